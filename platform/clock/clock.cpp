@@ -1,0 +1,69 @@
+#include "platform/clock/clock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdio>
+
+namespace clk {
+namespace {
+RealClock realClock;
+Clock* current = nullptr;
+bool shuttingDown = false;
+}  // namespace
+
+Clock& clock() { return current ? *current : realClock; }
+void setClock(Clock* c) { current = c; }
+
+bool ShuttingDown() { return shuttingDown; }
+void SetShuttingDown(bool on) { shuttingDown = on; }
+
+bool WaitUntil(const std::function<bool()>& cond, double seconds) {
+  double start = clock().monotonic();
+  while (!cond()) {
+    if (clock().monotonic() - start >= seconds) return cond();
+    clock().yield();
+  }
+  return true;
+}
+
+std::string FormatTime(const UtcTime& t) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  return buf;
+}
+
+double RealClock::monotonic() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+float RealClock::dayClock() {
+  QTime t = QTime::currentTime();
+  return static_cast<float>(t.msecsSinceStartOfDay() / 1000.0);
+}
+
+UtcTime RealClock::utcNow() {
+  QDateTime d = QDateTime::currentDateTimeUtc();
+  return {d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+          d.time().second()};
+}
+
+void RealClock::yield() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RealClock::wait(double seconds) {
+  if (seconds <= 0) {
+    yield();
+    return;
+  }
+  if (!QCoreApplication::instance()) return;
+  // a nested loop that sleeps in the event dispatcher until the time is up
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000 + 0.5), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace clk

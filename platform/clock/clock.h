@@ -1,0 +1,59 @@
+#pragma once
+// Time and yielding. Everything that waits goes through the one Clock so tests can
+// replace it with a TestClock that runs instantly and deterministically.
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace clk {
+
+struct UtcTime {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds on a monotonic clock (origin arbitrary).
+  virtual double monotonic() = 0;
+  // Seconds since local midnight (the day clock), single precision as the original.
+  virtual float dayClock() = 0;
+  // Current time in UTC.
+  virtual UtcTime utcNow() = 0;
+  // Serve pending events once.
+  virtual void yield() = 0;
+  // Wait the given seconds of elapsed time, serving events meanwhile.
+  virtual void wait(double seconds) = 0;
+};
+
+// The clock in use: the real one unless a test installed another.
+Clock& clock();
+void setClock(Clock* c);  // nullptr restores the real clock
+
+// Conveniences with the original's names.
+inline void DoEvents() { clock().yield(); }
+inline void DoEvents(int rounds) { for (int i = 0; i < rounds; ++i) clock().yield(); }
+inline float Timer() { return clock().dayClock(); }
+inline void Wait(double seconds) { clock().wait(seconds); }
+inline double Monotonic() { return clock().monotonic(); }
+
+// Wait until cond() is true or the time is up, serving events. True when cond() held.
+bool WaitUntil(const std::function<bool()>& cond, double seconds);
+
+// "HH:MM:SS" of a time.
+std::string FormatTime(const UtcTime& t);
+
+// Set once something asks every loop that yields to wind up (program shutting down).
+bool ShuttingDown();
+void SetShuttingDown(bool on);
+
+class RealClock : public Clock {
+ public:
+  double monotonic() override;
+  float dayClock() override;
+  UtcTime utcNow() override;
+  void yield() override;
+  void wait(double seconds) override;
+};
+
+}  // namespace clk

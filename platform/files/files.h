@@ -1,0 +1,68 @@
+#pragma once
+// Files of the working folder. Names are found without regard to case ("RIG.INI" opens
+// "rig.ini"); a new file gets the spelling the caller gives. Text is bytes: lines are
+// written with CR LF and read with CR LF or LF.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace files {
+
+namespace fs = std::filesystem;
+
+// The working folder (the program's current folder unless set).
+fs::path WorkingFolder();
+void SetWorkingFolder(const fs::path& folder);
+
+// The path of a file named relative to the working folder (or absolute), matching each
+// element without regard to case; elements that do not exist keep the given spelling.
+fs::path Resolve(std::string_view name);
+bool Exists(std::string_view name);  // a regular file
+bool Remove(std::string_view name);
+bool Rename(std::string_view from, std::string_view to);  // replaces an existing target
+
+// Whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadAll(std::string_view name);
+// Lines without their ends (CR LF, LF or a lone CR end a line); a last line without an
+// end counts. nullopt when the file cannot be read.
+std::optional<std::vector<std::string>> ReadLines(std::string_view name);
+// Splits text into lines as ReadLines does.
+std::vector<std::string> SplitLines(std::string_view text);
+// Lines joined with CR LF after each.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Writes the file through a temporary file in the same folder and a rename, so that a
+// reader sees either the old or the new contents. False with a reason on failure.
+bool WriteAtomic(std::string_view name, std::string_view content, std::string* error = nullptr);
+
+// The settings-file replacement: waits (yielding, at most waitSeconds of clock time) while
+// a leftover temporary file named tempName exists (any case), then writes the whole
+// content to tempName, flushes it to disk and renames it over name.
+bool ReplaceThrough(std::string_view name, std::string_view tempName, std::string_view content,
+                    double waitSeconds = 6.0, std::string* error = nullptr);
+
+// Test hook: called after the temporary file is complete and before the rename; returning
+// false stops there as a crash would.
+using BeforeRenameHook = bool (*)(const fs::path& temp);
+void SetBeforeRenameHook(BeforeRenameHook hook);
+
+// Line-by-line writer with CR LF, written atomically when Close() is called.
+class TextWriter {
+ public:
+  explicit TextWriter(std::string name) : name_(std::move(name)) {}
+  void Line(std::string_view text = {}) {
+    buf_.append(text);
+    buf_ += "\r\n";
+  }
+  void Raw(std::string_view text) { buf_.append(text); }
+  const std::string& Content() const { return buf_; }
+  bool Close(std::string* error = nullptr) { return WriteAtomic(name_, buf_, error); }
+
+ private:
+  std::string name_;
+  std::string buf_;
+};
+
+}  // namespace files

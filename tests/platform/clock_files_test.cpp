@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/clock/test_clock.h"
+#include "platform/files/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+TEST(TestClock, SixSecondWaitTakesNoRealTime) {
+  clk::TestClock clock;
+  auto realStart = std::chrono::steady_clock::now();
+  double start = clk::Monotonic();
+  clk::Wait(6.0);
+  EXPECT_NEAR(clk::Monotonic() - start, 6.0, 0.01);
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+}
+
+TEST(TestClock, ScheduledActionsRunWhenDue) {
+  clk::TestClock clock;
+  bool fired = false;
+  clock.after(1.0, [&] { fired = true; });
+  clk::Wait(0.5);
+  EXPECT_FALSE(fired);
+  EXPECT_TRUE(clk::WaitUntil([&] { return fired; }, 2.0));
+  clock.advance(3600);
+  EXPECT_EQ(clock.utcNow().hour, 13);
+}
+
+TEST(TestClock, DayClockWrapsAtMidnight) {
+  clk::TestClock clock(86399.5f);
+  clock.advance(1.0);
+  EXPECT_NEAR(clk::Timer(), 0.5, 0.01);
+}
+
+TEST(Files, NamesAreFoundWithoutRegardToCase) {
+  TempFolder dir;
+  files::TextWriter w("rig.ini");
+  w.Line("XRIG=IC-7300");
+  ASSERT_TRUE(w.Close());
+  EXPECT_TRUE(files::Exists("RIG.INI"));
+  EXPECT_EQ(files::Resolve("Rig.Ini").filename(), "rig.ini");
+  auto lines = files::ReadLines("RIG.INI");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, std::vector<std::string>{"XRIG=IC-7300"});
+  EXPECT_EQ(*files::ReadAll("rig.ini"), "XRIG=IC-7300\r\n");
+  // a new file keeps the spelling given
+  ASSERT_TRUE(files::WriteAtomic("RIGform.Pos", "1\r\n"));
+  EXPECT_TRUE(fs::exists(dir.path() / "RIGform.Pos"));
+}
+
+TEST(Files, ReaderAcceptsEveryLineEnd) {
+  EXPECT_EQ(files::SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(files::SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(files::SplitLines(""), std::vector<std::string>{});
+  std::string bytes("\x00\xff\r\n", 4);
+  EXPECT_EQ(files::SplitLines(bytes)[0], std::string("\x00\xff", 2));
+}
+
+namespace {
+bool stopBeforeRename(const fs::path&) { return false; }
+}
+
+TEST(Files, InterruptedReplaceLeavesTheCompleteOldFile) {
+  TempFolder dir;
+  ASSERT_TRUE(files::WriteAtomic("rig.ini", "OLD=1\r\nKEEP=2\r\n"));
+  files::SetBeforeRenameHook(stopBeforeRename);
+  EXPECT_FALSE(files::ReplaceThrough("rig.ini", "Rig.$$$", "NEW=1\r\n", 0));
+  files::SetBeforeRenameHook(nullptr);
+  EXPECT_EQ(*files::ReadAll("rig.ini"), "OLD=1\r\nKEEP=2\r\n");
+  EXPECT_EQ(*files::ReadAll("Rig.$$$"), "NEW=1\r\n");  // the complete new text waits beside it
+}
+
+TEST(Files, ReplaceWaitsForALeftoverTemporaryFileAtMostItsBound) {
+  TempFolder dir;
+  clk::TestClock clock;
+  ASSERT_TRUE(files::WriteAtomic("rig.ini", "A=1\r\n"));
+  ASSERT_TRUE(files::WriteAtomic("RIG.$$$", "stale"));
+  double start = clk::Monotonic();
+  ASSERT_TRUE(files::ReplaceThrough("rig.ini", "Rig.$$$", "A=2\r\n", 6.0));
+  EXPECT_NEAR(clk::Monotonic() - start, 6.0, 0.01);
+  EXPECT_EQ(*files::ReadAll("rig.ini"), "A=2\r\n");
+  EXPECT_FALSE(files::Exists("rig.$$$"));
+  // a leftover that goes away ends the wait early
+  ASSERT_TRUE(files::WriteAtomic("Rig.$$$", "busy"));
+  clock.after(1.0, [] { files::Remove("Rig.$$$"); });
+  start = clk::Monotonic();
+  ASSERT_TRUE(files::ReplaceThrough("rig.ini", "Rig.$$$", "A=3\r\n", 6.0));
+  EXPECT_LT(clk::Monotonic() - start, 1.1);
+  EXPECT_EQ(*files::ReadAll("RIG.INI"), "A=3\r\n");
+}

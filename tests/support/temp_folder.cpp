@@ -1,0 +1,18 @@
+#include "tests/support/temp_folder.h"
+
+#include <cstdlib>
+#include <string>
+
+TempFolder::TempFolder() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "torvin-test-XXXXXX").string();
+  char* made = ::mkdtemp(tmpl.data());
+  path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+  previous_ = files::WorkingFolder();
+  files::SetWorkingFolder(path_);
+}
+
+TempFolder::~TempFolder() {
+  files::SetWorkingFolder(previous_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
