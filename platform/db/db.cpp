@@ -1,0 +1,1170 @@
+#include "platform/db/db.h"
+
+#include <unistd.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <unordered_set>
+
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
+#include "schema_texts.h"
+
+namespace db {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// helpers
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string S(const QString& s) {
+  QByteArray b = s.toLatin1();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string QuoteIdent(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string SqlError(const QSqlError& e) {
+  QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  if (t.trimmed().isEmpty()) t = QStringLiteral("Unknown database error");
+  return S(t);
+}
+
+QVariant ToSql(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Null: return QVariant();
+    case Value::Type::Text: return Q(v.Text());
+    case Value::Type::Boolean: return QVariant(qlonglong(v.ToBool() ? -1 : 0));
+    case Value::Type::Integer: return QVariant(qlonglong(v.ToDouble()));
+    case Value::Type::Real: return QVariant(v.ToDouble());
+  }
+  return QVariant();
+}
+
+ColumnType TypeOf(const std::string& declared) {
+  std::string t = vb::UCase(declared);
+  auto has = [&](const char* s) { return t.find(s) != std::string::npos; };
+  if (has("BOOL") || has("YESNO") || has("LOGICAL")) return ColumnType::Boolean;
+  if (has("INT")) return ColumnType::Integer;
+  if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC") || has("CURRENCY") || has("MONEY"))
+    return ColumnType::Real;
+  return ColumnType::Text;
+}
+
+const char* TypeName(ColumnType t) {
+  switch (t) {
+    case ColumnType::Text: return "Text";
+    case ColumnType::Boolean: return "Boolean";
+    case ColumnType::Integer: return "Integer";
+    case ColumnType::Real: return "Number";
+  }
+  return "";
+}
+
+// A text converted to a column's type; nothing when it does not convert.
+std::optional<Value> Convert(ColumnType type, std::string_view text) {
+  if (type == ColumnType::Text) return Value(std::string(text));
+  std::string t = vb::Trim(text);
+  if (type == ColumnType::Boolean) {
+    if (SameNoCase(t, "True")) return Value::Bool(true);
+    if (SameNoCase(t, "False")) return Value::Bool(false);
+  }
+  auto d = vb::ToDouble(t);
+  if (!d) return std::nullopt;
+  switch (type) {
+    case ColumnType::Boolean: return Value::Bool(*d != 0);
+    case ColumnType::Integer: {
+      double r = vb::RoundHalfEven(*d);
+      if (!(r >= -9.2e18 && r <= 9.2e18)) return std::nullopt;
+      return Value::Int(static_cast<long long>(r));
+    }
+    default: return Value::Real(*d);
+  }
+}
+
+// A value from the database, typed by its column.
+Value FromSql(const QSqlQuery& q, int i, ColumnType type) {
+  if (q.isNull(i)) return Value();
+  QVariant v = q.value(i);
+  int id = v.typeId();
+  bool integer = id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong ||
+                 id == QMetaType::UInt;
+  bool real = id == QMetaType::Double;
+  if (id == QMetaType::QByteArray) {
+    QByteArray b = v.toByteArray();
+    return Value(std::string(b.constData(), static_cast<size_t>(b.size())));
+  }
+  switch (type) {
+    case ColumnType::Boolean:
+      if (integer || real) return Value::Bool(v.toDouble() != 0);
+      if (auto c = Convert(type, S(v.toString()))) return *c;
+      break;
+    case ColumnType::Integer:
+      if (integer) return Value::Int(v.toLongLong());
+      if (real) return Value::Real(v.toDouble());
+      break;
+    case ColumnType::Real:
+      if (integer || real) return Value::Real(v.toDouble());
+      break;
+    case ColumnType::Text: break;
+  }
+  return Value(S(v.toString()));
+}
+
+// The default of a column as PRAGMA table_info gives it.
+Value ParseDefault(const QVariant& d, ColumnType type) {
+  if (d.isNull()) return Value();
+  std::string s = vb::Trim(S(d.toString()));
+  if (s.empty() || SameNoCase(s, "NULL")) return Value();
+  if (s.size() >= 2 && s.front() == '\'' && s.back() == '\'') {
+    std::string out;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+      out += s[i];
+      if (s[i] == '\'' && i + 2 < s.size() && s[i + 1] == '\'') ++i;
+    }
+    return Convert(type, out).value_or(Value(out));
+  }
+  if (SameNoCase(s, "TRUE")) return Convert(type, "-1").value_or(Value());
+  if (SameNoCase(s, "FALSE")) return Convert(type, "0").value_or(Value());
+  if (vb::ToDouble(s)) return Convert(type, s).value_or(Value());
+  return Value();  // an expression: the database fills it in
+}
+
+int NextConnectionNumber() {
+  static int n = 0;
+  return ++n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Value
+
+Value Value::Bool(bool v) {
+  Value r;
+  r.type_ = Type::Boolean;
+  r.int_ = v ? -1 : 0;
+  return r;
+}
+
+Value Value::Int(long long v) {
+  Value r;
+  r.type_ = Type::Integer;
+  r.int_ = v;
+  return r;
+}
+
+Value Value::Real(double v) {
+  Value r;
+  r.type_ = Type::Real;
+  r.real_ = v;
+  return r;
+}
+
+std::string Value::Text() const {
+  switch (type_) {
+    case Type::Null: return "";
+    case Type::Text: return text_;
+    case Type::Boolean: return int_ ? "True" : "False";
+    case Type::Integer: return std::to_string(int_);
+    case Type::Real: return vb::CStr(real_);
+  }
+  return "";
+}
+
+bool Value::ToBool() const {
+  switch (type_) {
+    case Type::Null: return false;
+    case Type::Text: {
+      auto v = Convert(ColumnType::Boolean, text_);
+      return v && v->int_ != 0;
+    }
+    case Type::Boolean:
+    case Type::Integer: return int_ != 0;
+    case Type::Real: return real_ != 0;
+  }
+  return false;
+}
+
+double Value::ToDouble() const {
+  switch (type_) {
+    case Type::Null: return 0;
+    case Type::Text: return vb::Val(text_);
+    case Type::Boolean:
+    case Type::Integer: return static_cast<double>(int_);
+    case Type::Real: return real_;
+  }
+  return 0;
+}
+
+std::string Quote(std::string_view value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string Eq(std::string_view column, std::string_view value) {
+  bool plain = !column.empty() && !std::isdigit(static_cast<unsigned char>(column[0])) &&
+               std::all_of(column.begin(), column.end(), [](char c) {
+                 return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+               });
+  std::string name;
+  if (plain) {
+    name = std::string(column);
+  } else {
+    name = "\"";
+    for (char c : column) {
+      if (c == '"') name += '"';
+      name += c;
+    }
+    name += "\"";
+  }
+  return name + " = " + Quote(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection
+
+struct Connection {
+  QString name;
+  QSqlDatabase db;
+
+  Connection() : name(QStringLiteral("torvin-db-%1").arg(NextConnectionNumber())) {}
+  ~Connection() {
+    if (db.isValid()) db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+  }
+
+  // Opens a file (created by SQLite when missing: callers check first).
+  bool open(const fs::path& path, std::string& error) {
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(QFile::decodeName(QByteArray::fromStdString(path.string())));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open()) {
+      error = SqlError(db.lastError());
+      return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema"))) {
+      error = SqlError(q.lastError());
+      return false;
+    }
+    return true;
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// Recordset internals
+
+namespace {
+
+struct Row {
+  qint64 id = 0;
+  std::vector<Value> values;
+};
+
+struct IndexColumn {
+  int column = 0;
+  std::string collation;
+  bool descending = false;
+};
+
+// A parsed criterion: SQL text made only of quoted column names, "= ?", AND, OR and
+// parentheses, plus the values to bind.
+struct Criterion {
+  std::string sql;
+  std::vector<Value> values;
+};
+
+}  // namespace
+
+struct Recordset::Impl {
+  std::shared_ptr<Connection> conn;
+  std::string error;
+  std::string table;
+  bool isTable = true;
+  std::string rest;  // WHERE / ORDER BY of a query
+  bool restOrders = false;
+  std::vector<Value> params;
+  std::vector<Column> cols;
+  std::string index;
+  std::vector<IndexColumn> indexCols;
+
+  std::vector<Row> rows;
+  long pos = 0;
+  bool deletedCurrent = false;
+  bool noMatch = true;
+
+  EditMode mode = EditMode::None;
+  std::vector<Value> buf;
+  std::vector<bool> dirty;
+  qint64 editId = 0;
+  std::optional<qint64> lastModified;
+
+  bool fail(std::string e) {
+    error = std::move(e);
+    return false;
+  }
+  bool open() const { return conn != nullptr; }
+  long count() const { return static_cast<long>(rows.size()); }
+  bool hasCurrent() const { return !deletedCurrent && pos >= 0 && pos < count(); }
+  void discardEdit() {
+    mode = EditMode::None;
+    buf.clear();
+    dirty.clear();
+  }
+  std::optional<long> locate(qint64 id) const {
+    for (long i = 0; i < count(); ++i)
+      if (rows[static_cast<size_t>(i)].id == id) return i;
+    return std::nullopt;
+  }
+  std::optional<int> column(std::string_view name) const {
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (SameNoCase(cols[i].name, name)) return static_cast<int>(i);
+    return std::nullopt;
+  }
+  std::string noField(std::string_view name) const {
+    return "Field '" + std::string(name) + "' is not in " + table + ".";
+  }
+
+  bool loadColumns() {
+    QSqlQuery q(conn->db);
+    if (!q.exec(Q("PRAGMA table_info(" + QuoteIdent(table) + ")"))) return fail(SqlError(q.lastError()));
+    cols.clear();
+    while (q.next()) {
+      Column c;
+      c.name = S(q.value(1).toString());
+      c.declared = S(q.value(2).toString());
+      c.type = TypeOf(c.declared);
+      c.notNull = q.value(3).toInt() != 0;
+      c.defaultValue = ParseDefault(q.value(4), c.type);
+      cols.push_back(std::move(c));
+    }
+    if (cols.empty()) return fail("Table '" + table + "' has no columns.");
+    return true;
+  }
+
+  std::string orderBy() const {
+    std::string o;
+    for (const auto& ic : indexCols) {
+      o += QuoteIdent(cols[static_cast<size_t>(ic.column)].name);
+      if (!ic.collation.empty()) o += " COLLATE " + QuoteIdent(ic.collation);
+      o += ic.descending ? " DESC, " : ", ";
+    }
+    return " ORDER BY " + o + "_rowid_";
+  }
+
+  std::string selectSql() const {
+    std::string sql = "SELECT _rowid_, * FROM " + QuoteIdent(table);
+    if (isTable) return sql + orderBy();
+    if (!rest.empty()) sql += " " + rest;
+    if (!restOrders) sql += " ORDER BY _rowid_";
+    return sql;
+  }
+
+  bool readRows(std::vector<Row>& out) {
+    QSqlQuery q(conn->db);
+    q.setForwardOnly(true);
+    if (!q.prepare(Q(selectSql()))) return fail(SqlError(q.lastError()));
+    for (const auto& p : params) q.addBindValue(ToSql(p));
+    if (!q.exec()) return fail(SqlError(q.lastError()));
+    out.clear();
+    while (q.next()) {
+      Row r;
+      r.id = q.value(0).toLongLong();
+      r.values.reserve(cols.size());
+      for (size_t i = 0; i < cols.size(); ++i) r.values.push_back(FromSql(q, static_cast<int>(i) + 1, cols[i].type));
+      out.push_back(std::move(r));
+    }
+    return true;
+  }
+
+  bool load() {
+    std::vector<Row> fresh;
+    if (!readRows(fresh)) return false;
+    rows = std::move(fresh);
+    pos = 0;
+    deletedCurrent = false;
+    return true;
+  }
+
+  bool readRow(qint64 id, Row& out) {
+    QSqlQuery q(conn->db);
+    q.setForwardOnly(true);
+    q.prepare(Q("SELECT _rowid_, * FROM " + QuoteIdent(table) + " WHERE _rowid_ = ?"));
+    q.addBindValue(QVariant(qlonglong(id)));
+    if (!q.exec()) return fail(SqlError(q.lastError()));
+    if (!q.next()) return fail("Record is deleted.");
+    out.id = id;
+    out.values.clear();
+    for (size_t i = 0; i < cols.size(); ++i) out.values.push_back(FromSql(q, static_cast<int>(i) + 1, cols[i].type));
+    return true;
+  }
+
+  // The rowids among all rows of the table that satisfy a WHERE clause.
+  bool matching(const std::string& where, const std::vector<Value>& values, std::unordered_set<qint64>& ids) {
+    QSqlQuery q(conn->db);
+    q.setForwardOnly(true);
+    if (!q.prepare(Q("SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE " + where)))
+      return fail(SqlError(q.lastError()));
+    for (const auto& v : values) q.addBindValue(ToSql(v));
+    if (!q.exec()) return fail(SqlError(q.lastError()));
+    ids.clear();
+    while (q.next()) ids.insert(q.value(0).toLongLong());
+    return true;
+  }
+
+  bool parseCriterion(std::string_view text, Criterion& out);
+  bool find(std::string_view criterion, long start, int step);
+  std::optional<Value> valueFor(int column, const Value& v);
+};
+
+// Criterion grammar:  expr := term { (AND | OR) term } ;  term := '(' expr ')' | name '=' value
+// name: a plain word, [bracketed] or "double quoted"; value: 'text' ('' inside for a quote),
+// "text", or a number.
+bool Recordset::Impl::parseCriterion(std::string_view s, Criterion& out) {
+  enum class Tok { Name, Word, Text, Number, Eq, Open, Close, End };
+  struct Token {
+    Tok kind;
+    std::string text;
+    size_t at;
+  };
+  std::vector<Token> toks;
+  auto bad = [&](size_t at, const std::string& why) {
+    return fail("Syntax error in criterion (" + why + ") at: " + std::string(s.substr(std::min(at, s.size()))));
+  };
+  size_t i = 0;
+  while (true) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i >= s.size()) break;
+    size_t at = i;
+    char c = s[i];
+    if (c == '=') {
+      toks.push_back({Tok::Eq, "=", at});
+      ++i;
+    } else if (c == '(' || c == ')') {
+      toks.push_back({c == '(' ? Tok::Open : Tok::Close, std::string(1, c), at});
+      ++i;
+    } else if (c == '[') {
+      size_t end = s.find(']', i + 1);
+      if (end == std::string_view::npos) return bad(at, "missing ]");
+      toks.push_back({Tok::Name, std::string(s.substr(i + 1, end - i - 1)), at});
+      i = end + 1;
+    } else if (c == '\'' || c == '"') {
+      std::string text;
+      ++i;
+      bool closed = false;
+      while (i < s.size()) {
+        if (s[i] == c) {
+          if (i + 1 < s.size() && s[i + 1] == c) {
+            text += c;
+            i += 2;
+            continue;
+          }
+          ++i;
+          closed = true;
+          break;
+        }
+        text += s[i++];
+      }
+      if (!closed) return bad(at, "missing closing quote");
+      toks.push_back({c == '\'' ? Tok::Text : Tok::Name, text, at});  // "x": a name, or a text after "="
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+' || c == '.') && i + 1 < s.size())) {
+      size_t end = i + 1;
+      while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
+                                ((s[end] == '-' || s[end] == '+') && (s[end - 1] == 'e' || s[end - 1] == 'E'))))
+        ++end;
+      std::string num(s.substr(i, end - i));
+      if (!vb::ToDouble(num) || num.find("&") != std::string::npos) return bad(at, "not a number");
+      toks.push_back({Tok::Number, num, at});
+      i = end;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      size_t end = i;
+      while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_')) ++end;
+      toks.push_back({Tok::Word, std::string(s.substr(i, end - i)), at});
+      i = end;
+    } else {
+      return bad(at, std::string("unexpected '") + c + "'");
+    }
+  }
+  toks.push_back({Tok::End, "", s.size()});
+
+  size_t k = 0;
+  int depth = 0;
+  out.sql.clear();
+  out.values.clear();
+  auto isOp = [](const Token& t) { return t.kind == Tok::Word && (SameNoCase(t.text, "AND") || SameNoCase(t.text, "OR")); };
+  while (true) {
+    // a term
+    while (toks[k].kind == Tok::Open) {
+      out.sql += "(";
+      ++depth;
+      ++k;
+    }
+    const Token& name = toks[k];
+    if (!(name.kind == Tok::Name || (name.kind == Tok::Word && !isOp(name)))) return bad(name.at, "a field name is expected");
+    auto col = column(name.text);
+    if (!col) return fail("Unknown field '" + name.text + "' in criterion.");
+    ++k;
+    if (toks[k].kind != Tok::Eq) return bad(toks[k].at, "'=' is expected");
+    ++k;
+    const Token& val = toks[k];
+    if (val.kind == Tok::Text || val.kind == Tok::Name) {
+      out.values.push_back(Value(val.text));
+    } else if (val.kind == Tok::Number) {
+      double d = *vb::ToDouble(val.text);
+      bool whole = val.text.find_first_of(".eE") == std::string::npos && d >= -9.2e18 && d <= 9.2e18;
+      out.values.push_back(whole ? Value::Int(static_cast<long long>(d)) : Value::Real(d));
+    } else {
+      return bad(val.at, "a value is expected");
+    }
+    out.sql += QuoteIdent(cols[static_cast<size_t>(*col)].name) + " = ?";
+    ++k;
+    while (toks[k].kind == Tok::Close) {
+      if (depth == 0) return bad(toks[k].at, "unmatched )");
+      out.sql += ")";
+      --depth;
+      ++k;
+    }
+    if (toks[k].kind == Tok::End) break;
+    if (!isOp(toks[k])) return bad(toks[k].at, "AND or OR is expected");
+    out.sql += SameNoCase(toks[k].text, "AND") ? " AND " : " OR ";
+    ++k;
+  }
+  if (depth != 0) return bad(s.size(), "missing )");
+  return true;
+}
+
+bool Recordset::Impl::find(std::string_view criterion, long start, int step) {
+  if (!open()) return fail("The recordset is not open.");
+  discardEdit();
+  noMatch = true;
+  Criterion c;
+  if (!parseCriterion(criterion, c)) return false;
+  std::unordered_set<qint64> ids;
+  if (!matching(c.sql, c.values, ids)) return false;
+  for (long i = start; i >= 0 && i < count(); i += step) {
+    if (ids.count(rows[static_cast<size_t>(i)].id)) {
+      pos = i;
+      deletedCurrent = false;
+      noMatch = false;
+      return true;
+    }
+  }
+  return true;  // no match: the current row stays
+}
+
+// A value brought to a column's type; nothing (with the error set) when it does not fit.
+std::optional<Value> Recordset::Impl::valueFor(int column, const Value& v) {
+  const Column& c = cols[static_cast<size_t>(column)];
+  if (v.IsNull()) return v;
+  std::optional<Value> r;
+  switch (c.type) {
+    case ColumnType::Text: r = Value(v.Text()); break;
+    case ColumnType::Boolean:
+      r = v.type() == Value::Type::Text ? Convert(c.type, v.Text()) : Value::Bool(v.ToBool());
+      break;
+    case ColumnType::Integer:
+    case ColumnType::Real:
+      r = v.type() == Value::Type::Text ? Convert(c.type, v.Text()) : Convert(c.type, vb::CStr(v.ToDouble()));
+      break;
+  }
+  if (!r)
+    fail("Data type conversion error: '" + v.Text() + "' is not a " + TypeName(c.type) + " value for field '" +
+         c.name + "'.");
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// Database
+
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+bool Database::Open(std::string_view fileName) {
+  Close();
+  error_.clear();
+  fs::path path = files::Resolve(fileName);
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error_ = "Could not find file '" + path.string() + "'.";
+    return false;
+  }
+  auto c = std::make_shared<Connection>();
+  if (!c->open(path, error_)) return false;
+  conn_ = std::move(c);
+  return true;
+}
+
+void Database::Close() { conn_.reset(); }
+
+std::optional<std::string> Database::FindTable(std::string_view table) {
+  if (!conn_) {
+    error_ = "The database is not open.";
+    return std::nullopt;
+  }
+  QSqlQuery q(conn_->db);
+  q.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+  q.addBindValue(Q(table));
+  if (!q.exec()) {
+    error_ = SqlError(q.lastError());
+    return std::nullopt;
+  }
+  if (!q.next()) {
+    error_ = "Table '" + std::string(table) + "' not found.";
+    return std::nullopt;
+  }
+  return S(q.value(0).toString());
+}
+
+Recordset Database::OpenTable(std::string_view table) {
+  Recordset rs;
+  auto& d = *rs.d_;
+  auto real = FindTable(table);
+  if (!real) {
+    d.error = error_;
+    return rs;
+  }
+  d.conn = conn_;
+  d.table = *real;
+  d.isTable = true;
+  if (!d.loadColumns() || !d.load()) {
+    error_ = d.error;
+    d.conn.reset();
+  }
+  return rs;
+}
+
+Recordset Database::OpenQuery(std::string_view sql, const std::vector<Value>& params) {
+  Recordset rs;
+  auto& d = *rs.d_;
+  static const QRegularExpression form(
+      QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+("(?:[^"]|"")+"|\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(.*?)[\s;]*$)"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression clause(QStringLiteral(R"(^(WHERE|ORDER\s+BY)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression orders(QStringLiteral(R"(\bORDER\s+BY\b)"), QRegularExpression::CaseInsensitiveOption);
+  auto m = form.match(Q(sql));
+  QString rest = m.hasMatch() ? m.captured(2).trimmed() : QString();
+  if (!m.hasMatch() || (!rest.isEmpty() && !clause.match(rest).hasMatch())) {
+    d.error = error_ = "Only \"SELECT * FROM table [WHERE ...] [ORDER BY ...]\" opens an updatable set: " + std::string(sql);
+    return rs;
+  }
+  std::string name = S(m.captured(1));
+  if (name.front() == '[') {
+    name = name.substr(1, name.size() - 2);
+  } else if (name.front() == '"') {
+    std::string un;
+    for (size_t i = 1; i + 1 < name.size(); ++i) {
+      un += name[i];
+      if (name[i] == '"') ++i;
+    }
+    name = un;
+  }
+  auto real = FindTable(name);
+  if (!real) {
+    d.error = error_;
+    return rs;
+  }
+  d.conn = conn_;
+  d.table = *real;
+  d.isTable = false;
+  d.rest = S(rest);
+  d.restOrders = orders.match(rest).hasMatch();
+  d.params = params;
+  if (!d.loadColumns() || !d.load()) {
+    error_ = d.error;
+    d.conn.reset();
+  }
+  return rs;
+}
+
+Recordset Database::OpenRecordset(std::string_view source) {
+  std::string t = vb::Trim(source);
+  if (t.size() >= 6 && SameNoCase(t.substr(0, 6), "SELECT")) return OpenQuery(t);
+  return OpenTable(t);
+}
+
+// ---------------------------------------------------------------------------------------
+// Recordset
+
+Recordset::Recordset() : d_(std::make_unique<Impl>()) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&& o) noexcept : d_(std::move(o.d_)) { o.d_ = std::make_unique<Impl>(); }
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+  if (this != &o) {
+    d_ = std::move(o.d_);
+    o.d_ = std::make_unique<Impl>();
+  }
+  return *this;
+}
+
+bool Recordset::IsOpen() const { return d_->open(); }
+const std::string& Recordset::Error() const { return d_->error; }
+const std::string& Recordset::TableName() const { return d_->table; }
+bool Recordset::IsTable() const { return d_->isTable; }
+
+void Recordset::Close() {
+  std::string keep = d_->error;
+  d_ = std::make_unique<Impl>();
+  d_->error = keep;
+}
+
+int Recordset::FieldCount() const { return static_cast<int>(d_->cols.size()); }
+const std::vector<Column>& Recordset::Columns() const { return d_->cols; }
+std::optional<int> Recordset::FieldIndex(std::string_view name) const { return d_->column(name); }
+
+bool Recordset::Bof() const { return d_->count() == 0 || d_->pos < 0; }
+bool Recordset::Eof() const { return d_->count() == 0 || d_->pos >= d_->count(); }
+long Recordset::RecordCount() const { return d_->count(); }
+long Recordset::AbsolutePosition() const { return d_->hasCurrent() ? d_->pos : -1; }
+bool Recordset::HasCurrent() const { return d_->hasCurrent(); }
+
+bool Recordset::MoveFirst() {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  if (d_->count() == 0) return d_->fail("No current record.");
+  d_->pos = 0;
+  d_->deletedCurrent = false;
+  return true;
+}
+
+bool Recordset::MoveLast() {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  if (d_->count() == 0) return d_->fail("No current record.");
+  d_->pos = d_->count() - 1;
+  d_->deletedCurrent = false;
+  return true;
+}
+
+bool Recordset::MoveNext() {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  if (Eof()) return d_->fail("No current record.");
+  if (d_->deletedCurrent)
+    d_->deletedCurrent = false;  // already on the row that followed the deleted one
+  else
+    ++d_->pos;
+  return true;
+}
+
+bool Recordset::MovePrevious() {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  if (Bof()) return d_->fail("No current record.");
+  --d_->pos;
+  d_->deletedCurrent = false;
+  return true;
+}
+
+bool Recordset::MoveTo(long row) {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  if (row < 0 || row >= d_->count()) return d_->fail("No such row: " + std::to_string(row) + ".");
+  d_->pos = row;
+  d_->deletedCurrent = false;
+  return true;
+}
+
+bool Recordset::Requery() {
+  if (!d_->open()) return d_->fail("The recordset is not open.");
+  d_->discardEdit();
+  return d_->load();
+}
+
+bool Recordset::SetIndex(std::string_view index) {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  if (!d.isTable) return d.fail("An index can be chosen on a table only.");
+  d.discardEdit();
+  QSqlQuery q(d.conn->db);
+  q.prepare(QStringLiteral(
+      "SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND name = ? COLLATE NOCASE"));
+  q.addBindValue(Q(d.table));
+  q.addBindValue(Q(index));
+  if (!q.exec()) return d.fail(SqlError(q.lastError()));
+  if (!q.next()) return d.fail("'" + std::string(index) + "' is not an index of table " + d.table + ".");
+  std::string name = S(q.value(0).toString());
+  QSqlQuery info(d.conn->db);
+  if (!info.exec(Q("PRAGMA index_xinfo(" + QuoteIdent(name) + ")"))) return d.fail(SqlError(info.lastError()));
+  std::vector<IndexColumn> ic;
+  while (info.next()) {
+    if (info.value(5).toInt() == 0) continue;  // not a key column
+    int cid = info.value(1).toInt();
+    if (cid < 0 || cid >= static_cast<int>(d.cols.size())) return d.fail("Index '" + name + "' is not over columns.");
+    ic.push_back({cid, S(info.value(4).toString()), info.value(3).toInt() != 0});
+  }
+  auto oldIndex = d.index;
+  auto oldCols = d.indexCols;
+  d.index = name;
+  d.indexCols = ic;
+  if (!d.load()) {
+    d.index = oldIndex;
+    d.indexCols = oldCols;
+    return false;
+  }
+  return true;
+}
+
+const std::string& Recordset::Index() const { return d_->index; }
+
+bool Recordset::Seek(const Value& key) { return Seek(std::vector<Value>{key}); }
+
+bool Recordset::Seek(const std::vector<Value>& keys) {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  d.discardEdit();
+  d.noMatch = true;
+  if (d.index.empty()) return d.fail("Seek needs an index: choose one first.");
+  if (keys.empty() || keys.size() > d.indexCols.size())
+    return d.fail("Seek takes 1 to " + std::to_string(d.indexCols.size()) + " keys on index " + d.index + ".");
+  std::string where;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto& ic = d.indexCols[i];
+    if (i) where += " AND ";
+    where += QuoteIdent(d.cols[static_cast<size_t>(ic.column)].name) + " = ?";
+    if (!ic.collation.empty()) where += " COLLATE " + QuoteIdent(ic.collation);
+  }
+  std::unordered_set<qint64> ids;
+  if (!d.matching(where, keys, ids)) return false;
+  for (long i = 0; i < d.count(); ++i) {
+    if (ids.count(d.rows[static_cast<size_t>(i)].id)) {
+      d.pos = i;
+      d.deletedCurrent = false;
+      d.noMatch = false;
+      return true;
+    }
+  }
+  return true;
+}
+
+bool Recordset::NoMatch() const { return d_->noMatch; }
+
+bool Recordset::FindFirst(std::string_view c) { return d_->find(c, 0, 1); }
+bool Recordset::FindLast(std::string_view c) { return d_->find(c, d_->count() - 1, -1); }
+bool Recordset::FindNext(std::string_view c) {
+  long start = d_->pos < 0 ? 0 : (d_->deletedCurrent ? d_->pos : d_->pos + 1);
+  return d_->find(c, start, 1);
+}
+bool Recordset::FindPrevious(std::string_view c) {
+  long start = std::min(d_->pos, d_->count()) - 1;
+  return d_->find(c, start, -1);
+}
+
+std::optional<Value> Recordset::Field(std::string_view name) {
+  auto i = d_->column(name);
+  if (!i) {
+    d_->fail(d_->open() ? d_->noField(name) : "The recordset is not open.");
+    return std::nullopt;
+  }
+  return Field(*i);
+}
+
+std::optional<Value> Recordset::Field(int position) {
+  auto& d = *d_;
+  if (!d.open()) {
+    d.fail("The recordset is not open.");
+    return std::nullopt;
+  }
+  if (position < 0 || position >= FieldCount()) {
+    d.fail("No field at position " + std::to_string(position) + " in " + d.table + ".");
+    return std::nullopt;
+  }
+  if (d.mode != EditMode::None) return d.buf[static_cast<size_t>(position)];
+  if (!d.hasCurrent()) {
+    d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
+    return std::nullopt;
+  }
+  return d.rows[static_cast<size_t>(d.pos)].values[static_cast<size_t>(position)];
+}
+
+std::string Recordset::Text(std::string_view name) {
+  auto v = Field(name);
+  return v ? v->Text() : std::string();
+}
+
+bool Recordset::AddNew() {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  d.discardEdit();
+  d.mode = EditMode::Add;
+  for (const auto& c : d.cols) d.buf.push_back(c.defaultValue);
+  d.dirty.assign(d.cols.size(), false);
+  return true;
+}
+
+bool Recordset::Edit() {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  d.discardEdit();
+  if (!d.hasCurrent()) return d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
+  const Row& r = d.rows[static_cast<size_t>(d.pos)];
+  d.mode = EditMode::Edit;
+  d.buf = r.values;
+  d.dirty.assign(d.cols.size(), false);
+  d.editId = r.id;
+  return true;
+}
+
+bool Recordset::SetField(std::string_view name, std::string_view text) {
+  auto i = d_->column(name);
+  if (!i) return d_->fail(d_->open() ? d_->noField(name) : "The recordset is not open.");
+  return SetField(*i, text);
+}
+
+bool Recordset::SetField(int position, std::string_view text) { return SetValue(position, Value(std::string(text))); }
+
+bool Recordset::SetValue(std::string_view name, const Value& value) {
+  auto i = d_->column(name);
+  if (!i) return d_->fail(d_->open() ? d_->noField(name) : "The recordset is not open.");
+  return SetValue(*i, value);
+}
+
+bool Recordset::SetValue(int position, const Value& value) {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  if (position < 0 || position >= FieldCount())
+    return d.fail("No field at position " + std::to_string(position) + " in " + d.table + ".");
+  if (d.mode == EditMode::None) return d.fail("Field set without AddNew or Edit.");
+  auto v = d.valueFor(position, value);
+  if (!v) return false;
+  d.buf[static_cast<size_t>(position)] = std::move(*v);
+  d.dirty[static_cast<size_t>(position)] = true;
+  return true;
+}
+
+bool Recordset::Update() {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  if (d.mode == EditMode::None) return d.fail("Update without AddNew or Edit.");
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < d.dirty.size(); ++i)
+    if (d.dirty[i]) changed.push_back(i);
+
+  QSqlQuery q(d.conn->db);
+  qint64 id = d.editId;
+  if (d.mode == EditMode::Add) {
+    std::string sql = "INSERT INTO " + QuoteIdent(d.table);
+    if (changed.empty()) {
+      sql += " DEFAULT VALUES";
+    } else {
+      std::string names, marks;
+      for (size_t i : changed) {
+        names += (names.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name);
+        marks += marks.empty() ? "?" : ", ?";
+      }
+      sql += " (" + names + ") VALUES (" + marks + ")";
+    }
+    if (!q.prepare(Q(sql))) return d.fail(SqlError(q.lastError()));
+    for (size_t i : changed) q.addBindValue(ToSql(d.buf[i]));
+    if (!q.exec()) return d.fail(SqlError(q.lastError()));
+    id = q.lastInsertId().toLongLong();
+  } else if (!changed.empty()) {
+    std::string sets;
+    for (size_t i : changed) sets += (sets.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name) + " = ?";
+    if (!q.prepare(Q("UPDATE " + QuoteIdent(d.table) + " SET " + sets + " WHERE _rowid_ = ?")))
+      return d.fail(SqlError(q.lastError()));
+    for (size_t i : changed) q.addBindValue(ToSql(d.buf[i]));
+    q.addBindValue(QVariant(qlonglong(id)));
+    if (!q.exec()) return d.fail(SqlError(q.lastError()));
+    if (q.numRowsAffected() == 0) return d.fail("Record is deleted.");
+  }
+  bool added = d.mode == EditMode::Add;
+  d.discardEdit();
+  d.lastModified = id;
+
+  // bring the stored row into the set and make it current
+  bool reorder = d.isTable && (added || std::any_of(changed.begin(), changed.end(), [&](size_t c) {
+                                 return std::any_of(d.indexCols.begin(), d.indexCols.end(),
+                                                    [&](const IndexColumn& ic) { return ic.column == static_cast<int>(c); });
+                               }));
+  if (reorder) {
+    if (!d.load()) return false;
+  } else {
+    Row r;
+    if (!d.readRow(id, r)) return false;
+    if (auto at = d.locate(id)) {
+      d.rows[static_cast<size_t>(*at)] = std::move(r);
+    } else {
+      d.rows.push_back(std::move(r));  // a query set shows added rows at its end
+    }
+  }
+  if (auto at = d.locate(id)) {
+    d.pos = *at;
+    d.deletedCurrent = false;
+  }
+  return true;
+}
+
+void Recordset::CancelUpdate() { d_->discardEdit(); }
+
+Recordset::EditMode Recordset::Editing() const { return d_->mode; }
+
+bool Recordset::Delete() {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  d.discardEdit();
+  if (!d.hasCurrent()) return d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
+  qint64 id = d.rows[static_cast<size_t>(d.pos)].id;
+  QSqlQuery q(d.conn->db);
+  q.prepare(Q("DELETE FROM " + QuoteIdent(d.table) + " WHERE _rowid_ = ?"));
+  q.addBindValue(QVariant(qlonglong(id)));
+  if (!q.exec()) return d.fail(SqlError(q.lastError()));
+  d.rows.erase(d.rows.begin() + d.pos);
+  d.deletedCurrent = true;
+  if (d.lastModified == id) d.lastModified.reset();
+  return true;
+}
+
+bool Recordset::MoveToLastModified() {
+  auto& d = *d_;
+  if (!d.open()) return d.fail("The recordset is not open.");
+  d.discardEdit();
+  if (!d.lastModified) return d.fail("No row has been stored through this set.");
+  auto at = d.locate(*d.lastModified);
+  if (!at) return d.fail("Record is deleted.");
+  d.pos = *at;
+  d.deletedCurrent = false;
+  return true;
+}
+
+std::optional<Value> Recordset::Cell(long row, int column) const {
+  auto& d = *d_;
+  if (row < 0 || row >= d.count() || column < 0 || column >= FieldCount()) {
+    d.fail("No cell at row " + std::to_string(row) + ", column " + std::to_string(column) + ".");
+    return std::nullopt;
+  }
+  return d.rows[static_cast<size_t>(row)].values[static_cast<size_t>(column)];
+}
+
+bool Recordset::SetCell(long row, int column, std::string_view text) {
+  if (MoveTo(row) && Edit() && SetField(column, text) && Update()) return true;
+  std::string why = d_->error;
+  d_->discardEdit();
+  d_->error = why;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// schemas
+
+std::vector<std::string> SplitStatements(std::string_view sql) {
+  std::vector<std::string> out;
+  std::string cur;
+  auto flush = [&] {
+    std::string t = cur;
+    t.erase(0, t.find_first_not_of(" \t\r\n"));
+    t.erase(t.find_last_not_of(" \t\r\n") + 1);
+    if (!t.empty()) out.push_back(t);
+    cur.clear();
+  };
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      while (i < sql.size() && sql[i] != '\n') ++i;
+      cur += '\n';
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
+      cur += ' ';
+    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      char close = c == '[' ? ']' : c;
+      cur += c;
+      for (++i; i < sql.size(); ++i) {
+        cur += sql[i];
+        if (sql[i] == close) break;  // a doubled quote closes and opens again
+      }
+    } else if (c == ';') {
+      flush();
+    } else {
+      cur += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+bool EnsureDatabase(std::string_view fileName, std::string_view schemaSql, std::string* error) {
+  if (files::Exists(fileName)) return true;
+  fs::path target = files::Resolve(fileName);
+  fs::path temp = target;
+  temp += ".new-" + std::to_string(::getpid());
+  std::error_code ec;
+  fs::remove(temp, ec);
+  std::string why;
+  bool ok = false;
+  {
+    Connection c;
+    if (c.open(temp, why)) {
+      ok = c.db.transaction();
+      if (!ok) why = SqlError(c.db.lastError());
+      for (const auto& stmt : SplitStatements(schemaSql)) {
+        if (!ok) break;
+        QSqlQuery q(c.db);
+        if (!q.exec(Q(stmt))) {
+          why = SqlError(q.lastError()) + " in: " + stmt.substr(0, 80);
+          ok = false;
+        }
+      }
+      if (ok && !c.db.commit()) {
+        why = SqlError(c.db.lastError());
+        ok = false;
+      }
+      if (!ok) c.db.rollback();
+    }
+  }
+  if (ok && files::Exists(fileName)) {  // made meanwhile by someone else: keep theirs
+    fs::remove(temp, ec);
+    return true;
+  }
+  if (ok) {
+    fs::rename(temp, target, ec);
+    if (ec) {
+      why = ec.message();
+      ok = false;
+    }
+  }
+  if (!ok) {
+    fs::remove(temp, ec);
+    if (error) *error = "Cannot create " + target.string() + ": " + why;
+  }
+  return ok;
+}
+
+std::string_view RigSetupSchema() { return std::string_view(reinterpret_cast<const char*>(rigsetup_sql), rigsetup_sql_size); }
+std::string_view TunerSchema() { return std::string_view(reinterpret_cast<const char*>(tuner_sql), tuner_sql_size); }
+
+bool EnsureRigDatabase(std::string* error) { return EnsureDatabase(kRigDatabase, RigSetupSchema(), error); }
+
+}  // namespace db

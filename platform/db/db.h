@@ -1,0 +1,219 @@
+#pragma once
+// Database files of the working folder (SQLite through Qt SQL) with the record-at-a-time
+// model the program is written against: a Database opened by file name, and Recordsets
+// over a table (optionally in the order of one of its indexes) or over a query, with a
+// current row, moves, Seek and Find, and an edit buffer that reaches the file only on
+// Update.
+//
+// Rules shared by everything here:
+// - File, table, column and index names are matched without regard to case.
+// - Texts are bytes of the program's 8-bit code page; they are stored as Latin-1.
+// - A field may hold no value (Null), which is distinct from the empty text.
+// - Nothing taken from a caller's data is pasted into SQL: values are bound parameters, and
+//   criteria are parsed into column names checked against the table and bound values.
+// - Every failing operation returns false (or nothing) and leaves the error text, mostly the
+//   database's own, in Error().
+// - Booleans are stored as -1 (True) and 0 (False).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// One field value.
+class Value {
+ public:
+  enum class Type { Null, Text, Boolean, Integer, Real };
+
+  Value() = default;  // Null
+  Value(std::string text) : type_(Type::Text), text_(std::move(text)) {}
+  Value(const char* text) : Value(std::string(text)) {}
+  static Value Bool(bool v);
+  static Value Int(long long v);
+  static Value Real(double v);
+
+  Type type() const { return type_; }
+  bool IsNull() const { return type_ == Type::Null; }
+  // The text form: "" for Null, "True"/"False" for Booleans, numbers without a leading blank.
+  std::string Text() const;
+  // Booleans and numbers: not 0; texts: "True" (any case) or a number not 0.
+  bool ToBool() const;
+  // Numbers and Booleans (-1/0); texts through their leading number.
+  double ToDouble() const;
+
+  friend bool operator==(const Value&, const Value&) = default;
+
+ private:
+  Type type_ = Type::Null;
+  std::string text_;
+  long long int_ = 0;
+  double real_ = 0;
+};
+
+// How a column converts the texts it is given.
+enum class ColumnType { Text, Boolean, Integer, Real };
+
+struct Column {
+  std::string name;       // as the table spells it
+  std::string declared;   // declared type
+  ColumnType type = ColumnType::Text;
+  bool notNull = false;
+  Value defaultValue;     // what a new row starts with
+};
+
+// A criterion text for Find: name = 'value', with quotes in the value doubled and the
+// column name in double quotes when it is not a plain word. Join several with " AND " or " OR ".
+std::string Eq(std::string_view column, std::string_view value);
+// A text as a criterion literal: 'O''Brien'.
+std::string Quote(std::string_view value);
+
+struct Connection;
+class Recordset;
+
+class Database {
+ public:
+  Database() = default;
+  explicit Database(std::string_view fileName) { Open(fileName); }
+  ~Database();
+  Database(Database&&) noexcept;
+  Database& operator=(Database&&) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens an existing database file, named relative to the working folder.
+  bool Open(std::string_view fileName);
+  // Releases this handle; recordsets still open keep the file open until they are released.
+  void Close();
+  bool IsOpen() const { return conn_ != nullptr; }
+  const std::string& Error() const { return error_; }
+
+  // The rows of a table in the table's order (choose an index with Recordset::SetIndex).
+  Recordset OpenTable(std::string_view table);
+  // An updatable set from "SELECT * FROM <table> [WHERE ...] [ORDER BY ...]", a fixed text
+  // of the program with "?" placeholders for params. Without ORDER BY the rows come in the
+  // table's order.
+  Recordset OpenQuery(std::string_view sql, const std::vector<Value>& params = {});
+  // A table name or a query, as a data control's record source.
+  Recordset OpenRecordset(std::string_view source);
+
+  // The table's real name (as stored) when it exists, matched without regard to case.
+  std::optional<std::string> FindTable(std::string_view table);
+
+ private:
+  std::shared_ptr<Connection> conn_;
+  std::string error_;
+};
+
+class Recordset {
+ public:
+  enum class EditMode { None, Edit, Add };
+
+  Recordset();
+  ~Recordset();  // discards an unstored edit
+  Recordset(Recordset&&) noexcept;
+  Recordset& operator=(Recordset&&) noexcept;
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+
+  bool IsOpen() const;
+  const std::string& Error() const;
+  void Close();  // discards an unstored edit
+  const std::string& TableName() const;
+  bool IsTable() const;  // a table view (else a query set)
+
+  // Columns, in the table's order (position 0 first).
+  int FieldCount() const;
+  const std::vector<Column>& Columns() const;
+  std::optional<int> FieldIndex(std::string_view name) const;  // any letter case
+
+  // Rows and the current row. Bof()/Eof() are true before the first and past the last row,
+  // both for an empty set. RecordCount is always exact.
+  bool Bof() const;
+  bool Eof() const;
+  long RecordCount() const;
+  long AbsolutePosition() const;  // the current row, 0 first; -1 when there is none
+  bool HasCurrent() const;
+  bool MoveFirst();
+  bool MoveLast();
+  bool MoveNext();
+  bool MovePrevious();
+  bool MoveTo(long row);
+  // Reads the rows again with the same source; the first row becomes current.
+  bool Requery();
+
+  // Table views: the order of an index (matched without regard to case) and Seek "=".
+  bool SetIndex(std::string_view index);
+  const std::string& Index() const;
+  bool Seek(const Value& key);
+  bool Seek(const std::vector<Value>& keys);  // the index's first keys.size() columns
+  bool NoMatch() const;
+
+  // Find with a criterion of equality tests joined by AND or OR, e.g.
+  //   RigName = 'IC-7300' AND Freq = '14070.00'     [SET ALPHA] = 'x'     Scan = 'Y' or Scan = 'y'
+  // Column names are plain words, [bracketed] or "double quoted", checked against the table;
+  // values are quoted texts ('' for a quote inside) or numbers, bound as parameters;
+  // parentheses group. A match becomes the current row; without one, NoMatch() is true and the
+  // current row stays. A criterion that cannot be parsed fails with an error.
+  bool FindFirst(std::string_view criterion);
+  bool FindNext(std::string_view criterion);
+  bool FindLast(std::string_view criterion);
+  bool FindPrevious(std::string_view criterion);
+
+  // Fields of the current row (of the edit buffer while editing). Nothing when there is
+  // no current row or no such column.
+  std::optional<Value> Field(std::string_view name);
+  std::optional<Value> Field(int position);
+  // The field's text; "" for Null and on failure (see Error()).
+  std::string Text(std::string_view name);
+
+  // The edit buffer. AddNew starts a row with the table's defaults; Edit copies the current
+  // row. Setting a field converts the text to the column's type ("True"/"False" or a number
+  // for a Boolean, a number for a number column) or fails. Update stores the buffer in one
+  // statement and makes the stored row current; on failure the buffer stays for another try
+  // or CancelUpdate. Moving, finding, seeking, requerying or closing discards the buffer.
+  bool AddNew();
+  bool Edit();
+  bool SetField(std::string_view name, std::string_view text);
+  bool SetField(int position, std::string_view text);
+  bool SetValue(std::string_view name, const Value& value);
+  bool SetValue(int position, const Value& value);
+  bool SetNull(std::string_view name) { return SetValue(name, Value()); }
+  bool Update();
+  void CancelUpdate();
+  EditMode Editing() const;
+  // Deletes the current row; no row is current until the next move (MoveNext goes to the
+  // row that followed it).
+  bool Delete();
+  // The row stored last by this set.
+  bool MoveToLastModified();
+
+  // For a grid over the set: rows counted from 0, read without moving the current row; a
+  // cell written through Edit/SetField/Update on that row (which becomes current).
+  long RowCount() const { return RecordCount(); }
+  std::optional<Value> Cell(long row, int column) const;
+  bool SetCell(long row, int column, std::string_view text);
+
+ private:
+  friend class Database;
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// Creates a database file from a schema (SQL statements separated by ";") when no file of
+// that name exists in the working folder (any case). The file appears whole or not at all.
+bool EnsureDatabase(std::string_view fileName, std::string_view schemaSql, std::string* error = nullptr);
+
+// The shipped schemas.
+std::string_view RigSetupSchema();  // tables rigsetup (index "rigname") and rigfn
+std::string_view TunerSchema();     // table Tuner (index "Freq")
+inline constexpr std::string_view kRigDatabase = "rigsetup.mdb";
+// Creates "rigsetup.mdb" from its schema when missing.
+bool EnsureRigDatabase(std::string* error = nullptr);
+
+// SQL statements of a script, split at ";" outside quotes and comments; empty ones dropped.
+std::vector<std::string> SplitStatements(std::string_view sql);
+
+}  // namespace db

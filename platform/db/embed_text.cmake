@@ -1,0 +1,18 @@
+# cmake -DOUT=<header> -DINPUTS=<file|file...> -P embed_text.cmake
+# Writes each input file as a byte array named after the file (rigsetup.sql -> rigsetup_sql).
+set(text "// Generated from data/*.sql; do not edit.\n#pragma once\n")
+string(REPLACE "|" ";" inputs "${INPUTS}")
+foreach(in ${inputs})
+  get_filename_component(name ${in} NAME)
+  string(MAKE_C_IDENTIFIER ${name} id)
+  file(READ ${in} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND text "inline constexpr unsigned char ${id}[${size} + 1] = {\n${bytes}0};\n")
+  string(APPEND text "inline constexpr unsigned long ${id}_size = ${size};\n")
+endforeach()
+file(WRITE ${OUT}.tmp "${text}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)
