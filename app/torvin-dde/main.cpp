@@ -1,0 +1,91 @@
+// torvin-dde: talks to a service of the program (or any server of the same kind) from the
+// command line. Exit status: 0 done, 1 no data or refused, 2 usage, 3 no such service.
+#include <QCoreApplication>
+#include <QEvent>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dde/client.h"
+
+namespace {
+
+const char* kHelp =
+    "usage: torvin-dde COMMAND SERVICE TOPIC ARGUMENTS\n"
+    "\n"
+    "  request SERVICE TOPIC ITEM       print the item's data\n"
+    "  execute SERVICE TOPIC TEXT       have the server run a command text\n"
+    "  poke SERVICE TOPIC ITEM [DATA]   send data to an item (empty when left out)\n"
+    "  advise SERVICE TOPIC ITEM        print the item's data each time the server sends\n"
+    "                                   it, one line each, until interrupted\n"
+    "\n"
+    "Examples:\n"
+    "  torvin-dde request HRD_RADIO_000 HRD_CAT HRD_HERTZ\n"
+    "  torvin-dde execute HRD_RADIO_000 HRD_CAT \"MODE USB FREQ 14025000\"\n"
+    "\n"
+    "Only services of the same user on this machine can be reached.\n"
+    "Exit status: 0 done, 1 no data or refused, 2 usage, 3 no such service.\n";
+
+enum Exit { kOk = 0, kRefused = 1, kUsage = 2, kNoService = 3 };
+
+int Fail(const dde::Client& c, const std::string& what) {
+  using S = dde::Client::Status;
+  std::string why = c.lastError().empty() ? "failed" : c.lastError();
+  std::fprintf(stderr, "torvin-dde: %s: %s\n", what.c_str(), why.c_str());
+  return c.lastStatus() == S::NoService || c.lastStatus() == S::Closed ? kNoService : kRefused;
+}
+
+void PrintLine(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (auto& a : args)
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return kOk;
+    }
+  if (args.size() < 4) {
+    std::fputs(kHelp, stderr);
+    return kUsage;
+  }
+  const std::string& cmd = args[0];
+  const std::string& service = args[1];
+  const std::string& topic = args[2];
+  bool known = cmd == "request" || cmd == "execute" || cmd == "advise" || cmd == "poke";
+  size_t most = cmd == "poke" ? 5 : 4;
+  if (!known || args.size() > most) {
+    std::fputs(kHelp, stderr);
+    return kUsage;
+  }
+
+  QCoreApplication app(argc, argv);
+  dde::Client client;
+  if (!client.connect(service, topic)) return Fail(client, service + " " + topic);
+
+  if (cmd == "request") {
+    auto data = client.request(args[3]);
+    if (!data) return Fail(client, args[3]);
+    PrintLine(*data);
+    return kOk;
+  }
+  if (cmd == "execute") return client.execute(args[3]) ? kOk : Fail(client, "execute");
+  if (cmd == "poke") return client.poke(args[3], args.size() > 4 ? args[4] : "") ? kOk : Fail(client, "poke");
+
+  // advise: runs until interrupted or the server goes away
+  bool ok = client.advise(args[3], [](const std::string&, const std::string& data) { PrintLine(data); });
+  if (!ok) return Fail(client, args[3]);
+  client.Closed.connect([] {
+    std::fputs("torvin-dde: service closed\n", stderr);
+    QCoreApplication::exit(kNoService);
+  });
+  int rc = app.exec();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed socket
+  return rc;
+}
