@@ -1,15 +1,102 @@
-#include <QApplication>
+// torvin: starts the station program in its working folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
-#include "main/version.h"
+#include <QApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "main/rig_form.h"
+#include "main/version.h"
+#include "platform/db/db.h"
+#include "platform/files/files.h"
+#include "platform/ui/qt/view.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+// A termination request closes the main window through its normal unload, so settings and
+// state files are written; a second request ends the program at once.
+void watchTerminationRequests(QApplication& app) {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char buf[16];
+    while (::read(signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    static int requests = 0;
+    if (++requests > 1) ::_exit(1);
+    if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);
+    QCoreApplication::quit();
+  });
+}
+
+void usage() {
+  std::printf(
+      "usage: torvin [--folder DIR] [--version]\n"
+      "Runs the station program. Settings and state files live in the working folder:\n"
+      "the current folder, or DIR.\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
+  std::string folder;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("%s\n", mainwin::VersionText());
       return 0;
     }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      usage();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+      folder = argv[++i];
+      continue;
+    }
+    if (argv[i][0] == '-' && std::strncmp(argv[i], "-platform", 9) != 0) {
+      usage();
+      return 2;
+    }
+  }
+  if (!folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+      std::fprintf(stderr, "torvin: cannot use the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
+  files::SetWorkingFolder(std::filesystem::current_path());
+
   QApplication app(argc, argv);
+  QApplication::setApplicationName("Torvin");
+  QApplication::setQuitOnLastWindowClosed(false);  // the main window's unload ends the program
+  watchTerminationRequests(app);
+  ui::qt::InstallView();
+
+  std::string error;
+  if (!db::EnsureRigDatabase(&error))
+    std::fprintf(stderr, "torvin: cannot create the rig database: %s\n", error.c_str());
+
+  mainwin::Main().Show();
   return app.exec();
 }

@@ -16,6 +16,18 @@ bool shuttingDown = false;
 Clock& clock() { return current ? *current : realClock; }
 void setClock(Clock* c) { current = c; }
 
+namespace {
+int entryDepth = 0;
+void (*onOutermostExit)() = nullptr;
+}  // namespace
+
+EntryScope::EntryScope() { ++entryDepth; }
+EntryScope::~EntryScope() {
+  if (--entryDepth == 0 && onOutermostExit) onOutermostExit();
+}
+int EntryScope::depth() { return entryDepth; }
+void SetOnOutermostExit(void (*fn)()) { onOutermostExit = fn; }
+
 bool ShuttingDown() { return shuttingDown; }
 void SetShuttingDown(bool on) { shuttingDown = on; }
 

@@ -47,6 +47,20 @@ std::string FormatTime(const UtcTime& t);
 bool ShuttingDown();
 void SetShuttingDown(bool on);
 
+// Marks program code running from an outside entry point (user input, a timer, a serial
+// port's receive event, a socket). Windows unloaded meanwhile are destroyed only after the
+// outermost scope has ended, never under code that is still on the stack.
+class EntryScope {
+ public:
+  EntryScope();
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+  static int depth();
+};
+// Runs when the outermost entry scope ends.
+void SetOnOutermostExit(void (*fn)());
+
 class RealClock : public Clock {
  public:
   double monotonic() override;

@@ -1,5 +1,7 @@
 #include "platform/comm/comm_port.h"
 
+#include "platform/clock/clock.h"
+
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -421,6 +423,7 @@ void CommPort::raise() {
   const long long seenBefore = consumed_ + InBufferCount();
   firing_ = true;
   commEvent_ = comEvReceive;
+  clk::EntryScope entry;
   try {
     OnComm();
   } catch (...) {

@@ -18,6 +18,7 @@
 
 #include "platform/basic/vb.h"
 #include "platform/dde/client.h"
+#include "platform/clock/clock.h"
 #include "platform/dde/dde.h"
 #include "platform/dde/protocol.h"
 
@@ -111,6 +112,7 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
   Result call(const Transaction& t) {
     Callback cb = callback;  // the callback may replace or drop the instance's copy
     if (!cb) return {};
+    clk::EntryScope entry;  // windows unloaded by the callback outlive it
     try {
       return cb(t);
     } catch (...) {

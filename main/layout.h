@@ -1,0 +1,26 @@
+#pragma once
+// Design-time placement of controls (twips).
+#include <string>
+
+#include "platform/basic/colour.h"
+#include "platform/ui/controls.h"
+
+namespace mainwin {
+
+template <class C>
+inline C& Place(C& c, double left, double top, double width, double height) {
+  c.Move(left, top, width, height);
+  return c;
+}
+
+// A round lamp: a filled circle shown while its function is on.
+inline void Lamp(ui::Shape& s, double left, double top, vb::Colour colour = 65280, double size = 150) {
+  s.Shape = ui::vbShapeCircle;
+  s.FillStyle = ui::vbFSSolid;
+  s.FillColor = colour;
+  s.BorderColor = 0;
+  s.Move(left, top, size, size);
+  s.Visible = false;
+}
+
+}  // namespace mainwin

@@ -1,0 +1,53 @@
+#pragma once
+// The main window. Its controls are the shared station state that every window reads and
+// changes; each subsystem contributes its controls, its state and its procedures, so the
+// procedures keep their names (RigForm.SendData, RigForm.SetRig ...).
+#include "keying/keying_controls.h"
+#include "main/core_controls.h"
+#include "main/core_state.h"
+#include "main/settings_file.h"
+#include "main/setup_writer.h"
+#include "main/state_files.h"
+#include "panel/panel.h"
+#include "panel/panel_controls.h"
+#include "panel/panel_state.h"
+#include "platform/ui/form.h"
+#include "rig/engine.h"
+#include "rig/rig_controls.h"
+#include "tuning/tuning_controls.h"
+#include "tuning/tuning_state.h"
+#include "widgets/slider_controls.h"
+#include "widgets/slider_state.h"
+
+namespace mainwin {
+
+class RigForm : public ui::Form,
+                public CoreControls,
+                public tuning::TuningControls,
+                public widgets::SliderControls,
+                public panel::PanelControls,
+                public keying::KeyingControls,
+                public rig::RigControls,
+                public CoreState,
+                public panel::PanelState,
+                public tuning::TuningState,
+                public widgets::SliderState,
+                public SettingsFile,
+                public StateFiles,
+                public SetupWriter,
+                public rig::Engine,
+                public panel::Panel {
+ public:
+  RigForm();
+  ~RigForm() override;
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_Unload(int& Cancel) override;
+};
+
+// The main window (created and loaded on first use).
+RigForm& Main();
+
+}  // namespace mainwin

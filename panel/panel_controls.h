@@ -1,0 +1,59 @@
+#pragma once
+// Controls of the front panel: power, function keys, toggles, RIT/XIT, meters, level bars.
+#include "panel/gauge.h"
+#include "platform/ui/control_array.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "widgets/candy_button.h"
+
+namespace panel {
+
+using widgets::CandyButton;
+
+struct PanelControls {
+  explicit PanelControls(ui::Form& f);
+  ui::Form& form_;
+
+  CandyButton Command1{form_, "Command1"};  // power
+  ui::Shape Shape2{form_, "Shape2"};        // power lamp
+
+  // function keys F1..F9 and their value boxes
+  CandyButton Command2{form_, "Command2"}, Command3{form_, "Command3"}, Command4{form_, "Command4"},
+      Command5{form_, "Command5"}, Command6{form_, "Command6"}, Command7{form_, "Command7"},
+      Command19{form_, "Command19"}, Command20{form_, "Command20"}, Command21{form_, "Command21"};
+  ui::ControlArray<ui::TextBox> Text5{form_, "Text5", {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+  CandyButton Command25{form_, "Command25"}, Command30{form_, "Command30"}, Command45{form_, "Command45"};
+
+  ui::ControlArray<CandyButton> CandyButton1{form_, "CandyButton1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+
+  CandyButton Command54{form_, "Command54"}, Command58{form_, "Command58"};  // RIT, XIT
+  ui::Shape Shape33{form_, "Shape33"}, Shape34{form_, "Shape34"};
+  CandyButton Command59{form_, "Command59"}, Command60{form_, "Command60"}, Command61{form_, "Command61"},
+      Command62{form_, "Command62"};
+  CandyButton Command40{form_, "Command40"};  // paddle
+  ui::Shape Rem1{form_, "Rem1"};
+  CandyButton Command41{form_, "Command41"};  // computer speaker
+  ui::Shape SDDe{form_, "SDDe"};
+  CandyButton Command42{form_, "Command42"};  // noise reduction
+
+  // meters
+  Gauge Gauge1{form_, "Gauge1"};
+  ui::PictureBox Picture1{form_, "Picture1"}, Picture2{form_, "Picture2"}, Picture3{form_, "Picture3"},
+      Picture4{form_, "Picture4"}, Picture5{form_, "Picture5"};
+  ui::Label Label10{form_, "Label10"}, Label14{form_, "Label14"}, Label16{form_, "Label16"};
+  ui::Shape Shape13{form_, "Shape13"};
+
+  // level bars (Min is the value at the top end, Max at the bottom end)
+  ui::ControlArray<ui::VScrollBar> VScroll1{form_, "VScroll1", {0, 1, 2, 3}};
+  ui::VScrollBar VScroll2{form_, "VScroll2"}, VOX{form_, "VOX"}, AFGain{form_, "AFGain"}, RFGain{form_, "RFGain"},
+      PGain{form_, "PGain"}, Filter{form_, "Filter"}, Knotch{form_, "Knotch"};
+  ui::Label Label2{form_, "Label2"}, Label8{form_, "Label8"};
+  ui::TextBox Text6{form_, "Text6"};
+  ui::HScrollBar HScroll2{form_, "HScroll2"};  // zero-beat / side-tone pitch
+  ui::Label Label21{form_, "Label21"};
+  ui::Label Label5{form_, "Label5"};
+  ui::ControlArray<ui::Label> Label1{form_, "Label1", {0, 1, 2}};
+  ui::Shape Shape1{form_, "Shape1"}, Shape4{form_, "Shape4"};
+};
+
+}  // namespace panel

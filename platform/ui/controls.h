@@ -1,0 +1,410 @@
+#pragma once
+// The standard controls of the control model.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+class QTimer;
+
+namespace ui {
+
+// Colour numbers of the system colours the controls start with.
+constexpr vb::Colour vbButtonFace = static_cast<vb::Colour>(static_cast<int32_t>(0x8000000Fu));
+constexpr vb::Colour vbButtonText = static_cast<vb::Colour>(static_cast<int32_t>(0x80000012u));
+constexpr vb::Colour vbWindowBackground = static_cast<vb::Colour>(static_cast<int32_t>(0x80000005u));
+constexpr vb::Colour vbWindowText = static_cast<vb::Colour>(static_cast<int32_t>(0x80000008u));
+
+// Alignment of texts: 0 left, 1 right, 2 centre.
+constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
+
+class Label : public Control {
+ public:
+  Label(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Label; }
+  Property<std::string> Caption;  // Change on a real change
+  Property<int> Alignment;
+  Property<int> BackStyle;        // 0 transparent, 1 opaque
+  Property<int> BorderStyle;      // 0 none, 1 fixed single
+  Property<bool> AutoSize, WordWrap;
+  vb::Event<> Change;
+
+ protected:
+  void CopyFrom(const Control& src) override;
+  void PropertyChanged(std::string_view name) override;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::TextBox; }
+  Property<std::string> Text;  // Change on a real change; a write puts the caret at 0
+  Property<int> SelStart;      // clamped to the text; a write clears SelLength
+  Property<int> SelLength;     // clamped to the text behind SelStart
+  Computed<std::string> SelText;  // the selected text; a write replaces the selection
+  Property<bool> MultiLine, Locked;
+  Property<int> MaxLength;          // 0 no limit; limits typing only
+  Property<std::string> PasswordChar;  // "" or one character shown instead of each
+  Property<int> Alignment;
+  Property<int> ScrollBars;   // 0 none, 1 horizontal, 2 vertical, 3 both
+  Property<int> BorderStyle;  // 0 none, 1 fixed single
+  vb::Event<> Change;
+
+  // The user edited the text in the editor (paste, delete): Text with the caret already
+  // at its new place during Change.
+  void InputText(std::string text, int caret);
+  // The user moved the caret or selection.
+  void InputSelection(int start, int length);
+
+ protected:
+  void TypeKey(int keyAscii) override;
+  void CopyFrom(const Control& src) override;
+  void ReplaceSelection(const std::string& s);
+
+ private:
+  bool replacing_ = false;  // a typed key or SelText write: the caret goes behind the new text
+  int caretAfter_ = 0;
+};
+
+class CommandButton : public Control {
+ public:
+  CommandButton(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::CommandButton; }
+  Property<std::string> Caption;
+  Property<bool> Value;  // writing true raises Click; it reads true only during that Click
+  Property<bool> Default, Cancel;
+  Property<int> Style;   // 0 standard, 1 graphical (BackColor shown)
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::CheckBox; }
+  Property<std::string> Caption;
+  Property<int> Value;  // 0 unchecked, 1 checked, 2 grey; Click on a real change; others refused
+  Property<int> Alignment;
+
+ protected:
+  void UserClick() override;
+  void CopyFrom(const Control& src) override;
+};
+
+class OptionButton : public Control {
+ public:
+  OptionButton(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::OptionButton; }
+  Property<std::string> Caption;
+  // Writing true clears the other option buttons of the same container and raises Click.
+  Property<bool> Value;
+  Property<int> Alignment;
+
+ protected:
+  void UserClick() override;
+  void CopyFrom(const Control& src) override;
+};
+
+class Frame : public Control {
+ public:
+  Frame(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Frame; }
+  Property<std::string> Caption;
+  Property<int> BorderStyle;
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+
+// The list part of ComboBox and ListBox.
+class ListControl : public Control {
+ public:
+  Property<int> ListIndex;  // -1 none; Click on a real change; out-of-range writes refused
+  Property<bool> Sorted;    // AddItem keeps the list in order (case ignored)
+
+  // False when the index is out of range (nothing changes).
+  bool AddItem(std::string item, int index = -1);
+  bool RemoveItem(int index);
+  void Clear();
+  int ListCount() const { return static_cast<int>(items_.size()); }
+  std::string List(int index) const;  // "" out of range
+  bool List(int index, std::string text);
+  int32_t ItemData(int index) const;  // 0 out of range
+  bool ItemData(int index, int32_t value);
+  int NewIndex() const { return newIndex_; }  // where the last AddItem put its item
+  const std::vector<std::string>& Items() const { return texts_; }
+  // The user chose an item.
+  void InputSelect(int index);
+
+ protected:
+  ListControl(Control& parent, std::string name, int index);
+  virtual void IndexChanged();        // after ListIndex changed, before Click
+  virtual void ListChanged() {}       // after the list's items changed
+  void CopyFrom(const Control& src) override;
+  std::vector<std::string> texts_;
+  struct ItemState { int32_t data = 0; bool selected = false; };
+  std::vector<ItemState> items_;
+  int newIndex_ = -1;
+};
+
+class ComboBox : public ListControl {
+ public:
+  ComboBox(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::ComboBox; }
+  // Change on a real write. A text equal (case ignored) to an item selects it quietly;
+  // other texts clear ListIndex; a dropdown list (Style 2) refuses texts not in its list.
+  Property<std::string> Text;
+  Property<int> Style;  // 0 dropdown combo, 1 simple combo, 2 dropdown list
+  vb::Event<> Change;
+  vb::Event<> DropDown;
+  void InputText(std::string text);  // the user edited the text
+
+ protected:
+  void IndexChanged() override;
+  void ListChanged() override;
+  void TypeKey(int keyAscii) override;
+  void CopyFrom(const Control& src) override;
+};
+
+class ListBox : public ListControl {
+ public:
+  ListBox(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::ListBox; }
+  Computed<std::string> Text;  // the selected item's text ("" with none)
+  Property<int> MultiSelect;   // 0 single, 1 simple, 2 extended
+  bool Selected(int index) const;
+  // Single select: selecting an item sets ListIndex (Click). Multi select: Click on a change.
+  bool Selected(int index, bool on);
+  int SelCount() const;
+  void InputSelected(int index, bool on);  // the user (de)selected an item
+
+ protected:
+  void IndexChanged() override;
+  void CopyFrom(const Control& src) override;
+};
+
+// Scroll bars hold 16-bit values; Min may be greater than Max. A Value outside the two
+// (or outside 16 bits) is refused and the value stays (Value.set() returns false,
+// Value.refused() tells afterwards).
+class ScrollBar : public Control {
+ public:
+  Property<int> Min, Max;  // moving the ends pulls Value inside them (Change)
+  Property<int> Value;     // Change on a real change
+  Property<int> SmallChange, LargeChange;
+  vb::Event<> Change, Scroll;
+
+  // The user drags the thumb: Value follows without Change and Scroll is raised; the
+  // Change comes with InputValue at the end of the drag.
+  void InputScroll(int value);
+  // The user moved the bar (arrow, page, end of a drag): Change when it differs from the
+  // value before the action.
+  void InputValue(int value);
+
+ protected:
+  ScrollBar(Control& parent, std::string name, int index);
+  void CopyFrom(const Control& src) override;
+  bool InRange(int v) const;
+
+ private:
+  bool dragging_ = false;
+  int beforeDrag_ = 0;
+};
+
+class HScrollBar : public ScrollBar {
+ public:
+  HScrollBar(Control& parent, std::string name, int index = -1) : ScrollBar(parent, std::move(name), index) {}
+  Kind kind() const override { return Kind::HScrollBar; }
+};
+
+class VScrollBar : public ScrollBar {
+ public:
+  VScrollBar(Control& parent, std::string name, int index = -1) : ScrollBar(parent, std::move(name), index) {}
+  Kind kind() const override { return Kind::VScrollBar; }
+};
+
+// Shape kinds and fill styles.
+constexpr int vbShapeRectangle = 0, vbShapeSquare = 1, vbShapeOval = 2, vbShapeCircle = 3,
+              vbShapeRoundedRectangle = 4, vbShapeRoundedSquare = 5;
+constexpr int vbFSSolid = 0, vbFSTransparent = 1;
+
+class ShapeControl : public Control {
+ public:
+  ShapeControl(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Shape; }
+  Property<int> Shape;  // vbShapeRectangle ...
+  Property<vb::Colour> FillColor, BorderColor;
+  Property<int> FillStyle;    // 0 solid, 1 transparent, 2-7 hatches
+  Property<int> BorderWidth;  // pixels
+  Property<int> BorderStyle;  // 0 transparent, 1 solid, 2 dash, 3 dot, ...
+  Property<int> BackStyle;    // 0 transparent, 1 opaque (BackColor)
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+using Shape = ShapeControl;
+
+class Line : public Control {
+ public:
+  Line(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Line; }
+  Property<double> X1, Y1, X2, Y2;  // twips in the container
+  Property<vb::Colour> BorderColor;
+  Property<int> BorderWidth, BorderStyle;
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+
+// One drawing operation of a picture box, in twips of its inner area.
+struct DrawItem {
+  enum Type { Line, Box, FilledBox, Point, Circle, Text } type = Line;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Circle: centre x1,y1 and radius x2 (x-axis)
+  double aspect = 1.0;                    // Circle
+  vb::Colour colour = 0;
+  int width = 1;                          // pen width in pixels (DrawWidth)
+  vb::Colour fillColour = 0;
+  int fillStyle = vbFSTransparent;        // Box and Circle interiors
+  std::string text;
+  ui::Font font;
+};
+
+// Size of a text in twips; the view installs a measure from real font metrics.
+struct TextExtent { double width = 0, height = 0; };
+TextExtent MeasureText(const Font& font, std::string_view text);
+void SetTextMeasure(std::function<TextExtent(const Font&, std::string_view)> measure);
+
+// A retained drawing surface. Drawing goes into a display list in twips of the inner
+// area (user scale converted at the time of drawing) that the view paints over BackColor
+// and Picture. The list keeps at most MaxItems items; older ones are dropped first.
+class PictureBox : public Control {
+ public:
+  PictureBox(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::PictureBox; }
+  Property<std::string> Picture;  // image file ("" none)
+  Property<bool> AutoRedraw, AutoSize;
+  Property<int> BorderStyle;      // 0 none, 1 fixed single (2 pixels each side)
+  Property<double> CurrentX, CurrentY;  // in scale units
+  Property<int> DrawWidth;              // pixels
+  Property<int> DrawStyle;              // 0 solid, 1 dash, 2 dot
+  Property<vb::Colour> FillColor;
+  Property<int> FillStyle;              // 0 solid, 1 transparent
+  // Inner area in scale units. Without a user scale they are the inner size in twips and
+  // follow Width/Height; writing any of them sets a user scale.
+  Property<double> ScaleLeft, ScaleTop, ScaleWidth, ScaleHeight;
+  vb::Event<> Change, Resize;
+
+  // User scale: (x1, y1) is the top left corner, (x2, y2) the bottom right one.
+  void Scale(double x1, double y1, double x2, double y2);
+  void Scale();  // back to twips
+  void Cls();    // empties the display list; CurrentX = CurrentY = 0
+  // Line from (x1,y1) to (x2,y2); colour -1 means ForeColor. box: 0 line, 1 box
+  // (interior with FillColor/FillStyle), 2 box filled with the line's colour.
+  void Line(double x1, double y1, double x2, double y2, vb::Colour colour = -1, int box = 0);
+  void LineTo(double x2, double y2, vb::Colour colour = -1, int box = 0);  // from CurrentX/Y
+  void PSet(double x, double y, vb::Colour colour = -1);
+  void Circle(double x, double y, double radius, vb::Colour colour = -1, double aspect = 1.0);
+  // Prints text at CurrentX/CurrentY with Font and ForeColor; then CurrentX returns to the
+  // left edge and CurrentY moves one line down (keepLine true: CurrentX moves behind the text).
+  void Print(std::string_view text, bool keepLine = false);
+  double TextWidth(std::string_view text) const;   // scale units
+  double TextHeight(std::string_view text) const;
+  // Colour at a point: the last drawn item that covers it, else BackColor.
+  vb::Colour Point(double x, double y) const;
+
+  const std::vector<DrawItem>& DisplayList() const { return list_; }
+  long long DrawSerial() const { return serial_; }     // counts every item ever drawn
+  long long ClearSerial() const { return cleared_; }   // counts Cls calls and trims
+  static constexpr size_t MaxItems = 200000;
+
+  // Inner size in twips (Width/Height less the border).
+  double InnerWidth() const;
+  double InnerHeight() const;
+  double ToTwipsX(double x) const;
+  double ToTwipsY(double y) const;
+  double ToTwipsW(double w) const;
+  double ToTwipsH(double h) const;
+  double FromTwipsX(double x) const;  // twips of the inner area to scale units
+  double FromTwipsY(double y) const;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+  void CopyFrom(const Control& src) override;
+  void Add(DrawItem item);
+  vb::Colour Pen(vb::Colour c) const { return c == -1 ? ForeColor() : c; }
+
+ private:
+  bool userScale_ = false;
+  bool syncing_ = false;
+  std::vector<DrawItem> list_;
+  long long serial_ = 0;
+  long long cleared_ = 0;
+};
+
+class Image : public Control {
+ public:
+  Image(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Image; }
+  Property<std::string> Picture;
+  Property<bool> Stretch;
+  Property<int> BorderStyle;
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+
+// A menu item; parent is the form (a top-level menu) or the parent item. The caption "-"
+// makes a separator. Click is raised when the item is chosen (and when a menu with
+// children opens).
+class Menu : public Control {
+ public:
+  Menu(Control& parent, std::string name, int index = -1);
+  Kind kind() const override { return Kind::Menu; }
+  Property<std::string> Caption;
+  Property<bool> Checked;
+  Property<std::string> Shortcut;  // e.g. "Ctrl+S" ("" none)
+  bool IsSeparator() const { return Caption() == "-"; }
+  Menu* ParentMenu() const;
+  std::vector<Menu*> Items() const;  // children in creation order
+
+ protected:
+  void CopyFrom(const Control& src) override;
+};
+
+// Raises its Timer event every Interval milliseconds while Enabled and Interval > 0.
+// Driven by a QTimer once real timers run (ui::RunTimers(true), done by the view's
+// InstallView); tests call Fire(). The event does not re-enter itself.
+class TimerControl : public Control {
+ public:
+  TimerControl(Control& parent, std::string name, int index = -1);
+  ~TimerControl() override;
+  Kind kind() const override { return Kind::Timer; }
+  Property<int> Interval;  // milliseconds; 0 stops
+  vb::Event<> Timer;
+
+  bool Running() const;  // Enabled, Interval > 0 and its form loaded
+  // One tick: raises Timer when running and not already inside its own Timer event.
+  bool Fire();
+  void Stop();  // internal: the form was unloaded
+  void Sync();  // internal: start or stop the QTimer to match the properties
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+  void CopyFrom(const Control& src) override;
+
+ private:
+  std::unique_ptr<QTimer> qtimer_;
+  bool firing_ = false;
+  bool stopped_ = false;
+};
+using Timer = TimerControl;
+
+// Real timers on or off (off by default so headless tests step timers with Fire()).
+void RunTimers(bool on);
+bool TimersRun();
+
+}  // namespace ui

@@ -1,0 +1,878 @@
+// Widgets of the standard controls.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/qt/internal.h"
+
+namespace ui::qt {
+
+using detail::view;
+
+namespace {
+
+Qt::Alignment TextAlign(int a) {
+  return a == ui::vbRightJustify ? Qt::AlignRight : a == ui::vbCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
+// Captions: "&" marks an access key; "&&" is a literal "&".
+QString Plain(const std::string& caption) {
+  QString r;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    char c = caption[i];
+    if (c == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') {
+        r += QChar('&');
+        ++i;
+      }
+      continue;
+    }
+    r += QChar(static_cast<unsigned char>(c));
+  }
+  return r;
+}
+
+QPen PenOf(vb::Colour c, int width, int style = 1) {
+  QPen p(ToQColor(c));
+  p.setWidth(std::max(1, width));
+  switch (style) {
+    case 0: p.setStyle(Qt::NoPen); break;
+    case 2: p.setStyle(Qt::DashLine); break;
+    case 3: p.setStyle(Qt::DotLine); break;
+    case 4: p.setStyle(Qt::DashDotLine); break;
+    case 5: p.setStyle(Qt::DashDotDotLine); break;
+    default: p.setStyle(Qt::SolidLine); break;
+  }
+  return p;
+}
+
+QBrush FillBrush(vb::Colour c, int fillStyle) {
+  switch (fillStyle) {
+    case 0: return QBrush(ToQColor(c));
+    case 2: return QBrush(ToQColor(c), Qt::HorPattern);
+    case 3: return QBrush(ToQColor(c), Qt::VerPattern);
+    case 4: return QBrush(ToQColor(c), Qt::BDiagPattern);
+    case 5: return QBrush(ToQColor(c), Qt::FDiagPattern);
+    case 6: return QBrush(ToQColor(c), Qt::CrossPattern);
+    case 7: return QBrush(ToQColor(c), Qt::DiagCrossPattern);
+    default: return Qt::NoBrush;
+  }
+}
+
+// ---------------------------------------------------------------- Label
+
+class LabelBinding : public Binding {
+ public:
+  LabelBinding(ui::Label& c, QWidget* parent) : Binding(c, new QLabel(parent)), c_(c) {}
+  QLabel* label() const { return static_cast<QLabel*>(widget()); }
+  void update(std::string_view p) override {
+    if (p == "Caption") {
+      label()->setText(Plain(c_.Caption()));
+    } else if (p == "Alignment" || p == "WordWrap") {
+      label()->setAlignment(TextAlign(c_.Alignment()) | Qt::AlignTop);
+      label()->setWordWrap(true);  // a fixed-size label wraps its caption
+    } else if (p == "BackStyle") {
+      label()->setAutoFillBackground(c_.BackStyle() == 1);
+    } else if (p == "BorderStyle") {
+      label()->setFrameStyle(c_.BorderStyle() == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    } else {
+      Binding::update(p);
+    }
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    for (const char* p : {"Caption", "Alignment", "BackStyle", "BorderStyle"}) update(p);
+  }
+
+ private:
+  ui::Label& c_;
+};
+
+// ---------------------------------------------------------------- TextBox
+
+// Model texts hold CR LF; the text area holds LF.
+QString ToEditor(const std::string& s) {
+  QString r;
+  r.reserve(static_cast<qsizetype>(s.size()));
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+      r += QChar('\n');
+      ++i;
+    } else {
+      r += QChar(static_cast<unsigned char>(s[i]));
+    }
+  }
+  return r;
+}
+
+int EditorPos(const std::string& s, int modelPos) {
+  int p = 0;
+  for (int i = 0; i < modelPos && i < static_cast<int>(s.size()); ++i, ++p)
+    if (s[static_cast<size_t>(i)] == '\r' && i + 1 < static_cast<int>(s.size()) && s[static_cast<size_t>(i) + 1] == '\n')
+      ++i;
+  return p;
+}
+
+int ModelPos(const std::string& s, int editorPos) {
+  int i = 0;
+  for (int p = 0; p < editorPos && i < static_cast<int>(s.size()); ++p, ++i)
+    if (s[static_cast<size_t>(i)] == '\r' && i + 1 < static_cast<int>(s.size()) && s[static_cast<size_t>(i) + 1] == '\n')
+      ++i;
+  return i;
+}
+
+std::string FromEditor(const QString& q) {
+  std::string one = FromQString(q);
+  std::string r;
+  r.reserve(one.size());
+  for (char c : one) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
+class TextBoxBinding : public Binding {
+ public:
+  TextBoxBinding(ui::TextBox& c, QWidget* parent)
+      : Binding(c, c.MultiLine() ? static_cast<QWidget*>(new QPlainTextEdit(parent)) : new QLineEdit(parent)),
+        c_(c), multi_(c.MultiLine()) {
+    if (multi_) {
+      auto* e = plain();
+      watch(e->viewport());
+      e->setTabChangesFocus(true);
+      connect(e, &QPlainTextEdit::textChanged, this, [this] {
+        if (updating_) return;
+        QTextCursor cur = plain()->textCursor();
+        std::string text = FromEditor(plain()->toPlainText());
+        c_.InputText(text, ModelPos(text, cur.position()));
+      });
+      connect(e, &QPlainTextEdit::cursorPositionChanged, this, [this] { pushSelection(); });
+      connect(e, &QPlainTextEdit::selectionChanged, this, [this] { pushSelection(); });
+    } else {
+      auto* e = line();
+      e->setMaxLength(std::numeric_limits<int>::max());
+      connect(e, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (updating_) return;
+        c_.InputText(FromQString(t), line()->cursorPosition());
+      });
+      connect(e, &QLineEdit::cursorPositionChanged, this, [this] { pushSelection(); });
+      connect(e, &QLineEdit::selectionChanged, this, [this] { pushSelection(); });
+    }
+  }
+  QLineEdit* line() const { return static_cast<QLineEdit*>(widget()); }
+  QPlainTextEdit* plain() const { return static_cast<QPlainTextEdit*>(widget()); }
+
+  void pushSelection() {
+    if (updating_) return;
+    const std::string& t = c_.Text();
+    int start, len;
+    if (multi_) {
+      QTextCursor cur = plain()->textCursor();
+      int a = ModelPos(t, cur.selectionStart()), b = ModelPos(t, cur.selectionEnd());
+      start = cur.hasSelection() ? a : ModelPos(t, cur.position());
+      len = cur.hasSelection() ? b - a : 0;
+    } else if (line()->hasSelectedText()) {
+      start = line()->selectionStart();
+      len = static_cast<int>(line()->selectedText().size());
+    } else {
+      start = line()->cursorPosition();
+      len = 0;
+    }
+    updating_ = true;
+    c_.InputSelection(start, len);
+    updating_ = false;
+  }
+
+  void showText() {
+    const std::string& t = c_.Text();
+    if (multi_) {
+      QString q = ToEditor(t);
+      if (plain()->toPlainText() != q) {
+        QSignalBlocker b(plain());
+        plain()->setPlainText(q);
+      }
+    } else {
+      QString q = ToQString(t);
+      if (line()->text() != q) {
+        QSignalBlocker b(line());
+        line()->setText(q);
+      }
+    }
+    showSelection();
+  }
+
+  void showSelection() {
+    const std::string& t = c_.Text();
+    int s = c_.SelStart(), n = c_.SelLength();
+    if (multi_) {
+      QSignalBlocker b(plain());
+      QTextCursor cur = plain()->textCursor();
+      int a = EditorPos(t, s), e = EditorPos(t, s + n);
+      int len = static_cast<int>(plain()->toPlainText().size());
+      cur.setPosition(std::min(a, len));
+      if (e != a) cur.setPosition(std::min(e, len), QTextCursor::KeepAnchor);
+      plain()->setTextCursor(cur);
+    } else {
+      QSignalBlocker b(line());
+      if (n > 0)
+        line()->setSelection(s, n);
+      else
+        line()->setCursorPosition(s);
+    }
+  }
+
+  void update(std::string_view p) override {
+    if (p == "Text") {
+      showText();
+    } else if (p == "SelStart" || p == "SelLength") {
+      showSelection();
+    } else if (p == "MultiLine") {
+      if (c_.MultiLine() != multi_) view().rebuild(c_);
+    } else if (p == "Locked") {
+      if (multi_) plain()->setReadOnly(c_.Locked());
+      else line()->setReadOnly(c_.Locked());
+    } else if (p == "PasswordChar") {
+      if (!multi_) line()->setEchoMode(c_.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
+    } else if (p == "Alignment") {
+      if (!multi_) line()->setAlignment(TextAlign(c_.Alignment()) | Qt::AlignVCenter);
+    } else if (p == "ScrollBars") {
+      if (multi_) {
+        int s = c_.ScrollBars();
+        plain()->setHorizontalScrollBarPolicy(s & 1 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        plain()->setVerticalScrollBarPolicy(s & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        plain()->setLineWrapMode(s & 1 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      }
+    } else if (p == "BorderStyle") {
+      if (multi_) plain()->setFrameShape(c_.BorderStyle() ? QFrame::StyledPanel : QFrame::NoFrame);
+      else line()->setFrame(c_.BorderStyle() != 0);
+    } else {
+      Binding::update(p);
+    }
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    bool was = updating_;
+    updating_ = true;
+    for (const char* p : {"Locked", "PasswordChar", "Alignment", "ScrollBars", "BorderStyle", "Text"}) update(p);
+    updating_ = was;
+  }
+
+ protected:
+  bool keyPress(QKeyEvent* e) override {
+    int code = KeyCodeOf(e), shift = ShiftOf(e->modifiers());
+    int ascii = -1;
+    switch (e->key()) {
+      case Qt::Key_Backspace: ascii = 8; break;
+      case Qt::Key_Return: case Qt::Key_Enter: ascii = 13; break;
+      case Qt::Key_Escape: ascii = 27; break;
+      case Qt::Key_Tab: case Qt::Key_Backtab: ascii = 9; break;
+      case Qt::Key_Delete: break;
+      default:
+        if (!e->text().isEmpty() && e->text().at(0).unicode() != 127 && e->text().at(0).unicode() < 256)
+          ascii = e->text().at(0).unicode();
+    }
+    int left = c_.InputKeyDown(code, shift);
+    if (left == 0 && ascii < 0) return true;
+    if (ascii < 0 || ascii == 9) return false;
+    if (ascii == 27 || (ascii == 13 && !multi_)) {
+      for (ui::Control* x : c_.Parent().Controls())
+        if (auto* b = dynamic_cast<ui::CommandButton*>(x))
+          if ((ascii == 13 ? b->Default() : b->Cancel()) && b->Shown() && b->Usable()) {
+            b->InputClick(false);
+            return true;
+          }
+    }
+    if (ascii >= 32 || ascii == 8 || ascii == 13) {
+      c_.InputKeyPress(ascii, true);
+      return true;
+    }
+    return c_.InputKeyPress(ascii, false) == 0;
+  }
+
+ private:
+  ui::TextBox& c_;
+  bool multi_;
+};
+
+// ---------------------------------------------------------------- buttons
+
+class CommandButtonBinding : public Binding {
+ public:
+  CommandButtonBinding(ui::CommandButton& c, QWidget* parent) : Binding(c, new QPushButton(parent)), c_(c) {
+    connect(button(), &QPushButton::clicked, this, [this] { c_.InputClick(); });
+  }
+  QPushButton* button() const { return static_cast<QPushButton*>(widget()); }
+  void update(std::string_view p) override {
+    if (p == "Caption") button()->setText(ToQString(c_.Caption()));
+    else if (p == "Value") button()->setDown(c_.Value());
+    else if (p == "Style" || p == "BackColor" || p == "ForeColor") applyColours();
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    update("Caption");
+  }
+
+ protected:
+  bool clickOnRelease() const override { return false; }
+  ui::CommandButton& c_;
+};
+
+class CheckBoxBinding : public Binding {
+ public:
+  CheckBoxBinding(ui::CheckBox& c, QWidget* parent) : Binding(c, new QCheckBox(parent)), c_(c) {
+    box()->setTristate(true);
+    connect(box(), &QCheckBox::clicked, this, [this] {
+      QPointer<CheckBoxBinding> alive(this);
+      c_.InputClick();
+      if (alive) show();
+    });
+  }
+  QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
+  void show() {
+    QSignalBlocker b(box());
+    int v = c_.Value();
+    box()->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  }
+  void update(std::string_view p) override {
+    if (p == "Caption") box()->setText(ToQString(c_.Caption()));
+    else if (p == "Value") show();
+    else if (p == "Alignment") box()->setLayoutDirection(c_.Alignment() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    for (const char* p : {"Caption", "Value", "Alignment"}) update(p);
+  }
+
+ private:
+  ui::CheckBox& c_;
+};
+
+class OptionBinding : public Binding {
+ public:
+  OptionBinding(ui::OptionButton& c, QWidget* parent) : Binding(c, new QRadioButton(parent)), c_(c) {
+    radio()->setAutoExclusive(false);
+    connect(radio(), &QRadioButton::clicked, this, [this] {
+      QPointer<OptionBinding> alive(this);
+      c_.InputClick();
+      if (alive) show();
+    });
+  }
+  QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
+  void show() {
+    QSignalBlocker b(radio());
+    radio()->setChecked(c_.Value());
+  }
+  void update(std::string_view p) override {
+    if (p == "Caption") radio()->setText(ToQString(c_.Caption()));
+    else if (p == "Value") show();
+    else if (p == "Alignment") radio()->setLayoutDirection(c_.Alignment() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    for (const char* p : {"Caption", "Value", "Alignment"}) update(p);
+  }
+
+ private:
+  ui::OptionButton& c_;
+};
+
+class FrameBinding : public Binding {
+ public:
+  FrameBinding(ui::Frame& c, QWidget* parent) : Binding(c, new QGroupBox(parent)), c_(c) {}
+  QGroupBox* box() const { return static_cast<QGroupBox*>(widget()); }
+  void update(std::string_view p) override {
+    if (p == "Caption") box()->setTitle(ToQString(c_.Caption()));
+    else if (p == "BorderStyle") box()->setFlat(c_.BorderStyle() == 0);
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    box()->setAutoFillBackground(true);
+    update("Caption");
+    update("BorderStyle");
+  }
+
+ private:
+  ui::Frame& c_;
+};
+
+// ---------------------------------------------------------------- lists
+
+class ComboBinding : public Binding {
+ public:
+  ComboBinding(ui::ComboBox& c, QWidget* parent) : Binding(c, new QComboBox(parent)), c_(c) {
+    combo()->setInsertPolicy(QComboBox::NoInsert);
+    connect(combo(), &QComboBox::activated, this, [this](int i) {
+      QPointer<ComboBinding> alive(this);
+      c_.InputSelect(i);
+      if (alive) showAll();
+    });
+    makeEditor();
+  }
+  QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+  void makeEditor() {
+    bool editable = c_.Style() != 2;
+    if (combo()->isEditable() == editable) return;
+    combo()->setEditable(editable);
+    if (editable && combo()->lineEdit()) {
+      watch(combo()->lineEdit());
+      connect(combo()->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!updating_) c_.InputText(FromQString(t));
+      });
+    }
+  }
+  void showAll() {
+    bool was = updating_;
+    updating_ = true;
+    QSignalBlocker b(combo());
+    QStringList items;
+    for (const auto& s : c_.Items()) items << ToQString(s);
+    bool same = combo()->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = combo()->itemText(i) == items[i];
+    if (!same) {
+      combo()->clear();
+      combo()->addItems(items);
+    }
+    combo()->setCurrentIndex(c_.ListIndex());
+    if (combo()->isEditable() && combo()->currentText() != ToQString(c_.Text())) combo()->setEditText(ToQString(c_.Text()));
+    updating_ = was;
+  }
+  void update(std::string_view p) override {
+    if (p == "List" || p == "ListIndex" || p == "Text") showAll();
+    else if (p == "Style") {
+      makeEditor();
+      showAll();
+    } else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    showAll();
+  }
+
+ protected:
+  bool keyPress(QKeyEvent* e) override {
+    int code = KeyCodeOf(e), shift = ShiftOf(e->modifiers());
+    int left = c_.InputKeyDown(code, shift);
+    QString t = e->text();
+    int ascii = e->key() == Qt::Key_Backspace ? 8
+                : (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13
+                : e->key() == Qt::Key_Escape ? 27
+                : (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).unicode() != 127) ? t.at(0).unicode() : -1;
+    if (left == 0 && ascii < 0) return true;
+    if (ascii < 0 || ascii == 9) return false;
+    int r = c_.InputKeyPress(ascii, false);
+    if (r == 0) return true;
+    if (r != ascii && combo()->isEditable() && r >= 32 && r < 256) {
+      combo()->lineEdit()->insert(QString(QChar(r)));
+      c_.InputText(FromQString(combo()->lineEdit()->text()));
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  ui::ComboBox& c_;
+};
+
+class ListBinding : public Binding {
+ public:
+  ListBinding(ui::ListBox& c, QWidget* parent) : Binding(c, new QListWidget(parent)), c_(c) {
+    watch(list()->viewport());
+    connect(list(), &QListWidget::currentRowChanged, this, [this](int row) {
+      if (updating_ || c_.MultiSelect() != 0) return;
+      QPointer<ListBinding> alive(this);
+      c_.InputSelect(row);
+      if (alive) showAll();
+    });
+    connect(list(), &QListWidget::itemSelectionChanged, this, [this] {
+      if (updating_ || c_.MultiSelect() == 0) return;
+      QPointer<ListBinding> alive(this);
+      for (int i = 0; i < list()->count() && alive; ++i) {
+        bool on = list()->item(i)->isSelected();
+        if (on != c_.Selected(i)) c_.InputSelected(i, on);
+      }
+      if (alive) {
+        updating_ = true;
+        c_.ListIndex.store(list()->currentRow() < c_.ListCount() ? list()->currentRow() : -1);
+        updating_ = false;
+        showAll();
+      }
+    });
+  }
+  QListWidget* list() const { return static_cast<QListWidget*>(widget()); }
+  void showAll() {
+    bool was = updating_;
+    updating_ = true;
+    QSignalBlocker b(list());
+    list()->setSelectionMode(c_.MultiSelect() == 0   ? QAbstractItemView::SingleSelection
+                             : c_.MultiSelect() == 1 ? QAbstractItemView::MultiSelection
+                                                     : QAbstractItemView::ExtendedSelection);
+    QStringList items;
+    for (const auto& s : c_.Items()) items << ToQString(s);
+    bool same = list()->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = list()->item(i)->text() == items[i];
+    if (!same) {
+      list()->clear();
+      list()->addItems(items);
+    }
+    for (int i = 0; i < list()->count(); ++i) list()->item(i)->setSelected(c_.Selected(i));
+    if (c_.ListIndex() >= 0) list()->setCurrentRow(c_.ListIndex(), QItemSelectionModel::NoUpdate);
+    updating_ = was;
+  }
+  void update(std::string_view p) override {
+    if (p == "List" || p == "ListIndex" || p == "Selected" || p == "MultiSelect") showAll();
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    showAll();
+  }
+
+ private:
+  ui::ListBox& c_;
+};
+
+// ---------------------------------------------------------------- scroll bars
+
+// Qt needs min <= max: the bar runs 0..|Max - Min| and position p means Min + p * sign.
+class ScrollBinding : public Binding {
+ public:
+  ScrollBinding(ui::ScrollBar& c, QWidget* parent, Qt::Orientation o)
+      : Binding(c, new QScrollBar(o, parent)), c_(c) {
+    bar()->setTracking(true);
+    connect(bar(), &QScrollBar::sliderMoved, this, [this](int p) {
+      if (!updating_) c_.InputScroll(valueOf(p));
+    });
+    connect(bar(), &QScrollBar::valueChanged, this, [this](int p) {
+      if (!updating_ && !bar()->isSliderDown()) c_.InputValue(valueOf(p));
+    });
+    connect(bar(), &QScrollBar::sliderReleased, this, [this] {
+      if (!updating_) c_.InputValue(valueOf(bar()->value()));
+    });
+  }
+  QScrollBar* bar() const { return static_cast<QScrollBar*>(widget()); }
+  int sign() const { return c_.Max() >= c_.Min() ? 1 : -1; }
+  int valueOf(int p) const { return c_.Min() + p * sign(); }
+  void showAll() {
+    QSignalBlocker b(bar());
+    bar()->setRange(0, std::abs(c_.Max() - c_.Min()));
+    bar()->setSingleStep(c_.SmallChange());
+    bar()->setPageStep(c_.LargeChange());
+    bar()->setValue((c_.Value() - c_.Min()) * sign());
+  }
+  void update(std::string_view p) override {
+    if (p == "Min" || p == "Max" || p == "Value" || p == "SmallChange" || p == "LargeChange") showAll();
+    else Binding::update(p);
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    showAll();
+  }
+
+ private:
+  ui::ScrollBar& c_;
+};
+
+// ---------------------------------------------------------------- shape and line
+
+class PaintedWidget : public QWidget {
+ public:
+  PaintedWidget(QWidget* parent, std::function<void(QPainter&, QWidget&)> paint) : QWidget(parent), paint_(std::move(paint)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    paint_(p, *this);
+  }
+
+ private:
+  std::function<void(QPainter&, QWidget&)> paint_;
+};
+
+class ShapeBinding : public Binding {
+ public:
+  ShapeBinding(ui::ShapeControl& c, QWidget* parent)
+      : Binding(c, new PaintedWidget(parent, [&c](QPainter& p, QWidget& w) { Paint(c, p, w); })), c_(c) {
+    widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  static void Paint(ui::ShapeControl& c, QPainter& p, QWidget& w) {
+    p.setRenderHint(QPainter::Antialiasing, c.Shape() >= 2);
+    int bw = c.BorderStyle() == 0 ? 0 : std::max(1, c.BorderWidth());
+    QRectF r(bw / 2.0, bw / 2.0, w.width() - bw, w.height() - bw);
+    if (c.Shape() == ui::vbShapeSquare || c.Shape() == ui::vbShapeCircle || c.Shape() == ui::vbShapeRoundedSquare) {
+      double side = std::min(r.width(), r.height());
+      r = QRectF(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    }
+    double radius = std::min(r.width(), r.height()) / 6.0;
+    auto draw = [&](const QPen& pen, const QBrush& brush) {
+      p.setPen(pen);
+      p.setBrush(brush);
+      switch (c.Shape()) {
+        case ui::vbShapeOval: case ui::vbShapeCircle: p.drawEllipse(r); break;
+        case ui::vbShapeRoundedRectangle: case ui::vbShapeRoundedSquare: p.drawRoundedRect(r, radius, radius); break;
+        default: p.drawRect(r); break;
+      }
+    };
+    if (c.BackStyle() == 1) draw(Qt::NoPen, QBrush(ToQColor(c.BackColor())));
+    QBrush fill = FillBrush(c.FillColor(), c.FillStyle());
+    if (fill.style() != Qt::NoBrush) draw(Qt::NoPen, fill);
+    if (bw > 0) draw(PenOf(c.BorderColor(), bw, c.BorderStyle()), Qt::NoBrush);
+  }
+  void update(std::string_view p) override {
+    Binding::update(p);
+    widget()->update();
+  }
+
+ private:
+  ui::ShapeControl& c_;
+};
+
+class LineBinding : public Binding {
+ public:
+  LineBinding(ui::Line& c, QWidget* parent)
+      : Binding(c, new PaintedWidget(parent, [this](QPainter& p, QWidget&) { paint(p); })), c_(c) {
+    widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  QRect box() const {
+    int m = std::max(1, c_.BorderWidth());
+    int x1 = Px(c_.X1()), y1 = Px(c_.Y1()), x2 = Px(c_.X2()), y2 = Px(c_.Y2());
+    return QRect(QPoint(std::min(x1, x2) - m, std::min(y1, y2) - m), QPoint(std::max(x1, x2) + m, std::max(y1, y2) + m));
+  }
+  void paint(QPainter& p) {
+    QRect b = box();
+    p.setPen(PenOf(c_.BorderColor(), c_.BorderWidth(), c_.BorderStyle()));
+    p.drawLine(QPointF(c_.X1() / ui::TwipsPerPixel - b.x(), c_.Y1() / ui::TwipsPerPixel - b.y()),
+               QPointF(c_.X2() / ui::TwipsPerPixel - b.x(), c_.Y2() / ui::TwipsPerPixel - b.y()));
+  }
+  void update(std::string_view p) override {
+    if (p == "X1" || p == "Y1" || p == "X2" || p == "Y2" || p == "BorderWidth" || p == "Left" || p == "Top" ||
+        p == "Width" || p == "Height") {
+      widget()->setGeometry(box());
+    } else {
+      Binding::update(p);
+    }
+    widget()->update();
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    widget()->setGeometry(box());
+  }
+
+ private:
+  ui::Line& c_;
+};
+
+// ---------------------------------------------------------------- picture box and image
+
+class PictureWidget : public QFrame {
+ public:
+  PictureWidget(ui::PictureBox& c, QWidget* parent) : QFrame(parent), c_(c) {}
+  void reload() {
+    image_ = c_.Picture().empty() ? QImage() : QImage(ToQString(c_.Picture()));
+    full_ = true;
+    update();
+  }
+  void drawn() { update(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QRect inner = contentsRect();
+    if (canvas_.size() != inner.size() || c_.ClearSerial() != cleared_ || full_) {
+      canvas_ = QImage(inner.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      canvas_.fill(ToQColor(c_.BackColor()));
+      QPainter p(&canvas_);
+      if (!image_.isNull()) p.drawImage(0, 0, image_);
+      painted_ = c_.DrawSerial() - static_cast<long long>(c_.DisplayList().size());
+      cleared_ = c_.ClearSerial();
+      full_ = false;
+    }
+    const auto& list = c_.DisplayList();
+    long long first = c_.DrawSerial() - static_cast<long long>(list.size());
+    if (painted_ < c_.DrawSerial()) {
+      QPainter p(&canvas_);
+      for (long long s = std::max(painted_, first); s < c_.DrawSerial(); ++s) Draw(p, list[static_cast<size_t>(s - first)]);
+      painted_ = c_.DrawSerial();
+    }
+    QPainter p(this);
+    p.drawImage(inner.topLeft(), canvas_);
+    QFrame::paintEvent(e);
+  }
+
+  static void Draw(QPainter& p, const ui::DrawItem& d) {
+    const double k = 1.0 / ui::TwipsPerPixel;
+    QPointF a(d.x1 * k, d.y1 * k), b(d.x2 * k, d.y2 * k);
+    QPen pen = PenOf(d.colour, d.width);
+    switch (d.type) {
+      case ui::DrawItem::Line:
+        p.setPen(pen);
+        p.drawLine(a, b);
+        break;
+      case ui::DrawItem::Box:
+        p.setPen(pen);
+        p.setBrush(FillBrush(d.fillColour, d.fillStyle));
+        p.drawRect(QRectF(a, b).normalized());
+        break;
+      case ui::DrawItem::FilledBox: {
+        QRectF r = QRectF(a, b).normalized();
+        r.adjust(0, 0, 1, 1);
+        p.fillRect(r, ToQColor(d.colour));
+        break;
+      }
+      case ui::DrawItem::Point:
+        if (d.width <= 1) {
+          p.setPen(pen);
+          p.drawPoint(a);
+        } else {
+          p.setPen(Qt::NoPen);
+          p.setBrush(ToQColor(d.colour));
+          p.drawEllipse(a, d.width / 2.0, d.width / 2.0);
+        }
+        break;
+      case ui::DrawItem::Circle:
+        p.setPen(pen);
+        p.setBrush(FillBrush(d.fillColour, d.fillStyle));
+        p.drawEllipse(a, d.x2 * k, d.x2 * k * d.aspect);
+        break;
+      case ui::DrawItem::Text: {
+        QFont f = ToQFont(d.font);
+        p.setFont(f);
+        p.setPen(ToQColor(d.colour));
+        QFontMetricsF fm(f);
+        p.drawText(QPointF(a.x(), a.y() + fm.ascent()), ToQString(d.text));
+        break;
+      }
+    }
+    p.setBrush(Qt::NoBrush);
+  }
+
+ private:
+  ui::PictureBox& c_;
+  QImage image_;
+  QImage canvas_;
+  long long painted_ = 0;
+  long long cleared_ = -1;
+  bool full_ = true;
+};
+
+class PictureBinding : public Binding {
+ public:
+  PictureBinding(ui::PictureBox& c, QWidget* parent) : Binding(c, new PictureWidget(c, parent)), c_(c) {
+    widget()->setFocusPolicy(Qt::StrongFocus);
+  }
+  PictureWidget* pic() const { return static_cast<PictureWidget*>(widget()); }
+  void update(std::string_view p) override {
+    if (p == "Drawing") pic()->drawn();
+    else if (p == "Picture") pic()->reload();
+    else if (p == "BorderStyle") {
+      pic()->setFrameStyle(c_.BorderStyle() == 1 ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+      pic()->setLineWidth(2);
+      pic()->reload();
+    } else if (p == "BackColor") {
+      Binding::update(p);
+      pic()->reload();
+    } else {
+      Binding::update(p);
+    }
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    update("BorderStyle");
+  }
+
+ protected:
+  QPointF toModel(QPointF px) const override {
+    double b = c_.BorderStyle() == 1 ? 2 : 0;
+    return QPointF(c_.FromTwipsX((px.x() - b) * ui::TwipsPerPixel), c_.FromTwipsY((px.y() - b) * ui::TwipsPerPixel));
+  }
+
+ private:
+  ui::PictureBox& c_;
+};
+
+class ImageBinding : public Binding {
+ public:
+  ImageBinding(ui::Image& c, QWidget* parent) : Binding(c, new QLabel(parent)), c_(c) {}
+  QLabel* label() const { return static_cast<QLabel*>(widget()); }
+  void update(std::string_view p) override {
+    if (p == "Picture") {
+      label()->setPixmap(c_.Picture().empty() ? QPixmap() : QPixmap(ToQString(c_.Picture())));
+      if (!c_.Stretch() && !label()->pixmap().isNull()) {
+        c_.Width.store(label()->pixmap().width() * ui::TwipsPerPixel);
+        c_.Height.store(label()->pixmap().height() * ui::TwipsPerPixel);
+      }
+    } else if (p == "Stretch") {
+      label()->setScaledContents(c_.Stretch());
+    } else if (p == "BorderStyle") {
+      label()->setFrameStyle(c_.BorderStyle() == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    } else {
+      Binding::update(p);
+    }
+  }
+  void updateAll() override {
+    Binding::updateAll();
+    for (const char* p : {"Stretch", "BorderStyle", "Picture"}) update(p);
+  }
+
+ private:
+  ui::Image& c_;
+};
+
+// A custom control without a factory of its own: its area in its back colour.
+class PlainBinding : public Binding {
+ public:
+  PlainBinding(ui::Control& c, QWidget* parent) : Binding(c, new QWidget(parent)) { widget()->setAutoFillBackground(true); }
+};
+
+}  // namespace
+
+namespace detail {
+
+std::unique_ptr<Binding> MakeStandard(ui::Control& c, QWidget* parent) {
+  switch (c.kind()) {
+    case ui::Kind::Label: return std::make_unique<LabelBinding>(static_cast<ui::Label&>(c), parent);
+    case ui::Kind::TextBox: return std::make_unique<TextBoxBinding>(static_cast<ui::TextBox&>(c), parent);
+    case ui::Kind::CommandButton:
+      return std::make_unique<CommandButtonBinding>(static_cast<ui::CommandButton&>(c), parent);
+    case ui::Kind::CheckBox: return std::make_unique<CheckBoxBinding>(static_cast<ui::CheckBox&>(c), parent);
+    case ui::Kind::OptionButton: return std::make_unique<OptionBinding>(static_cast<ui::OptionButton&>(c), parent);
+    case ui::Kind::Frame: return std::make_unique<FrameBinding>(static_cast<ui::Frame&>(c), parent);
+    case ui::Kind::ComboBox: return std::make_unique<ComboBinding>(static_cast<ui::ComboBox&>(c), parent);
+    case ui::Kind::ListBox: return std::make_unique<ListBinding>(static_cast<ui::ListBox&>(c), parent);
+    case ui::Kind::HScrollBar:
+      return std::make_unique<ScrollBinding>(static_cast<ui::ScrollBar&>(c), parent, Qt::Horizontal);
+    case ui::Kind::VScrollBar:
+      return std::make_unique<ScrollBinding>(static_cast<ui::ScrollBar&>(c), parent, Qt::Vertical);
+    case ui::Kind::Shape: return std::make_unique<ShapeBinding>(static_cast<ui::ShapeControl&>(c), parent);
+    case ui::Kind::Line: return std::make_unique<LineBinding>(static_cast<ui::Line&>(c), parent);
+    case ui::Kind::PictureBox: return std::make_unique<PictureBinding>(static_cast<ui::PictureBox&>(c), parent);
+    case ui::Kind::Image: return std::make_unique<ImageBinding>(static_cast<ui::Image&>(c), parent);
+    case ui::Kind::Menu: case ui::Kind::Timer: case ui::Kind::Form: return nullptr;
+    case ui::Kind::Custom: return std::make_unique<PlainBinding>(c, parent);
+  }
+  return nullptr;
+}
+
+}  // namespace detail
+
+}  // namespace ui::qt

@@ -1,0 +1,801 @@
+#include "platform/ui/qt/view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/qt/internal.h"
+
+namespace ui::qt {
+
+using detail::view;
+
+namespace {
+
+// The last input event handled, so that a copy propagated to a parent widget is not
+// taken for a second event of the parent control.
+struct LastInput {
+  QEvent::Type type = QEvent::None;
+  quint64 timestamp = 0;
+  QPointF global;
+  QPointer<QWidget> target;
+  const QEvent* event = nullptr;
+};
+LastInput g_last;
+int g_wheelAccum = 0;
+
+bool Propagated(QWidget* w, QEvent* e) {
+  if (g_last.type != e->type()) return false;
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+    return g_last.event == e && g_last.timestamp == static_cast<QInputEvent*>(e)->timestamp();
+  auto* pe = static_cast<QSinglePointEvent*>(e);
+  return g_last.timestamp == pe->timestamp() && g_last.global == pe->globalPosition() && g_last.target &&
+         g_last.target != w && w->isAncestorOf(g_last.target);
+}
+
+void Record(QWidget* w, QEvent* e) {
+  g_last.type = e->type();
+  g_last.target = w;
+  g_last.event = e;
+  g_last.timestamp = static_cast<QInputEvent*>(e)->timestamp();
+  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+    g_last.global = static_cast<QSinglePointEvent*>(e)->globalPosition();
+}
+
+int AsciiOf(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Delete: return -1;
+    default: break;
+  }
+  QString t = e->text();
+  if (t.isEmpty()) return -1;
+  char16_t ch = t.at(0).unicode();
+  if (ch == 127 || ch > 255) return -1;
+  return ch;
+}
+
+ui::CommandButton* FindButton(ui::Form& f, bool wantDefault) {
+  for (ui::Control* c : f.Controls())
+    if (auto* b = dynamic_cast<ui::CommandButton*>(c))
+      if ((wantDefault ? b->Default() : b->Cancel()) && b->Shown() && b->Usable()) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Binding
+
+Binding::Binding(ui::Control& c, QWidget* w) : control_(&c), widget_(w) {
+  if (w) {
+    w->setObjectName(QString::fromStdString(c.Name() + (c.Index() >= 0 ? "(" + std::to_string(c.Index()) + ")" : "")));
+    watch(w);
+  }
+}
+
+Binding::~Binding() {
+  if (control_ && control_->observer() == this) control_->setObserver(nullptr);
+  if (widget_) {
+    widget_->hide();
+    widget_->deleteLater();
+  }
+}
+
+void Binding::watch(QWidget* w) {
+  w->installEventFilter(this);
+  w->setMouseTracking(true);
+}
+
+void Binding::changed(ui::Control& c, std::string_view property) {
+  bool was = updating_;
+  updating_ = true;
+  update(property);
+  updating_ = was;
+}
+
+void Binding::removed(ui::Control& c) {
+  control_ = nullptr;
+  view().drop(c);  // deletes this
+}
+
+void Binding::added(ui::Control& child) {}
+
+void Binding::applyGeometry() {
+  if (!widget_) return;
+  ui::Control& c = control();
+  widget_->setGeometry(Px(c.Left()), Px(c.Top()), std::max(0, Px(c.Width())), std::max(0, Px(c.Height())));
+}
+
+void Binding::applyColours() {
+  if (!widget_) return;
+  QPalette p = widget_->palette();
+  QColor back = ToQColor(control().BackColor());
+  QColor fore = ToQColor(control().ForeColor());
+  for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, back);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(role, fore);
+  widget_->setPalette(p);
+}
+
+void Binding::applyFont() {
+  if (widget_) widget_->setFont(ToQFont(control().Font()));
+}
+
+void Binding::update(std::string_view p) {
+  if (!widget_) return;
+  ui::Control& c = control();
+  if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
+    applyGeometry();
+  } else if (p == "Visible") {
+    widget_->setVisible(c.Visible());
+  } else if (p == "Enabled") {
+    widget_->setEnabled(c.Enabled());
+  } else if (p == "BackColor" || p == "ForeColor") {
+    applyColours();
+  } else if (p == "Font") {
+    applyFont();
+  } else if (p == "ToolTipText") {
+    widget_->setToolTip(ToQString(c.ToolTipText()));
+  } else if (p == "ZOrder") {
+    if (c.LastZOrder() == 0)
+      widget_->raise();
+    else
+      widget_->lower();
+  } else if (p == "Refresh") {
+    widget_->update();
+  } else if (p == "Container") {
+    if (c.Container()) {
+      if (Binding* b = view().bindingOf(c.Container())) {
+        widget_->setParent(b->childHost());
+        applyGeometry();
+        widget_->setVisible(c.Visible());
+      }
+    }
+  } else if (p == "TabStop") {
+    if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(c.TabStop() ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+void Binding::updateAll() {
+  if (!widget_) return;
+  bool was = updating_;
+  updating_ = true;
+  ui::Control& c = control();
+  applyGeometry();
+  applyColours();
+  applyFont();
+  widget_->setToolTip(ToQString(c.ToolTipText()));
+  widget_->setEnabled(c.Enabled());
+  if (widget_->focusPolicy() != Qt::NoFocus && !c.TabStop()) widget_->setFocusPolicy(Qt::ClickFocus);
+  widget_->setVisible(c.Visible());
+  updating_ = was;
+}
+
+bool Binding::clickOnRelease() const {
+  switch (control_->kind()) {
+    case ui::Kind::Label: case ui::Kind::PictureBox: case ui::Kind::Image: case ui::Kind::Frame:
+    case ui::Kind::Form: case ui::Kind::Custom: case ui::Kind::Shape: case ui::Kind::Line:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QPointF Binding::toModel(QPointF px) const { return px * ui::TwipsPerPixel; }
+
+bool Binding::keyPress(QKeyEvent* e) {
+  ui::Control& c = control();
+  int code = KeyCodeOf(e);
+  int shift = ShiftOf(e->modifiers());
+  int ascii = AsciiOf(e);
+  int left = c.InputKeyDown(code, shift);
+  if (left == 0 && ascii < 0) return true;
+  if (ascii < 0 || ascii == 9) return false;
+  if ((ascii == 13 || ascii == 27) && c.kind() != ui::Kind::CommandButton) {
+    if (auto* b = FindButton(c.Parent(), ascii == 13)) {
+      b->InputClick(false);
+      return true;
+    }
+  }
+  return c.InputKeyPress(ascii, false) == 0;
+}
+
+bool Binding::eventFilter(QObject* watched, QEvent* e) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || !control_ || !widget_) return false;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      if (Propagated(w, e)) return false;
+      Record(w, e);
+      auto* m = static_cast<QMouseEvent*>(e);
+      QPointF local = w == widget_ ? m->position() : QPointF(w->mapTo(widget_.data(), m->position().toPoint()));
+      QPointF t = toModel(local);
+      int shift = ShiftOf(m->modifiers());
+      float x = static_cast<float>(t.x()), y = static_cast<float>(t.y());
+      ui::Control& c = control();
+      if (e->type() == QEvent::MouseButtonPress) {
+        pressed_ = true;
+        afterDouble_ = false;
+        c.InputMouseDown(ButtonOf(m->button()), shift, x, y);
+      } else if (e->type() == QEvent::MouseButtonRelease) {
+        c.InputMouseUp(ButtonOf(m->button()), shift, x, y);
+        bool click = clickOnRelease() && pressed_ && !afterDouble_ && m->button() == Qt::LeftButton &&
+                     widget_ && widget_->rect().contains(local.toPoint());
+        pressed_ = false;
+        afterDouble_ = false;
+        if (click) c.InputClick();
+      } else if (e->type() == QEvent::MouseButtonDblClick) {
+        afterDouble_ = true;
+        pressed_ = true;
+        if (m->button() == Qt::LeftButton) c.InputDblClick();
+      } else {
+        c.InputMouseMove(ButtonOf(m->buttons()), shift, x, y);
+      }
+      return clickOnRelease();
+    }
+    case QEvent::Wheel: {
+      if (Propagated(w, e)) return false;
+      Record(w, e);
+      auto* we = static_cast<QWheelEvent*>(e);
+      int dy = we->angleDelta().y();
+      if (dy == 0) return false;
+      ui::Form& f = control().Parent();
+      QWidget* top = WindowOf(f);
+      QPointF pos = top ? QPointF(top->mapFromGlobal(we->globalPosition().toPoint())) : QPointF();
+      g_wheelAccum += dy;
+      while (std::abs(g_wheelAccum) >= 120) {
+        int step = g_wheelAccum > 0 ? 120 : -120;
+        g_wheelAccum -= step;
+        f.InputMouseWheel(step, ShiftOf(we->modifiers()), static_cast<float>(pos.x() * ui::TwipsPerPixel),
+                          static_cast<float>(pos.y() * ui::TwipsPerPixel));
+      }
+      return false;
+    }
+    case QEvent::KeyPress: {
+      if (Propagated(w, e)) return false;
+      Record(w, e);
+      return keyPress(static_cast<QKeyEvent*>(e));
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->isAutoRepeat() || Propagated(w, e)) return false;
+      Record(w, e);
+      return control().InputKeyUp(KeyCodeOf(k), ShiftOf(k->modifiers())) == 0 && AsciiOf(k) < 0;
+    }
+    case QEvent::FocusIn: {
+      auto reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (control().kind() == ui::Kind::Form) return false;
+      ui::DispatchScope scope;
+      control().SetFocus();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------- menus
+
+namespace {
+
+class MenuBinding : public Binding {
+ public:
+  explicit MenuBinding(ui::Menu& m) : Binding(m, nullptr), menu_(m) {}
+  ~MenuBinding() override {
+    if (sub_) sub_->deleteLater();
+    else if (action_ && !action_->parent()) action_->deleteLater();
+  }
+  QPointer<QAction> action_;
+  QPointer<QMenu> sub_;
+
+  void update(std::string_view p) override {
+    if (!action_) return;
+    if (p == "Caption") {
+      bool sep = menu_.IsSeparator();
+      if (sep != action_->isSeparator()) {
+        QTimer::singleShot(0, QApplication::instance(), [f = ui::FormRef<ui::Form>(&menu_.Parent())] {
+          if (f) f->notify("Menus");
+        });
+        return;
+      }
+      action_->setText(ToQString(menu_.Caption()));
+    } else if (p == "Checked") {
+      action_->setCheckable(menu_.Checked());
+      action_->setChecked(menu_.Checked());
+    } else if (p == "Enabled") {
+      action_->setEnabled(menu_.Enabled());
+    } else if (p == "Visible") {
+      action_->setVisible(menu_.Visible());
+      if (!menu_.ParentMenu()) menu_.Parent().notify("MenuBar");
+    } else if (p == "Shortcut") {
+      action_->setShortcut(QKeySequence(ToQString(menu_.Shortcut())));
+    }
+  }
+  void updateAll() override {
+    for (const char* p : {"Caption", "Checked", "Enabled", "Visible", "Shortcut"}) update(p);
+  }
+
+ private:
+  ui::Menu& menu_;
+};
+
+void AddMenu(ui::Menu& m, QWidget* parent, std::vector<QPointer<QMenu>>& made) {
+  auto b = std::make_unique<MenuBinding>(m);
+  MenuBinding* mb = b.get();
+  auto items = m.Items();
+  QAction* action = nullptr;
+  if (m.IsSeparator()) {
+    action = new QAction(parent);
+    action->setSeparator(true);
+    parent->addAction(action);
+  } else if (!items.empty()) {
+    auto* sub = new QMenu(parent);
+    made.emplace_back(sub);
+    sub->setTitle(ToQString(m.Caption()));
+    action = sub->menuAction();
+    parent->addAction(action);
+    mb->sub_ = sub;
+    QObject::connect(sub, &QMenu::aboutToShow, mb, [&m] { m.InputClick(); });
+    for (ui::Menu* item : items) AddMenu(*item, sub, made);
+  } else {
+    action = new QAction(ToQString(m.Caption()), parent);
+    parent->addAction(action);
+    QObject::connect(action, &QAction::triggered, mb, [&m, mb] {
+      QPointer<MenuBinding> alive(mb);
+      m.InputClick();
+      if (alive) alive->updateAll();
+    });
+  }
+  mb->action_ = action;
+  m.setObserver(mb);
+  view().bindings[&m] = std::move(b);
+  mb->updateAll();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- form window
+
+namespace detail {
+
+class FormWindow : public QMainWindow {
+ public:
+  explicit FormWindow(ui::Form& f) : form_(f) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    central_ = new QWidget(this);
+    central_->setAutoFillBackground(true);
+    setCentralWidget(central_);
+  }
+  QWidget* central() const { return central_; }
+  bool applying = false;
+  int menuHeight() const {
+    QMenuBar* mb = qobject_cast<QMenuBar*>(menuWidget());
+    return mb && !mb->isHidden() ? mb->sizeHint().height() : 0;
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (ui::Forms::alive(&form_)) form_.InputClose();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMainWindow::resizeEvent(e);
+    if (applying || !ui::Forms::alive(&form_) || !isVisible()) return;
+    int cw = width(), ch = height() - menuHeight();
+    if (cw == Px(form_.ScaleWidth()) && ch == Px(form_.ScaleHeight())) return;
+    double fw = form_.Width() - form_.ScaleWidth(), fh = form_.Height() - form_.ScaleHeight();
+    form_.InputResize(cw * ui::TwipsPerPixel + fw, ch * ui::TwipsPerPixel + fh);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMainWindow::moveEvent(e);
+    if (applying || !ui::Forms::alive(&form_) || !isVisible()) return;
+    if (x() == Px(form_.Left()) && y() == Px(form_.Top())) return;
+    form_.InputMove(x() * ui::TwipsPerPixel, y() * ui::TwipsPerPixel);
+  }
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (!ui::Forms::alive(&form_)) return;
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+      form_.InputActivate();
+    } else if (e->type() == QEvent::WindowStateChange && !applying) {
+      Qt::WindowStates s = windowState();
+      form_.InputWindowState(s & Qt::WindowMinimized ? ui::vbMinimized : s & Qt::WindowMaximized ? ui::vbMaximized
+                                                                                                 : ui::vbNormal);
+    }
+  }
+
+ private:
+  ui::Form& form_;
+  QWidget* central_;
+};
+
+class FormBinding : public Binding {
+ public:
+  explicit FormBinding(ui::Form& f) : Binding(f, new FormWindow(f)), form_(f) {
+    window()->setFocusPolicy(Qt::StrongFocus);
+    watch(window()->central());
+  }
+  FormWindow* window() const { return static_cast<FormWindow*>(widget()); }
+  QWidget* childHost() const override { return window() ? window()->central() : nullptr; }
+  std::vector<QPointer<QMenu>> menus;
+
+  void applyFormGeometry() {
+    FormWindow* w = window();
+    if (!w) return;
+    w->applying = true;
+    int cw = std::max(1, Px(form_.ScaleWidth())), ch = std::max(1, Px(form_.ScaleHeight()));
+    w->resize(cw, ch + w->menuHeight());
+    w->move(Px(form_.Left()), Px(form_.Top()));
+    bool fixed = form_.BorderStyle() == 1 || form_.BorderStyle() == 3 || form_.BorderStyle() == 4;
+    if (fixed)
+      w->setFixedSize(cw, ch + w->menuHeight());
+    else {
+      w->setMinimumSize(0, 0);
+      w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    w->applying = false;
+  }
+
+  void applyFlags() {
+    FormWindow* w = window();
+    bool visible = w->isVisible();
+    Qt::WindowFlags fl = Qt::Window;
+    int bs = form_.BorderStyle();
+    if (bs == 0) fl |= Qt::FramelessWindowHint;
+    if (bs == 4 || bs == 5) fl |= Qt::Tool;
+    if (form_.TopMost()) fl |= Qt::WindowStaysOnTopHint;
+    if (bs != 0) {
+      fl |= Qt::WindowTitleHint;
+      if (form_.ControlBox()) fl |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (form_.MinButton() && bs == 2) fl |= Qt::WindowMinimizeButtonHint;
+      if (form_.MaxButton() && bs == 2) fl |= Qt::WindowMaximizeButtonHint;
+    }
+    if (w->windowFlags() != fl) {
+      w->applying = true;
+      w->setWindowFlags(fl);
+      if (visible) w->show();
+      w->applying = false;
+    }
+  }
+
+  void applyState() {
+    FormWindow* w = window();
+    if (!form_.Visible() || !form_.IsLoaded()) return;
+    w->applying = true;
+    switch (form_.WindowState()) {
+      case ui::vbMinimized: w->showMinimized(); break;
+      case ui::vbMaximized: w->showMaximized(); break;
+      default: w->showNormal(); break;
+    }
+    w->applying = false;
+  }
+
+  void update(std::string_view p) override {
+    FormWindow* w = window();
+    if (!w) return;
+    if (p == "Caption") {
+      w->setWindowTitle(ToQString(form_.Caption()));
+    } else if (p == "Left" || p == "Top" || p == "Width" || p == "Height") {
+      applyFormGeometry();
+    } else if (p == "BorderStyle" || p == "TopMost" || p == "ControlBox" || p == "MinButton" || p == "MaxButton") {
+      applyFlags();
+      applyFormGeometry();
+    } else if (p == "Visible") {
+      if (form_.Visible() && form_.IsLoaded()) {
+        applyFormGeometry();
+        applyState();
+        w->raise();
+        w->activateWindow();
+        focusActive();
+      } else {
+        w->hide();
+      }
+    } else if (p == "WindowState") {
+      applyState();
+    } else if (p == "BackColor" || p == "ForeColor") {
+      QPalette pal = w->central()->palette();
+      pal.setColor(QPalette::Window, ToQColor(form_.BackColor()));
+      pal.setColor(QPalette::WindowText, ToQColor(form_.ForeColor()));
+      w->central()->setPalette(pal);
+    } else if (p == "Enabled") {
+      w->setEnabled(form_.Enabled());
+    } else if (p == "Icon") {
+      w->setWindowIcon(form_.Icon().empty() ? QIcon() : QIcon(ToQString(form_.Icon())));
+    } else if (p == "ActiveControl") {
+      focusActive();
+    } else if (p == "Unloaded") {
+      w->hide();
+    } else if (p == "Menus") {
+      BuildMenus(form_, *this);
+      applyFormGeometry();
+    } else if (p == "MenuBar") {
+      showMenuBar();
+      applyFormGeometry();
+    } else if (p == "ToolTipText") {
+      w->setToolTip(ToQString(form_.ToolTipText()));
+    }
+  }
+
+  void updateAll() override {
+    bool was = updating_;
+    updating_ = true;
+    for (const char* p : {"Caption", "BackColor", "Enabled", "Icon", "ToolTipText"}) update(p);
+    applyFlags();
+    applyFormGeometry();
+    update("Visible");
+    updating_ = was;
+  }
+
+  void focusActive() {
+    ui::Control* a = form_.ActiveControl();
+    if (!a) return;
+    if (QWidget* target = WidgetOf(*a)) {
+      QWidget* proxy = target->focusProxy() ? target->focusProxy() : target;
+      if (proxy->hasFocus()) return;
+      proxy->setFocus(Qt::OtherFocusReason);
+    }
+  }
+
+  void showMenuBar() {
+    bool any = false;
+    for (ui::Menu* m : form_.Menus())
+      if (m->Visible()) any = true;
+    if (QMenuBar* mb = qobject_cast<QMenuBar*>(window()->menuWidget())) mb->setVisible(any);
+  }
+
+  void added(ui::Control& child) override {
+    if (child.kind() == ui::Kind::Menu) {
+      QTimer::singleShot(0, QApplication::instance(), [f = ui::FormRef<ui::Form>(&form_)] {
+        if (f) f->notify("Menus");
+      });
+      return;
+    }
+    if (Binding* b = view().bindControl(child)) {
+      if (b->widget()) b->widget()->setVisible(child.Visible());
+    }
+  }
+
+ protected:
+  bool keyPress(QKeyEvent* e) override {
+    // keys reach the window itself only when no control has the focus
+    return Binding::keyPress(e);
+  }
+
+ private:
+  ui::Form& form_;
+};
+
+void BuildMenus(ui::Form& f, FormBinding& fb) {
+  for (ui::Control* c : f.Controls())
+    if (c->kind() == ui::Kind::Menu) view().bindings.erase(c);
+  for (auto& m : fb.menus)
+    if (m) m->deleteLater();
+  fb.menus.clear();
+  auto top = f.Menus();
+  FormWindow* w = fb.window();
+  if (top.empty()) {
+    if (QMenuBar* mb = qobject_cast<QMenuBar*>(w->menuWidget())) {
+      mb->clear();
+      mb->hide();
+    }
+    return;
+  }
+  QMenuBar* bar = w->menuBar();
+  bar->clear();
+  for (ui::Menu* m : top) AddMenu(*m, bar, fb.menus);
+  fb.showMenuBar();
+}
+
+// ---------------------------------------------------------------- the view
+
+ViewImpl& view() {
+  static ViewImpl v;
+  return v;
+}
+
+void ViewImpl::formShown(ui::Form& f) { bindForm(f); }
+
+void ViewImpl::runModal(ui::Form& f) {
+  QPointer<QWidget> w = WindowOf(f);
+  if (!w) return;
+  w->hide();
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  QEventLoop loop;
+  QTimer t;
+  t.setInterval(20);
+  QObject::connect(&t, &QTimer::timeout, &loop, [&] {
+    if (!ui::Forms::alive(&f) || !f.Visible()) loop.quit();
+  });
+  t.start();
+  loop.exec();
+  if (w) w->setWindowModality(Qt::NonModal);
+}
+
+Binding* ViewImpl::bindingOf(const ui::Control* c) const {
+  auto it = bindings.find(c);
+  return it == bindings.end() ? nullptr : it->second.get();
+}
+
+FormBinding* ViewImpl::bindForm(ui::Form& f) {
+  if (Binding* b = bindingOf(&f)) return static_cast<FormBinding*>(b);
+  auto owned = std::make_unique<FormBinding>(f);
+  FormBinding* fb = owned.get();
+  bindings[&f] = std::move(owned);
+  f.setObserver(fb);
+  std::vector<Binding*> made;
+  for (ui::Control* c : std::vector<ui::Control*>(f.Controls()))
+    if (Binding* b = bindControl(*c)) made.push_back(b);
+  BuildMenus(f, *fb);
+  // graphical controls lie under the others, in their own order
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    ui::Kind k = (*it)->control().kind();
+    if ((k == ui::Kind::Label || k == ui::Kind::Shape || k == ui::Kind::Line || k == ui::Kind::Image) && (*it)->widget())
+      (*it)->widget()->lower();
+  }
+  // tab order by TabIndex
+  std::vector<Binding*> tab;
+  for (Binding* b : made)
+    if (b->widget() && b->widget()->focusPolicy() != Qt::NoFocus) tab.push_back(b);
+  std::stable_sort(tab.begin(), tab.end(),
+                   [](Binding* a, Binding* b) { return a->control().TabIndex() < b->control().TabIndex(); });
+  for (size_t i = 1; i < tab.size(); ++i) QWidget::setTabOrder(tab[i - 1]->widget(), tab[i]->widget());
+  fb->updateAll();
+  return fb;
+}
+
+Binding* ViewImpl::bindControl(ui::Control& c) {
+  if (Binding* b = bindingOf(&c)) return b;
+  if (c.kind() == ui::Kind::Timer || c.kind() == ui::Kind::Menu || c.kind() == ui::Kind::Form) return nullptr;
+  ui::Form& f = c.Parent();
+  Binding* fb = bindingOf(&f);
+  if (!fb) return nullptr;
+  QWidget* host = nullptr;
+  ui::Control* cont = c.Container();
+  if (!cont || cont == &f) {
+    host = fb->childHost();
+  } else {
+    Binding* cb = bindControl(*cont);
+    host = cb ? cb->childHost() : fb->childHost();
+  }
+  if (!host) host = fb->childHost();
+  std::unique_ptr<Binding> b;
+  auto fit = factories.find(std::type_index(typeid(c)));
+  if (fit != factories.end()) b = fit->second(c, host);
+  if (!b) b = MakeStandard(c, host);
+  if (!b) return nullptr;
+  Binding* raw = b.get();
+  bindings[&c] = std::move(b);
+  c.setObserver(raw);
+  raw->updateAll();
+  return raw;
+}
+
+void ViewImpl::drop(ui::Control& c) { bindings.erase(&c); }
+
+void ViewImpl::rebuild(ui::Control& c) {
+  QTimer::singleShot(0, QApplication::instance(), [this, f = ui::FormRef<ui::Form>(&c.Parent()), name = c.Name(),
+                                                   index = c.Index(), ptr = &c] {
+    if (!f) return;
+    // the control may have gone meanwhile: find it again on its form
+    ui::Control* now = nullptr;
+    for (ui::Control* x : f->Controls())
+      if (x == ptr && x->Name() == name && x->Index() == index) now = x;
+    if (!now) return;
+    bindings.erase(now);
+    now->setObserver(nullptr);
+    if (Binding* b = bindControl(*now))
+      if (b->widget()) b->widget()->setVisible(now->Visible());
+  });
+}
+
+void ViewImpl::dropAll() {
+  for (auto& [c, b] : bindings)
+    if (c->observer() == b.get()) const_cast<ui::Control*>(c)->setObserver(nullptr);
+  // forms last: their windows hold the other widgets
+  std::vector<std::unique_ptr<Binding>> forms;
+  for (auto it = bindings.begin(); it != bindings.end();) {
+    if (it->first->kind() == ui::Kind::Form) {
+      forms.push_back(std::move(it->second));
+      it = bindings.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bindings.clear();
+  forms.clear();
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------- public calls
+
+namespace {
+bool g_installed = false;
+}
+
+void InstallView() {
+  if (g_installed) return;
+  g_installed = true;
+  if (auto* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+  ui::detail::SetViewHooks(&view());
+  ui::SetDialogs(detail::QtDialogs());
+  ui::RunTimers(true);
+  ui::SetTextMeasure([](const ui::Font& f, std::string_view t) {
+    QFontMetricsF fm(ToQFont(f));
+    return ui::TextExtent{fm.horizontalAdvance(ToQString(t)) * ui::TwipsPerPixel, fm.height() * ui::TwipsPerPixel};
+  });
+  if (QScreen* s = QGuiApplication::primaryScreen())
+    ui::Screen::SetSize(s->geometry().width() * ui::TwipsPerPixel, s->geometry().height() * ui::TwipsPerPixel);
+  for (ui::Form* f : ui::Forms::Loaded())
+    if (f->Visible()) view().bindForm(*f);
+  // the windows go before the application object does
+  static bool connected = false;
+  if (!connected) {
+    connected = true;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { RemoveView(); });
+  }
+}
+
+void RemoveView() {
+  if (!g_installed) return;
+  g_installed = false;
+  ui::detail::SetViewHooks(nullptr);
+  if (&ui::dialogs() == detail::QtDialogs()) ui::SetDialogs(nullptr);
+  ui::RunTimers(false);
+  ui::SetTextMeasure({});
+  view().dropAll();
+}
+
+bool ViewInstalled() { return g_installed; }
+
+void RegisterFactory(std::type_index type, Factory f) { view().factories[type] = std::move(f); }
+
+QWidget* WidgetOf(const ui::Control& c) {
+  Binding* b = view().bindingOf(&c);
+  return b ? b->widget() : nullptr;
+}
+
+QWidget* WindowOf(const ui::Form& f) { return WidgetOf(f); }
+
+bool RenderToPng(ui::Form& f, const QString& path) {
+  if (!f.IsLoaded()) return false;
+  detail::FormBinding* fb = view().bindForm(f);
+  QWidget* w = fb ? fb->widget() : nullptr;
+  if (!w) return false;
+  bool shown = w->isVisible();
+  if (!shown) {
+    w->setAttribute(Qt::WA_DontShowOnScreen, true);
+    w->show();
+  }
+  QCoreApplication::processEvents();
+  QPixmap pm = w->grab();
+  if (!shown) {
+    w->hide();
+    w->setAttribute(Qt::WA_DontShowOnScreen, false);
+  }
+  return !pm.isNull() && pm.save(path, "PNG");
+}
+
+}  // namespace ui::qt

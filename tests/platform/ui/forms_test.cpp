@@ -1,0 +1,273 @@
+// The window registry, window events, guards across yields and the dialogs service.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock/test_clock.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+int g_made = 0, g_destroyed = 0;
+
+class Counted : public ui::Form {
+ public:
+  Counted() : ui::Form("Counted") { ++g_made; }
+  ~Counted() override { ++g_destroyed; }
+  ui::Label Label1{*this, "Label1"};
+  ui::CommandButton Command1{*this, "Command1"};
+  ui::Timer Timer1{*this, "Timer1"};
+  int loads = 0;
+  int cancelQuery = 0;
+  bool guardAfterWait = true;
+
+ protected:
+  void Form_Load() override {
+    ++loads;
+    g_log.push_back("Counted.Load");
+  }
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    g_log.push_back("Counted.QueryUnload " + std::to_string(UnloadMode));
+    Cancel = cancelQuery;
+  }
+  void Form_Unload(int& Cancel) override { g_log.push_back("Counted.Unload"); }
+  void Form_Activate() override { g_log.push_back("Counted.Activate"); }
+  void Form_Deactivate() override { g_log.push_back("Counted.Deactivate"); }
+};
+
+class Other : public ui::Form {
+ public:
+  Other() : ui::Form("Other") {}
+
+ protected:
+  void Form_Load() override {
+    // a window that reads another one while loading makes it (hidden) first
+    g_log.push_back("Other.Load sees Counted " + std::to_string(ui::Forms::get<Counted>().loads));
+  }
+  void Form_Activate() override { g_log.push_back("Other.Activate"); }
+};
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::Forms::Reset();
+    g_log.clear();
+    g_made = g_destroyed = 0;
+  }
+  void TearDown() override { ui::Forms::Reset(); }
+};
+
+TEST_F(Registry, FirstAccessCreatesHiddenAndLoadsOnce) {
+  EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
+  EXPECT_FALSE(ui::Forms::Visible<Counted>());
+  EXPECT_EQ(g_made, 0);  // asking never creates
+  Counted& a = ui::Forms::get<Counted>();
+  Counted& b = ui::Forms::get<Counted>();
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(a.loads, 1);
+  EXPECT_FALSE(a.Visible());
+  EXPECT_EQ(ui::Forms::find<Counted>(), &a);
+  EXPECT_EQ(ui::Forms::find("COUNTED"), &a);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Counted.Load"}));
+}
+
+TEST_F(Registry, LoadedListKeepsLoadOrder) {
+  ui::Forms::get<Other>();
+  auto loaded = ui::Forms::Loaded();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]->Name(), "Other");  // registered before its load ran
+  EXPECT_EQ(loaded[1]->Name(), "Counted");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Counted.Load", "Other.Load sees Counted 1"}));
+}
+
+TEST_F(Registry, QueryUnloadCanCancelElseUnloadRunsAndTheNextAccessLoadsAgain) {
+  Counted& a = ui::Forms::get<Counted>();
+  a.Show();
+  a.cancelQuery = 1;
+  EXPECT_FALSE(ui::Forms::Unload(a, ui::vbFormControlMenu));
+  EXPECT_TRUE(ui::Forms::alive(&a));
+  EXPECT_TRUE(a.Visible());
+  a.cancelQuery = 0;
+  ui::FormRef<Counted> ref(&a);
+  EXPECT_TRUE(ui::Forms::Unload<Counted>());
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
+  ui::Forms::Collect();
+  EXPECT_EQ(g_destroyed, 1);
+  Counted& b = ui::Forms::get<Counted>();
+  EXPECT_EQ(b.loads, 1);
+  EXPECT_EQ(g_made, 2);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Counted.Load", "Counted.Activate", "Counted.QueryUnload 0",
+                                             "Counted.QueryUnload 1", "Counted.Unload", "Counted.Load"}));
+}
+
+TEST_F(Registry, ShowActivatesAndHidingDeactivates) {
+  Counted& a = ui::Forms::get<Counted>();
+  ui::Forms::Show<Counted>();
+  ui::Forms::Show<Other>();
+  EXPECT_EQ(ui::Screen::ActiveForm(), ui::Forms::find<Other>());
+  a.Show();
+  ui::Forms::Hide<Counted>();
+  EXPECT_EQ(ui::Screen::ActiveForm(), nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Counted.Load", "Counted.Activate", "Other.Load sees Counted 1",
+                                             "Counted.Deactivate", "Other.Activate", "Counted.Activate",
+                                             "Counted.Deactivate"}));
+}
+
+TEST_F(Registry, UnloadInsideTheWindowsOwnHandlerLeavesItUsableUntilTheHandlerEnds) {
+  Counted& a = ui::Forms::get<Counted>();
+  a.Show();
+  a.Command1.Click.connect([&a] {
+    ui::Forms::Unload(a);
+    ui::Forms::Collect();                 // refused: program code is running
+    a.Label1.Caption = "still here";      // members stay valid (checked by the sanitizer build)
+    a.Command1.Caption = a.Label1.Caption();
+  });
+  a.Command1.InputClick();
+  EXPECT_EQ(g_destroyed, 0);
+  EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
+  ui::Forms::Collect();
+  EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST_F(Registry, AGuardTellsThatTheWindowWentDuringAYield) {
+  clk::TestClock clock;
+  Counted& a = ui::Forms::get<Counted>();
+  a.Show();
+  bool aliveAfter = true;
+  std::string captionAfter;
+  a.Command1.Click.connect([&a, &aliveAfter, &captionAfter] {
+    ui::FormRef<Counted> me(&a);
+    clk::Wait(1.0);  // meanwhile the window is closed
+    aliveAfter = static_cast<bool>(me);
+    if (!me) return;
+    captionAfter = "touched";
+  });
+  clock.after(0.5, [] { ui::Forms::Unload<Counted>(); });
+  a.Command1.InputClick();
+  EXPECT_FALSE(aliveAfter);
+  EXPECT_EQ(captionAfter, "");
+  EXPECT_EQ(g_destroyed, 0);  // not while the handler waited
+  clk::DoEvents();
+  ui::Forms::Collect();
+  EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST_F(Registry, TimersOfAnUnloadedWindowStop) {
+  Counted& a = ui::Forms::get<Counted>();
+  a.Timer1.Interval = 10;
+  int ticks = 0;
+  a.Timer1.Timer.connect([&] { ++ticks; });
+  EXPECT_TRUE(a.Timer1.Fire());
+  ui::Forms::Unload(a);
+  EXPECT_FALSE(a.Timer1.Fire());
+  EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(Registry, UnloadAllGoesLastLoadedFirstAndStopsAtNoWindowThatCancels) {
+  ui::Forms::get<Counted>().cancelQuery = 1;
+  ui::Forms::get<Other>();
+  EXPECT_FALSE(ui::Forms::UnloadAll());
+  EXPECT_EQ(ui::Forms::find<Other>(), nullptr);
+  ASSERT_NE(ui::Forms::find<Counted>(), nullptr);
+  ui::Forms::find<Counted>()->cancelQuery = 0;
+  EXPECT_TRUE(ui::Forms::UnloadAll());
+  EXPECT_TRUE(ui::Forms::Loaded().empty());
+}
+
+TEST_F(Registry, CloseButtonUnloadsThroughQueryUnload) {
+  Counted& a = ui::Forms::get<Counted>();
+  a.Show();
+  a.cancelQuery = 1;
+  a.InputClose();
+  EXPECT_NE(ui::Forms::find<Counted>(), nullptr);
+  a.cancelQuery = 0;
+  a.InputClose();
+  EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
+  EXPECT_EQ(g_log.back(), "Counted.Unload");
+}
+
+TEST_F(Registry, FormResizeAndWheelEvents) {
+  Counted& a = ui::Forms::get<Counted>();
+  int resizes = 0;
+  std::vector<int> deltas;
+  a.Resize.connect([&] { ++resizes; });
+  a.MouseWheel.connect([&](int d, int, float, float) { deltas.push_back(d); });
+  a.Move(0, 0, 6000, 4000);
+  a.InputResize(7000, 5000);
+  a.InputMouseWheel(120, 0, 10, 10);
+  a.InputMouseWheel(-120, 0, 10, 10);
+  EXPECT_EQ(resizes, 2);
+  EXPECT_EQ(deltas, (std::vector<int>{120, -120}));
+  EXPECT_LT(a.ScaleWidth(), a.Width());
+  ui::SetTopMost(a, true);
+  EXPECT_TRUE(a.TopMost());
+}
+
+// ---------------------------------------------------------------- dialogs
+
+TEST(Dialogs, ScriptedAnswersAreGivenInOrderAndEveryBoxIsRecorded) {
+  ui::ScriptedDialogs d;
+  d.msgBoxAnswers = {ui::vbNo};
+  d.inputAnswers = {{"K1ABC", false}, {"", true}};
+  d.fileAnswers = {"/tmp/a.SST"};
+  d.colourAnswers = {vb::RGB(1, 2, 3)};
+  EXPECT_EQ(ui::MsgBox(" exists. Continue? ", ui::vbYesNo), ui::vbNo);
+  EXPECT_EQ(ui::InputBox("Please enter your callsign", "Callsign").text, "K1ABC");
+  auto cancelled = ui::InputBox("Please enter your name", "Enter Name", "Bob");
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(cancelled.text, "");
+  EXPECT_EQ(ui::dialogs().FileOpen("Directory", "Setup files (*.SST)|*.SST", "."), "/tmp/a.SST");
+  EXPECT_EQ(ui::dialogs().ChooseColor(0), vb::RGB(1, 2, 3));
+  ASSERT_EQ(d.shown.size(), 5u);
+  EXPECT_EQ(d.shown[0].prompt, " exists. Continue? ");
+  EXPECT_EQ(d.shown[0].buttons, ui::vbYesNo);
+  EXPECT_EQ(d.shown[1].title, "Callsign");
+  EXPECT_EQ(d.shown[2].answer, "<Cancel>");
+  EXPECT_EQ(d.prompts("InputBox"), (std::vector<std::string>{"Please enter your callsign", "Please enter your name"}));
+}
+
+TEST(Dialogs, UnscriptedBoxesGiveTheirDefaultAndNeverBlock) {
+  struct Row { int buttons; int answer; };
+  const Row rows[] = {{ui::vbOKOnly, ui::vbOK}, {ui::vbOKCancel, ui::vbOK}, {ui::vbYesNo, ui::vbYes},
+                      {ui::vbYesNo | ui::vbDefaultButton2, ui::vbNo}, {ui::vbYesNoCancel | ui::vbDefaultButton3, ui::vbCancel},
+                      {ui::vbRetryCancel | ui::vbCritical, ui::vbRetry}, {ui::vbAbortRetryIgnore, ui::vbAbort}};
+  {
+    ui::ScriptedDialogs d;
+    for (const Row& r : rows) EXPECT_EQ(ui::MsgBox("?", r.buttons), r.answer) << r.buttons;
+    EXPECT_EQ(ui::InputBox("Enter setup name to be saved (No Extent)", "Save Setup", "Default").text, "Default");
+    EXPECT_EQ(ui::dialogs().FileSave("Save", "*.txt|*.txt", ""), "");
+    EXPECT_FALSE(ui::dialogs().ChooseFont(ui::Font{}).has_value());
+    EXPECT_EQ(d.shown.size(), 10u);
+  }
+  // with no service installed at all the same answers come
+  EXPECT_EQ(ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbYesNo), ui::vbYes);
+}
+
+class MenuForm : public ui::Form {
+ public:
+  MenuForm() : ui::Form("MenuForm") {}
+  ui::Menu mnuPop{*this, "mnuPop"};
+  ui::Menu mnuNotch{mnuPop, "mnuNotch"};
+  ui::Menu mnuSep{mnuPop, "mnuSep"};
+  ui::Menu mnuClear{mnuPop, "mnuClear"};
+};
+
+TEST(Dialogs, ScriptedPopupMenuClicksTheChosenItem) {
+  ui::ScriptedDialogs d;
+  MenuForm f;
+  f.mnuSep.Caption = "-";
+  int clicks = 0;
+  f.mnuClear.Click.connect([&] { ++clicks; });
+  d.menuAnswers = {"mnuClear"};
+  f.PopupMenu(f.mnuPop);
+  f.PopupMenu(f.mnuPop);  // unscripted: nothing chosen
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(f.mnuPop.Items().size(), 3u);
+  EXPECT_TRUE(f.mnuSep.IsSeparator());
+  EXPECT_EQ(f.Menus().size(), 1u);
+}
+
+}  // namespace

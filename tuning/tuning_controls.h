@@ -1,0 +1,73 @@
+#pragma once
+// Controls of the main window for frequency, bands and tuning.
+#include "platform/ui/control_array.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "widgets/candy_button.h"
+
+namespace tuning {
+
+using widgets::CandyButton;
+
+struct TuningControls {
+  explicit TuningControls(ui::Form& f);
+  ui::Form& form_;
+
+  ui::TextBox FreqDisp{form_, "FreqDisp"};  // operating frequency in kHz
+  ui::Label Mode{form_, "Mode"};
+  ui::TextBox Channel{form_, "Channel"};    // tuning step
+  ui::Label FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges
+  ui::TextBox VFO{form_, "VFO"};            // dial reading
+  ui::TextBox MemEnabled{form_, "MemEnabled"};  // VFO B frequency
+  ui::TextBox MsgArea{form_, "MsgArea"};    // band-plan text
+  ui::Label Label13{form_, "Label13"};
+  ui::Shape Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};
+
+  // band chart
+  ui::HScrollBar HScroll1{form_, "HScroll1"};
+  ui::ControlArray<ui::Label> Label6{form_, "Label6", {0}};
+  ui::ControlArray<ui::Label> gh{form_, "gh", {0}};
+  ui::Label Label7{form_, "Label7"};
+  ui::CommandButton Command48{form_, "Command48"}, Command50{form_, "Command50"};
+
+  // band keys
+  CandyButton Command8{form_, "Command8"}, Command9{form_, "Command9"}, Command10{form_, "Command10"},
+      Command11{form_, "Command11"}, Command12{form_, "Command12"}, Command13{form_, "Command13"};
+  CandyButton Sixty{form_, "Sixty"}, Thirty{form_, "Thirty"}, seventeen{form_, "seventeen"}, twelve{form_, "twelve"},
+      six{form_, "six"}, two{form_, "two"}, Command24{form_, "Command24"}, Command23{form_, "Command23"};
+  ui::Label Red160{form_, "Red160"}, Red80{form_, "Red80"}, Red40{form_, "Red40"}, Red20{form_, "Red20"},
+      Red15{form_, "Red15"}, Red10{form_, "Red10"};
+  ui::Label LabelSixty{form_, "LabelSixty"}, LabelThirty{form_, "LabelThirty"},
+      LabelSeventeen{form_, "LabelSeventeen"}, LabelTwelve{form_, "LabelTwelve"}, LabelSix{form_, "LabelSix"},
+      LabelTwo{form_, "LabelTwo"};
+
+  // modes
+  CandyButton USB{form_, "USB"}, LSB{form_, "LSB"}, CW{form_, "CW"}, Command32{form_, "Command32"};
+  ui::Label GreenUSB{form_, "GreenUSB"}, GreenLSB{form_, "GreenLSB"}, GreenCW{form_, "GreenCW"},
+      GreenAM{form_, "GreenAM"}, GreenFM{form_, "GreenFM"}, GreenRtty{form_, "GreenRtty"};
+  CandyButton Command39{form_, "Command39"};  // narrow
+  ui::CheckBox Xnarrow{form_, "Xnarrow"};
+  ui::Shape Nar1{form_, "Nar1"};
+
+  // VFOs
+  CandyButton VFOA{form_, "VFOA"}, VFOB{form_, "VFOB"};
+  ui::Shape Shape29{form_, "Shape29"}, Shape30{form_, "Shape30"};
+
+  // tuning steps, arrows and knob
+  CandyButton Command16{form_, "Command16"}, Command17{form_, "Command17"}, Command18{form_, "Command18"},
+      Command14{form_, "Command14"};
+  CandyButton Command27{form_, "Command27"}, Command26{form_, "Command26"};
+  CandyButton Command22{form_, "Command22"}, Command28{form_, "Command28"};
+  ui::Label VioletUp{form_, "VioletUp"}, VioletRight{form_, "VioletRight"};
+  ui::Label BlueLeft{form_, "BlueLeft"}, BlueRight{form_, "BlueRight"};
+  ui::Shape Shape12{form_, "Shape12"}, Shape15{form_, "Shape15"};
+  ui::Label Label17{form_, "Label17"};  // knob mouse area (above the dot)
+
+  // general coverage, large display, scan, base
+  CandyButton Command35{form_, "Command35"};
+  ui::Label YellowGen{form_, "YellowGen"};
+  ui::Shape GenDot{form_, "GenDot"};
+  CandyButton Command44{form_, "Command44"}, Command37{form_, "Command37"}, Command38{form_, "Command38"};
+};
+
+}  // namespace tuning
