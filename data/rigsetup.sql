@@ -153,3 +153,374 @@ CREATE TABLE "rigfn" (
   "Desc" TEXT COLLATE NOCASE CONSTRAINT "Desc: at most 255 characters" CHECK (length("Desc") <= 255),
   "Scan" TEXT COLLATE NOCASE CONSTRAINT "Scan: at most 50 characters" CHECK (length("Scan") <= 50)
 );
+
+-- Rig definitions, written from the makers' published CAT command references. Templates use
+-- the command template notation: <ADDR> and the slider placeholders are filled when a command
+-- is sent, {top-bottom} sets a slider's range, [start-count]length describes a reply, "a/b"
+-- are the on and off texts of a toggle, <F?VAL> stands for a function key's value.
+-- "NONE" is the row of no rig; it is never loaded.
+INSERT INTO "rigsetup" ("RigName") VALUES ('NONE');
+
+-- Kenwood TS-2000: text commands ending in ";", frequencies in 11 digits of 1 Hz.
+INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TS-2000', 'Kenwood', 0, 0);
+UPDATE "rigsetup" SET
+  -- start-up and power
+  "US7" = 'AI0;',
+  "MEMO5" = 'PS1;/PS0;',
+  -- modes
+  "USB" = 'MD2;',
+  "LSB" = 'MD1;',
+  "CWw" = 'MD3;',
+  "CWn" = 'MD7;',
+  "AM" = 'MD5;',
+  "FMw" = 'MD4;',
+  "FMn" = 'MD4;',
+  "RTTY" = 'MD6;',
+  -- frequency, VFOs, queries, transmit
+  "SetFreq" = 'FA<FREQ11>;',
+  "GetFreq" = 'FA;',
+  "ReadFreq" = 'FB;',
+  "ReadMode" = 'IF;',
+  "GetSMeter" = 'SM0;',
+  "VFOA" = 'FR0;FT0;',
+  "VFOB" = 'FR1;FT1;',
+  "Alpha" = 'TX;',
+  "Bravo" = 'RX;',
+  -- toggles (on/off)
+  "GENOFF" = 'AI2;/AI0;',
+  "Band" = 'VX1;/VX0;',
+  "BDesc" = 'PR1;/PR0;',
+  "USER5" = 'NB1;/NB0;',
+  "User6" = 'PA0;/PA1;',
+  "User7" = 'RA01;/RA00;',
+  "User8" = 'NR1;/NR0;',
+  "RITON" = 'RT1;/RT0;',
+  "RITDOWN" = 'RD;',
+  "RITUP" = 'RU;',
+  "XITON" = 'XT1;/XT0;',
+  "XITDOWN" = 'RD;',
+  "XITUP" = 'RU;',
+  -- sliders {top-bottom}
+  "MEMO4" = 'PT<TONE>;{12-0}',
+  "SET ALPHA" = 'MG<ALPHA>;{100-0}',
+  "SET BRAVO" = 'VG0<BRAVO>;{9-0}',
+  "SET CHAR" = 'SQ0<CHAR>;{255-0}',
+  "USER4" = 'KS0<MISC>;{60-10}',
+  "AFGain" = 'AG0<AFGAIN>;{255-0}',
+  "RFGain" = 'RG<RFGAIN>;{255-0}',
+  "Power" = 'PC<POWER>;{100-5}',
+  "Filter" = 'SH<FILTER>;{11-0}',
+  "Notch" = 'BP0<NOTCH>;{63-0}',
+  -- slider queries
+  "GET ALPHA" = 'MG;',
+  "GET BRAVO" = 'VG;',
+  "GET CHAR" = 'SQ0;',
+  "USR1" = 'KS;',
+  "GetAF" = 'AG0;',
+  "GetRF" = 'RG;',
+  "USER1" = 'PC;',
+  "USER2" = 'SH;',
+  "USER3" = 'BP;',
+  -- slider names
+  "SSScan" = 'cw pt mg vg sq ks af rf pw hc nt',
+  "MEMO3" = 'CW Speed, CW Pitch, Mic Gain, VOX Gain, Squelch, Key Speed, AF Gain, RF Gain, Power, Hi Cut, Notch',
+  -- meters (RM n selects; {n} is the selector) and AGC
+  "Meter1" = 'RM3;{3}',
+  "Meter3" = 'RM1;{1}',
+  "Meter6" = 'RM2;{2}',
+  "AGC1" = 'GT000;',
+  "AGC3" = 'GT005;',
+  "AGC4" = 'GT010;',
+  "AGC5" = 'GT020;',
+  -- function keys
+  "Cap1" = 'Tune',
+  "Function1" = 'AC111;/AC000;',
+  "F1Desc" = 'Antenna tuner: tune / through',
+  "Cap2" = 'BC',
+  "Function2" = 'BC1;/BC0;',
+  "F2Desc" = 'Beat canceller',
+  "Cap3" = 'Notch',
+  "Function3" = 'NT1;/NT0;',
+  "F3Desc" = 'Auto notch',
+  "Cap4" = 'KeySpd',
+  "Function4" = 'KS<F?VAL>;',
+  "F4Desc" = 'Keyer speed from the value box, 010-060',
+  "FNT4" = '025',
+  "Cap5" = 'Band+',
+  "Function5" = 'BU;',
+  "F5Desc" = 'Band up',
+  "Cap6" = 'Band-',
+  "Function6" = 'BD;',
+  "F6Desc" = 'Band down',
+  "Cap7" = 'Freq?',
+  "Function7" = 'FA;',
+  "F7Desc" = 'GET FREQ of VFO A',
+  "Cap9" = 'SPLT',
+  "Function9" = 'FT1;/FT0;',
+  "F9Desc" = 'Split: transmit on VFO B'
+WHERE "RigName" = 'TS-2000';
+
+-- Yaesu FT DX 5000: text commands ending in ";" in the Kenwood style (hence the family),
+-- frequencies in 8 digits of 1 Hz.
+INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-DX5000', 'Kenwood', 0, 0);
+UPDATE "rigsetup" SET
+  -- start-up and power
+  "US7" = 'AI0;',
+  "MEMO5" = 'PS1;/PS0;',
+  -- modes
+  "USB" = 'MD02;',
+  "LSB" = 'MD01;',
+  "CWw" = 'MD03;',
+  "CWn" = 'MD07;',
+  "AM" = 'MD05;',
+  "FMw" = 'MD04;',
+  "FMn" = 'MD0B;',
+  "RTTY" = 'MD06;',
+  -- frequency, VFOs, queries, transmit
+  "SetFreq" = 'FA<FREQ8>;',
+  "GetFreq" = 'FA;',
+  "ReadFreq" = 'FB;',
+  "ReadMode" = 'IF;',
+  "GetSMeter" = 'SM0;',
+  "VFOA" = 'VS0;',
+  "VFOB" = 'VS1;',
+  "Alpha" = 'TX1;',
+  "Bravo" = 'TX0;',
+  -- toggles (on/off)
+  "GENOFF" = 'AI1;/AI0;',
+  "Band" = 'BI1;/BI0;',
+  "BDesc" = 'PR1;/PR0;',
+  "USER5" = 'NB01;/NB00;',
+  "User6" = 'PA00;/PA01;',
+  "User7" = 'RA01;/RA00;',
+  "User8" = 'NR01;/NR00;',
+  "RITON" = 'RT1;/RT0;',
+  "RITDOWN" = 'RD0010;',
+  "RITUP" = 'RU0010;',
+  "XITON" = 'XT1;/XT0;',
+  "XITDOWN" = 'RD0010;',
+  "XITUP" = 'RU0010;',
+  -- sliders {top-bottom}; IF shift without range: -1100 .. +1100 Hz
+  "MEMO4" = 'KP<TONE>;{75-0}',
+  "SET ALPHA" = 'MG<ALPHA>;{100-0}',
+  "SET BRAVO" = 'VG<BRAVO>;{100-0}',
+  "SET CHAR" = 'SQ0<CHAR>;{100-0}',
+  "USER4" = 'KS0<MISC>;{60-4}',
+  "AFGain" = 'AG0<AFGAIN>;{255-0}',
+  "RFGain" = 'RG0<RFGAIN>;{255-0}',
+  "Power" = 'PC<POWER>;{200-5}',
+  "Filter" = 'IS0<FILTER>;',
+  "Notch" = 'BP01<NOTCH>;{320-1}',
+  -- slider queries
+  "GET ALPHA" = 'MG;',
+  "GET BRAVO" = 'VG;',
+  "GET CHAR" = 'SQ0;',
+  "USR1" = 'KS;',
+  "GetAF" = 'AG0;',
+  "GetRF" = 'RG0;',
+  "USER1" = 'PC;',
+  "USER3" = 'BP01;',
+  -- slider names
+  "SSScan" = 'cw kp mg vg sq ks af rf pw is nt',
+  "MEMO3" = 'CW Speed, Key Pitch, Mic Gain, VOX Gain, Squelch, Key Speed, AF Gain, RF Gain, Power, IF Shift, Notch',
+  -- meters (RM n reads meter n; {n} is the selector) and AGC
+  "Meter1" = 'RM2;{2}',
+  "Meter2" = 'RM3;{3}',
+  "Meter3" = 'RM4;{4}',
+  "Meter4" = 'RM5;{5}',
+  "Meter5" = 'RM6;{6}',
+  "Meter6" = 'RM1;{1}',
+  "AGC1" = 'GT00;',
+  "AGC2" = 'GT04;',
+  "AGC3" = 'GT01;',
+  "AGC4" = 'GT02;',
+  "AGC5" = 'GT03;',
+  -- function keys
+  "Cap1" = 'Tune',
+  "Function1" = 'AC002;/AC000;',
+  "F1Desc" = 'Antenna tuner: tune / off',
+  "Cap2" = 'A>B',
+  "Function2" = 'AB;',
+  "F2Desc" = 'Copy VFO A to VFO B',
+  "Cap3" = 'Lock',
+  "Function3" = 'LK1;/LK0;',
+  "F3Desc" = 'Dial lock',
+  "Cap4" = 'NR Lvl',
+  "Function4" = 'RL0<F?VAL>;',
+  "F4Desc" = 'Noise reduction level from the value box, 01-15',
+  "FNT4" = '08',
+  "Cap5" = 'Band+',
+  "Function5" = 'BU0;',
+  "F5Desc" = 'Band up',
+  "Cap6" = 'Band-',
+  "Function6" = 'BD0;',
+  "F6Desc" = 'Band down',
+  "Cap7" = 'Freq?',
+  "Function7" = 'FA;',
+  "F7Desc" = 'GET FREQ of VFO A',
+  "Cap9" = 'SPLT',
+  "Function9" = 'FT3;/FT2;',
+  "F9Desc" = 'Split: transmit on VFO B'
+WHERE "RigName" = 'FT-DX5000';
+
+-- Icom IC-7300: CI-V frames FE FE <address> E0 ... FD as hexadecimal pairs, default address 94;
+-- frequencies in 10 BCD digits, least significant byte first (RevData). Levels are two BCD
+-- bytes, which a slider value (one byte) cannot fill: the set commands of the sliders stay
+-- empty, the level queries are there. Meter, AGC and function-key texts are sent as stored,
+-- so they carry the address 94 itself.
+INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('IC-7300', 'Icom', -1, -1);
+UPDATE "rigsetup" SET
+  -- modes (06 mode filter)
+  "USB" = 'FEFE<ADDR>E0060101FD',
+  "LSB" = 'FEFE<ADDR>E0060001FD',
+  "CWw" = 'FEFE<ADDR>E0060301FD',
+  "CWn" = 'FEFE<ADDR>E0060303FD',
+  "AM" = 'FEFE<ADDR>E0060201FD',
+  "FMw" = 'FEFE<ADDR>E0060501FD',
+  "FMn" = 'FEFE<ADDR>E0060502FD',
+  "RTTY" = 'FEFE<ADDR>E0060401FD',
+  -- frequency, VFOs, queries, transmit
+  "SetFreq" = 'FEFE<ADDR>E005<FREQ10>FD',
+  "GetFreq" = 'FEFE<ADDR>E003FD',
+  "ReadMode" = 'FEFE<ADDR>E004FD',
+  "GetSMeter" = 'FEFE<ADDR>E01502FD',
+  "VFOA" = 'FEFE<ADDR>E00700FD',
+  "VFOB" = 'FEFE<ADDR>E00701FD',
+  "Alpha" = 'FEFE<ADDR>E01C0001FD',
+  "Bravo" = 'FEFE<ADDR>E01C0000FD',
+  -- toggles (on/off)
+  "Band" = 'FEFE<ADDR>E0164702FD/FEFE<ADDR>E0164700FD',
+  "BDesc" = 'FEFE<ADDR>E0164401FD/FEFE<ADDR>E0164400FD',
+  "USER5" = 'FEFE<ADDR>E0162201FD/FEFE<ADDR>E0162200FD',
+  "User6" = 'FEFE<ADDR>E0160200FD/FEFE<ADDR>E0160201FD',
+  "User7" = 'FEFE<ADDR>E01120FD/FEFE<ADDR>E01100FD',
+  "User8" = 'FEFE<ADDR>E0164001FD/FEFE<ADDR>E0164000FD',
+  "RITON" = 'FEFE<ADDR>E0210101FD/FEFE<ADDR>E0210100FD',
+  "XITON" = 'FEFE<ADDR>E0210201FD/FEFE<ADDR>E0210200FD',
+  -- level queries (14 nn)
+  "USR1" = 'FEFE<ADDR>E0140CFD',
+  "GetAF" = 'FEFE<ADDR>E01401FD',
+  "GetRF" = 'FEFE<ADDR>E01402FD',
+  "USER1" = 'FEFE<ADDR>E0140AFD',
+  "USER2" = 'FEFE<ADDR>E01407FD',
+  "USER3" = 'FEFE<ADDR>E0140DFD',
+  -- slider names
+  "SSScan" = 'cw tn na na na ks af rf pw pb nt',
+  "MEMO3" = 'CW Speed, CW Tone, N/A, N/A, N/A, Key Speed, AF Gain, RF Gain, Power, Twin PBT, Notch',
+  -- meters (15 nn) and AGC (16 12 nn)
+  "Meter1" = 'FEFE94E01513FD',
+  "Meter2" = 'FEFE94E01511FD',
+  "Meter3" = 'FEFE94E01512FD',
+  "Meter4" = 'FEFE94E01516FD',
+  "Meter5" = 'FEFE94E01515FD',
+  "Meter6" = 'FEFE94E01514FD',
+  "AGC3" = 'FEFE94E0161201FD',
+  "AGC4" = 'FEFE94E0161202FD',
+  "AGC5" = 'FEFE94E0161203FD',
+  -- function keys
+  "Cap1" = 'Tune',
+  "Function1" = 'FEFE94E01C0102FD',
+  "F1Desc" = 'Antenna tuner: start tuning',
+  "Cap2" = 'A=B',
+  "Function2" = 'FEFE94E007A0FD',
+  "F2Desc" = 'Equalise VFO A and VFO B',
+  "Cap3" = 'A/B',
+  "Function3" = 'FEFE94E007B0FD',
+  "F3Desc" = 'Exchange VFO A and VFO B',
+  "Cap4" = 'Mon',
+  "Function4" = 'FEFE94E0164501FD/FEFE94E0164500FD',
+  "F4Desc" = 'Monitor',
+  "Cap5" = 'VOX',
+  "Function5" = 'FEFE94E0164601FD/FEFE94E0164600FD',
+  "F5Desc" = 'VOX',
+  "Cap6" = 'AN',
+  "Function6" = 'FEFE94E0164101FD/FEFE94E0164100FD',
+  "F6Desc" = 'Auto notch',
+  "Cap7" = 'MN',
+  "Function7" = 'FEFE94E0164801FD/FEFE94E0164800FD',
+  "F7Desc" = 'Manual notch',
+  "Cap9" = 'SPLT',
+  "Function9" = 'FEFE94E00F01FD/FEFE94E00F00FD',
+  "F9Desc" = 'Split',
+  -- addresses
+  "Add1" = '94',
+  "Add2" = '94',
+  "Add3" = '94',
+  "Add4" = '94',
+  "Add5" = '94',
+  "Add6" = '94',
+  "Add7" = '94'
+WHERE "RigName" = 'IC-7300';
+
+-- Yaesu FT-817: five-byte commands (four parameter bytes, then the command byte) as
+-- hexadecimal pairs; frequencies in 8 BCD digits of 10 Hz, most significant first.
+INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-817', 'Yaesu', -1, 0);
+UPDATE "rigsetup" SET
+  -- modes (mode byte, 07)
+  "USB" = '0100000007',
+  "LSB" = '0000000007',
+  "CWw" = '0200000007',
+  "CWn" = '0300000007',
+  "AM" = '0400000007',
+  "FMw" = '0800000007',
+  "RTTY" = '0A00000007',
+  -- frequency, queries [start-count]length, transmit
+  "SetFreq" = '<FREQ8>01',
+  "GetFreq" = '0000000003[1-8]10',
+  "ReadMode" = '0000000003[9-2]10',
+  "GetSMeter" = '00000000E7[5-4]8',
+  "Alpha" = '0000000008',
+  "Bravo" = '0000000088',
+  -- toggles (on/off)
+  "RITON" = '0000000005/0000000085',
+  -- function keys
+  "Cap1" = 'SPLT',
+  "Function1" = '0000000002/0000000082',
+  "F1Desc" = 'Split',
+  "Cap2" = 'Lock',
+  "Function2" = '0000000000/0000000080',
+  "F2Desc" = 'Dial lock',
+  "Cap3" = 'A/B',
+  "Function3" = '0000000081',
+  "F3Desc" = 'Toggle VFO A and VFO B',
+  "Cap4" = 'Rpt-',
+  "Function4" = '0900000009',
+  "F4Desc" = 'Repeater shift minus',
+  "Cap5" = 'Rpt+',
+  "Function5" = '4900000009',
+  "F5Desc" = 'Repeater shift plus',
+  "Cap6" = 'Smplx',
+  "Function6" = '8900000009',
+  "F6Desc" = 'Simplex',
+  "Cap7" = 'Freq?',
+  "Function7" = '0000000003[1-8]10',
+  "F7Desc" = 'GET FREQ'
+WHERE "RigName" = 'FT-817';
+
+-- Ten-Tec Jupiter (TT-538): binary commands "*x" and queries "?x" ending in 0D, as
+-- hexadecimal pairs; the frequency goes as four bytes of 1 Hz (the engine adds the 0D).
+INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TT-538', 'Ten-Tec', -1, 0);
+UPDATE "rigsetup" SET
+  -- modes (*M main sub)
+  "USB" = '2A4D31310D',
+  "LSB" = '2A4D32320D',
+  "CWw" = '2A4D33330D',
+  "AM" = '2A4D30300D',
+  "FMw" = '2A4D34340D',
+  -- frequency and queries
+  "SetFreq" = '2A41<FREQ10>',
+  "GetFreq" = '3F410D',
+  "ReadFreq" = '3F420D',
+  "ReadMode" = '3F4D0D',
+  "GetSMeter" = '3F530D',
+  -- sliders: one byte, the engine halves the slider value (filter: divides by 6.9)
+  "AFGain" = '2A55<AFGAIN>0D{255-0}',
+  "Filter" = '2A57<FILTER>0D{234-0}',
+  -- slider names
+  "SSScan" = 'cw tn na na na na af rf pw bw nt',
+  "MEMO3" = 'CW Speed, CW Tone, N/A, N/A, N/A, N/A, AF Gain, RF Gain, Power, Bandwidth, Notch',
+  -- AGC (*G 1 slow, 2 medium, 3 fast)
+  "AGC3" = '2A47330D',
+  "AGC4" = '2A47320D',
+  "AGC5" = '2A47310D'
+WHERE "RigName" = 'TT-538';

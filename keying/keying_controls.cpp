@@ -5,11 +5,11 @@
 namespace keying {
 
 KeyingControls::KeyingControls(ui::Form& f) : form_(f) {
-  mainwin::Place(TuneIt, 4400, 3180, 500, 240).Caption = "Xmt";
+  mainwin::Place(TuneIt, 4600, 2760, 560, 255).Caption = "Xmt";
   TuneIt.ToolTipText = "Key CW";
-  mainwin::Lamp(XmitDot1, 4930, 3225, 255, 150);
-  mainwin::Place(CWSpeed, 6750, 2330, 550, 285);
-  mainwin::Place(SendTone, 6750, 2650, 550, 285);
+  mainwin::Lamp(XmitDot1, 5190, 2812, 255, 150);
+  mainwin::Place(CWSpeed, 4600, 2440, 470, 285);
+  mainwin::Place(SendTone, 6330, 2170, 520, 285);
 }
 
 }  // namespace keying

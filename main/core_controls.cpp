@@ -7,10 +7,15 @@ namespace mainwin {
 CoreControls::CoreControls(ui::Form& f) : form_(f) {
   Timer1.Interval = 0;
   Timer2.Interval = 0;
-  Place(RIGGMT, 6700, 60, 1000, 300).Caption = "";
+
+  // the clock sits on the display screen, right of the "GMT:" caption
+  Place(RIGGMT, 6780, 75, 860, 270).Caption = "";
   RIGGMT.Alignment = ui::vbCenter;
-  Place(Polling, 5150, 3180, 700, 240).Caption = "Polling";
-  Lamp(PollOn, 5880, 3225);
+  RIGGMT.ForeColor = ScreenText;
+  RIGGMT.Font.modify([](ui::Font& ft) { ft.Bold = true; });
+
+  Place(Polling, 5420, 2760, 760, 255).Caption = "Polling";
+  Lamp(PollOn, 6210, 2812, 65280, 150);
 
   // rig port boxes: internal state, not shown
   for (ui::TextBox* b : {&Rport, &Rspeed, &Rstart, &Rstop}) {
@@ -18,28 +23,30 @@ CoreControls::CoreControls(ui::Form& f) : form_(f) {
     b->Move(0, 0, 400, 285);
   }
 
-  Place(Label12, 8300, 3450, 900, 200).Caption = "  Comm Port";
+  // selectors, lower right: rig address above, rig port below, each label with its lamp
+  constexpr double first = 9420, pitch = 205, addressTop = 2990, portTop = 3380;
+  Place(Label9, 8340, addressTop, 1110, 210).Caption = "Antenna / Rig#";
+  Place(Label12, 8340, portTop, 1110, 210).Caption = "  Comm Port";
   ui::Label* ports[] = {&xRig0, &xRig1, &xRig2, &xRig3, &xRig4, &xRig5, &xRig6, &xRig7, &xRig8};
   ui::Shape* portLamps[] = {&xC0, &xC1, &xC2, &xC3, &xC4, &xC5, &xC6, &xC7, &xC8};
   for (int i = 0; i < 9; ++i) {
-    Place(*ports[i], 9200 + i * 220, 3450, 200, 200).Caption = std::to_string(i);
+    Place(*ports[i], first + i * pitch, portTop, 195, 210).Caption = std::to_string(i);
     ports[i]->ForeColor = 16777215;
     ports[i]->Alignment = ui::vbCenter;
-    Lamp(*portLamps[i], 9240 + i * 220, 3660, 65280, 100);
+    Lamp(*portLamps[i], first + i * pitch + 52, portTop + 225, 65280, 90);
   }
-  Place(Label9, 8300, 3150, 900, 200).Caption = "Antenna / Rig#";
   ui::Label* rigs[] = {&Rig1, &Rig2, &Rig3, &Rig4, &Rig5, &Rig6, &Rig7};
   ui::Shape* rigLamps[] = {&C1, &C2, &C3, &C4, &C5, &C6, &C7};
   for (int i = 0; i < 7; ++i) {
-    Place(*rigs[i], 9200 + i * 220, 3150, 200, 200).Caption = std::to_string(i + 1);
+    Place(*rigs[i], first + (i + 1) * pitch, addressTop, 195, 210).Caption = std::to_string(i + 1);
     rigs[i]->ForeColor = 16777215;
     rigs[i]->Alignment = ui::vbCenter;
-    Lamp(*rigLamps[i], 9240 + i * 220, 3355, 65280, 80);
+    Lamp(*rigLamps[i], first + (i + 1) * pitch + 52, addressTop + 225, 65280, 90);
   }
-  Place(Label15, 10800, 3150, 200, 200);
+  Place(Label15, first + 8 * pitch, addressTop, 195, 210);  // click: next rig address
 
   Freq.Visible = false;
-  Place(Front, 10800, 60, 400, 240).Caption = "F";
+  Place(Front, 10860, 75, 420, 240).Caption = "F";
   Front.ToolTipText = "Aways on top toggle.";
 
   SetupMenu.Caption = "Setup";

@@ -18,7 +18,6 @@ struct CoreState {
   bool FirstQueriesSent = false;
   int16_t CatPttMode = 0;
   std::string RigName = "NONE";   // model of the current rig
-  std::string RigType;            // rig family of the current rig
   std::string RIGNUMBER = "1";    // selected rig address "1".."7"
 
   // per-port tables, index 0..8

@@ -7,6 +7,10 @@
 
 namespace mainwin {
 
+// Text on the display screen (frequency, mode, clock ...): amber, readable on the dark
+// screen of a rig that is off and on the light screen colours.
+constexpr vb::Colour ScreenText = 0x30B0FF;
+
 template <class C>
 inline C& Place(C& c, double left, double top, double width, double height) {
   c.Move(left, top, width, height);

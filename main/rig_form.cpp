@@ -1,6 +1,7 @@
 #include "main/rig_form.h"
 
-#include <QCoreApplication>
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
 
 namespace mainwin {
 
@@ -19,19 +20,31 @@ RigForm::RigForm()
   BackColor = BodyColor;
   for (ui::Control* c : Controls())
     if (auto* l = dynamic_cast<ui::Label*>(c)) {
-      l->BackColor = BodyColor;
+      // labels without a colour of their own (ticks, pointer and large labels keep theirs)
+      if (l->BackColor() == ui::vbButtonFace) l->BackColor = BodyColor;
       if (l->ForeColor() == ui::vbButtonText || l->ForeColor() == ui::vbWindowText) l->ForeColor = 16777215;
     }
 }
 
 RigForm::~RigForm() = default;
 
-void RigForm::Form_Load() {}
-void RigForm::Form_Activate() {}
-void RigForm::Form_Unload(int& Cancel) {
-  // the program ends with its main window
-  QCoreApplication::quit();
+void RigForm::Form_Load() {
+  // the controls' event procedures
+  WireMenus();
+  WirePortSelector();
+  WireFastTimer();
+  WireClockWatch();
+  KeyPress.set([this](int& KeyAscii) {
+    if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
+    if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();
+  });
+  MouseMove.set([this](int, int, float, float) { Text6.Visible = false; });
+  Rport.Change.set([this] { Rport_Change(); });
+  LoadSteps();
 }
+void RigForm::Form_Activate() { ActivateSteps(); }
+// the program ends with its main window
+void RigForm::Form_Unload(int& Cancel) { UnloadSteps(); }
 
 RigForm& Main() { return ui::Forms::get<RigForm>(); }
 
@@ -49,3 +62,14 @@ mainwin::RigForm& Panel::F() { return static_cast<mainwin::RigForm&>(*this); }
 namespace rig {
 mainwin::RigForm& Engine::F() { return static_cast<mainwin::RigForm&>(*this); }
 }  // namespace rig
+namespace tuning { mainwin::RigForm& Tuning::F() { return static_cast<mainwin::RigForm&>(*this); } }
+namespace mainwin {
+RigForm& Lifecycle::F() { return static_cast<RigForm&>(*this); }
+RigForm& Menus::F() { return static_cast<RigForm&>(*this); }
+RigForm& PortSelector::F() { return static_cast<RigForm&>(*this); }
+RigForm& FastTimer::F() { return static_cast<RigForm&>(*this); }
+RigForm& ClockWatch::F() { return static_cast<RigForm&>(*this); }
+RigForm& RigService::F() { return static_cast<RigForm&>(*this); }
+}  // namespace mainwin
+namespace keying { mainwin::RigForm& Keying::F() { return static_cast<mainwin::RigForm&>(*this); } }
+namespace rig { mainwin::RigForm& Poll::F() { return static_cast<mainwin::RigForm&>(*this); } }

@@ -2,9 +2,16 @@
 // The main window. Its controls are the shared station state that every window reads and
 // changes; each subsystem contributes its controls, its state and its procedures, so the
 // procedures keep their names (RigForm.SendData, RigForm.SetRig ...).
+#include "keying/keying.h"
 #include "keying/keying_controls.h"
+#include "main/clock_watch.h"
 #include "main/core_controls.h"
 #include "main/core_state.h"
+#include "main/fast_timer.h"
+#include "main/lifecycle.h"
+#include "main/menus.h"
+#include "main/port_selector.h"
+#include "main/rig_service.h"
 #include "main/settings_file.h"
 #include "main/setup_writer.h"
 #include "main/state_files.h"
@@ -13,7 +20,9 @@
 #include "panel/panel_state.h"
 #include "platform/ui/form.h"
 #include "rig/engine.h"
+#include "rig/poll.h"
 #include "rig/rig_controls.h"
+#include "tuning/tuning.h"
 #include "tuning/tuning_controls.h"
 #include "tuning/tuning_state.h"
 #include "widgets/slider_controls.h"
@@ -36,7 +45,10 @@ class RigForm : public ui::Form,
                 public StateFiles,
                 public SetupWriter,
                 public rig::Engine,
-                public panel::Panel {
+                public tuning::Tuning,
+                public panel::Panel,
+                public Lifecycle, public Menus, public PortSelector, public FastTimer, public ClockWatch,
+                public RigService, public keying::Keying, public rig::Poll {
  public:
   RigForm();
   ~RigForm() override;

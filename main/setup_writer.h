@@ -1,5 +1,9 @@
 #pragma once
-// Procedures of the main window for the saved set-up writer.
+// Procedures of the main window for the saved set-up writer (menu "Save Setup"): the front
+// panel's state as a set-up file *.SST in the working folder, in the line order that the
+// set-up replay reads.
+#include <string>
+#include <vector>
 
 namespace mainwin {
 class RigForm;
@@ -8,6 +12,13 @@ class RigForm;
 namespace mainwin {
 
 class SetupWriter {
+ public:
+  // The menu entry "Save Setup".
+  void SSET_Click();
+  // The lines of a set-up file for the present state: 47, or 46 when no rig-number label
+  // is selected. Reading the digital-mode window's state creates that window (hidden).
+  std::vector<std::string> SetupLines();
+
  protected:
   mainwin::RigForm& F();
 };

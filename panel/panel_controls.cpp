@@ -1,5 +1,7 @@
 #include "panel/panel_controls.h"
 
+#include <cmath>
+
 #include "main/layout.h"
 
 namespace panel {
@@ -8,93 +10,151 @@ using mainwin::Lamp;
 using mainwin::Place;
 
 namespace {
-void Key(CandyButton& b, double left, double top, const char* caption, double width = 420) {
-  Place(b, left, top, width, 240).Caption = caption;
+
+constexpr double KeyHeight = 255;
+
+void Key(CandyButton& b, double left, double top, const char* caption, double width = 470) {
+  Place(b, left, top, width, KeyHeight).Caption = caption;
 }
+
+// The S-meter scale on the meter face: S1..S9 in black, +20..+60 dB in red, on an arc.
+void DrawMeterScale(ui::PictureBox& face) {
+  face.AutoRedraw = true;
+  const double w = face.InnerWidth(), cx = w / 2, cy = 1900, r = 1500;
+  const double pi = 3.14159265358979;
+  auto at = [&](double part, double radius, double& x, double& y) {
+    const double angle = pi * (0.78 - 0.56 * part);  // from upper left to upper right
+    x = cx + radius * std::cos(angle);
+    y = cy - radius * std::sin(angle);
+  };
+  const char* marks[] = {"1", "3", "5", "7", "9", "+20", "+40", "+60"};
+  const double parts[] = {0.0, 0.15, 0.30, 0.45, 0.60, 0.73, 0.86, 1.0};
+  double x0, y0, x1, y1;
+  for (int i = 0; i < 40; ++i) {
+    at(i / 40.0, r, x0, y0);
+    at((i + 1) / 40.0, r, x1, y1);
+    face.Line(x0, y0, x1, y1, i < 24 ? 0 : 0x0000C0);
+  }
+  face.Font = ui::Font{"Arial", 7, true};
+  for (int i = 0; i < 8; ++i) {
+    const vb::Colour colour = i < 5 ? 0 : 0x0000C0;
+    at(parts[i], r, x0, y0);
+    at(parts[i], r + 110, x1, y1);
+    face.Line(x0, y0, x1, y1, colour);
+    face.ForeColor = colour;
+    face.CurrentX = x1 - face.TextWidth(marks[i]) / 2;
+    face.CurrentY = y1 - face.TextHeight(marks[i]) - 10;
+    face.Print(marks[i]);
+  }
+  face.ForeColor = 0;
+  face.CurrentX = 120;
+  face.CurrentY = 120;
+  face.Print("S");
+}
+
 }  // namespace
 
+// Power and the display captions at the top; function keys and toggles in rows on the
+// left; meter and level sliders on the right.
 PanelControls::PanelControls(ui::Form& f) : form_(f) {
-  Key(Command1, 60, 60, "Power", 700);
-  Lamp(Shape2, 800, 105, 65280, 150);
+  constexpr double rowF = 1590, rowFunc = 1880, rowToggles = 2170, rowLinks = 2460;
 
+  Key(Command1, 60, 60, "Power", 760);
+  Lamp(Shape2, 870, 112, 65280, 150);
+
+  // captions on the display screen, and the screen behind them
+  Place(Label1(0), 4880, 90, 420, 240).Caption = "VFO";
+  Place(Label1(1), 6280, 90, 480, 240).Caption = "GMT:";
+  Place(Label1(2), 5600, 690, 240, 240).Caption = "to";
+  for (int i = 0; i < 3; ++i) Label1(i).ForeColor = mainwin::ScreenText;
+  Place(Shape1, 1020, 30, 6680, 960).Visible = false;
+  Place(Shape4, 1020, 30, 6680, 960).Visible = false;
+
+  // function keys F1..F9, each with its value box below it
   CandyButton* keys[] = {&Command2, &Command3, &Command4, &Command5, &Command6,
                          &Command7, &Command19, &Command20, &Command21};
   for (int i = 0; i < 9; ++i) {
-    Key(*keys[i], 60 + i * 450, 1850, std::to_string(i + 1).c_str());
-    Place(Text5(i), 60 + i * 450, 2100, 420, 285).Visible = false;
+    Key(*keys[i], 60 + i * 490, rowF, std::to_string(i + 1).c_str(), 460);
+    Place(Text5(i), 60 + i * 490, rowF + KeyHeight, 460, 285).Visible = false;
   }
-  Key(Command25, 60, 2120, "Func");
-  Key(Command30, 510, 2120, "Clear");
-  Key(Command45, 960, 2120, " M");
+  Key(Command25, 60, rowFunc, "Func", 560);
+  Key(Command30, 650, rowFunc, "Clear", 560);
+  Key(Command45, 1240, rowFunc, " M", 460);
   Command45.ToolTipText = "Display memory list";
-
-  const char* toggles[] = {"NB", "IPO", "RTTY", "AM", "RFa", "Winkey", "Brk In", "M",
-                           "A", " S", "Beat", "PR", "RCV", "A Info", "B = A"};
-  for (int i = 0; i < 15; ++i) {
-    double left = i < 8 ? 60 + i * 520 : 60 + (i - 8) * 520;
-    double top = i < 8 ? 2390 : 2660;
-    Key(CandyButton1(i), left, top, toggles[i], 480);
-  }
-  // the AM and RTTY toggles sit with the mode keys
-  Key(CandyButton1(3), 4200, 1270, "AM");
-  Key(CandyButton1(2), 4200, 1000, "RTTY");
-  Key(CandyButton1(7), 1410, 2120, "M");
-  Key(CandyButton1(8), 1860, 2120, "A");
-
-  Key(Command54, 60, 2930, "RIT", 420);
-  Key(Command59, 510, 2930, "<", 200);
-  Key(Command60, 730, 2930, ">", 200);
-  Key(Command58, 1000, 2930, "XIT", 420);
-  Key(Command61, 1450, 2930, "<", 200);
-  Key(Command62, 1670, 2930, ">", 200);
-  Lamp(Shape33, 60 + 430, 2880 - 20, 65280, 80);
-  Lamp(Shape34, 1000 + 430, 2880 - 20, 65280, 80);
-  Key(Command40, 2000, 2930, "Paddle", 600);
+  Key(Command40, 1760, rowFunc, "Paddle", 640);
   Command40.ToolTipText = "Turn paddle on and off";
-  Lamp(Rem1, 2620, 2975, 65280, 120);
-  Key(Command41, 2800, 2930, "Speaker", 700);
+  Lamp(Rem1, 2430, rowFunc + 60, 65280, 130);
+  Key(Command41, 2620, rowFunc, "Speaker", 700);
   Command41.ToolTipText = "Turn computer speaker on and off";
-  Lamp(SDDe, 3520, 2975, 65280, 120);
-  Key(Command42, 3700, 2930, "Noise R", 700);
+  Lamp(SDDe, 3350, rowFunc + 60, 65280, 130);
+  Key(Command42, 3540, rowFunc, "Noise R", 700);
   Command42.ToolTipText = "Noise Reduction";
 
-  Place(Gauge1, 7800, 420, 2400, 1000);
+  // panel toggles: a row of rig functions, then the links, beat and RIT/XIT
+  const char* toggles[] = {"NB", "IPO", "RTTY", "AM", "RFa", "Winkey", "Brk In", "M",
+                           "A", " S", "Beat", "PR", "RCV", "A Info", "B = A"};
+  for (int i = 0; i < 15; ++i) Key(CandyButton1(i), 0, 0, toggles[i], 540);
+  int column = 0;
+  for (int i : {0, 1, 4, 6, 11, 12, 13, 14}) CandyButton1(i).Move(60 + column++ * 555, rowToggles);
+  CandyButton1(5).Move(60, rowLinks, 660);
+  CandyButton1(9).Move(740, rowLinks, 440);
+  CandyButton1(10).Move(1200, rowLinks, 520);
+  // RTTY and AM sit with the mode keys, M and A (meter and AGC) under the meter
+  CandyButton1(2).Move(5580, 1000, 480);
+  CandyButton1(3).Move(5580, 1280, 480);
+  CandyButton1(7).Move(9800, 1185, 450);
+  CandyButton1(8).Move(10300, 1185, 450);
+
+  Key(Command54, 1760, rowLinks, "RIT", 460);
+  Key(Command59, 2240, rowLinks, "<", 230);
+  Key(Command60, 2490, rowLinks, ">", 230);
+  Lamp(Shape33, 2740, rowLinks + 75, 65280, 110);
+  Key(Command58, 2900, rowLinks, "XIT", 460);
+  Key(Command61, 3380, rowLinks, "<", 230);
+  Key(Command62, 3630, rowLinks, ">", 230);
+  Lamp(Shape34, 3880, rowLinks + 75, 65280, 110);
+
+  // meter
+  Place(Gauge1, 7650, 60, 3100, 1090);
   Gauge1.BackColor = 0xC0E0FF;
-  for (ui::PictureBox* p : {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5}) {
-    Place(*p, 7800, 420, 2400, 1000).Visible = false;
-  }
-  Place(Label10, 7800, 1440, 600, 220).Caption = "ALC";
-  Place(Label14, 8450, 1440, 600, 220);
-  Place(Label16, 9100, 1440, 700, 220).Caption = "HiSWR";
+  Gauge1.BorderStyle = 1;
+  DrawMeterScale(Gauge1);
+  for (ui::PictureBox* p : {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5})
+    Place(*p, 7650, 60, 3100, 1090).Visible = false;
+  Place(Label10, 7650, 1200, 620, 220).Caption = "ALC";
+  Place(Label14, 8300, 1200, 620, 220);
+  Place(Label16, 8950, 1200, 700, 220).Caption = "HiSWR";
   Label16.Visible = false;
   Label16.ForeColor = 255;
-  Place(Shape13, 7875, 1300, 60, 60).Visible = false;
+  Place(Shape13, 7725, 1000, 75, 75).Visible = false;
+  Shape13.Shape = ui::vbShapeRectangle;
+  Shape13.FillStyle = ui::vbFSSolid;
+  Shape13.FillColor = 255;
 
-  // level bars in the slider panel; the graphic sliders take the same places
-  // left to right in the order of the short names "cw tn na na na sh af rf pw fl nt"
+  // level bars, left to right in the order of the short names "cw tn na na na sh af rf pw
+  // fl nt"; the graphic sliders take the same places
   ui::VScrollBar* bars[] = {&VScroll1(0), &VScroll2, &VScroll1(2), &VScroll1(1), &VScroll1(3), &VOX,
                             &AFGain,      &RFGain,   &PGain,       &Filter,      &Knotch};
   for (int k = 0; k < 11; ++k) {
-    Place(*bars[k], 7450 + k * 340, 1720, 240, 975);
+    Place(*bars[k], 7650 + k * 320, 1500, 240, 975);
     bars[k]->Min = 255;
     bars[k]->Max = 0;
     bars[k]->Visible = false;
   }
-  Place(Label2, 7450, 2720, 3750, 200).Caption = "cw tn na na na sh af rf pw fl nt";
-  Place(Label8, 7450, 2930, 3750, 200);
+  Place(Label2, 7600, 2500, 3600, 210).Caption = "cw tn na na na sh af rf pw fl nt";
+  Place(Label8, 7600, 2720, 3600, 210);
+  for (ui::Label* l : {&Label2, &Label8}) l->Font = ui::Font{"Courier New", 8, false};
   Place(Text6, 0, 0, 960, 480).Visible = false;
   Text6.MultiLine = true;
-  Place(HScroll2, 5500, 2960, 1200, 200);
+
+  // zero-beat and side-tone pitch
+  Place(HScroll2, 6900, 2480, 560, 195);
   HScroll2.Min = 0;
   HScroll2.Max = 3000;
   HScroll2.Value = 700;
-  Place(Label21, 6750, 2960, 450, 200).Caption = "700";
-  Place(Label5, 6750, 2100, 450, 220).Caption = "CW=";
-  Place(Label1(0), 4500, 740, 400, 200).Caption = "VFO";
-  Place(Label1(1), 6200, 60, 480, 300).Caption = "GMT:";
-  Place(Label1(2), 6520, 420, 180, 240).Caption = "to";
-  Shape1.Visible = false;
-  Shape4.Visible = false;
+  Place(Label21, 6900, 2700, 560, 240).Caption = "700";
+  Label21.Alignment = ui::vbCenter;
+  Place(Label5, 4600, 2200, 470, 240).Caption = "CW=";
 }
 
 }  // namespace panel

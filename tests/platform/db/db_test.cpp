@@ -20,6 +20,8 @@ class RigDb : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(db::EnsureRigDatabase(&error)) << error;
     ASSERT_TRUE(base.Open("rigsetup.mdb")) << base.Error();
+    // these tests start from an empty table (the shipped rig rows are tested with the engine)
+    for (auto rs = base.OpenTable("rigsetup"); rs.MoveFirst();) ASSERT_TRUE(rs.Delete()) << rs.Error();
   }
 
   // Adds a function record and returns false with the error on failure.
@@ -52,10 +54,12 @@ TEST(DbFiles, CreatedFromSchemaWhenMissingAndFoundInAnyCase) {
   std::string error;
   ASSERT_TRUE(db::EnsureRigDatabase(&error)) << error;
   ASSERT_TRUE(fs::exists(folder.path() / "rigsetup.mdb"));
+  long shipped = 0;
   {
     db::Database upper("RIGSETUP.MDB");  // the spelling the setup window uses
     ASSERT_TRUE(upper.IsOpen()) << upper.Error();
     auto rs = upper.OpenTable("RIGSETUP");
+    shipped = rs.RecordCount();
     ASSERT_TRUE(rs.IsOpen()) << rs.Error();
     EXPECT_EQ(rs.FieldCount(), 119);
     EXPECT_EQ(rs.Columns()[0].name, "RigName");
@@ -67,7 +71,7 @@ TEST(DbFiles, CreatedFromSchemaWhenMissingAndFoundInAnyCase) {
   // an existing file is left alone
   ASSERT_TRUE(db::EnsureDatabase("RigSetup.MDB", db::RigSetupSchema(), &error)) << error;
   db::Database again("rigsetup.mdb");
-  EXPECT_EQ(again.OpenTable("rigsetup").RecordCount(), 1);
+  EXPECT_EQ(again.OpenTable("rigsetup").RecordCount(), shipped + 1);
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 1) << "no twin file, no leftover temporary file";

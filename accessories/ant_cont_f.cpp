@@ -1,0 +1,10 @@
+#include "accessories/ant_cont_f.h"
+
+namespace accessories {
+
+AntContF::AntContF() : ui::Form("AntContF") {
+  Caption = "Antenna Control";
+  Move(0, 0, 4800, 3600);
+}
+
+}  // namespace accessories

@@ -1,0 +1,114 @@
+#include "main/clock_watch.h"
+
+#include <exception>
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/proc/proc.h"
+
+namespace mainwin {
+
+void ClockWatch::WireClockWatch() {
+  auto& f = F();
+  f.Timer2.Timer.set([this] { Timer2_Timer(); });
+  f.RIGGMT.Change.set([this] { RIGGMT_Change(); });
+  f.Polling.Click.set([this] { Polling_Click(); });
+}
+
+// A step that fails ends the tick, the clock included; the next tick starts afresh.
+void ClockWatch::Timer2_Timer() {
+  auto& f = F();
+  try {
+    if (++WatchDivider >= 2) {
+      WatchDivider = 0;
+      ProgramWatch();
+    }
+    const std::string text = clk::FormatTime(NowPlusTZBias());
+    if (ui::Forms::alive(&f) && f.Visible()) f.RIGGMT.Caption = text;
+  } catch (const std::exception&) {
+  }
+}
+
+clk::UtcTime ClockWatch::NowPlusTZBias() { return clk::clock().utcNow(); }
+
+void ClockWatch::ProgramWatch() {
+  auto& f = F();
+  if (++WatchPhase > 10) WatchPhase = 0;
+  const bool linkPort = f.CWSKIMMER >= 1 && f.CWSKIMMER <= 18;
+  if (WatchPhase == 4 && linkPort) LoggerRunning = proc::IsProcessRunning(f.LoggerProgram);
+  if (WatchPhase == 8 && linkPort) {
+    WatchPhase = 0;
+    SkimmerRunning = proc::IsProcessRunning(SkimmerProgram);
+  }
+  f.Label16.Visible = false;
+
+  EmulatedRigLink(SkimmerRunning);
+  EmulatedRigLink(LoggerRunning);
+
+  // the keyer-input link follows the logging program only
+  if (f.Shape2.Visible() && LoggerRunning) {
+    if (f.CandyButton1(5).ColorButtonUp() != f.LitColor && f.WinkeyInPort >= 9 && f.WinkeyInPort <= 18) {
+      if (!f.MSComm4.PortOpen()) f.InitComm3("");
+      f.CandyButton1(5).ColorButtonUp = f.LitColor;
+    }
+  } else if (!LoggerRunning) {
+    f.CandyButton1(5).ColorButtonUp = f.UnlitColor;
+    if (f.MSComm4.PortOpen()) f.MSComm4.PortOpen(false);
+  }
+}
+
+// Opens the emulated-rig link while the power lamp is lit and the program runs; closes it
+// (whatever the lamp shows) once neither watched program runs.
+void ClockWatch::EmulatedRigLink(bool running) {
+  auto& f = F();
+  if (f.Shape2.Visible() && running) {
+    if (!f.MSComm3.PortOpen() && f.CWSKIMMER >= 1 && f.CWSKIMMER <= 18) {
+      f.InitComm2("");
+      f.CandyButton1(9).ColorButtonUp = f.LitColor;
+    }
+  } else if (!SkimmerRunning && !LoggerRunning) {
+    f.CandyButton1(9).ColorButtonUp = f.UnlitColor;
+    if (f.MSComm3.PortOpen()) f.MSComm3.PortOpen(false);
+  }
+}
+
+void ClockWatch::RIGGMT_Change() {
+  auto& f = F();
+  ui::FormRef<RigForm> me(&f);
+  if (f.PollOn.Visible()) {
+    ++f.PollDivider;
+    if (f.PollDivider >= 2) {
+      f.PollRig(vb::CStr(static_cast<int>(f.PollDivider)));
+      if (!me) return;
+      // a cycle skipped for tuning set -2: the next poll comes two changes later
+      if (f.PollDivider >= 2) f.PollDivider = 0;
+    }
+  }
+  if (f.DropRepliesCount > 0)
+    --f.DropRepliesCount;
+  else
+    f.DropRepliesFlag = false;
+  if (f.KeyerSending) {
+    if (f.MSComm2.PortOpen()) f.MSComm2.Output(f.Converthex1("15"));
+    if (f.KeyerIdle) {
+      f.KeyerSending = false;
+      f.KeyerIdle = false;
+      f.XmitDot1.Visible = false;
+    }
+  }
+}
+
+void ClockWatch::Polling_Click() { PollingOF(); }
+
+void ClockWatch::PollingOF() {
+  auto& f = F();
+  if (!f.PollOn.Visible()) {
+    f.PollOn.Visible = true;
+    f.Polling.ColorButtonUp = f.LitColor;
+  } else {
+    f.PollOn.Visible = false;
+    f.Polling.ColorButtonUp = f.UnlitColor;
+  }
+}
+
+}  // namespace mainwin

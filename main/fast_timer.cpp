@@ -1,0 +1,213 @@
+#include "main/fast_timer.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "accessories/set_scan_f.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "rig/debug_form.h"
+#include "rigdb/fn_form.h"
+#include "sound/meter_input.h"
+
+namespace mainwin {
+
+namespace {
+
+template <class Fn>
+void Step(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception&) {
+  }
+}
+
+// The level of the meter input scaled by the gain slider, at most 99; a gain of 0 is
+// taken as 1. True when the level passes the threshold slider.
+template <class Window>
+bool LevelReached(Window& w) {
+  if (w.Slider2.Value() == 0) w.Slider2.Value = 1;
+  const long level = std::min<long>(99, static_cast<long>(sound::ReadMeterPeak()) * w.Slider2.Value());
+  w.ProgressBar1.Value = static_cast<int>(level);
+  return w.ProgressBar1.Value() > 99 - w.Slider1.Value();
+}
+
+}  // namespace
+
+void FastTimer::WireFastTimer() {
+  F().Timer1.Timer.set([this] { Timer1_Timer(); });
+}
+
+void FastTimer::Timer1_Timer() {
+  auto& f = F();
+  ui::FormRef<RigForm> me(&f);
+  Step([&] {
+    if (++MarkerTicks >= 10) {
+      MarkerTicks = 0;
+      f.Shape13.Visible = false;
+    }
+  });
+  Step([&] { StepBandScan(); });
+  if (!me) return;
+  Step([&] { LevelStops(); });
+  if (!me) return;
+  if (f.ReplyMuteTicks > 0) --f.ReplyMuteTicks;
+  Step([&] { SendInitString(); });
+  if (!me) return;
+  Step([&] { MeterQuery(); });
+}
+
+void FastTimer::StepBandScan() {
+  auto& f = F();
+  auto& scan = accessories::ScanSettings();
+  ui::FormRef<RigForm> me(&f);
+  // asking the scan window creates it (hidden) when it does not exist
+  auto& sf = ui::Forms::get<accessories::SetScanF>();
+  ui::FormRef<accessories::SetScanF> window(&sf);
+  const bool running = sf.Command4.Caption() == "Stop";
+  if (sf.Visible() && running && scan.StartKHz != 0 && scan.EndKHz != 0) {
+    clk::DoEvents();
+    if (!me) return;
+    if (scan.ScanTicks < 32767) ++scan.ScanTicks;
+    const double k = scan.VuStop ? 20 : 100;
+    if (scan.DwellSeconds * k <= scan.ScanTicks) {
+      scan.ScanTicks = 0;
+      // every write tunes the rig through the display's change event
+      if (vb::Val(f.FreqDisp.Text()) < scan.StartKHz) f.FreqDisp.Text = vb::CStr(scan.StartKHz);
+      if (!me) return;
+      if (vb::Val(f.FreqDisp.Text()) > scan.EndKHz) f.FreqDisp.Text = vb::CStr(scan.StartKHz);
+      if (!me) return;
+      double next = vb::Val(f.FreqDisp.Text()) + scan.StepKHz;
+      if (next > scan.EndKHz) next = scan.StartKHz;
+      f.FreqDisp.Text = vb::CStr(next);
+    }
+  } else if (running && (scan.StartKHz == 0 || scan.EndKHz == 0)) {
+    // a scan without a range is cancelled, whether the window is shown or not
+    scan.VuStop = false;
+    sf.Command4.Caption = "Scan";
+    scan.Scanning = false;
+    if (sf.Visible()) {
+      sf.Command4.Caption = "Scan";
+      sf.Command2.Caption = "Start VU";
+    }
+  }
+}
+
+void FastTimer::LevelStops() {
+  auto& f = F();
+  auto& scan = accessories::ScanSettings();
+  ui::FormRef<RigForm> me(&f);
+  {
+    auto& sf = ui::Forms::get<accessories::SetScanF>();
+    ui::FormRef<accessories::SetScanF> window(&sf);
+    if (sf.Visible() && scan.VuStop) {
+      clk::DoEvents();
+      if (!me || !window) return;
+      if (LevelReached(sf)) {
+        scan.Scanning = false;
+        sf.Command4.Caption = "Scan";
+      }
+    }
+  }
+  auto& fn = ui::Forms::get<rigdb::FNForm>();
+  ui::FormRef<rigdb::FNForm> window(&fn);
+  if (fn.Visible() && scan.VuStop) {
+    clk::DoEvents();
+    if (!me || !window) return;
+    if (LevelReached(fn)) scan.Scanning = false;
+  }
+}
+
+void FastTimer::SendInitString() {
+  auto& f = F();
+  const std::string us7 = f.RigDef.US7;
+  if (!f.Shape2.Visible() || us7.empty() || f.InitStringSent || !f.MSComm1.PortOpen()) return;
+  f.InitStringSent = true;
+  ui::FormRef<RigForm> me(&f);
+  auto monitorShown = [] { return ui::Forms::get<rig::DebugFormF>().Visible(); };
+  auto write = [&f](const std::string& bytes) {
+    if (f.MSComm1.PortOpen()) f.MSComm1.Output(bytes);
+  };
+
+  if (f.RigDef.SendAsHex || f.RigDef.RevData) {
+    const bool reversed = f.RigDef.RevData;
+    const long long length = vb::Len(us7);
+    // groups of ten digits (five bytes); a shorter last group is not sent
+    for (long long pos = 1; pos <= length - 9; pos += 10) {
+      const std::string group = vb::Mid(us7, pos, 10);
+      std::string piece;
+      for (int i = 0; i < 5; ++i) {
+        std::string pair = vb::Mid(group, reversed ? 9 - 2 * i : 1 + 2 * i, 2);
+        piece += f.ConvertHex(pair);
+      }
+      if (piece.size() != 5) continue;
+      if (!reversed && monitorShown()) ui::Forms::get<rig::DebugFormF>().DisplayTX(piece);
+      write(piece);
+      clk::Wait(0.1);
+      if (!me) return;
+      if (reversed && monitorShown()) ui::Forms::get<rig::DebugFormF>().DisplayTX(piece);
+    }
+  } else if (vb::UCase(f.RigType) == "KENWOOD") {
+    // each command up to and including its ";"; text behind the last ";" is not sent
+    std::string rest = us7;
+    for (long long p = vb::InStr(rest, ";"); p > 0; p = vb::InStr(rest, ";")) {
+      write(vb::Left(rest, p));
+      clk::Wait(0.02);
+      if (!me) return;
+      rest = vb::Mid(rest, p + 1, 1024);
+    }
+  } else {
+    write(us7);
+  }
+  LightInitButtons(us7);
+}
+
+// The toggles and function keys that the initialisation text has just switched on show lit;
+// their flags decide the half the next press sends.
+void FastTimer::LightInitButtons(const std::string& us7) {
+  auto& f = F();
+  struct Row {
+    const std::string& field;
+    bool& flag;
+    widgets::CandyButton& button;
+  };
+  Row rows[] = {
+      {f.RigDef.user8, f.UserToggleOn[8], f.Command42},
+      {f.RigDef.Band, f.BandToggleOn, f.CandyButton1(6)},
+      {f.RigDef.user7, f.UserToggleOn[7], f.CandyButton1(4)},
+      {f.RigDef.user6, f.UserToggleOn[6], f.CandyButton1(1)},
+      {f.RigDef.user5, f.UserToggleOn[5], f.CandyButton1(0)},
+      {f.RigDef.Function[1], f.FunctionKeyOn[1], f.Command2},
+      {f.RigDef.Function[2], f.FunctionKeyOn[2], f.Command3},
+      {f.RigDef.Function[3], f.FunctionKeyOn[3], f.Command4},
+      {f.RigDef.Function[4], f.FunctionKeyOn[4], f.Command5},
+      {f.RigDef.Function[5], f.FunctionKeyOn[5], f.Command6},
+      {f.RigDef.Function[6], f.FunctionKeyOn[6], f.Command7},
+      {f.RigDef.Function[7], f.FunctionKeyOn[7], f.Command19},
+      {f.RigDef.Function[8], f.FunctionKeyOn[8], f.Command20},
+      {f.RigDef.Function[9], f.FunctionKeyOn[9], f.Command21},
+  };
+  for (Row& r : rows) {
+    const long long slash = vb::InStr(r.field, "/");
+    if (slash == 0) continue;
+    r.flag = false;
+    const std::string on = vb::Left(r.field, slash - 1);
+    if (on.empty() || vb::InStr(us7, on) > 0) {
+      r.flag = true;
+      r.button.ColorButtonUp = f.LitColor;
+    }
+  }
+}
+
+void FastTimer::MeterQuery() {
+  auto& f = F();
+  if (vb::InStr(vb::UCase(f.RigName), "FT-DX") == 0) return;
+  if (++MeterPollTicks < 10) return;
+  MeterPollTicks = 0;
+  const std::string query = f.XmitDot1.Visible() ? "PS;RM" + f.MeterNumber + ";" : std::string("PS;SM0;");
+  if (f.MSComm1.PortOpen()) f.MSComm1.Output(query);
+  if (ui::Forms::get<rig::DebugFormF>().Visible()) ui::Forms::get<rig::DebugFormF>().DisplayTX(query);
+}
+
+}  // namespace mainwin

@@ -1,0 +1,250 @@
+#include "main/lifecycle.h"
+
+#include <QCoreApplication>
+#include <exception>
+#include <string>
+
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
+#include "keying/sound_out.h"
+#include "main/menus.h"
+#include "main/rig_form.h"
+#include "panel/slider_set.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "ports/rig_speed_f.h"
+#include "tuning/band_chart.h"
+#include "widgets/sld60mdl.h"
+
+namespace mainwin {
+
+namespace {
+
+// A step whose failure is passed over: the next step runs.
+template <class Fn>
+void Step(Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void Lifecycle::LoadSideTone(double rate) {
+  auto& f = F();
+  f.SideTone = keying::LoadWaveBuffer("cw.wav", 1, rate);
+  if (!f.SideTone) return;
+  // silent before it starts, so the looping tone is never heard at start-up
+  f.SideTone->SetVolume(-10000);
+  f.SideTone->Play(0);
+  f.SideTone->Play(1);
+  f.SideTone->SetVolume(-10000);
+}
+
+void Lifecycle::LoadSteps() {
+  auto& f = F();
+  clk::SetShuttingDown(false);
+
+  f.SliderColor1 = 8421504;
+  f.SliderColor2 = 4210752;
+  for (int r = 0; r <= 10; ++r)
+    if (f.SliderValueText[r].empty()) f.SliderValueText[r] = r == 1 ? "   0" : "      0";
+  f.ToneScale = 1000;
+
+  Step([&] { keying::OpenSoundDevice(f); });
+  Step([&] { LoadSideTone(22050 * 1.8); });
+
+  f.SavedUnlitColor = 8421504;
+  f.ButtonBrightColor = f.SavedUnlitColor;
+  f.UnlitColor = f.SavedUnlitColor;
+  f.ButtonForeColor = 16777215;
+  f.BodyColor = 4210752;
+  f.LitColor = 65280;
+  f.ButtonStyle = 7;
+
+  f.HScroll2.Value = 700;
+  f.Label21.Caption = "700";
+  f.RepeatInterval = "50";
+  for (int n = 1; n <= 100; ++n) f.MemoryChannel[n].Freq = "0000";
+  f.EmulatedRigEnabled = true;
+
+  Step([&] { f.ReadFormPos(); });
+
+  // graphic sliders: Picture6(11) first, then 1..10
+  for (int k : {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+    Step([&] {
+      widgets::InitSlider(k - 1, f.Picture6(k));
+      widgets::PaintSliderValue(f.Sliders[k - 1], f.Picture6(k));
+    });
+  // the stored set shows: turned to the other one, then back by the switch
+  f.SliderSet = f.SliderSet == 1 ? 2 : 1;
+  Step([&] { panel::selslidert(f); });
+
+  f.UnlitColor = f.SavedUnlitColor;
+  Step([&] { f.SetBColor(); });
+
+  f.RIGNUMBER = "1";
+  Step([&] { f.GetMem(); });
+  f.Rig1.ForeColor = 255;
+  f.xRig1.ForeColor = 255;
+  f.C1.Visible = true;
+  f.xC1.Visible = true;
+  f.KeyPreview = true;
+
+  f.BandLow = 14000;
+  f.BandHigh = 14350;
+  f.CarrierMode = true;
+  f.LowerSideband = false;
+  f.UpperSideband = false;
+  f.Channel.Text = "0.05";
+  f.PaddleFlag = 0;
+  f.Rem1.Visible = false;
+  f.VFO.Text = "5500";
+  f.BandCode = 20;
+  Step([&] { tuning::ChartLines(f); });
+  f.Extra.Visible = true;
+
+  Step([&] { f.InitRig(" "); });
+  Step([&] { f.SendChar1(0, 255, 0, 3, 0, 0); });
+
+  f.Timer2.Interval = 1000;
+  f.Timer1.Interval = 10;
+
+  f.FromF.Caption = vb::CStr(f.BandLow);
+  f.ToF.Caption = vb::CStr(f.BandHigh);
+  f.Shape2.Visible = false;
+  f.Command1.ColorButtonUp = f.UnlitColor;
+
+  // local side tone on: reading the box creates the keyboard window (hidden)
+  if (ui::Forms::get<keying::KeyScreen>().LocalCW.Value() == 1) {
+    Step([&] {
+      if (f.SideTone) f.SideTone->Stop();
+      if (f.ToneScale == 0) return;  // no scale: the tone keeps its rate
+      const double rate =
+          vb::Val(vb::Trim(vb::Str(vb::Int(f.Sliders[3].Value) * (1000 / f.ToneScale)))) * 70.5;
+      LoadSideTone(rate);
+    });
+    f.DigitalPokeOn = true;
+    f.SpeakerOn = 1;
+    f.SDDe.Visible = true;
+    f.DigitalPokeOffset = "0";
+  }
+}
+
+void Lifecycle::ActivateSteps() {
+  auto& f = F();
+  if (f.StartedFlag) return;
+  f.StartedFlag = true;
+
+  f.VScroll1(0).Max = 0;
+  f.VScroll1(0).Min = 50;
+  f.VScroll2.Max = 0;
+  f.VScroll2.Min = 1000;
+  const bool saved = f.SavedSlider1 != 0 && f.SavedSlider3 != 0;
+  f.Sliders[1].Value = saved ? f.SavedSlider1 : 24;
+  f.Sliders[3].Value = saved ? f.SavedSlider3 : 500;
+  Step([&] { widgets::UpdateSliderTexts(2); });
+  Step([&] { widgets::UpdateSliderTexts(4); });
+  f.CatPttMode = 1;
+  Step([&] { tuning::ChartLines(f); });
+  f.Label8.Caption = vb::Space(35);
+  f.Channel.Text = ".05";
+
+  // from here on a failing step is passed over
+  Step([&] {
+    const std::string port = f.Rport.Text();
+    if (port.size() == 1 && port[0] >= '0' && port[0] <= '8') f.SelectRigPort(port[0] - '0');
+  });
+  ui::FormRef<RigForm> me(&f);
+  Step([&] { SendFirstQueries(); });
+  if (!me) return;
+  Step([&] {
+    if (f.Front.Value() == 1) SetTopMost(f, static_cast<int16_t>(-1));
+  });
+  Step([&] { f.INITDDE(); });
+  f.Text6.Visible = false;
+  f.Command16.ColorButtonUp = f.LitColor;
+  f.Command17.ColorButtonUp = f.UnlitColor;
+  f.Command18.ColorButtonUp = f.UnlitColor;
+  f.Command14.ColorButtonUp = f.UnlitColor;
+}
+
+// The first queries: VFO, mode (twice, except for YAESU rigs) and frequency, once.
+void Lifecycle::SendFirstQueries() {
+  auto& f = F();
+  if (f.RigDef.GetFreq.empty() || f.FirstQueriesSent) return;
+  ui::FormRef<RigForm> me(&f);
+  f.RIGNUMBER = "1";
+  f.SendData("XVFOA");
+  f.SendData(f.Shape29.Visible() ? "XVFOA" : "XVFOB");
+  clk::DoEvents(1000);
+  if (!me) return;
+  if (vb::UCase(f.RigType) != "YAESU") {
+    f.SendData("XREADMODE");
+    clk::DoEvents(1000);
+    if (!me) return;
+    f.SendData("XREADMODE");
+    clk::DoEvents(1000);
+    if (!me) return;
+  }
+  f.SendData(f.Shape29.Visible() ? "XGETFREQ" : "XGETFREQB");
+  f.FirstQueriesSent = true;
+  clk::DoEvents(500);
+  if (!me) return;
+  f.VFO.SetFocus();
+}
+
+// Writes the keyer device's host-close bytes when the keying line of the current rig port
+// leads to the keyer device (or to no port of the port list) and its port is open.
+void Lifecycle::CloseKeyerDevice() {
+  auto& f = F();
+  const auto n = vb::CInt(vb::Val(f.Rport.Text()));
+  if (!n || *n < 0 || *n > 8) return;
+  const double number = vb::Val(vb::Mid(f.KeyerPorts[*n], 4));
+  const int port = number == 0 ? 9 : static_cast<int>(vb::Int(number));
+  bool keyer = port < 1 || port > 8;
+  if (!keyer) keyer = vb::UCase(ui::Forms::get<ports::RigSpeedF>().ComPort(port - 1).Text()) == "WINKEY";
+  if (keyer && f.MSComm2.PortOpen()) f.MSComm2.Output(f.Converthex1("00") + f.Converthex1("03"));
+}
+
+void Lifecycle::UnloadSteps() {
+  auto& f = F();
+  clk::SetShuttingDown(true);
+  f.Timer1.Enabled = false;
+  f.Timer2.Enabled = false;
+  Step([&] { ui::Forms::get<keying::KeyScreen>().Timer1.Enabled = false; });
+
+  // from here on a failing step is passed over
+  Step([&] { f.DDEUnload(); });
+  Step([&] { MaxAllForms(); });
+  Step([&] {
+    if (f.Height() > 600) f.WriteFormPos();
+  });
+  Step([&] { CloseKeyerDevice(); });
+  Step([&] { f.SaveRig(f.RigName); });
+  Step([&] { f.SaveMem(); });
+  f.StartedFlag = false;
+  f.FirstQueriesSent = false;
+  f.AnalyserStopFlag = true;
+  Step([&] { UnloadStuff(); });
+  QCoreApplication::quit();
+}
+
+void Lifecycle::MaxAllForms() {
+  for (ui::Form* w : ui::Forms::Loaded())
+    if (ui::Forms::alive(w)) w->WindowState = ui::vbNormal;
+}
+
+void Lifecycle::UnloadStuff() {
+  auto& f = F();
+  for (ui::Form* w : ui::Forms::Loaded()) {
+    if (!ui::Forms::alive(w) || w == &f || vb::UCase(w->Name()) == vb::UCase(f.Name())) continue;
+    const double pause = w->Visible() ? UnloadPause : 0;
+    ui::Forms::Unload(*w, ui::vbFormCode);
+    // measured on the monotonic clock, so a pause that spans midnight still ends
+    if (pause > 0) clk::Wait(pause);
+  }
+}
+
+}  // namespace mainwin

@@ -1,0 +1,111 @@
+#include "main/port_selector.h"
+
+#include <string>
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+
+namespace mainwin {
+
+namespace {
+
+ui::Label* PortLabel(RigForm& f, int n) {
+  ui::Label* labels[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
+  return labels[n];
+}
+ui::Shape* PortLamp(RigForm& f, int n) {
+  ui::Shape* lamps[] = {&f.xC0, &f.xC1, &f.xC2, &f.xC3, &f.xC4, &f.xC5, &f.xC6, &f.xC7, &f.xC8};
+  return lamps[n];
+}
+ui::Label* AddressLabel(RigForm& f, int k) {
+  ui::Label* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+  return labels[k - 1];
+}
+ui::Shape* AddressLamp(RigForm& f, int k) {
+  ui::Shape* lamps[] = {&f.C1, &f.C2, &f.C3, &f.C4, &f.C5, &f.C6, &f.C7};
+  return lamps[k - 1];
+}
+
+}  // namespace
+
+void PortSelector::WirePortSelector() {
+  auto& f = F();
+  for (int n = 0; n <= 8; ++n) PortLabel(f, n)->Click.set([this, n] { SelectRigPort(n); });
+  for (int k = 1; k <= 7; ++k) AddressLabel(f, k)->Click.set([this, k] { SelectRigAddress(k); });
+}
+
+// The selected port's label red with its lamp shown; the others white, lamps hidden.
+void PortSelector::MarkPort(int n) {
+  auto& f = F();
+  for (int i = 0; i <= 8; ++i) {
+    PortLabel(f, i)->ForeColor = i == n ? 255 : 16777215;
+    PortLamp(f, i)->Visible = i == n;
+  }
+}
+
+void PortSelector::SelectRigPort(int n) {
+  if (n < 0 || n > 8) return;
+  auto& f = F();
+  f.SetBColor();
+  if (n == 0) {
+    f.PaddleFlag = 0;
+    f.Rem1.Visible = false;
+    MarkPort(0);
+    f.Rport.Text = "0";
+    return;
+  }
+  f.InitStringSent = false;
+  f.PaddleFlag = 0;
+  f.Rem1.Visible = false;
+  f.GeneralCoverage = false;
+  f.GenDot.Visible = false;
+  f.Nar1.Visible = false;
+  if (n != 6) {
+    f.Shape29.Visible = true;
+    f.VFOA.ColorButtonUp = f.LitColor;
+    f.Shape30.Visible = false;
+    f.VFOB.ColorButtonUp = f.UnlitColor;
+  }
+  f.PollOn.Visible = false;
+  f.Polling.ColorButtonUp = f.UnlitColor;
+  MarkPort(n);
+  const std::string port(1, static_cast<char>('0' + n));
+  f.Rport.Text = port;
+  f.InitRig(port);
+}
+
+void PortSelector::SelectRigAddress(int k) {
+  if (k < 1 || k > 7) return;
+  auto& f = F();
+  for (int i = 1; i <= 7; ++i) {
+    AddressLabel(f, i)->ForeColor = i == k ? 255 : 16777215;
+    AddressLamp(f, i)->Visible = i == k;
+  }
+  f.RIGNUMBER = std::string(1, static_cast<char>('0' + k));
+  const std::string& address = f.RigDef.Add[k];
+  if (vb::InStr(address, ";") == 0) {
+    f.SendData(f.Shape29.Visible() ? "XGETFREQ" : "XGETFREQB");
+  } else if (f.MSComm1.PortOpen()) {
+    // a text command is written as it stands: no placeholder, no echo
+    f.MSComm1.Output(address);
+  }
+}
+
+void PortSelector::xRig0_Click() { SelectRigPort(0); }
+void PortSelector::xRig1_Click() { SelectRigPort(1); }
+void PortSelector::xRig2_Click() { SelectRigPort(2); }
+void PortSelector::xRig3_Click() { SelectRigPort(3); }
+void PortSelector::xRig4_Click() { SelectRigPort(4); }
+void PortSelector::xRig5_Click() { SelectRigPort(5); }
+void PortSelector::xRig6_Click() { SelectRigPort(6); }
+void PortSelector::xRig7_Click() { SelectRigPort(7); }
+void PortSelector::xRig8_Click() { SelectRigPort(8); }
+void PortSelector::Rig1_Click() { SelectRigAddress(1); }
+void PortSelector::Rig2_Click() { SelectRigAddress(2); }
+void PortSelector::Rig3_Click() { SelectRigAddress(3); }
+void PortSelector::Rig4_Click() { SelectRigAddress(4); }
+void PortSelector::Rig5_Click() { SelectRigAddress(5); }
+void PortSelector::Rig6_Click() { SelectRigAddress(6); }
+void PortSelector::Rig7_Click() { SelectRigAddress(7); }
+
+}  // namespace mainwin

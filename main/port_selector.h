@@ -1,0 +1,43 @@
+#pragma once
+// The port selector (labels xRig0..xRig8 with lamps xC0..xC8): which COM port is the rig
+// port, each with its own rig profile in rig.ini; and the rig-address selector (labels
+// Rig1..Rig7 with lamps C1..C7): which address of the rig definition fills "<ADDR>".
+namespace mainwin {
+class RigForm;
+}
+
+namespace mainwin {
+
+class PortSelector {
+ public:
+  void xRig0_Click();  // no rig port
+  void xRig1_Click();
+  void xRig2_Click();
+  void xRig3_Click();
+  void xRig4_Click();
+  void xRig5_Click();
+  void xRig6_Click();
+  void xRig7_Click();
+  void xRig8_Click();
+  void Rig1_Click();
+  void Rig2_Click();
+  void Rig3_Click();
+  void Rig4_Click();
+  void Rig5_Click();
+  void Rig6_Click();
+  void Rig7_Click();
+
+  // xRig<n>_Click for n 0..8.
+  void SelectRigPort(int n);
+  // Rig<k>_Click for k 1..7.
+  void SelectRigAddress(int k);
+
+ protected:
+  mainwin::RigForm& F();
+  void WirePortSelector();
+
+ private:
+  void MarkPort(int n);
+};
+
+}  // namespace mainwin

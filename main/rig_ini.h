@@ -1,0 +1,72 @@
+#pragma once
+// The settings file rig.ini, shared by every window that keeps settings in it.
+//
+// Reading: each line is upper-cased; a key is found anywhere in the line; its value is the
+// line from the position just after the key's length, as if the key stood at the start
+// ("ABXRIG=IC" read with "XRIG=" gives "G=IC"). Every line is tested against every key, so
+// the last line holding a key wins.
+//
+// Rewriting: wait (at most 6 s, serving events) for a leftover "Rig.$$$", copy the file
+// line by line, replace each line holding one of the writer's keys by a fresh line, append
+// lines for the keys no line held, then write the result to "Rig.$$$" and rename it over
+// rig.ini in one step.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mainwin::rigini {
+
+inline constexpr std::string_view FileName = "rig.ini";
+inline constexpr std::string_view TempName = "Rig.$$$";
+inline constexpr double TempWaitSeconds = 6.0;
+
+// The file's lines, upper-cased. Empty when the file is missing; nullopt when it exists
+// but cannot be read.
+std::optional<std::vector<std::string>> ReadLines();
+
+// The value of key in an upper-cased line, or nullopt when the line does not hold the key.
+std::optional<std::string> ValueOf(std::string_view upperLine, std::string_view key);
+
+// Keys with a port number: "SPEED 3=" (word, blank, port, "=") and "RTSON3=" (no blank).
+std::string PortKey(std::string_view word, int port);
+std::string PortKeyNoBlank(std::string_view word, int port);
+// Band keys: "BANDREM03=", "BANDMODE15=".
+std::string BandKey(std::string_view word, int slot);
+
+// One key of a writer.
+struct RewriteKey {
+  std::string match;  // tested as a substring of the upper-cased line
+  std::string line;   // the fresh line that replaces a line holding the key, or is appended
+  // Keys that share a group name are appended together, and only when none of them
+  // replaced a line. An empty group: the key is appended when it replaced no line.
+  std::string group;
+};
+
+struct RewritePlan {
+  std::vector<RewriteKey> keys;     // in the order each line is tested
+  std::vector<size_t> appendOrder;  // indexes into keys; empty: the order of keys
+  bool upperCaseCopies = false;     // copied lines are written upper-cased
+};
+
+// The new lines for the old ones (no file access). Each test sees the line as the earlier
+// replacements left it.
+std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, const RewritePlan& plan);
+
+// Waits while a leftover "Rig.$$$" exists, at most 6 s of clock time, serving events.
+void WaitForTemp();
+
+// Rewrites the file now (no wait). A missing rig.ini counts as empty and is created.
+// False (nothing written, no temporary file) when rig.ini cannot be read, or when writing
+// or renaming fails.
+bool RewriteNow(const RewritePlan& plan, std::string* error = nullptr);
+
+// WaitForTemp, then RewriteNow: the whole rewrite of a window that writes its own keys.
+bool Rewrite(const RewritePlan& plan, std::string* error = nullptr);
+
+// A plan whose keys are replaced by key + value and appended in the given order (the
+// usual writer: "replace my keys, append missing keys").
+RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues,
+                    bool upperCaseCopies = false);
+
+}  // namespace mainwin::rigini

@@ -1,0 +1,92 @@
+#include "main/setup_writer.h"
+
+#include "main/number_forms.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "sound/kvovarif.h"
+
+namespace mainwin {
+
+namespace {
+
+std::string Flag(bool on) { return on ? "True" : "False"; }
+
+// The name of the first ticked item, or "" when none is.
+std::string FirstTicked(const std::vector<ui::Menu*>& items) {
+  for (ui::Menu* m : items)
+    if (m->Checked()) return m->Name();
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> SetupWriter::SetupLines() {
+  auto& f = F();
+  std::vector<std::string> out;
+  for (int r = 0; r <= 10; ++r) out.push_back(vb::StrSingle(f.Sliders[r].Value) + " ");
+  out.push_back(PrintWhole(f.HScroll2.Value()));
+  out.push_back(Flag(f.PollOn.Visible()));
+  out.push_back(PrintWhole(f.CandyButton1(6).ColorButtonUp()));
+  out.push_back(PrintWhole(f.CandyButton1(13).ColorButtonUp()));
+  out.push_back(PrintWhole(f.Command42.ColorButtonUp()));
+  out.push_back(Flag(f.SDDe.Visible()));
+  out.push_back(Flag(f.GenDot.Visible()));
+  out.push_back(Flag(f.Rem1.Visible()));
+  out.push_back(Flag(f.Nar1.Visible()));
+  for (int i : {1, 0, 4, 11, 12}) out.push_back(PrintWhole(f.CandyButton1(i).ColorButtonUp()));
+  out.push_back(f.FreqDisp.Text());
+  out.push_back(Flag(f.Shape29.Visible()));
+  out.push_back(Flag(f.Shape30.Visible()));
+  out.push_back(Flag(f.Shape33.Visible()));
+  out.push_back(Flag(f.Shape34.Visible()));
+  out.push_back(f.Label10.Caption());
+  out.push_back(f.Mode.Caption());
+
+  auto& digital = ui::Forms::get<sound::KVOVARIF>();
+  bool shown = digital.Visible();
+  out.push_back(shown ? "TRUE" : "FALSE");
+  out.push_back(shown ? digital.CBMode(0).Text() : std::string());
+  out.push_back(shown ? digital.CBSpeed(0).Text() : std::string());
+  auto rx = digital.RxItems(), tx = digital.TxItems();
+  rx.pop_back();  // S9 and TXS9 are never written
+  tx.pop_back();
+  out.push_back(FirstTicked(rx));
+  out.push_back(FirstTicked(tx));
+
+  for (auto* key : {&f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7, &f.Command19,
+                    &f.Command20, &f.Command21})
+    out.push_back(PrintWhole(key->ColorButtonUp()));
+
+  ui::Label* rigs[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+  for (int n = 1; n <= 7; ++n)
+    if (rigs[n - 1]->ForeColor() == 255) {
+      out.push_back(PrintWhole(n));
+      break;
+    }
+  return out;
+}
+
+void SetupWriter::SSET_Click() {
+  auto& f = F();
+  if (!f.Shape2.Visible()) {
+    ui::MsgBox("Please click power on", ui::vbOKOnly);
+    return;
+  }
+  ui::InputAnswer answer = ui::InputBox("Enter setup name to be saved (No Extent)", "Save Setup", f.SetupName);
+  // Cancel (or no name) writes nothing: an empty name would make a hidden ".SST"
+  if (answer.cancelled || answer.text.empty()) return;
+  f.SetupName = answer.text;
+
+  std::string name = answer.text;
+  if (vb::InStr(name, "SST") == 0) name += ".SST";
+  if (files::Exists(name) && ui::MsgBox(name + " exists. Continue? ", ui::vbYesNo) != ui::vbYes) return;
+
+  files::TextWriter w(name);
+  for (const auto& line : SetupLines()) w.Line(line);
+  std::string error;
+  if (!w.Close(&error)) ui::MsgBox("Cannot write " + name + ": " + error, ui::vbOKOnly | ui::vbExclamation);
+}
+
+}  // namespace mainwin

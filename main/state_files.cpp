@@ -1,0 +1,242 @@
+#include "main/state_files.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accessories/ant_cont_f.h"
+#include "accessories/direct_pf.h"
+#include "cluster/comm_form.h"
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
+#include "main/number_forms.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
+#include "rig/debug_form.h"
+#include "sound/kvovarif.h"
+#include "tuning/ldisplay.h"
+
+namespace mainwin {
+
+namespace {
+
+constexpr const char* PosFile = "RIGform.Pos";
+constexpr const char* MemFile = "RIGMEM.MEM";
+constexpr double MainHeightAfterPos = 4545;
+
+// A window position in twips; nullopt when it does not fit.
+std::optional<double> Twips(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return std::nullopt;
+  return v;
+}
+
+// A memory channel text: what follows the first "=", or the whole line; 255 characters at most.
+std::string MemoryText(const std::string& line) { return vb::Mid(line, vb::InStr(line, "=") + 1, 255); }
+
+template <class Window>
+bool Flagged() {
+  return ui::Forms::get<Window>().Visible();
+}
+
+}  // namespace
+
+bool StateFiles::ReadFormPos() {
+  auto& f = F();
+  if (!files::Exists(PosFile)) return false;
+  auto read = files::ReadLines(PosFile);
+  if (!read) return false;
+  const std::vector<std::string>& lines = *read;
+  size_t next = 0;
+  auto eof = [&] { return next >= lines.size(); };
+  auto take = [&] { return eof() ? std::string() : lines[next++]; };
+
+  // the position is taken without looking for the end of the file: no lines give 0, 0
+  if (auto t = Twips(vb::Val(take()))) f.Top = *t;
+  if (auto l = Twips(vb::Val(take()))) f.Left = *l;
+  f.Height = MainHeightAfterPos;
+
+  for (int n = 1; n <= 100; ++n) {
+    if (eof()) return ApplyPosDefaults(), true;
+    f.MemoryChannel[n].Freq = MemoryText(take());
+  }
+  for (int n = 1; n <= 100; ++n) {
+    if (eof()) return ApplyPosDefaults(), true;
+    f.MemoryChannel[n].Mode = MemoryText(take());
+  }
+
+  // each of lines 203..231 only while the file has lines; a value that does not fit its
+  // target is skipped
+  for (int no = 203; no <= 231 && !eof(); ++no) {
+    const std::string line = take();
+    const double v = vb::Val(line);
+    switch (no) {
+      case 203:
+        if (auto n = vb::CInt(v)) f.Front.Value.set(*n);
+        break;
+      case 204:
+        if (v >= 1) ui::Forms::Show<accessories::AntContF>();
+        break;
+      case 205:
+        if (v > 1) ui::Forms::Show<keying::KeyScreen>();
+        break;
+      case 206:
+        if (v > 1) ui::Forms::Show<keying::EditF>();
+        break;
+      case 207:
+        if (v > 1) ui::Forms::Show<cluster::CommForm>();
+        break;
+      case 208:
+        if (v > 1) ui::Forms::Show<sound::KVOVARIF>();
+        break;
+      case 209:
+        if (v > 1) ui::Forms::Show<rig::DebugFormF>();
+        break;
+      case 210:
+        if (v > 1) ui::Forms::Show<accessories::DirectPF>();
+        break;
+      case 211:
+        if (v > 1) tuning::DispLarge(f);
+        break;
+      case 212:
+        if (auto n = vb::CInt(v)) f.SoundOutDevice = *n;
+        break;
+      case 213:
+        f.LoggerProgram = line;
+        break;
+      case 214:
+        if (auto n = vb::CInt(v)) f.WinkeyInPort = *n;
+        break;
+      case 215:
+        if (auto n = vb::CInt(v)) f.SavedSlider1 = *n;
+        break;
+      case 216:
+        if (auto n = vb::CInt(v)) f.SavedSlider3 = *n;
+        break;
+      case 217:
+        if (auto n = vb::CInt(v)) f.ButtonStyle = *n;
+        break;
+      case 218:
+        f.BodyColourLetter = line;
+        break;
+      case 219:
+        if (auto n = vb::CInt(v)) f.SliderSet = *n;
+        break;
+      case 220:
+        if (auto c = ColourOf(v)) f.SavedUnlitColor = *c;
+        break;
+      case 221:
+        if (auto c = ColourOf(v)) f.ButtonForeColor = *c;
+        break;
+      case 222:
+        if (auto c = ColourOf(v)) f.BodyColor = *c;
+        break;
+      case 223:
+        if (auto c = ColourOf(v)) f.ButtonBrightColor = *c;
+        break;
+      case 224:
+        if (auto c = ColourOf(v)) f.LitColor = *c;
+        break;
+      case 225:
+        if (auto n = vb::CLng(v)) f.HScroll2.Value.set(*n);
+        f.Label21.Caption = std::to_string(f.HScroll2.Value());
+        break;
+      case 226:
+        f.AMScb.Checked = line == "True";
+        break;
+      case 227:  // always "True"; not used
+        break;
+      case 228:
+        if (auto c = ColourOf(v)) f.SliderColor2 = *c;
+        break;
+      case 229:
+        if (auto c = ColourOf(v)) f.SliderColor1 = *c;
+        break;
+      case 230:
+        f.OperatorCall = line;
+        break;
+      case 231:
+        f.OperatorName = line;
+        break;
+    }
+  }
+  ApplyPosDefaults();
+  return true;
+}
+
+void StateFiles::ApplyPosDefaults() {
+  auto& f = F();
+  if (f.LoggerProgram.empty()) f.LoggerProgram = "N1MMLogger.net.exe";
+  if (f.BodyColourLetter.empty()) f.BodyColourLetter = "d";
+}
+
+bool StateFiles::WriteFormPos() {
+  auto& f = F();
+  files::TextWriter w(PosFile);
+  w.Line(vb::PrintNumber(f.Top()));
+  w.Line(vb::PrintNumber(f.Left()));
+  for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Freq);
+  for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Mode);
+  w.Line(PrintWhole(f.Front.Value()));
+  // asking a tool window whether it is shown creates it (hidden) when it does not exist
+  w.Line(PrintWhole(Flagged<accessories::AntContF>() ? 1 : 0));
+  w.Line(PrintWhole(Flagged<keying::KeyScreen>() ? 2 : 0));
+  w.Line(PrintWhole(Flagged<keying::EditF>() ? 3 : 0));
+  w.Line(PrintWhole(Flagged<cluster::CommForm>() ? 4 : 0));
+  w.Line(PrintWhole(Flagged<sound::KVOVARIF>() ? 5 : 0));
+  w.Line(PrintWhole(Flagged<rig::DebugFormF>() ? 6 : 0));
+  w.Line(PrintWhole(Flagged<accessories::DirectPF>() ? 7 : 0));
+  w.Line(PrintWhole(Flagged<tuning::LDisplay>() ? 8 : 0));
+  w.Line(PrintWhole(f.SoundOutDevice));
+  w.Line(f.LoggerProgram);
+  w.Line(PrintWhole(f.WinkeyInPort));
+  w.Line(vb::StrSingle(f.Sliders[1].Value) + " ");
+  w.Line(vb::PrintNumber(vb::Int(f.Sliders[3].Value)));
+  w.Line(PrintWhole(f.ButtonStyle));
+  w.Line(f.BodyColourLetter);
+  w.Line(PrintWhole(f.SliderSet));
+  w.Line(PrintWhole(f.SavedUnlitColor));
+  w.Line(PrintWhole(f.ButtonForeColor));
+  w.Line(PrintWhole(f.BodyColor));
+  w.Line(PrintWhole(f.ButtonBrightColor));
+  w.Line(PrintWhole(f.LitColor));
+  w.Line(PrintWhole(f.HScroll2.Value()));
+  w.Line(f.AMScb.Checked() ? "True" : "False");
+  w.Line("True");
+  w.Line(PrintWhole(f.SliderColor2));
+  w.Line(PrintWhole(f.SliderColor1));
+  w.Line(f.OperatorCall);
+  w.Line(f.OperatorName);
+  return w.Close();
+}
+
+void StateFiles::GetMem() {
+  auto& f = F();
+  if (!files::Exists(MemFile)) return;
+  auto lines = files::ReadLines(MemFile);
+  if (!lines) return;
+  CoreState::MemTable* tables[] = {&f.MemTable1, &f.MemTable2, &f.MemTable3, &f.MemTable4};
+  size_t next = 0;
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j)
+      for (auto* t : tables) {
+        // a file that ends early or a number that does not fit ends the reading
+        if (next >= lines->size()) return;
+        auto v = FixedOf(vb::Val((*lines)[next++]));
+        if (!v) return;
+        (*t)[i][j] = *v;
+      }
+}
+
+void StateFiles::SaveMem() {
+  auto& f = F();
+  CoreState::MemTable* tables[] = {&f.MemTable1, &f.MemTable2, &f.MemTable3, &f.MemTable4};
+  files::TextWriter w(MemFile);
+  for (int i = 0; i <= 8; ++i)
+    for (int j = 0; j <= 8; ++j)
+      for (auto* t : tables) w.Line(PrintFixed((*t)[i][j]));
+  w.Close();
+}
+
+}  // namespace mainwin

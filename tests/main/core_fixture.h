@@ -1,0 +1,90 @@
+#pragma once
+// The main window of a fresh working folder under a test clock, with scripted dialogs, and
+// helpers for the rig database, serial ports on pseudo-terminals and files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/rig_form.h"
+#include "platform/clock/test_clock.h"
+#include "platform/db/db.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "tests/support/fake_rig.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/temp_folder.h"
+
+namespace coretest {
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::Forms::Reset(); }
+  void TearDown() override {
+    ui::Forms::Reset();
+    clk::SetShuttingDown(false);
+  }
+
+  mainwin::RigForm& f() { return mainwin::Main(); }
+
+  static void Put(const std::string& name, const std::string& content) {
+    ASSERT_TRUE(files::WriteAtomic(name, content)) << name;
+  }
+  static std::optional<std::string> Get(const std::string& name) { return files::ReadAll(name); }
+  static std::string Crlf(std::initializer_list<std::string> lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+  }
+
+  // A row of the rig database.
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  static void AddRig(const std::string& name, const Fields& fields) {
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable("rigsetup");
+    ASSERT_TRUE(rs.AddNew()) << rs.Error();
+    ASSERT_TRUE(rs.SetField("RigName", name)) << rs.Error();
+    for (const auto& [column, value] : fields) ASSERT_TRUE(rs.SetField(column, value)) << column << ": " << rs.Error();
+    ASSERT_TRUE(rs.Update()) << rs.Error();
+  }
+  // A KENWOOD text rig with the queries the start-up and the poll send.
+  static void AddKenwood(const std::string& name = "TS-2000") {
+    AddRig(name, {{"RigType", "KENWOOD"},
+                  {"VFOA", "FR0;"},
+                  {"VFOB", "FR1;"},
+                  {"ReadMode", "MD;"},
+                  {"GetFreq", "FA;"},
+                  {"ReadFreq", "FB;"},
+                  {"GetSMeter", "SM0;"}});
+  }
+
+  // A pseudo-terminal that the serial port number `port` opens.
+  PtyPair& Pty(int port) {
+    ptys.push_back(std::make_unique<PtyPair>());
+    EXPECT_TRUE(ptys.back()->ok()) << ptys.back()->error();
+    WriteComportsIni(port, ptys.back()->slavePath());
+    return *ptys.back();
+  }
+  static bool Open(comm::CommPort& p, int number, const char* settings = "9600,N,8,1") {
+    p.CommPortNumber(number);
+    p.Settings(settings);
+    return p.PortOpen(true);
+  }
+  // What the far side of a port received within the time (serving events meanwhile).
+  static std::string Received(PtyPair& pty, size_t want = 1, double seconds = 0.3) {
+    clk::DoEvents(5);
+    return pty.readMaster(want, seconds);
+  }
+
+  TempFolder folder;
+  clk::TestClock clock;
+  ui::ScriptedDialogs dialogs;
+  std::vector<std::unique_ptr<PtyPair>> ptys;
+};
+
+}  // namespace coretest

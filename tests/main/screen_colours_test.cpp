@@ -1,0 +1,71 @@
+// The colour procedures the settings and state files end with: SetBColor, ScreenC, ScreenM.
+#include "tests/main/main_fixture.h"
+
+namespace maintest {
+namespace {
+
+class ScreenColoursTest : public MainWindowTest {};
+
+TEST_F(ScreenColoursTest, SetBColorShowsEveryButtonOff) {
+  auto& m = f();
+  m.SavedUnlitColor = 12632256;
+  m.ButtonBrightColor = 0;
+  m.ButtonForeColor = 255;
+  m.ButtonStyle = 2;
+  m.BodyColor = -2147483633;  // the system button face: dark text on the meter labels
+  m.CandyButton1(13).ColorButtonUp = m.LitColor;
+  m.Command2.ColorButtonUp = m.LitColor;
+  m.xRig3.ForeColor = 255;
+  m.xRig1.ForeColor = 123;
+  m.SetBColor();
+  EXPECT_EQ(m.ButtonBrightColor, 12632256);
+  for (auto* b : {&m.CandyButton1(13), &m.Command2, &m.Command1, &m.TuneIt, &m.VFOA}) {
+    EXPECT_EQ(b->ColorButtonUp(), 12632256) << b->Name();
+    EXPECT_EQ(b->ColorBright(), 12632256);
+    EXPECT_EQ(b->ForeColor(), 255);
+    EXPECT_EQ(b->ButtonStyle(), 2);
+  }
+  EXPECT_EQ(m.BackColor(), -2147483633);
+  EXPECT_EQ(m.Label10.ForeColor(), 0);
+  EXPECT_EQ(m.xRig3.ForeColor(), 255);
+  EXPECT_EQ(m.xRig1.ForeColor(), 16777215);
+}
+
+TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
+  auto& m = f();
+  m.ActiveScreenColor = 16777152;
+  m.Shape2.Visible = true;
+  m.Shape33.Visible = true;
+  m.ScreenColorStep = 3;
+  m.ScreenC("");
+  EXPECT_TRUE(m.Shape2.Visible());
+  EXPECT_TRUE(m.Shape33.Visible());
+  EXPECT_EQ(m.FreqDisp.BackColor(), 16777152);
+  EXPECT_EQ(m.Shape4.FillColor(), 16777152);
+  EXPECT_EQ(m.SCLR.Caption(), "Screen Color 3");
+
+  m.ActiveScreenColor = 0;
+  m.PaddleFlag = 1;
+  m.ScreenC("");
+  EXPECT_FALSE(m.Shape2.Visible());
+  EXPECT_FALSE(m.Shape33.Visible());
+  EXPECT_EQ(m.Command54.ColorButtonUp(), m.UnlitColor);
+  EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
+  EXPECT_EQ(m.PaddleFlag, 0);
+  EXPECT_EQ(m.FreqDisp.BackColor(), 0);
+}
+
+TEST_F(ScreenColoursTest, ScreenMShowsFacesZeroToFour) {
+  auto& m = f();
+  m.Picture5.Picture = "meter4.png";
+  m.SCREENMETER = 4;
+  m.ScreenM("");
+  EXPECT_EQ(m.Gauge1.Picture(), "meter4.png");
+  EXPECT_EQ(m.MTR.Caption(), "Meter 4");
+  m.SCREENMETER = 5;
+  m.ScreenM("");
+  EXPECT_EQ(m.MTR.Caption(), "Meter 4");
+}
+
+}  // namespace
+}  // namespace maintest

@@ -1,0 +1,243 @@
+// rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
+#include <functional>
+
+#include "main/rig_ini.h"
+#include "tests/main/main_fixture.h"
+
+namespace maintest {
+namespace {
+
+using mainwin::RigForm;
+
+class SettingsFileTest : public MainWindowTest {};
+
+struct ReadCase {
+  const char* name;
+  std::string file;                        // rig.ini as written ("" = no file)
+  std::function<void(RigForm&)> before;    // state before the reading
+  const char* port;
+  std::function<void(RigForm&)> check;
+};
+
+TEST_F(SettingsFileTest, ReadingRuleTable) {
+  const ReadCase cases[] = {
+      {"lower-case key", "bodycolor=255\r\n", nullptr, " ", [](RigForm& f) { EXPECT_EQ(f.BodyColor, 255); }},
+      {"values come upper-cased and trimmed", "xrig=  ic-706mkII  \r\n", nullptr, " ",
+       [](RigForm& f) { EXPECT_EQ(f.RigName, "IC-706MKII"); }},
+      {"the later of two XRIG= lines wins", "XRIG=IC-706\r\nBODYCOLOR=1\r\nXRIG=FT-1000MP\r\n", nullptr, " ",
+       [](RigForm& f) { EXPECT_EQ(f.RigName, "FT-1000MP"); }},
+      {"value taken from the key's length on", "ABXRIG=IC\r\n", nullptr, " ",
+       [](RigForm& f) { EXPECT_EQ(f.RigName, "G=IC"); }},
+      {"CWSKIMMER reads two characters", "CWSKIMMER=123\r\n", nullptr, " ",
+       [](RigForm& f) { EXPECT_EQ(f.CWSKIMMER, 12); }},
+      {"RTSON3=1 on", "RTSON3=1\r\n", nullptr, " ", [](RigForm& f) { EXPECT_TRUE(f.PortRtsOn[3]); }},
+      {"RTSON3=2 off", "RTSON3=2\r\n", [](RigForm& f) { f.PortRtsOn[3] = true; }, " ",
+       [](RigForm& f) { EXPECT_FALSE(f.PortRtsOn[3]); }},
+      {"RTSON 3= with a blank is no key", "RTSON 3=0\r\nDTRON3=1   7\r\n", [](RigForm& f) { f.PortRtsOn[3] = true; },
+       " ",
+       [](RigForm& f) {
+         EXPECT_TRUE(f.PortRtsOn[3]);
+         EXPECT_TRUE(f.PortDtrOn[3]);
+       }},
+      {"empty PADDLECOM skips that key only", "PADDLELPT=2\r\nPADDLECOM=\r\nXRIG=FT-1000MP\r\nPADDLELPT=1.9\r\n",
+       [](RigForm& f) { f.PADDLECOM = 4; }, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.PADDLECOM, 4);
+         EXPECT_EQ(f.RigName, "FT-1000MP");
+         EXPECT_EQ(f.PADDLELPT, 1);
+       }},
+      {"SCREENMETER beyond 16 bits skipped", "SCREENMETER=70000\r\nRIGTYPE= Kenwood \r\n",
+       [](RigForm& f) { f.SCREENMETER = 3; }, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.SCREENMETER, 3);
+         EXPECT_EQ(f.RigType, "KENWOOD");
+       }},
+      {"start-up reading fills the rig port boxes",
+       "RIGPORT=3\r\nRIGSPEED=4800\r\nRIGSTART=1\r\nRIGSTOP=2\r\nRIGNUMBER= 5 \r\n", nullptr, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.Rport.Text(), "3");
+         EXPECT_EQ(f.Rspeed.Text(), "4800");
+         EXPECT_EQ(f.Rstart.Text(), "1");
+         EXPECT_EQ(f.Rstop.Text(), "2");
+         EXPECT_EQ(f.RIGNUMBER, "5");
+         EXPECT_EQ(f.Rig5.ForeColor(), 255);
+       }},
+      {"port argument takes the port's profile",
+       "XRIG=IC-706\r\nRIG 3=TS-850\r\nSPEED 3=4800\r\nSTARTBIT 3=1\r\nSTOPBIT 3=2\r\nRIGPORT=7\r\nBODYCOLOR=9\r\n",
+       nullptr, "3",
+       [](RigForm& f) {
+         EXPECT_EQ(f.RigName, "TS-850");
+         EXPECT_EQ(f.Rport.Text(), "3");
+         EXPECT_EQ(f.Rspeed.Text(), "4800");
+         EXPECT_EQ(f.Rstart.Text(), "1");
+         EXPECT_EQ(f.Rstop.Text(), "2");
+       }},
+      {"a port key on the last line reaches the table, not the boxes", "SPEED 3=4800\r\nSPEED 3=9600\r\n", nullptr,
+       "3",
+       [](RigForm& f) {
+         EXPECT_EQ(f.PortSpeeds[3], "9600");
+         EXPECT_EQ(f.Rspeed.Text(), "4800");
+       }},
+      {"port argument and an empty file change nothing", "",
+       [](RigForm& f) {
+         f.Rport.Text = "1";
+         f.Rspeed.Text = "9600";
+         f.RigName = "IC-706";
+       },
+       "3",
+       [](RigForm& f) {
+         EXPECT_EQ(f.Rport.Text(), "1");
+         EXPECT_EQ(f.Rspeed.Text(), "9600");
+         EXPECT_EQ(f.RigName, "IC-706");
+       }},
+      {"per-port and band keys", "KEYERPORT 8= com3 \r\nRIG 8=Winkey\r\nBANDREM03=7025.00\r\nBandMode03=  cw\r\n",
+       nullptr, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.KeyerPorts[8], "COM3");
+         EXPECT_EQ(f.PortDevices[8], "WINKEY");
+         EXPECT_EQ(f.BandMemory[3].Freq, "7025.00");
+         EXPECT_EQ(f.BandMemory[3].Mode, "  CW");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshWindow();
+    files::Remove("rig.ini");
+    if (!c.file.empty()) Put("rig.ini", c.file);
+    if (c.before) c.before(f());
+    f().InitRig(c.port);
+    c.check(f());
+  }
+}
+
+TEST_F(SettingsFileTest, ClosingStepsRunAlsoWithoutAFile) {
+  f().RigName = "IC-706";
+  f().Label10.Caption = "SWR";
+  f().ActiveScreenColor = 0;
+  f().SCREENMETER = 2;
+  f().InitRig(" ");
+  EXPECT_EQ(f().Caption(), "IC-706");
+  EXPECT_EQ(f().Label10.Caption(), "ALC");
+  EXPECT_EQ(f().MTR.Caption(), "Meter 2");
+  EXPECT_TRUE(f().Shape29.Visible());  // powered-off look: VFO A lamp shown
+}
+
+TEST_F(SettingsFileTest, ScreenColourReadDarkensTheScreens) {
+  Put("rig.ini", "SCREENCOLOR=16777152\r\n");
+  f().ActiveScreenColor = 65535;
+  f().PollOn.Visible = true;
+  f().Shape2.Visible = true;
+  f().InitRig(" ");
+  EXPECT_EQ(f().SCREENCOLOR, 16777152);
+  EXPECT_EQ(f().ActiveScreenColor, 0);
+  EXPECT_FALSE(f().PollOn.Visible());
+  EXPECT_FALSE(f().Shape2.Visible());
+  EXPECT_EQ(f().FreqDisp.BackColor(), 0);
+}
+
+TEST_F(SettingsFileTest, BinaryFileLoadsWithoutHarm) {
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919 + 13) & 0xFF);
+  Put("RIG.INI", junk);
+  f().InitRig(" ");
+  EXPECT_EQ(f().RigName, "NONE");
+  EXPECT_EQ(f().BodyColor, 4210752);
+  EXPECT_EQ(f().Caption(), "NONE");
+}
+
+// The state the rewrite goldens were made from.
+void KnownState(RigForm& f) {
+  f.RigName = "FT-1000MP";
+  f.RigType = "YAESU";
+  f.SCREENCOLOR = 16777152;
+  f.SCREENMETER = 2;
+  f.BodyColor = 4210752;
+  f.BandMemory[3] = {"7025.00", "  CW"};
+  f.BandMemory[4] = {"14025.50", " USB"};
+}
+
+TEST_F(SettingsFileTest, RewriteGoldens) {
+  for (const char* name : {"rig_ini_no_bands", "rig_ini_slot03"}) {
+    SCOPED_TRACE(name);
+    FreshWindow();
+    Put("Rig.ini", Golden(std::string(name) + ".in"));
+    KnownState(f());
+    f().SaveRig("");
+    EXPECT_EQ(Get("rig.ini"), Golden(std::string(name) + ".out"));
+    EXPECT_FALSE(files::Exists("Rig.$$$"));
+    EXPECT_EQ(f().Caption(), "FT-1000MP");
+    EXPECT_EQ(f().Label10.Caption(), "ALC");
+  }
+}
+
+TEST_F(SettingsFileTest, SaveRigTakesTheGivenName) {
+  Put("rig.ini", "XRIG=IC-706\r\n");
+  f().SaveRig("TS-850");
+  EXPECT_EQ(f().RigName, "TS-850");
+  EXPECT_EQ(files::ReadLines("rig.ini").value().at(0), "XRIG=TS-850");
+}
+
+TEST_F(SettingsFileTest, MissingFileIsCreated) {
+  KnownState(f());
+  f().SaveRig("");
+  auto lines = files::ReadLines("rig.ini");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 35u);
+  EXPECT_EQ(lines->at(0), "XRIG=FT-1000MP");
+  EXPECT_EQ(lines->at(4), "BODYCOLOR= 4210752");
+  EXPECT_EQ(lines->at(7), "BANDREM03=7025.00");
+}
+
+TEST_F(SettingsFileTest, UnreadableFileIsLeftAlone) {
+  std::filesystem::create_directory(folder.path() / "rig.ini");
+  f().Caption = "before";
+  f().SaveRig("TS-850");
+  EXPECT_FALSE(files::Exists("Rig.$$$"));
+  EXPECT_EQ(f().Caption(), "before");  // the closing steps do not run
+}
+
+TEST_F(SettingsFileTest, SharedRewriterKeepsOtherLinesAsTheyAre) {
+  Put("rig.ini", Crlf({"XRIG=IC-706", "Winkey1=3", "AntPort=/dev/ttyUSB0", "winkey2=4"}));
+  namespace ini = mainwin::rigini;
+  ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"WINKEY1=", "5"}, {"WINKEY2=", "6"}, {"INVERT=", "0"}})));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"XRIG=IC-706", "WINKEY1=5", "AntPort=/dev/ttyUSB0", "WINKEY2=6", "INVERT=0"}));
+}
+
+TEST_F(SettingsFileTest, InterruptedRewriteLeavesACompleteFile) {
+  const std::string before = Crlf({"XRIG=IC-706", "BANDREM01=1825.00"});
+  Put("rig.ini", before);
+  files::SetBeforeRenameHook([](const std::filesystem::path&) { return false; });
+  f().RigName = "TS-850";
+  f().SaveRig("");
+  EXPECT_EQ(Get("rig.ini"), before);
+  EXPECT_TRUE(files::Exists("Rig.$$$"));  // the leftover of the interrupted writer
+  files::SetBeforeRenameHook(nullptr);
+
+  // the next rewrite waits for the leftover at most 6 s, then overwrites it
+  double start = clock.monotonic();
+  f().SaveRig("");
+  double waited = clock.monotonic() - start;
+  EXPECT_GE(waited, 6.0);
+  EXPECT_LE(waited, 6.01);
+  EXPECT_EQ(files::ReadLines("rig.ini").value().at(0), "XRIG=TS-850");
+  EXPECT_FALSE(files::Exists("Rig.$$$"));
+}
+
+TEST_F(SettingsFileTest, RewriteGoesOnWhenTheOtherWriterFinishes) {
+  Put("rig.ini", "XRIG=IC-706\r\n");
+  Put("rig.$$$", "half written");
+  clock.after(2.0, [] {
+    files::Remove("rig.$$$");
+    files::WriteAtomic("rig.ini", "XRIG=IC-706\r\nWINKEY1=3\r\n");
+  });
+  double start = clock.monotonic();
+  f().SaveRig("");
+  double waited = clock.monotonic() - start;
+  EXPECT_GE(waited, 2.0);
+  EXPECT_LT(waited, 2.1);
+  // the other writer's line, written during the wait, is kept
+  EXPECT_EQ(files::ReadLines("rig.ini").value().at(1), "WINKEY1=3");
+}
+
+}  // namespace
+}  // namespace maintest

@@ -1,0 +1,57 @@
+// Hexadecimal digit pairs to bytes and hexadecimal digits to numbers.
+#include "tests/rig/rig_fixture.h"
+
+namespace {
+
+class Conversions : public RigFixture {};
+
+TEST_F(Conversions, HexPairsBecomeBytesAndBadPairsFail) {
+  f->RigType = "ICOM";
+  struct Case {
+    std::string in;
+    std::string bytes;   // "" = failure
+    std::string after;   // the argument after the call
+  } cases[] = {
+      {"4B", "K", "4B"},
+      {"ff", "\xFF", "ff"},
+      {"00", std::string(1, '\0'), "00"},
+      {" 7 ", "\x07", "07"},          // trimmed, then a single digit gets a "0"
+      {"A", "\x0A", "0A"},
+      {"FEE0", "\xE0\xFE", "FEE0"},    // longer texts: pairs from the last to the first
+      {"ABC", "\xBC", "ABC"},          // an odd first digit is left out
+      {"F E", "\xFE", "FE"},           // a blank inside goes
+      {"G1", "", "G1"},
+      {"", "", ""},
+      {"A  B", "", "A B"},             // of two adjacent blanks one stays, and fails
+  };
+  for (auto c : cases) {
+    f->MessageText.clear();
+    std::string arg = c.in;
+    std::string out = f->ConvertHex(arg);
+    EXPECT_EQ(HexOf(out), HexOf(c.bytes)) << "'" << c.in << "'";
+    EXPECT_EQ(arg, c.after) << "'" << c.in << "'";
+    if (c.bytes.empty())
+      EXPECT_EQ(f->MessageText, "Error converting " + c.after + " to hex. Check your setup file for ") << c.in;
+    else
+      EXPECT_EQ(f->MessageText, "") << c.in;
+  }
+}
+
+TEST_F(Conversions, KenwoodTextsPassUnchanged) {
+  f->RigType = "Kenwood";
+  std::string arg = "F A";
+  EXPECT_EQ(f->ConvertHex(arg), "F A");
+  EXPECT_EQ(arg, "F A");
+  EXPECT_EQ(f->MessageText, "");
+}
+
+TEST_F(Conversions, HexDigitsToNumbers) {
+  EXPECT_EQ(f->ConvertDec("1A"), 26.0);
+  EXPECT_EQ(f->ConvertDec("00FF"), 255.0);
+  EXPECT_EQ(f->ConvertDec("ffffffffffff"), 281474976710655.0);
+  EXPECT_EQ(f->ConvertDec("1G"), 16.0) << "a character that is no digit counts as 0";
+  EXPECT_EQ(f->ConvertDec("0123456789ABC"), 0.0) << "more than 12 characters";
+  EXPECT_FALSE(f->ConvertDec("").has_value()) << "an empty text has no value";
+}
+
+}  // namespace

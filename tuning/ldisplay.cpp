@@ -1,0 +1,70 @@
+#include "tuning/ldisplay.h"
+
+#include <utility>
+
+#include "main/rig_form.h"
+
+namespace tuning {
+
+LDisplay::LDisplay() : ui::Form("LDisplay") {
+  Caption = "Large Display";
+  Move(0, 0, 8160, 3300);
+  Screen.Move(120, 0, 7815, 2160);
+  Screen.Font.modify([](ui::Font& ft) {
+    ft.Name = "Arial Black";
+    ft.Bold = true;
+    ft.Size = 72;
+  });
+  Text1.Move(120, 2220, 1680, 600);
+  Text2.Move(1920, 2220, 1320, 600);
+  Text3.Move(3360, 2220, 4575, 600);
+  for (ui::TextBox* t : {&Text1, &Text2, &Text3}) {
+    t->BackColor = 0;
+    t->Font.modify([](ui::Font& ft) {
+      ft.Name = "Arial Black";
+      ft.Bold = true;
+      ft.Size = 27.75;
+    });
+  }
+  Text1.ForeColor = 16777215;
+  Text2.ForeColor = 0x00FFFF;
+  Text3.ForeColor = 0xFFFF80;
+  Text3.Font.modify([](ui::Font& ft) { ft.Size = 24; });
+}
+
+void LDisplay::Form_Unload(int&) {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (main && main->Visible()) ShowLargeLabels(*main, false);
+}
+
+void ShowLargeLabels(mainwin::RigForm& f, bool large) {
+  std::pair<ui::Label*, ui::Control*> pairs[] = {
+      {&f.LabelTwo, &f.two},          {&f.LabelSix, &f.six},
+      {&f.LabelTwelve, &f.twelve},    {&f.LabelSeventeen, &f.seventeen},
+      {&f.LabelThirty, &f.Thirty},    {&f.LabelSixty, &f.Sixty},
+      {&f.Red160, &f.Command8},       {&f.Red80, &f.Command9},
+      {&f.Red40, &f.Command10},       {&f.Red20, &f.Command11},
+      {&f.Red15, &f.Command12},       {&f.Red10, &f.Command13},
+      {&f.GreenUSB, &f.USB},          {&f.GreenLSB, &f.LSB},
+      {&f.GreenCW, &f.CW},            {&f.GreenAM, &f.CandyButton1(3)},
+      {&f.GreenFM, &f.Command32},     {&f.GreenRtty, &f.CandyButton1(2)},
+      {&f.VioletUp, &f.Command27},    {&f.VioletRight, &f.Command26},
+      {&f.BlueLeft, &f.Command22},    {&f.BlueRight, &f.Command28},
+      {&f.YellowGen, &f.Command35},
+  };
+  for (auto& [label, button] : pairs) {
+    label->Visible = large;
+    button->Visible = !large;
+  }
+}
+
+void DispLarge(mainwin::RigForm& f) {
+  if (ui::Forms::Visible<LDisplay>()) {
+    ui::Forms::Unload<LDisplay>();
+    return;
+  }
+  ShowLargeLabels(f, true);
+  ui::Forms::Show<LDisplay>();
+}
+
+}  // namespace tuning

@@ -1,0 +1,32 @@
+#pragma once
+// The large display window and the main window's large-label mode.
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+
+namespace mainwin {
+class RigForm;
+}
+
+namespace tuning {
+
+class LDisplay : public ui::Form {
+ public:
+  LDisplay();
+  ui::TextBox Screen{*this, "Screen"};  // frequency
+  ui::TextBox Text1{*this, "Text1"};    // mode
+  ui::TextBox Text2{*this, "Text2"};    // "GEN" or empty
+  ui::TextBox Text3{*this, "Text3"};    // band-plan text
+
+ protected:
+  // Gives the main window its buttons back.
+  void Form_Unload(int& Cancel) override;
+};
+
+// Toggles the large display: opening it shows the main window's 23 large labels in place
+// of the band, mode, tuning and general-coverage buttons; closing it brings them back.
+void DispLarge(mainwin::RigForm& f);
+
+// The main window in large-label mode (true) or with its buttons (false).
+void ShowLargeLabels(mainwin::RigForm& f, bool large);
+
+}  // namespace tuning

@@ -1,0 +1,31 @@
+#include "tuning/tuning.h"
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+
+namespace tuning {
+
+void Tuning::Switch() {
+  mainwin::RigForm& f = F();
+  widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
+                                  &f.Command7, &f.Command19, &f.Command20, &f.Command21};
+  bool split = false;
+  for (auto* key : keys)
+    if (key->ColorButtonUp() == f.LitColor && vb::UCase(key->Caption()) == "SPLT") split = true;
+  if (!split) return;
+
+  if (f.XmitDot1.Visible() && !f.MemEnabled.Text().empty()) {
+    f.FreqEchoLock = true;
+    SplitRxFreq = f.FreqDisp.Text();
+    f.FreqDisp.Text = f.MemEnabled.Text();
+    f.FreqEchoLock = false;
+    return;
+  }
+  if (SplitRxFreq.empty()) return;
+  // the rig's frequency reply brings the receive frequency back
+  f.FreqEchoLock = true;
+  f.SendData("XGETFREQ");
+  f.FreqEchoLock = false;
+}
+
+}  // namespace tuning
