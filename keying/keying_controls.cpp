@@ -9,7 +9,7 @@ KeyingControls::KeyingControls(ui::Form& f) : form_(f) {
   TuneIt.ToolTipText = "Key CW";
   mainwin::Lamp(XmitDot1, 5190, 2812, 255, 150);
   mainwin::Place(CWSpeed, 4600, 2440, 470, 285);
-  mainwin::Place(SendTone, 6330, 2170, 520, 285);
+  mainwin::Place(SendTone, 6380, 2170, 480, 285);
 }
 
 }  // namespace keying

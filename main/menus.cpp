@@ -35,7 +35,7 @@ int32_t SetTopMost(ui::Form& form, int16_t OnTop) {
   return 0;
 }
 
-void Menus::WireMenus() {
+void MainMenus::WireMenus() {
   auto& f = F();
   f.ATS.Click.set([this] { ATS_Click(); });
   f.PSetting.Click.set([this] { PSetting_Click(); });
@@ -64,17 +64,17 @@ void Menus::WireMenus() {
   f.Help.Click.set([this] { Help_Click(); });
 }
 
-void Menus::ATS_Click() {
+void MainMenus::ATS_Click() {
   ui::Forms::Unload<accessories::TunerF>();
   ui::Forms::Show<accessories::TunerF>();
 }
-void Menus::PSetting_Click() { ui::Forms::Show<ports::RigSpeedF>(); }
-void Menus::CmdSetup_Click() { ui::Forms::Show<rigdb::CmdSetupF>(); }
-void Menus::DebugWindow_Click() { ui::Forms::Show<rig::DebugFormF>(); }
-void Menus::SliderSL_Click() { panel::selslidert(F()); }
-void Menus::Buttons_Click() { ui::Forms::Show<widgets::SelButF>(); }
+void MainMenus::PSetting_Click() { ui::Forms::Show<ports::RigSpeedF>(); }
+void MainMenus::CmdSetup_Click() { ui::Forms::Show<rigdb::CmdSetupF>(); }
+void MainMenus::DebugWindow_Click() { ui::Forms::Show<rig::DebugFormF>(); }
+void MainMenus::SliderSL_Click() { panel::selslidert(F()); }
+void MainMenus::Buttons_Click() { ui::Forms::Show<widgets::SelButF>(); }
 
-void Menus::SCLR_Click() {
+void MainMenus::SCLR_Click() {
   auto& f = F();
   const int step = f.ScreenColorStep >= 0 && f.ScreenColorStep < 7 ? f.ScreenColorStep : 0;
   f.ActiveScreenColor = ScreenColourCycle[step];
@@ -83,16 +83,16 @@ void Menus::SCLR_Click() {
   f.ScreenC("");
 }
 
-void Menus::MTR_Click() {
+void MainMenus::MTR_Click() {
   auto& f = F();
   if (f.SCREENMETER < 0 || f.SCREENMETER > 4) return;
   f.SCREENMETER = static_cast<int16_t>((f.SCREENMETER + 1) % 5);
   f.ScreenM("");
 }
 
-void Menus::AMScb_Click() { F().AMScb.Checked = !F().AMScb.Checked(); }
+void MainMenus::AMScb_Click() { F().AMScb.Checked = !F().AMScb.Checked(); }
 
-void Menus::RSETUP_Click() {
+void MainMenus::RSETUP_Click() {
   auto& f = F();
   if (!f.Shape2.Visible()) {
     ui::MsgBox("Please click power on", ui::vbOKOnly);
@@ -102,9 +102,9 @@ void Menus::RSETUP_Click() {
   ui::Forms::Show<setups::Directory>();
 }
 
-void Menus::exit_Click() { ui::Forms::Unload(F(), ui::vbFormCode); }
+void MainMenus::exit_Click() { ui::Forms::Unload(F(), ui::vbFormCode); }
 
-std::string Menus::HintsText() {
+std::string MainMenus::HintsText() {
   return "If you click and hold the left mouse button while \n"
          "    on the tuning knob the frequency will change as you move left and right.\n"
          "If you click and hold the right mouse button while \n"
@@ -120,33 +120,33 @@ std::string Menus::HintsText() {
          "Control E will bring up an editor.";
 }
 
-void Menus::Hints_Click() { ui::MsgBox(HintsText(), ui::vbOKOnly); }
+void MainMenus::Hints_Click() { ui::MsgBox(HintsText(), ui::vbOKOnly); }
 
-void Menus::SND_Click() {
+void MainMenus::SND_Click() {
   ui::Forms::Unload<sound::SoundDevices>();
   ui::Forms::Show<sound::SoundDevices>();
 }
 
-void Menus::AC_Click() { ui::Forms::Show<sound::SpecDisplay>(); }
-void Menus::Antcontrol_Click() { ui::Forms::Show<accessories::AntContF>(); }
-void Menus::SSS_Click() { ui::Forms::Show<keying::KeyScreen>(); }
+void MainMenus::AC_Click() { ui::Forms::Show<sound::SpecDisplay>(); }
+void MainMenus::Antcontrol_Click() { ui::Forms::Show<accessories::AntContF>(); }
+void MainMenus::SSS_Click() { ui::Forms::Show<keying::KeyScreen>(); }
 
-void Menus::Digit_Click() {
+void MainMenus::Digit_Click() {
   if (ui::Forms::Visible<sound::KVOVARIF>())
     ui::Forms::Unload<sound::KVOVARIF>();
   else
     ui::Forms::Show<sound::KVOVARIF>();
 }
 
-void Menus::DPort_Click() { ui::Forms::Show<accessories::DirectPF>(); }
-void Menus::EDD_Click() { ui::Forms::Show<keying::EditF>(); }
-void Menus::FND_Click() { ui::Forms::Show<rigdb::FNForm>(); }
-void Menus::Pack_Click() { ui::Forms::Show<cluster::CommForm>(); }
-void Menus::MMR_Click() { ui::Forms::Show<rigdb::FNForm>(); }
+void MainMenus::DPort_Click() { ui::Forms::Show<accessories::DirectPF>(); }
+void MainMenus::EDD_Click() { ui::Forms::Show<keying::EditF>(); }
+void MainMenus::FND_Click() { ui::Forms::Show<rigdb::FNForm>(); }
+void MainMenus::Pack_Click() { ui::Forms::Show<cluster::CommForm>(); }
+void MainMenus::MMR_Click() { ui::Forms::Show<rigdb::FNForm>(); }
 
-void Menus::About_Click() { ui::MsgBox("Torvin Version 1.99", ui::vbOKOnly); }
+void MainMenus::About_Click() { ui::MsgBox("Torvin Version 1.99", ui::vbOKOnly); }
 
-std::function<bool(const std::string&)>& Menus::HelpViewer() {
+std::function<bool(const std::string&)>& MainMenus::HelpViewer() {
   static std::function<bool(const std::string&)> viewer = [](const std::string& path) {
     // an argument list, never a shell command line
     return QProcess::startDetached("xdg-open", QStringList{QString::fromLocal8Bit(path.c_str())});
@@ -154,7 +154,7 @@ std::function<bool(const std::string&)>& Menus::HelpViewer() {
   return viewer;
 }
 
-void Menus::Help_Click() {
+void MainMenus::Help_Click() {
   if (!files::Exists(HelpFile)) {
     ui::MsgBox(std::string("The help file ") + HelpFile + " is not in the working folder.", ui::vbOKOnly);
     return;

@@ -21,7 +21,7 @@ int32_t SetTopMost(ui::Form& form, int16_t OnTop);
 // The screen colours the "Secreen Color" entry steps through.
 inline constexpr int32_t ScreenColourCycle[7] = {16777152, 8421631, 8454016, 12632256, 16777215, 65535, 33023};
 
-class Menus {
+class MainMenus {
  public:
   // Setup
   void ATS_Click();

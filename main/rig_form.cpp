@@ -34,6 +34,8 @@ void RigForm::Form_Load() {
   WirePortSelector();
   WireFastTimer();
   WireClockWatch();
+  WireRigPort();
+  WireTuning();
   KeyPress.set([this](int& KeyAscii) {
     if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
     if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();
@@ -65,7 +67,7 @@ mainwin::RigForm& Engine::F() { return static_cast<mainwin::RigForm&>(*this); }
 namespace tuning { mainwin::RigForm& Tuning::F() { return static_cast<mainwin::RigForm&>(*this); } }
 namespace mainwin {
 RigForm& Lifecycle::F() { return static_cast<RigForm&>(*this); }
-RigForm& Menus::F() { return static_cast<RigForm&>(*this); }
+RigForm& MainMenus::F() { return static_cast<RigForm&>(*this); }
 RigForm& PortSelector::F() { return static_cast<RigForm&>(*this); }
 RigForm& FastTimer::F() { return static_cast<RigForm&>(*this); }
 RigForm& ClockWatch::F() { return static_cast<RigForm&>(*this); }

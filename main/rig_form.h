@@ -47,7 +47,7 @@ class RigForm : public ui::Form,
                 public rig::Engine,
                 public tuning::Tuning,
                 public panel::Panel,
-                public Lifecycle, public Menus, public PortSelector, public FastTimer, public ClockWatch,
+                public Lifecycle, public MainMenus, public PortSelector, public FastTimer, public ClockWatch,
                 public RigService, public keying::Keying, public rig::Poll {
  public:
   RigForm();

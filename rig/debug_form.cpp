@@ -1,27 +1,64 @@
 #include "rig/debug_form.h"
 
 #include "main/layout.h"
+#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 
 namespace rig {
 
 namespace {
+
 std::string HexPair(unsigned char c) {
   static const char* digits = "0123456789ABCDEF";
   return {digits[c >> 4], digits[c & 15]};
 }
+
+// The slider whose value the reply to a typed command carries, by its number in the
+// "Slider #" box.
+const char* SliderTag(double n) {
+  struct Tag {
+    int number;
+    const char* tag;
+  };
+  static const Tag tags[] = {{3, "SL3a"}, {4, "SL11a"}, {5, "SL1a"}, {6, "SL6"}, {7, "SL1"},
+                             {8, "SL2"},  {9, "SL3"},   {10, "SL4"}, {11, "SL5"}};
+  for (const Tag& t : tags)
+    if (n == t.number) return t.tag;
+  return "";
+}
+
 }  // namespace
 
 DebugFormF::DebugFormF() : ui::Form("DebugFormF") {
   Caption = "Debug Window";
-  Move(0, 0, 7000, 5000);
+  Move(0, 0, 7200, 5700);
+  BorderStyle = 1;
+  MaxButton = false;
+  const ui::Font terminal{"Terminal", 9, false};
   mainwin::Place(Label1, 120, 60, 1500, 240).Caption = "Received";
-  mainwin::Place(PacketRCV, 120, 300, 3300, 1800).MultiLine = true;
-  mainwin::Place(AscText, 3500, 300, 3300, 1800).MultiLine = true;
+  mainwin::Place(PacketRCV, 120, 300, 3360, 1800);
+  mainwin::Place(AscText, 3600, 300, 3360, 1800);
   mainwin::Place(Label2, 120, 2160, 1500, 240).Caption = "Sent";
-  mainwin::Place(PacketSend, 120, 2400, 3300, 1500).MultiLine = true;
-  mainwin::Place(AscSend, 3500, 2400, 3300, 1500).MultiLine = true;
-  mainwin::Place(Check1, 120, 4000, 1200, 285).Caption = "Pause";
+  mainwin::Place(PacketSend, 120, 2400, 3360, 1500);
+  mainwin::Place(AscSend, 3600, 2400, 3360, 1500);
+  for (ui::TextBox* box : {&PacketRCV, &AscText, &PacketSend, &AscSend}) {
+    box->MultiLine = true;
+    box->ScrollBars = 2;
+    box->Font = terminal;
+  }
+  mainwin::Place(Text1, 120, 4020, 3360, 285);
+  mainwin::Place(Label3, 3600, 4050, 720, 240).Caption = "Slider #";
+  mainwin::Place(Text2, 4380, 4020, 600, 285);
+  mainwin::Place(Command3, 5100, 3990, 900, 345).Caption = "Send";
+  mainwin::Place(Check1, 120, 4560, 1200, 285).Caption = "Pause";
+  mainwin::Place(Command2, 3600, 4500, 1400, 345).Caption = "Clear Screen";
+  mainwin::Place(Command1, 5100, 4500, 900, 345).Caption = "Close";
+
+  PacketRCV.Change.set([this] { PacketRCV_Change(); });
+  PacketSend.Change.set([this] { PacketSend_Change(); });
+  Command1.Click.set([this] { Command1_Click(); });
+  Command2.Click.set([this] { Command2_Click(); });
+  Command3.Click.set([this] { Command3_Click(); });
 }
 
 void DebugFormF::DisplayTX(std::string_view text) {
@@ -40,6 +77,36 @@ void DebugFormF::DisplayRCV(std::string_view text) {
     PacketRCV.Text = PacketRCV.Text() + pair;
     AscText.Text = AscText.Text() + c;
   }
+}
+
+void DebugFormF::PacketRCV_Change() {
+  if (PacketRCV.Text().size() <= kReceivedLimit) return;
+  PacketRCV.Text = "";
+  AscText.Text = "";
+}
+
+void DebugFormF::PacketSend_Change() {
+  if (PacketSend.Text().size() <= kSentLimit) return;
+  PacketSend.Text = "";
+  AscSend.Text = "";
+}
+
+void DebugFormF::Command1_Click() { ui::Forms::Unload(*this); }
+
+void DebugFormF::Command2_Click() {
+  PacketRCV.Text = "";
+  PacketSend.Text = "";
+  AscText.Text = "";
+  AscSend.Text = "";
+}
+
+void DebugFormF::Command3_Click() {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (main) main->PendingSliderId = SliderTag(vb::Val(Text2.Text()));
+  Text1.Text = vb::UCase(Text1.Text());
+  if (!main) return;
+  main->ManualCommand = Text1.Text();
+  main->SendData("ManString");
 }
 
 }  // namespace rig

@@ -451,20 +451,7 @@ void Engine::Expand(const CommandEntry* e, const std::string& cmd, std::string& 
   }
 
   // 6. hexadecimal pairs become bytes
-  if (d.SendAsHex) {
-    std::string out;
-    out.reserve(tpl.size() / 2 + 1);
-    for (size_t i = 0; i < tpl.size(); i += 2) {
-      std::string piece = tpl.substr(i, 2);
-      std::string bytes = ConvertHex(piece);
-      if (bytes.empty()) {  // a bad pair spoils the whole command: send nothing of it
-        out.clear();
-        break;
-      }
-      out += bytes;
-    }
-    tpl = std::move(out);
-  }
+  if (d.SendAsHex) tpl = PairsToBytes(tpl);  // a bad pair spoils the whole command
 }
 
 void Engine::Transmit(const std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Procedures of the main window for the rig command engine: the rig definition, symbolic
 // commands and their expansion into the bytes written to the rig port.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,59 @@ class Engine : public EngineState {
   // longer than 12 characters; nothing for an empty text.
   std::optional<double> ConvertDec(std::string_view text);
 
+  // ---- the rig port
+
+  // Opens the rig port MSComm1 on the port in Rport with the speed in Rspeed and the stop
+  // bits in Rstop (no parity, 8 data bits), RTS and DTR as the port's profile says, and
+  // then sets up the sliders. Nothing for the rig "NONE", a hidden main window or port
+  // "0"; a port that does not open stays closed without a message. The argument is not
+  // used.
+  void InitComm(std::string_view unused = {});
+  // Receive event of the rig port: reads the reply, or throws the input away while
+  // DropRepliesFlag is set.
+  void MSComm1_OnComm();
+  // The rig port went away under the program (cable pulled, device gone): the operator is
+  // told in the message area.
+  void MSComm1_OnLost();
+  // Lays out the slider panel for the rig definition and asks the rig for its values.
+  void InitSlides();
+
+  // ---- replies
+
+  // Reads what the rig sent until a reply looks complete (a ";", or no further byte for
+  // 0.05 s; at most kReplyReadLimit seconds in all), shows it in the serial monitor, adds
+  // it to RcvBuffer and parses it into the main window. Returns at once when a call is
+  // already running. The argument is not used.
+  void GetData(std::string_view unused = {});
+  // The part of GetData after the reading: echo, buffer, parsing by rig family and the
+  // trimming of RcvBuffer, for bytes already read.
+  void TakeReply(std::string_view input);
+
+  // ---- set-frequency command
+
+  // Tells the rig the frequency of FreqDisp (with the "B = A" flags: freq, or freq + 2 kHz,
+  // into VFO B), then pushes it to the emulated-rig link and reloads the function keys.
+  // Nothing before the main window has started or while no rig port is selected.
+  void SendFreq(std::string& freq);
+  void SendFreq(std::string&& freq) { SendFreq(freq); }
+  // The bytes SendFreq writes for the current definition and display ("" when none).
+  std::string BuildFreqCommand(const std::string& freq);
+
+  // ---- frequency digit conversions of the Ten-Tec commands
+
+  // Four byte texts ("00".."FF", most significant first) as one unsigned 32-bit value.
+  double GetDecFromBCD(std::string_view b4, std::string_view b3, std::string_view b2, std::string_view b1);
+  // The four bytes of value into FreqBytes(4) (most significant) .. FreqBytes(1), each as
+  // two upper-case hexadecimal digits; 0 or less gives four "00".
+  void GetByteArrayFromDec(int32_t value);
+
+  // How long one GetData call reads at most, however the rig keeps sending (seconds).
+  static constexpr double kReplyReadLimit = 2.0;
+
  protected:
   mainwin::RigForm& F();
+  // Connects the rig port's receive and lost events (the main window's load).
+  void WireRigPort();
 
  private:
   // Chooses the template of a known name; false when the call ends there.
@@ -50,6 +102,17 @@ class Engine : public EngineState {
   void Expand(const CommandEntry* e, const std::string& cmd, std::string& tpl);
   // Echo, rig port, FT-DX VFO swap, Ten-Tec clean-up.
   void Transmit(const std::string& out);
+  // Hexadecimal pairs to bytes ("" when a pair is not hexadecimal).
+  std::string PairsToBytes(const std::string& hex);
+
+  // The stages of the reply parser.
+  void TextReplies();
+  void KenwoodBlock();       // bar, power state, "IF", S-meter, levels, meter
+  void KenwoodIf();
+  void VfoReply(char vfo);   // "FA" or "FB"
+  bool ModeDigit(char digit);  // caption and flags of an "IF" mode digit; false for others
+  void Needle(int reading);
+  void ReplyTail();
 };
 
 // Every symbolic name the engine knows, spelt as callers pass it.

@@ -27,6 +27,11 @@ struct EngineState {
   std::string CivFrame;           // the reply frame being decoded
   std::string PendingSliderId;    // slider whose value the awaited reply carries
 
+  bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
+  std::string HexPair;            // two-digit form of the byte last converted
+  // the bytes of the last GetByteArrayFromDec: [4] most significant .. [1] least; [0] unused
+  std::array<std::string, 5> FreqBytes{};
+
   // while set, the slider handlers do not send values back to the rig
   bool SliderEchoLock = false, SliderQueryActive = false, SliderSetupActive = false;
 

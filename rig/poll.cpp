@@ -7,7 +7,7 @@
 
 namespace rig {
 
-void Poll::PollRig(std::string_view) {
+void Poll::PollRig(std::string_view divider) {
   auto& f = F();
   if (vb::UCase(f.RigType) == "KENWOOD") {
     if (f.XmitDot1.Visible()) {
@@ -20,17 +20,21 @@ void Poll::PollRig(std::string_view) {
     f.SendData("XREADMODE");
     return;
   }
-  // the replies are read by the rig port's receive path meanwhile
+  // the general cycle: input already waiting is read instead of the next query
   ui::FormRef<mainwin::RigForm> me(&f);
+  auto waiting = [&f] { return f.MSComm1.PortOpen() && f.MSComm1.InBufferCount() > 0; };
+  if (waiting()) return f.GetData(divider);
   f.SendData("XGETSMETER");
   clk::Wait(0.15);
   if (!me) return;
+  if (waiting()) return f.GetData(divider);
   clk::Wait(0.15);
   if (!me) return;
-  f.SendData("XREADMODE");
+  if (!waiting()) f.SendData("XREADMODE");
+  if (waiting()) return f.GetData(divider);
   clk::Wait(0.15);
   if (!me) return;
-  f.SendData("XGETFREQ");
+  if (!waiting()) f.SendData("XGETFREQ");
 }
 
 }  // namespace rig

@@ -21,8 +21,8 @@ class Poll : public PollState {
  public:
   // One cycle. KENWOOD rigs: while transmitting the meter query "RM<n>;RM;" straight to
   // the open rig port, else "XGETSMETER" and "XREADMODE". Other rigs: "XGETSMETER",
-  // "XREADMODE" and "XGETFREQ" 0.15 s apart. The divider text is handed on to the reply
-  // reader.
+  // "XREADMODE" and "XGETFREQ" 0.15 s apart; a reply found waiting is read instead of the
+  // next query and ends the cycle.
   void PollRig(std::string_view divider);
 
  protected:

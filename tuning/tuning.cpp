@@ -5,6 +5,23 @@
 
 namespace tuning {
 
+void Tuning::WireTuning() {
+  F().FreqDisp.Change.set([this] { FreqDisp_Change(); });
+}
+
+void Tuning::FreqDisp_Change() {
+  mainwin::RigForm& f = F();
+  if (f.FreqEchoLock) return;
+  ui::FormRef<mainwin::RigForm> me(&f);
+  if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
+  if (!me) return;
+  if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
+}
+
+void Tuning::FChange() { F().SendFreq(""); }
+
+void Tuning::SetPriv(std::string_view) {}
+
 void Tuning::Switch() {
   mainwin::RigForm& f = F();
   widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,

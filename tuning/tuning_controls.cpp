@@ -129,14 +129,14 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   Shape29.Visible = true;
 
   // tuning: step keys between Up and Down, arrows either side of the knob
-  Key(Command27, mid, row3, "Up", 450);
-  Key(Command16, mid + 470, row3, ".5", 270);
-  Key(Command17, mid + 750, row3, "1", 270);
-  Key(Command18, mid + 1030, row3, "10", 300);
-  Key(Command14, mid + 1340, row3, "100", 380);
-  Key(Command26, mid + 1730, row3, "Down", 520);
-  Key(Command22, mid, row4, "<", 450);
-  Key(Command28, mid + 1730, row4, ">", 520);
+  Key(Command27, mid, row3, "Up", 430);
+  Key(Command16, mid + 450, row3, ".5", 310);
+  Key(Command17, mid + 780, row3, "1", 260);
+  Key(Command18, mid + 1060, row3, "10", 300);
+  Key(Command14, mid + 1380, row3, "100", 380);
+  Key(Command26, mid + 1780, row3, "Down", 480);
+  Key(Command22, mid, row4, "<", 430);
+  Key(Command28, mid + 1780, row4, ">", 480);
   Large(VioletUp, Command27, "    &Up", 0xFF80FF);
   Large(VioletRight, Command26, "  &Down", 0xFF80FF);
   Large(BlueLeft, Command22, "           <", 0xFFFF00);

@@ -3,6 +3,7 @@
 // helpers for the rig database, serial ports on pseudo-terminals and files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,10 +24,20 @@ namespace coretest {
 
 class CoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui::Forms::Reset(); }
+  // The rig service of each test lives in the test's own folder, apart from other tests
+  // that run at the same time.
+  void SetUp() override {
+    ui::Forms::Reset();
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) runtimeDir = old;
+    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
+  }
   void TearDown() override {
     ui::Forms::Reset();
     clk::SetShuttingDown(false);
+    if (runtimeDir)
+      ::setenv("XDG_RUNTIME_DIR", runtimeDir->c_str(), 1);
+    else
+      ::unsetenv("XDG_RUNTIME_DIR");
   }
 
   mainwin::RigForm& f() { return mainwin::Main(); }
@@ -53,7 +64,7 @@ class CoreTest : public ::testing::Test {
     ASSERT_TRUE(rs.Update()) << rs.Error();
   }
   // A KENWOOD text rig with the queries the start-up and the poll send.
-  static void AddKenwood(const std::string& name = "TS-2000") {
+  static void AddKenwood(const std::string& name = "TEST-KW") {
     AddRig(name, {{"RigType", "KENWOOD"},
                   {"VFOA", "FR0;"},
                   {"VFOB", "FR1;"},
@@ -82,6 +93,7 @@ class CoreTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  std::optional<std::string> runtimeDir;
   clk::TestClock clock;
   ui::ScriptedDialogs dialogs;
   std::vector<std::unique_ptr<PtyPair>> ptys;

@@ -26,10 +26,10 @@ using mainwin::RigForm;
 class MenusTest : public CoreTest {
  protected:
   void TearDown() override {
-    mainwin::Menus::HelpViewer() = saved;
+    mainwin::MainMenus::HelpViewer() = saved;
     CoreTest::TearDown();
   }
-  std::function<bool(const std::string&)> saved = mainwin::Menus::HelpViewer();
+  std::function<bool(const std::string&)> saved = mainwin::MainMenus::HelpViewer();
 };
 
 std::vector<std::string> Captions(const std::vector<ui::Menu*>& items) {
@@ -181,13 +181,14 @@ TEST_F(MenusTest, AboutAndHints) {
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Torvin Version 1.99");
   EXPECT_EQ(prompts[1].rfind("If you click and hold the left mouse button while \n    on the tuning knob", 0), 0u);
-  EXPECT_NE(prompts[1].find("bottom of the Rig.\n\nIf you click the Key Xmtr button while in SSB mobe"), std::string::npos);
+  EXPECT_NE(prompts[1].find("bottom of the Rig.\n\nIf you click the Key Xmtr button while in SSB mobe"),
+            std::string::npos);
   EXPECT_NE(prompts[1].find("CW send window.\n\nControl E will bring up an editor."), std::string::npos);
 }
 
 TEST_F(MenusTest, HelpOpensTheFileOrSaysItIsMissing) {
   std::vector<std::string> opened;
-  mainwin::Menus::HelpViewer() = [&](const std::string& path) {
+  mainwin::MainMenus::HelpViewer() = [&](const std::string& path) {
     opened.push_back(path);
     return true;
   };
@@ -203,7 +204,7 @@ TEST_F(MenusTest, HelpOpensTheFileOrSaysItIsMissing) {
   EXPECT_EQ(opened[0], (folder.path() / "brix.chm").string());
   EXPECT_EQ(dialogs.prompts().size(), 1u);
 
-  mainwin::Menus::HelpViewer() = [](const std::string&) { return false; };
+  mainwin::MainMenus::HelpViewer() = [](const std::string&) { return false; };
   w.Help.InputClick();
   ASSERT_EQ(dialogs.prompts().size(), 2u);
   EXPECT_NE(dialogs.prompts()[1].find("No viewer"), std::string::npos);

@@ -104,6 +104,7 @@ TEST_F(SendDataGolden, TextRigSliderValues) {
           {"EX<MISC>;", 4, 1000, 255, 0, "EX+1000;"},  // the plus sign on any rig
           {"EX<MISC>;", 4, 5, 255, 0, "EX005;"},
           {"IS<FILTER>;", 8, 0, 255, 0, "IS-1100;"},  // the filter offset
+          {"IS<FILTER>;", 8, 127, 255, 0, "IS-0004;"},
           {"IS<FILTER>;", 8, 127.9f, 255, 0, "IS-0004;"},
           {"IS<FILTER>;", 8, 255, 255, 0, "IS+1100;"},
           {"SH<FILTER>;{11-0}", 8, 5, 11, 0, "SH05;"},
@@ -213,7 +214,7 @@ TEST_F(SendData, ReplyDescriptionsSetTheExpectedReply) {
 
   d.GetSMeter = "00000000E7[5";
   f->ReplySpec = R{"F", 1, 8, 10};
-  EXPECT_EQ(HexOf(Sent("XGETSMETER")), "00 00 00 00 E7") << "no ]: cut, and the spec stays";
+  EXPECT_EQ(HexOf(Sent("XGETSMETER")), "00 00 00 00 E7") << "no ]: cut, and the expected reply stays";
   EXPECT_EQ(spec(), std::tuple(std::string("F"), int16_t(1), int16_t(8), int16_t(10)));
   d.GetSMeter = "00000000E7[4]8";
   Sent("XGETSMETER");

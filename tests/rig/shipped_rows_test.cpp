@@ -91,7 +91,9 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
       EXPECT_EQ(f->Sliders[r.record].TopValue, std::stof(r.tpl.substr(brace + 1))) << r.tpl;
       EXPECT_EQ(f->Sliders[r.record].BottomValue, std::stof(r.tpl.substr(dash + 1))) << r.tpl;
     }
-    if (!d.Memo4.empty()) EXPECT_TRUE(std::regex_match(d.Memo4, range)) << d.Memo4;
+    if (!d.Memo4.empty()) {
+      EXPECT_TRUE(std::regex_match(d.Memo4, range)) << d.Memo4;
+    }
 
     // hexadecimal rigs: an even number of hexadecimal digits in every part of every template
     if (d.SendAsHex) {
@@ -109,8 +111,11 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
       }
     }
     // a function key that takes a value ships one
-    for (int n = 1; n <= 9; ++n)
-      if (d.Function[n].find('<') != std::string::npos) EXPECT_FALSE(d.FNT[n].empty()) << "Function" << n;
+    for (int n = 1; n <= 9; ++n) {
+      if (d.Function[n].find('<') != std::string::npos) {
+        EXPECT_FALSE(d.FNT[n].empty()) << "Function" << n;
+      }
+    }
 
     // every name, each toggle both ways, at both ends of each slider
     for (float value : {0.0f, 1000.0f}) {
@@ -126,8 +131,9 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
           f->MessageText.clear();
           std::string out = Sent(name);
           EXPECT_EQ(f->MessageText, "") << name;
-          if (!d.SendAsHex)
+          if (!d.SendAsHex) {
             EXPECT_EQ(out.find_first_of("<>{}[]"), std::string::npos) << name << " sent " << out;
+          }
         }
       }
     }

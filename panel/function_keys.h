@@ -1,0 +1,14 @@
+#pragma once
+// The function record of the displayed frequency (table rigfn of "rigsetup.mdb").
+namespace mainwin {
+class RigForm;
+}
+
+namespace panel {
+
+// Loads the function record of the current rig and the displayed frequency, when there is
+// one: its nine values go into the function keys' value boxes, and the keys flagged for
+// automatic press are sent ("XFN1".."XFN9"), 0.05 s apart.
+void GetFN(mainwin::RigForm& f);
+
+}  // namespace panel

@@ -1,0 +1,92 @@
+// Reading the rig's replies: collecting the bytes of a reply from the rig port, the reply
+// buffer, the choice of parser by rig family and the trimming of what is left.
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "rig/debug_form.h"
+
+namespace rig {
+
+namespace {
+
+// Clears the re-entry guard on every way out of the call that set it.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+constexpr double kCharacterGap = 0.05;  // a reply is complete after this long without a byte
+
+}  // namespace
+
+void Engine::GetData(std::string_view) {
+  mainwin::RigForm& f = F();
+  if (GetDataBusy) return;
+  BusyScope busy(GetDataBusy);
+  if (!RigDef.SendAsHex) PendingSliderId.clear();
+
+  comm::CommPort& port = f.MSComm1;
+  port.InputLen(0);  // one read takes everything waiting
+  std::string input;
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const double start = clk::Monotonic();
+  while (port.InBufferCount() >= 1) {
+    input += port.Input();
+    if (!input.empty() && input.back() == ';') break;  // the rest waits for the next event
+    if (clk::Monotonic() - start >= kReplyReadLimit) break;  // a rig that never stops
+    // more of the reply may be on its way; other events run meanwhile
+    clk::Wait(kCharacterGap);
+    if (!me || clk::ShuttingDown()) return;
+  }
+  if (input.empty()) return;
+  TakeReply(input);
+}
+
+void Engine::TakeReply(std::string_view input) {
+  mainwin::RigForm& f = F();
+  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
+
+  if (RigDef.SendAsHex) {
+    static const char* digits = "0123456789ABCDEF";
+    RcvBuffer.reserve(RcvBuffer.size() + 2 * input.size());
+    for (unsigned char c : input) {
+      HexPair.assign({digits[c >> 4], digits[c & 15]});
+      RcvBuffer += HexPair;
+    }
+  } else {
+    RcvBuffer.append(input);
+  }
+
+  const std::string family = vb::UCase(RigType);
+  if (f.ReplyMuteTicks > 0) {
+    RcvBuffer.clear();  // the rig's answers to our own frequency command
+  } else if (family == "TEN-TEC") {
+    // Ten-Tec binary replies are not read here
+  } else {
+    TextReplies();
+  }
+  ReplyTail();
+}
+
+void Engine::ReplyTail() {
+  using vb::InStr;
+  using vb::Mid;
+  std::string& b = RcvBuffer;
+  // never more than one screen of unread bytes
+  if (vb::Len(b) > 255) b = Mid(b, 200, 255);
+  // a status reply is taken out whole
+  if (long long i = InStr(b, "IF"); i > 0) {
+    if (long long q = InStr(b, ";"); q > 0) b = vb::Left(b, i - 1) + Mid(b, q + 1, 1024);
+  }
+  // only an unfinished reply stays
+  if (long long q = vb::InStrRev(b, ";"); q > 0) b = Mid(b, q + 1, 1024);
+  SliderEchoLock = false;
+}
+
+}  // namespace rig

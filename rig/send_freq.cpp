@@ -1,0 +1,199 @@
+// The set-frequency command: the displayed frequency in the digits each rig family's
+// template asks for, and the two byte conversions of the Ten-Tec frequency.
+#include <algorithm>
+#include <cmath>
+
+#include "keying/send_freqx.h"
+#include "main/rig_form.h"
+#include "panel/function_keys.h"
+#include "platform/basic/vb.h"
+#include "rig/debug_form.h"
+
+namespace rig {
+
+namespace {
+
+using vb::InStr;
+using vb::Left;
+using vb::Mid;
+
+bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+
+// Digit pairs from the last to the first (01407050 gives 50704001); with an odd length the
+// first digit is left out.
+std::string ReversedPairs(const std::string& s) {
+  std::string out;
+  for (long long i = vb::Len(s) - 1; i >= 1; i -= 2) out += Mid(s, i, 2);
+  return out;
+}
+
+// A whole number in exactly n decimal digits ("" when it needs more).
+std::string Padded(long long v, size_t n) {
+  std::string s = std::to_string(v);
+  if (v < 0 || s.size() > n) return {};
+  return std::string(n - s.size(), '0') + s;
+}
+
+std::string HexByte(long long v) {
+  static const char* digits = "0123456789ABCDEF";
+  return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+// Replaces the placeholder at 1-based position p (length n) and trims the result.
+void Put(std::string& cmd, long long p, long long n, const std::string& value) {
+  cmd = vb::Trim(Left(cmd, p - 1) + value + Mid(cmd, p + n));
+}
+
+constexpr double kOneGigahertz = 1000000;  // kHz
+
+}  // namespace
+
+std::string Engine::PairsToBytes(const std::string& hex) {
+  std::string out;
+  out.reserve(hex.size() / 2 + 1);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    std::string piece = hex.substr(i, 2);
+    std::string bytes = ConvertHex(piece);
+    if (bytes.empty()) return {};  // a bad pair spoils the whole command
+    out += bytes;
+  }
+  return out;
+}
+
+std::string Engine::BuildFreqCommand(const std::string& freq) {
+  mainwin::RigForm& f = F();
+  RigDefinition& d = RigDef;
+  // blanks carry no meaning; they leave the stored template for good
+  if (f.Shape29.Visible()) d.SetFreq.erase(std::remove(d.SetFreq.begin(), d.SetFreq.end(), ' '), d.SetFreq.end());
+  const std::string& tpl = d.SetFreq;
+  const bool freq11 = Contains(tpl, "<FREQ11>"), freq10 = Contains(tpl, "<FREQ10>");
+  const bool freq8 = Contains(tpl, "<FREQ8>") || Contains(tpl, "<FREQ7>");
+
+  // the frequency in kHz as its shortest decimal text (14070.5, 7050)
+  const double shown = vb::Val(f.FreqDisp.Text());
+  std::string text = vb::CStr(shown);
+  if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0) {
+    text = freq;
+    if (f.VfoBSplitFlag) text = vb::CStr(vb::Val(freq) + 2);  // 2 kHz up, into VFO B
+  }
+  const double v = vb::Val(text);
+
+  // the digits: 8 of them in 1 Hz steps below 100 MHz and in 10 Hz steps from there on
+  // (Yaesu: in 10 Hz steps), then widened for the 10 and 11 digit forms
+  if (d.RevData && freq8) text = "0" + text;
+  if (vb::UCase(RigType) == "YAESU") {
+    if (v >= 10000 && v < 100000) text = "0" + text;
+    else if (v < 10000) text = "00" + text;
+  } else {
+    if (v >= 1000 && v < 10000) text = "0" + text;
+    else if (v < 1000) text = "00" + text;
+  }
+  if (size_t dot = text.find('.'); dot != std::string::npos) text.erase(dot, 1);
+  for (int i = 0; i < 4 && text.size() < 8; ++i) text += "0";
+  if (freq11) text = "000" + text;
+  if (freq10) text = shown >= 100000 ? "0" + text + "0" : "00" + text;
+  if (d.RevData) text = ReversedPairs(text);
+
+  // From 1 GHz on the digit rule above gives a wrong frequency: the 10 and 11 digit forms
+  // carry the frequency in Hz; the 8 digit form cannot carry it, and nothing is sent.
+  bool gigahertz = v >= kOneGigahertz;
+  if (gigahertz) {
+    if (freq8 || (freq11 && d.RevData)) return {};
+    const long long hz = static_cast<long long>(vb::RoundHalfEven(v * 1000));
+    if (freq11) text = Padded(hz, 11);
+    if (freq10) text = d.RevData ? ReversedPairs(Padded(hz, 10)) : Padded(hz, 10);
+    if (text.empty()) return {};
+  }
+
+  std::string cmd = tpl;
+  if (long long p = InStr(cmd, "<ADDR>"); p > 0) {
+    std::string address;
+    const std::string& n = f.RIGNUMBER;
+    if (n.size() == 1 && n[0] >= '1' && n[0] <= '7') address = d.Add[n[0] - '0'];
+    Put(cmd, p, 6, address);
+  }
+  long long p8 = InStr(cmd, "<FREQ8>");
+  if (p8 == 0) p8 = InStr(cmd, "<FREQ7");
+  if (p8 > 0) Put(cmd, p8, 7, Left(text, 8));
+  if (long long p = InStr(cmd, "<FREQ10>"); p > 0) Put(cmd, p, 8, text);
+  if (long long p = InStr(cmd, "<FREQ11>"); p > 0) {
+    std::string t = text;
+    if (shown >= 100000 && !gigahertz) t = d.RevData ? "0" + Left(t, vb::Len(t) - 1) : Mid(t, 2) + "0";
+    Put(cmd, p, 8, t);
+  }
+
+  std::string out = cmd;
+  if (d.SendAsHex) {
+    if (size_t dot = cmd.find('.'); dot != std::string::npos) cmd.erase(dot, 1);
+    if (vb::UCase(RigType) == "TEN-TEC") {
+      // the frequency in Hz as four bytes, most significant first, then a carriage return
+      const double hz = vb::Val(Mid(cmd, 5, 10));
+      if (hz < 0 || hz > 2147483647.0) return {};  // does not fit the four bytes
+      GetByteArrayFromDec(static_cast<int32_t>(hz));
+      out = PairsToBytes(Left(cmd, 4) + FreqBytes[4] + FreqBytes[3] + FreqBytes[2] + FreqBytes[1] + "0D");
+    } else {
+      out = PairsToBytes(cmd);
+    }
+  }
+
+  // VFO B of a Kenwood rig takes the same command as "FB"
+  if (vb::UCase(RigType) == "KENWOOD" && Left(out, 2) == "FA" && !out.empty() && out.back() == ';' &&
+      (f.Shape30.Visible() || f.VfoBCopyFlag || f.VfoBSplitFlag))
+    out[1] = 'B';
+  return out;
+}
+
+void Engine::SendFreq(std::string& freq) {
+  mainwin::RigForm& f = F();
+  if (!f.StartedFlag || f.Rport.Text() == "0") return;
+
+  const std::string out = BuildFreqCommand(freq);
+  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
+  // the rig's own reports of the new frequency are dropped until the clock has counted down
+  if (f.CandyButton1(13).ColorButtonUp() == f.LitColor) {
+    f.DropRepliesCount = 2;
+    f.DropRepliesFlag = true;
+  }
+  comm::CommPort& port = f.MSComm1;
+  if (!out.empty() && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) port.Output(out);
+  if (Contains(vb::UCase(f.RigName), "FT-DX") && (Left(out, 2) == "FA" || Left(out, 2) == "FB"))
+    f.ReplyMuteTicks = 40;
+
+  std::string kind = "FA";
+  keying::SendFreqx(f, kind);
+  ui::FormRef<mainwin::RigForm> me(&f);
+  panel::GetFN(f);
+  if (!me) return;
+  f.VfoBCopyFlag = false;
+  f.VfoBSplitFlag = false;
+}
+
+// ---------------------------------------------------------------------------- Ten-Tec bytes
+
+double Engine::GetDecFromBCD(std::string_view b4, std::string_view b3, std::string_view b2, std::string_view b1) {
+  auto value = [this](std::string_view t) {
+    std::optional<double> v = ConvertDec(t);
+    return v ? vb::Fix(*v) : 0.0;
+  };
+  return value(b4) * 16777216 + value(b3) * 65536 + value(b2) * 256 + value(b1);
+}
+
+void Engine::GetByteArrayFromDec(int32_t value) {
+  for (int i = 1; i <= 4; ++i) FreqBytes[static_cast<size_t>(i)] = "00";
+  long long v = value;
+  if (v >= 16777216) {
+    FreqBytes[4] = HexByte(v / 16777216);
+    v %= 16777216;
+  }
+  if (v >= 65536) {
+    FreqBytes[3] = HexByte(v / 65536);
+    v %= 65536;
+  }
+  if (v >= 256) {
+    FreqBytes[2] = HexByte(v / 256);
+    v %= 256;
+  }
+  if (v >= 1) FreqBytes[1] = HexByte(v);
+}
+
+}  // namespace rig

@@ -1,0 +1,305 @@
+// Text replies of the Kenwood family and the FT-DX models ("IF", "FA", "FB") and the
+// Kenwood meter, power and level replies ("BG", "SM", level queries, "RM"), read out of
+// RcvBuffer in a fixed order; each step works on the buffer as the steps before left it.
+#include <cmath>
+#include <limits>
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "widgets/sld60mdl.h"
+
+namespace rig {
+
+namespace {
+
+using vb::InStr;
+using vb::Left;
+using vb::Mid;
+
+bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+
+bool AllDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The four models whose frequency replies carry 8 digits in the Kenwood family.
+bool InFtdxList(const std::string& upperName) {
+  return upperName == "FT-DX5000" || upperName == "FT-DX9000" || upperName == "FT-DX2000" ||
+         upperName == "FT-DX2000D";
+}
+
+void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
+  b.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+}
+
+}  // namespace
+
+bool Engine::ModeDigit(char digit) {
+  mainwin::RigForm& f = F();
+  const char* caption = nullptr;
+  bool usb = false, lsb = false, carrier = false;
+  switch (digit) {
+    case '1': caption = " LSB", lsb = true; break;
+    case '2': caption = " USB", usb = true; break;
+    case '3': caption = "  CW", carrier = true; break;
+    case '4': caption = "  FM", carrier = true; break;
+    case '5': caption = "  AM", carrier = true; break;
+    case '6': caption = "RTTY", carrier = true; break;
+    default: return false;
+  }
+  f.Mode.Caption = caption;
+  f.UpperSideband = usb;
+  f.LowerSideband = lsb;
+  f.CarrierMode = carrier;
+  return true;
+}
+
+void Engine::Needle(int reading) {
+  if (reading > 200) reading = 200;
+  F().Gauge1.Value = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
+}
+
+void Engine::TextReplies() {
+  mainwin::RigForm& f = F();
+  std::string& b = RcvBuffer;
+  auto has = [&](std::string_view s) { return InStr(b, s) > 0; };
+  auto at = [&](long long i) { return Mid(b, i, 1); };
+  auto cutBeforeIf = [&] { b = Mid(b, InStr(b, "IF"), 1024); };
+  const std::string name = vb::UCase(f.RigName);
+  const bool ftdx = Contains(name, "FT-DX");
+
+  if (vb::UCase(vb::Trim(RigType)) == "KENWOOD") KenwoodBlock();
+
+  if (!ftdx) {
+    // VFO, clarifier, split indicator and mode of the status reply
+    if (has("IF") && has(";") && vb::Len(b) >= 35) {
+      cutBeforeIf();
+      if (vb::Len(b) >= 35) {
+        if (at(31) == "1") {
+          f.Shape30.Visible = true;
+          Light(f.VFOB, true, f);
+          f.Shape29.Visible = false;
+          Light(f.VFOA, false, f);
+        } else if (at(31) == "0") {
+          f.Shape29.Visible = true;
+          Light(f.VFOA, true, f);
+          f.Shape30.Visible = false;
+          Light(f.VFOB, false, f);
+        }
+      }
+    }
+    if (has("IF") && has(";") && vb::Len(b) > 33) {
+      cutBeforeIf();
+      f.Text4.Text = Mid(b, 19, 5);
+      if (at(33) == "0") f.SDDe.Visible = false;
+      else if (at(33) == "1") f.SDDe.Visible = true;
+    }
+    if (has("IF") && has(";") && InStr(RigDef.SetFreq, "<FREQ7") > 0) {
+      cutBeforeIf();
+      const std::string c = at(21);
+      if (!c.empty() && ModeDigit(c[0])) {
+        b = Mid(b, 15, 255);
+        return;
+      }
+    }
+  }
+
+  if (ftdx && has("IF") && has(";")) {
+    // RIT and XIT from the reply as it stands (a missing character counts as on)
+    const bool rit = at(19) != "0", xit = at(20) != "0";
+    f.Shape33.Visible = rit;
+    Light(f.Command54, rit, f);
+    f.Shape34.Visible = xit;
+    Light(f.Command58, xit, f);
+    cutBeforeIf();
+    if (at(12) != " " && at(3) != ";") {
+      const std::string c = at(21);
+      if (!c.empty()) ModeDigit(c[0]);
+      // the frequency in Hz at 6..13; a field that is not all digits is not shown
+      if (f.Shape29.Visible() && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
+        // no lock: the display's change handling takes it like an operator's change
+        f.FreqDisp.Text = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
+      }
+      if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
+      return;
+    }
+  }
+
+  const std::string family = vb::UCase(RigType);
+  if (family != "KENWOOD" && family != "YAESU") return;
+  VfoReply('B');
+  VfoReply('A');
+  // the status reply once more: its mode
+  if (long long p = InStr(b, "IF"); p > 0 && InStr(p, b, ";") > 0) {
+    cutBeforeIf();
+    const std::string c = at(30);
+    if (!c.empty() && ModeDigit(c[0])) b = Mid(b, 15, 255);
+    else b = Mid(b, 3, 1024);
+  }
+}
+
+void Engine::VfoReply(char vfo) {
+  mainwin::RigForm& f = F();
+  std::string& b = RcvBuffer;
+  const std::string tag{'F', vfo};
+  const long long p = InStr(b, tag);
+  if (p == 0 || InStr(p, b, ";") == 0) return;
+
+  const std::string name = vb::UCase(f.RigName);
+  const bool elevenDigits = vb::UCase(RigType) == "KENWOOD" && !InFtdxList(name);
+  const long long n = elevenDigits ? 11 : 8;
+  const std::string digits = Mid(b, p + 2, n);
+  b = Mid(b, p + n + 3, 255);  // the reply: the letters, the digits and its ";"
+
+  std::string text;
+  if (elevenDigits) text = Left(digits, 8) + "." + Mid(digits, 9);
+  else if (InStr(RigDef.SetFreq, "<FREQ7") > 0) text = Left(digits, 5) + "." + Mid(digits, 6, 2);
+  else if (!InFtdxList(name)) text = Left(digits, 6) + "." + Mid(digits, 7);
+  else text = Left(digits, 5) + "." + Mid(digits, 6, 2);
+
+  f.FreqEchoLock = true;
+  // a reply cut short (its ";" among the digits) or garbled is not shown
+  if (!Contains(text, ";") && vb::Len(digits) == n && AllDigits(digits)) {
+    f.FreqDisp.Text = vb::CStr(vb::Val(text));
+    if (vfo == 'B') f.MemEnabled.Text = f.FreqDisp.Text();
+  }
+  ReplySpec.Kind.clear();
+  f.FreqEchoLock = false;
+
+  if (long long q = InStr(b, tag); q > 0) {
+    b.replace(static_cast<size_t>(q - 1), 2, "00");
+    if (long long r = InStr(b, tag); r > 0) b = Mid(b, r, 1024);
+  }
+}
+
+void Engine::KenwoodIf() {
+  mainwin::RigForm& f = F();
+  std::string& b = RcvBuffer;
+  auto at = [&](long long i) { return Mid(b, i, 1); };
+  if (InStr(b, "IF") == 0 || InStr(b, ";") == 0 || InStr(RigDef.SetFreq, "<FREQ11") == 0 || vb::Len(b) < 33) return;
+
+  b = Mid(b, InStr(b, "IF"), 1024);
+  if (at(12) != " " && at(3) != ";") {
+    // the frequency in Hz at 3..13, shown in kHz with all its digits (at least five before
+    // the point: 07050.00, 14250.00, 144200.00); a field that is not all digits is not shown
+    const std::string hz = Mid(b, 3, 11);
+    if (hz.size() == 11 && AllDigits(hz)) {
+      std::string khz = hz.substr(0, 8);
+      while (khz.size() > 5 && khz[0] == '0') khz.erase(0, 1);
+      // no lock: the display's change handling takes it like an operator's change
+      f.FreqDisp.Text = khz + "." + hz.substr(8, 2);
+    }
+  }
+  if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
+  if (const std::string c = at(30); !c.empty()) ModeDigit(c[0]);
+  const bool rit = at(24) == "1", xit = at(25) == "1";
+  f.Shape33.Visible = rit;
+  Light(f.Command54, rit, f);
+  f.Shape34.Visible = xit;
+  Light(f.Command58, xit, f);
+  Light(f.Command21, at(33) == "1", f);
+}
+
+void Engine::KenwoodBlock() {
+  mainwin::RigForm& f = F();
+  std::string& b = RcvBuffer;
+  auto at = [&](long long i) { return Mid(b, i, 1); };
+  const bool ftdx = Contains(vb::UCase(f.RigName), "FT-DX");
+
+  // A meter reading of three characters; one that is not a number leaves `reading` as it is.
+  auto read = [&](const std::string& text, int& reading) {
+    std::optional<double> v = vb::ToDouble(text);
+    if (!v) return;
+    double whole = vb::Int(*v);
+    std::optional<int16_t> r = ftdx ? vb::CInt(whole) : vb::CInt(whole * 9.5);
+    if (r) reading = *r;
+  };
+
+  // bar display: the marker over the bar of the reading
+  if (long long p = InStr(b, "BG"); p > 0) {
+    double v = vb::Val(Mid(b, p + 3, 2));
+    if (at(p + 2) == "2" && v >= 2 && v < 20) {
+      f.Shape13.Left = 75 + 114 * v;
+      f.Shape13.Visible = true;
+    }
+  }
+
+  // power state: any reply holding the power-on text (or any reply at all, without one)
+  const std::string& on = RigDef.PowerOnText;
+  if (on.empty() ? !b.empty() : InStr(b, on) > 0) {
+    f.Shape2.Visible = true;
+    f.Command1.ColorButtonUp = f.LitColor;
+  }
+
+  KenwoodIf();
+
+  // S-meter
+  if (long long p = InStr(b, "SM"); p > 0) {
+    int reading = static_cast<int>(p);
+    const long long q = InStr(p, b, ";");
+    if (at(p + 2) != ";" && at(p + 3) != ";" && q != 0) {
+      const std::string text = Mid(b, p + 3, 3);
+      const std::string first = Left(text, 1);
+      if (first != ";" && first != "S") read(text, reading);
+      Needle(reading);
+      if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);
+    }
+  }
+
+  // level replies: the echoed query command, then the value
+  struct Row {
+    std::string RigDefinition::* query;
+    int record;
+    int slider;
+  };
+  static const Row rows[] = {
+      {&RigDefinition::GetAF, 5, 6},      {&RigDefinition::GetRF, 6, 7},      {&RigDefinition::User1, 7, 8},
+      {&RigDefinition::User2, 8, 9},      {&RigDefinition::User3, 9, 10},     {&RigDefinition::GET_ALPHA, 10, 11},
+      {&RigDefinition::GET_BRAVO, 2, 3},  {&RigDefinition::GET_CHAR, 0, 1},
+  };
+  for (const Row& row : rows) {
+    const std::string& tpl = RigDef.*(row.query);
+    if (tpl.empty() || b.empty()) continue;
+    const long long k = InStr(tpl, ";");
+    const long long pos = InStr(b, Left(tpl, 2));
+    if (k == 0) continue;
+    const long long m = InStr(b, Left(tpl, k - 1));
+    if (m == 0) continue;
+    PendingSliderId.clear();
+    const std::string value = Mid(b, m + k - 1, 255);
+    SliderQueryActive = true;
+    SliderEchoLock = true;
+    const bool filter = row.query == &RigDefinition::User2;
+    if (!(filter && Left(value, 1) == ";")) {
+      // a value beyond what a slider can hold leaves the slider as it was
+      const double v = vb::Val(value);
+      if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
+        f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
+    }
+    widgets::UpdateSliderTexts(row.slider);
+    SliderQueryActive = false;
+    if (pos >= 1) {
+      const long long e = InStr(pos, b, ";");
+      if (e > pos) b = Left(b, pos - 1) + Mid(b, e + 1, 1024);
+    }
+  }
+
+  // meter reply
+  if (long long p = InStr(b, "RM"); p > 0) {
+    int reading = static_cast<int>(p);
+    const long long q = InStr(p, b, ";");
+    if (at(p + 2) != ";" && at(p + 3) != ";") {
+      const std::string text = q > 0 ? Mid(b, q - 3, 3) : std::string();
+      // the reply leaves the buffer; text in front of it stays
+      if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);
+      if (text.empty() || static_cast<unsigned char>(text[0]) < ';') read(text, reading);
+      Needle(reading);
+      if (Contains(vb::UCase(f.Label10.Caption()), "SWR") && f.Gauge1.Value() > 128) f.Label16.Visible = true;
+    }
+  }
+}
+
+}  // namespace rig

@@ -1,0 +1,260 @@
+// The port selector with its rig profiles, and the rig-address selector, against a rig on
+// a pseudo-terminal.
+#include "rig/debug_form.h"
+#include "tests/main/core_fixture.h"
+
+namespace coretest {
+namespace {
+
+using fakerig::FakeRig;
+using mainwin::RigForm;
+
+class PortSelectorTest : public CoreTest {
+ protected:
+  static std::vector<ui::Label*> PortLabels(RigForm& w) {
+    return {&w.xRig0, &w.xRig1, &w.xRig2, &w.xRig3, &w.xRig4, &w.xRig5, &w.xRig6, &w.xRig7, &w.xRig8};
+  }
+  static std::vector<ui::Shape*> PortLamps(RigForm& w) {
+    return {&w.xC0, &w.xC1, &w.xC2, &w.xC3, &w.xC4, &w.xC5, &w.xC6, &w.xC7, &w.xC8};
+  }
+};
+
+// Ports 1..8 switch polling, general coverage and the narrow lamp off and show VFO A (not
+// port 6); port 0 changes only the marks, the paddle toggle and the rig port box. Every
+// port first recolours the panel, which leaves no button lit.
+TEST_F(PortSelectorTest, SelectingAPort) {
+  for (int n = 0; n <= 8; ++n) {
+    ui::Forms::Reset();
+    RigForm& w = f();
+    w.Show();
+    w.ActiveScreenColor = 16777215;  // powered: the screen set-up leaves the lamps alone
+    w.PollingOF();  // polling on
+    w.GeneralCoverage = true;
+    w.GenDot.Visible = true;
+    w.Nar1.Visible = true;
+    w.Shape29.Visible = false;
+    w.Shape30.Visible = true;
+    w.PaddleFlag = 1;
+    w.Rem1.Visible = true;
+    w.InitStringSent = true;
+
+    PortLabels(w)[n]->InputClick();
+
+    const bool port = n != 0;
+    EXPECT_EQ(w.Rport.Text(), std::to_string(n));
+    EXPECT_EQ(w.PollOn.Visible(), !port) << n;
+    EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor) << n;
+    EXPECT_EQ(w.GeneralCoverage, !port) << n;
+    EXPECT_EQ(w.GenDot.Visible(), !port) << n;
+    EXPECT_EQ(w.Nar1.Visible(), !port) << n;
+    EXPECT_EQ(w.InitStringSent, !port) << n;
+    const bool vfoA = port && n != 6;
+    EXPECT_EQ(w.Shape29.Visible(), vfoA) << n;
+    EXPECT_EQ(w.Shape30.Visible(), !vfoA) << n;
+    EXPECT_EQ(w.PaddleFlag, 0) << n;
+    EXPECT_FALSE(w.Rem1.Visible()) << n;
+    for (int i = 0; i <= 8; ++i) {
+      EXPECT_EQ(PortLabels(w)[i]->ForeColor(), i == n ? 255 : 16777215) << n << " " << i;
+      EXPECT_EQ(PortLamps(w)[i]->Visible(), i == n) << n << " " << i;
+    }
+  }
+}
+
+// A port's profile comes from rig.ini: the rig model (the window's caption), speed and
+// bits. The port is not opened; port 0 keeps the model.
+TEST_F(PortSelectorTest, PortProfileFromRigIni) {
+  Put("rig.ini", Crlf({"XRIG=IC-7300", "RIG 3=TEST-KW", "SPEED 3=4800", "STARTBIT 3=1", "STOPBIT 3=2", "RIG 5=TEST-FT",
+                       "SPEED 5=38400"}));
+  PtyPair& pty = Pty(3);
+  FakeRig rig(fakerig::Family::Kenwood, pty);
+  RigForm& w = f();
+  w.Show();
+  EXPECT_EQ(w.Caption(), "IC-7300");
+
+  w.xRig3.InputClick();
+  EXPECT_EQ(w.Caption(), "TEST-KW");
+  EXPECT_EQ(w.RigName, "TEST-KW");
+  EXPECT_EQ(w.Rspeed.Text(), "4800");
+  EXPECT_EQ(w.Rstart.Text(), "1");
+  EXPECT_EQ(w.Rstop.Text(), "2");
+  EXPECT_FALSE(w.MSComm1.PortOpen());
+  clk::DoEvents(10);
+  EXPECT_EQ(rig.received(), "");
+
+  w.xRig5.InputClick();
+  EXPECT_EQ(w.Caption(), "TEST-FT");
+  EXPECT_EQ(w.Rspeed.Text(), "38400");
+
+  w.xRig0.InputClick();
+  EXPECT_EQ(w.Rport.Text(), "0");
+  EXPECT_EQ(w.Caption(), "TEST-FT");
+  EXPECT_EQ(w.Rspeed.Text(), "38400");
+}
+
+// An address without ";" asks the newly addressed rig for its frequency (VFO A or B, as the
+// lamps show); one with ";" is written to the open rig port as it stands.
+TEST_F(PortSelectorTest, SelectingARigAddress) {
+  struct Case {
+    const char* address;
+    bool vfoA;
+    bool started;
+    std::string want;
+  } cases[] = {
+      {"", true, true, "FA;"},
+      {"", false, true, "FB;"},
+      {"5C", true, true, "FA;"},
+      {"FR1;", true, true, "FR1;"},
+      {"FR1;", true, false, "FR1;"},  // not a command of the engine: sent before the start too
+      {"", true, false, ""},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    PtyPair& pty = Pty(3);
+    FakeRig rig(fakerig::Family::Kenwood, pty);
+    RigForm& w = f();
+    w.RigType = "KENWOOD";
+    w.RigDef.GetFreq = "FA;";
+    w.RigDef.ReadFreq = "FB;";
+    w.RigDef.Add[3] = c.address;
+    w.Rport.Text = "3";
+    ASSERT_TRUE(Open(w.MSComm1, 3));
+    w.StartedFlag = c.started;
+    w.Shape29.Visible = c.vfoA;
+
+    w.Rig3.InputClick();
+    EXPECT_EQ(w.RIGNUMBER, "3");
+    EXPECT_EQ(w.Rig3.ForeColor(), 255);
+    EXPECT_EQ(w.Rig1.ForeColor(), 16777215);
+    EXPECT_TRUE(w.C3.Visible());
+    EXPECT_FALSE(w.C1.Visible());
+    clk::DoEvents(20);
+    EXPECT_EQ(rig.received(), c.want) << "[" << c.address << "] " << c.vfoA << c.started;
+  }
+}
+
+TEST_F(PortSelectorTest, TextAddressWithThePortClosedSendsNothing) {
+  RigForm& w = f();
+  w.RigDef.Add[2] = "FR1;";
+  w.Rig2_Click();
+  EXPECT_EQ(w.RIGNUMBER, "2");
+  EXPECT_FALSE(w.MSComm1.PortOpen());
+}
+
+// A rig on port 3 named in rig.ini and comports.ini: selecting port 3 loads the profile
+// without opening the port; with the port open and polling on, the rig is polled every 2 s
+// of clock; the first queries go out once only.
+class RigOnPortThree : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    AddKenwood("TEST-KW");
+    pty = &Pty(3);
+    rig = std::make_unique<FakeRig>(fakerig::Family::Kenwood, *pty);
+    rig->Log = [this](const std::string& request, const std::optional<fakerig::Reply>&) {
+      at.push_back({clock.monotonic(), request});
+    };
+  }
+  void TearDown() override {
+    rig.reset();
+    CoreTest::TearDown();
+  }
+  // The rig port opened as the power button does, from the rig port boxes.
+  void OpenRigPort(RigForm& w) {
+    w.InitComm();
+    ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
+    EXPECT_EQ(w.MSComm1.Settings(), "4800,N,8,2");
+  }
+  // Before the window is shown InitComm opens nothing: the port opened by hand, so that
+  // what the first activation sends can be seen.
+  void OpenBeforeStart(RigForm& w) { ASSERT_TRUE(Open(w.MSComm1, 3, "4800,N,8,2")); }
+  // Seconds of clock, the 1 s timer ticking each second.
+  void Run(RigForm& w, int seconds) {
+    for (int s = 0; s < seconds; ++s) {
+      clock.advance(1.0);
+      w.Timer2.Fire();
+      clk::DoEvents(5);
+    }
+  }
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> out;
+    for (const auto& [time, request] : at) out.push_back(request);
+    return out;
+  }
+
+  PtyPair* pty = nullptr;
+  std::unique_ptr<FakeRig> rig;
+  std::vector<std::pair<double, std::string>> at;
+};
+
+TEST_F(RigOnPortThree, SelectingThePortLoadsTheProfileAndPollingAsksEveryTwoSeconds) {
+  Put("rig.ini", Crlf({"RIG 3=TEST-KW", "SPEED 3=4800", "STARTBIT 3=1", "STOPBIT 3=2"}));
+  RigForm& w = f();
+  w.Show();
+  w.xRig3.InputClick();
+  EXPECT_EQ(w.Caption(), "TEST-KW");
+  EXPECT_EQ(w.RigType, "KENWOOD");
+  EXPECT_FALSE(w.MSComm1.PortOpen());
+  Run(w, 3);
+  EXPECT_TRUE(Requests().empty());
+
+  OpenRigPort(w);
+  w.Polling.InputClick();
+  ASSERT_TRUE(w.PollOn.Visible());
+  at.clear();
+  Run(w, 6);
+  ASSERT_EQ(Requests(), (std::vector<std::string>{"SM0;", "MD;", "SM0;", "MD;", "SM0;", "MD;"}));
+  EXPECT_NEAR(at[2].first - at[0].first, 2.0, 0.05);
+  EXPECT_NEAR(at[4].first - at[2].first, 2.0, 0.05);
+
+  w.Polling.InputClick();  // off
+  at.clear();
+  Run(w, 4);
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(RigOnPortThree, FirstQueriesGoOutOnce) {
+  Put("rig.ini", Crlf({"RIGPORT=3", "XRIG=TEST-KW", "RIG 3=TEST-KW", "SPEED 3=4800", "STOPBIT 3=2"}));
+  RigForm& w = f();
+  EXPECT_EQ(w.Rport.Text(), "3");
+  OpenBeforeStart(w);
+  w.Show();
+  clk::DoEvents(20);
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"FR0;", "FR0;", "MD;", "MD;", "FA;"}));
+  EXPECT_TRUE(w.FirstQueriesSent);
+  EXPECT_EQ(w.Caption(), "TEST-KW");
+
+  at.clear();
+  ui::Forms::Show<rig::DebugFormF>();
+  w.InputActivate();
+  ui::Forms::Show<rig::DebugFormF>();
+  w.InputActivate();
+  clk::DoEvents(20);
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(RigOnPortThree, YaesuGetsNoModeQueries) {
+  AddRig("TEST-FT", {{"RigType", "yaesu"}, {"VFOA", "VA;"}, {"ReadMode", "MD;"}, {"GetFreq", "FA;"}});
+  Put("rig.ini", Crlf({"RIGPORT=3", "XRIG=TEST-FT", "RIG 3=TEST-FT"}));
+  RigForm& w = f();
+  OpenBeforeStart(w);
+  w.Show();
+  clk::DoEvents(20);
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"VA;", "VA;", "FA;"}));
+}
+
+TEST_F(RigOnPortThree, NoFrequencyQueryNoFirstQueries) {
+  AddRig("QUIET", {{"RigType", "KENWOOD"}, {"VFOA", "FR0;"}, {"ReadMode", "MD;"}});
+  Put("rig.ini", Crlf({"RIGPORT=3", "XRIG=QUIET", "RIG 3=QUIET"}));
+  RigForm& w = f();
+  OpenBeforeStart(w);
+  w.Front.Value = 1;
+  w.Show();
+  clk::DoEvents(20);
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_FALSE(w.FirstQueriesSent);
+  EXPECT_TRUE(w.TopMost());  // the later steps still run
+  EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
+}
+
+}  // namespace
+}  // namespace coretest

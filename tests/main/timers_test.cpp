@@ -1,0 +1,543 @@
+// The 10 ms timer (marker, band scan, level stops, reply mute, initialisation text, FT-DX
+// meter query) and the 1 s timer (UTC clock, polling trigger, reply-drop countdown, keyer
+// status, program watch with its two links).
+#include <QProcess>
+#include <filesystem>
+
+#include "accessories/set_scan_f.h"
+#include "rig/debug_form.h"
+#include "rigdb/fn_form.h"
+#include "sound/meter_input.h"
+#include "tests/main/core_fixture.h"
+
+namespace coretest {
+namespace {
+
+using accessories::ScanSettings;
+using mainwin::RigForm;
+
+class TimersTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ScanSettings() = {};
+  }
+  void TearDown() override {
+    sound::SetMeterPeakSource(nullptr);
+    ScanSettings() = {};
+    CoreTest::TearDown();
+  }
+  RigForm& Shown() {
+    RigForm& w = f();
+    w.Show();
+    return w;
+  }
+  static void Tick(RigForm& w, int n) {
+    for (int i = 0; i < n; ++i) w.Timer1.Fire();
+  }
+  // A second of clock and its tick of the 1 s timer.
+  void Second(RigForm& w, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      clock.advance(1.0);
+      w.Timer2.Fire();
+    }
+  }
+};
+
+TEST_F(TimersTest, MarkerHiddenEveryTenthTick) {
+  RigForm& w = Shown();
+  w.Shape13.Visible = true;
+  Tick(w, 9);
+  EXPECT_TRUE(w.Shape13.Visible());
+  Tick(w, 1);
+  EXPECT_FALSE(w.Shape13.Visible());
+}
+
+TEST_F(TimersTest, ReplyMuteCountsDown) {
+  RigForm& w = Shown();
+  w.ReplyMuteTicks = 40;
+  Tick(w, 39);
+  EXPECT_EQ(w.ReplyMuteTicks, 1);
+  Tick(w, 5);
+  EXPECT_EQ(w.ReplyMuteTicks, 0);
+}
+
+// ---- band scan --------------------------------------------------------------------------
+
+struct ScanRun {
+  std::vector<std::string> writes;  // every text written to the frequency display
+};
+
+class ScanTest : public TimersTest {
+ protected:
+  accessories::SetScanF& Scanning(RigForm& w, double start, double end, double step, double dwell) {
+    auto& s = ScanSettings();
+    s.StartKHz = start;
+    s.EndKHz = end;
+    s.StepKHz = step;
+    s.DwellSeconds = dwell;
+    auto& window = ui::Forms::get<accessories::SetScanF>();
+    window.Show();
+    window.Command4.InputClick();  // "Stop": a scan runs
+    w.FreqDisp.Change.connect([this, &w] { run.writes.push_back(w.FreqDisp.Text()); });
+    return window;
+  }
+  ScanRun run;
+};
+
+TEST_F(ScanTest, StepsAfterTheDwell) {
+  struct Case {
+    double dwell;
+    bool vuStop;
+    int ticks;  // until the first step
+  } cases[] = {{1, false, 100}, {1, true, 20}, {0, false, 1}, {0.5, false, 50}};
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    ScanSettings() = {};
+    run = {};
+    RigForm& w = Shown();
+    w.FreqDisp.Text = "14000.1";
+    Scanning(w, 14000, 14010, 0.05, c.dwell);
+    ScanSettings().VuStop = c.vuStop;
+    Tick(w, c.ticks - 1);
+    EXPECT_TRUE(run.writes.empty()) << c.dwell << c.vuStop;
+    Tick(w, 1);
+    EXPECT_EQ(run.writes, std::vector<std::string>{"14000.15"}) << c.dwell << c.vuStop;
+  }
+}
+
+TEST_F(ScanTest, OutsideTheRangeAndWrapAround) {
+  struct Case {
+    std::string display;
+    std::vector<std::string> writes;
+  } cases[] = {
+      {"14020", {"14000", "14000.5"}},  // above the end: to the start, then the step
+      {"13990", {"14000", "14000.5"}},  // below the start
+      {"14009.8", {"14000"}},           // the step would pass the end: wrap to the start
+      {"14009.5", {"14010"}},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    ScanSettings() = {};
+    run = {};
+    RigForm& w = Shown();
+    w.FreqDisp.Text = c.display;
+    Scanning(w, 14000, 14010, 0.5, 0);
+    Tick(w, 1);
+    EXPECT_EQ(run.writes, c.writes) << c.display;
+  }
+}
+
+TEST_F(ScanTest, HiddenWindowPausesTheScan) {
+  RigForm& w = Shown();
+  w.FreqDisp.Text = "14000";
+  auto& window = Scanning(w, 14000, 14010, 1, 0);
+  window.Hide();
+  Tick(w, 5);
+  EXPECT_TRUE(run.writes.empty());
+  window.Show();
+  Tick(w, 1);
+  EXPECT_EQ(run.writes, std::vector<std::string>{"14001"});
+}
+
+TEST_F(ScanTest, ScanWithoutARangeIsCancelledEvenHidden) {
+  RigForm& w = Shown();
+  auto& window = Scanning(w, 14000, 0, 1, 0);
+  ScanSettings().VuStop = true;
+  window.Command2.Caption = "Stop VU";
+  window.Hide();
+  Tick(w, 1);
+  EXPECT_EQ(window.Command4.Caption(), "Scan");
+  EXPECT_FALSE(ScanSettings().Scanning);
+  EXPECT_FALSE(ScanSettings().VuStop);
+  EXPECT_EQ(window.Command2.Caption(), "Stop VU");  // only a shown window gets "Start VU"
+  EXPECT_TRUE(run.writes.empty());
+}
+
+// The level stop: level = peak x gain (a gain of 0 counts as 1), at most 99; the scan
+// stops when the level passes 99 minus the threshold.
+TEST_F(ScanTest, LevelStop) {
+  struct Case {
+    int peak, gain, threshold;
+    int level;
+    bool stops;
+  } cases[] = {{64, 1, 50, 64, true}, {10, 0, 50, 10, false}, {10, 5, 50, 50, true},
+               {128, 10, 0, 99, false}, {40, 1, 60, 40, true}};
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    ScanSettings() = {};
+    RigForm& w = Shown();
+    sound::SetMeterPeakSource([&] { return static_cast<int16_t>(c.peak); });
+    auto& window = Scanning(w, 14000, 14010, 1, 10);
+    window.Slider2.Value = c.gain;
+    window.Slider1.Value = c.threshold;
+    window.Command2.InputClick();  // level stop on
+    ASSERT_TRUE(ScanSettings().VuStop);
+    Tick(w, 1);
+    EXPECT_EQ(window.Slider2.Value(), c.gain == 0 ? 1 : c.gain);
+    EXPECT_EQ(window.ProgressBar1.Value(), c.level) << c.peak << "x" << c.gain;
+    EXPECT_EQ(!ScanSettings().Scanning, c.stops) << c.peak << "x" << c.gain << " > 99-" << c.threshold;
+    EXPECT_EQ(window.Command4.Caption(), c.stops ? "Scan" : "Stop");
+    EXPECT_TRUE(ScanSettings().VuStop);  // the level stop stays on
+  }
+}
+
+TEST_F(ScanTest, FunctionRecordScanStopsOnItsOwnLevel) {
+  RigForm& w = Shown();
+  sound::SetMeterPeakSource([] { return static_cast<int16_t>(90); });
+  auto& fn = ui::Forms::get<rigdb::FNForm>();
+  fn.Show();
+  fn.Slider1.Value = 20;
+  fn.Slider2.Value = 1;
+  ScanSettings().VuStop = true;
+  ScanSettings().Scanning = true;
+  Tick(w, 1);
+  EXPECT_EQ(fn.ProgressBar1.Value(), 90);
+  EXPECT_FALSE(ScanSettings().Scanning);
+  EXPECT_EQ(fn.Command11.Caption(), "Start VU");  // no caption changes
+}
+
+// ---- initialisation text -----------------------------------------------------------------
+
+class InitTextTest : public TimersTest {
+ protected:
+  // A powered rig on port 3 with the given definition; what one tick sends.
+  std::string SendOnce(RigForm& w, PtyPair& pty, size_t expected = 0) {
+    w.Timer1.Fire();
+    return Received(pty, expected ? expected : 1, expected ? 0.5 : 0.05);
+  }
+  RigForm& Rig(PtyPair*& pty, const std::string& type, const std::string& us7, bool hex, bool rev) {
+    pty = &Pty(3);
+    RigForm& w = Shown();
+    w.RigType = type;
+    w.RigDef.US7 = us7;
+    w.RigDef.SendAsHex = hex;
+    w.RigDef.RevData = rev;
+    w.Shape2.Visible = true;
+    w.Rport.Text = "3";
+    EXPECT_TRUE(Open(w.MSComm1, 3));
+    return w;
+  }
+};
+
+TEST_F(InitTextTest, SentOnceInItsForm) {
+  struct Case {
+    const char* type;
+    std::string us7;
+    bool hex, rev;
+    std::string want;
+  } cases[] = {
+      {"ICOM", "0102030405060708090A", true, false, fakerig::Hex("01 02 03 04 05 06 07 08 09 0A")},
+      {"ICOM", "010203040506070", true, false, fakerig::Hex("01 02 03 04 05")},  // a short group is dropped
+      {"ICOM", "0102030405", false, true, fakerig::Hex("05 04 03 02 01")},       // pairs reversed
+      {"KENWOOD", "AI1;PS1;FA", false, false, "AI1;PS1;"},                       // no ";": not sent
+      {"KENWOOD", "AI1", false, false, ""},
+      {"YAESU", "A;B;", false, false, "A;B;"},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    PtyPair* pty = nullptr;
+    RigForm& w = Rig(pty, c.type, c.us7, c.hex, c.rev);
+    EXPECT_EQ(fakerig::ToHex(SendOnce(w, *pty, c.want.size())), fakerig::ToHex(c.want)) << c.us7;
+    EXPECT_TRUE(w.InitStringSent) << c.us7;
+    EXPECT_EQ(SendOnce(w, *pty), "") << c.us7;  // once
+    w.xRig3_Click();                            // a port selection sends it again
+    w.Shape2.Visible = true;                    // (its screen set-up shows the rig off)
+    w.RigType = c.type;
+    w.RigDef.US7 = c.us7;
+    w.RigDef.SendAsHex = c.hex;
+    w.RigDef.RevData = c.rev;
+    EXPECT_EQ(fakerig::ToHex(SendOnce(w, *pty, c.want.size())), fakerig::ToHex(c.want)) << c.us7;
+  }
+}
+
+TEST_F(InitTextTest, NothingWithoutTextPowerOrPort) {
+  PtyPair* pty = nullptr;
+  RigForm& w = Rig(pty, "KENWOOD", "", false, false);
+  EXPECT_EQ(SendOnce(w, *pty), "");
+  EXPECT_FALSE(w.InitStringSent);
+  w.RigDef.US7 = "AI1;";
+  w.Shape2.Visible = false;
+  EXPECT_EQ(SendOnce(w, *pty), "");
+  EXPECT_FALSE(w.InitStringSent);
+  w.Shape2.Visible = true;
+  w.MSComm1.PortOpen(false);
+  EXPECT_EQ(SendOnce(w, *pty), "");
+  EXPECT_FALSE(w.InitStringSent);
+}
+
+// After the text went out, the toggles and keys whose on half it holds show lit and their
+// flags are set; an empty on half counts as found.
+TEST_F(InitTextTest, LightsWhatTheTextSwitchedOn) {
+  PtyPair* pty = nullptr;
+  RigForm& w = Rig(pty, "KENWOOD", "NB1;AI1;", false, false);
+  w.RigDef.user5 = "NB1;/NB0;";
+  w.RigDef.user6 = "RA01;/RA00;";
+  w.RigDef.user8 = "NR1;";  // no halves: left alone
+  w.RigDef.Function[1] = "/X;";
+  w.RigDef.Function[2] = "nb1;/nb0;";  // case counts
+  w.UserToggleOn[6] = true;
+  w.UserToggleOn[8] = true;
+  w.FunctionKeyOn[2] = true;
+  SendOnce(w, *pty);
+  EXPECT_TRUE(w.UserToggleOn[5]);
+  EXPECT_EQ(w.CandyButton1(0).ColorButtonUp(), w.LitColor);
+  EXPECT_FALSE(w.UserToggleOn[6]);
+  EXPECT_EQ(w.CandyButton1(1).ColorButtonUp(), w.UnlitColor);
+  EXPECT_TRUE(w.UserToggleOn[8]);
+  EXPECT_EQ(w.Command42.ColorButtonUp(), w.UnlitColor);
+  EXPECT_TRUE(w.FunctionKeyOn[1]);
+  EXPECT_EQ(w.Command2.ColorButtonUp(), w.LitColor);
+  EXPECT_FALSE(w.FunctionKeyOn[2]);
+  EXPECT_EQ(w.Command3.ColorButtonUp(), w.UnlitColor);
+}
+
+TEST_F(InitTextTest, FtDxMeterQueryEveryTenthTick) {
+  PtyPair* pty = nullptr;
+  RigForm& w = Rig(pty, "YAESU", "", false, false);
+  w.RigName = "FT-DX3000";
+  w.Timer1.Fire();
+  Tick(w, 8);
+  EXPECT_EQ(Received(*pty, 7, 0.1), "");
+  Tick(w, 1);
+  EXPECT_EQ(Received(*pty, 7), "PS;SM0;");
+  w.XmitDot1.Visible = true;
+  w.MeterNumber = "1";
+  Tick(w, 10);
+  EXPECT_EQ(Received(*pty, 7), "PS;RM1;");
+  // shown in the serial monitor also with the port closed
+  auto& monitor = ui::Forms::get<rig::DebugFormF>();
+  monitor.Show();
+  w.MSComm1.PortOpen(false);
+  Tick(w, 10);
+  EXPECT_NE(monitor.AscSend.Text().find("PS;RM1;"), std::string::npos);
+}
+
+// ---- the 1 s timer -----------------------------------------------------------------------
+
+TEST_F(TimersTest, ClockShowsUtcWhileTheWindowIsShown) {
+  struct Case {
+    clk::UtcTime base;
+    const char* want;  // one second later
+  } cases[] = {{{2026, 7, 1, 9, 5, 6}, "09:05:07"}, {{2026, 7, 1, 23, 59, 59}, "00:00:00"},
+               {{2026, 1, 1, 12, 29, 59}, "12:30:00"}};
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    clk::TestClock local;
+    local.utcBase = c.base;
+    RigForm& w = Shown();
+    local.advance(1.0);
+    w.Timer2.Fire();
+    EXPECT_EQ(w.RIGGMT.Caption(), c.want);
+  }
+}
+
+TEST_F(TimersTest, HiddenWindowStopsTheHeartbeat) {
+  RigForm& w = Shown();
+  Second(w);
+  const std::string shown = w.RIGGMT.Caption();
+  w.DropRepliesFlag = true;
+  w.DropRepliesCount = 0;
+  w.Hide();
+  Second(w, 3);
+  EXPECT_EQ(w.RIGGMT.Caption(), shown);
+  EXPECT_TRUE(w.DropRepliesFlag);
+  w.Show();
+  Second(w);
+  EXPECT_FALSE(w.DropRepliesFlag);
+}
+
+TEST_F(TimersTest, ReplyDropClearsAtTheThirdChange) {
+  RigForm& w = Shown();
+  w.DropRepliesFlag = true;
+  w.DropRepliesCount = 2;
+  Second(w, 2);
+  EXPECT_TRUE(w.DropRepliesFlag);
+  EXPECT_EQ(w.DropRepliesCount, 0);
+  Second(w);
+  EXPECT_FALSE(w.DropRepliesFlag);
+}
+
+// Polling on: a poll at every second change; a cycle that held back (divider -2) makes the
+// next one come four changes later; polling off leaves the divider alone.
+TEST_F(TimersTest, PollingTrigger) {
+  RigForm& w = Shown();
+  auto& monitor = ui::Forms::get<rig::DebugFormF>();
+  monitor.Show();
+  w.RigType = "KENWOOD";
+  w.RigDef.GetSMeter = "SM0;";
+  w.Rport.Text = "3";
+  auto polls = [&] {
+    std::string sent = monitor.AscSend.Text();
+    int n = 0;
+    for (size_t at = sent.find("SM0;"); at != std::string::npos; at = sent.find("SM0;", at + 1)) ++n;
+    return n;
+  };
+  Second(w, 4);
+  EXPECT_EQ(polls(), 0);
+  EXPECT_EQ(w.PollDivider, 0);
+  w.Polling.InputClick();
+  EXPECT_EQ(w.Polling.ColorButtonUp(), w.LitColor);
+  Second(w, 4);
+  EXPECT_EQ(polls(), 2);
+  w.PollDivider = -2;  // as a cycle held back for tuning leaves it
+  Second(w, 3);
+  EXPECT_EQ(polls(), 2);
+  Second(w);
+  EXPECT_EQ(polls(), 3);
+  w.Polling.InputClick();
+  EXPECT_FALSE(w.PollOn.Visible());
+  EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor);
+  w.PollDivider = 1;
+  Second(w, 3);
+  EXPECT_EQ(w.PollDivider, 1);
+  EXPECT_EQ(polls(), 3);
+}
+
+TEST_F(TimersTest, KeyerStatusWhileSending) {
+  PtyPair& keyer = Pty(5);
+  RigForm& w = Shown();
+  ASSERT_TRUE(Open(w.MSComm2, 5, "1200,N,8,1"));
+  w.KeyerSending = true;
+  w.XmitDot1.Visible = true;
+  Second(w);
+  EXPECT_EQ(Received(keyer, 1), "\x15");
+  EXPECT_TRUE(w.KeyerSending);
+  w.KeyerIdle = true;
+  Second(w);
+  EXPECT_EQ(Received(keyer, 1), "\x15");
+  EXPECT_FALSE(w.KeyerSending);
+  EXPECT_FALSE(w.KeyerIdle);
+  EXPECT_FALSE(w.XmitDot1.Visible());
+  Second(w);
+  EXPECT_EQ(Received(keyer, 1, 0.1), "");
+}
+
+// ---- program watch -----------------------------------------------------------------------
+
+class WatchTest : public TimersTest {
+ protected:
+  RigForm& Station(bool power) {
+    Pty(7);
+    Pty(12);
+    RigForm& w = Shown();
+    w.RigName = "TS-2000";
+    w.CWSKIMMER = 7;
+    w.WinkeyInPort = 12;
+    w.Shape2.Visible = power;
+    return w;
+  }
+};
+
+// Which links a watch step opens and closes, by the power lamp and what runs.
+TEST_F(WatchTest, LinksFollowThePrograms) {
+  struct Case {
+    bool power, logger, skimmer;
+    bool rigLink, keyerLink;
+  } cases[] = {
+      {true, true, false, true, true},   {true, false, true, true, false}, {true, false, false, false, false},
+      {false, true, false, false, false}, {false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    RigForm& w = Station(c.power);
+    w.LoggerRunning = c.logger;
+    w.SkimmerRunning = c.skimmer;
+    w.WatchPhase = 0;
+    w.WatchDivider = 1;  // the next tick runs the watch, at phase 1: no process look-up
+    w.Label16.Visible = true;
+    Second(w);
+    EXPECT_FALSE(w.Label16.Visible());
+    EXPECT_EQ(w.MSComm3.PortOpen(), c.rigLink) << c.power << c.logger << c.skimmer;
+    EXPECT_EQ(w.CandyButton1(9).ColorButtonUp() == w.LitColor, c.rigLink) << c.power << c.logger << c.skimmer;
+    EXPECT_EQ(w.MSComm4.PortOpen(), c.keyerLink) << c.power << c.logger << c.skimmer;
+    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, c.keyerLink) << c.power << c.logger << c.skimmer;
+    if (c.rigLink) {
+      EXPECT_EQ(w.MSComm3.Settings(), "19200,N,8,1");
+      EXPECT_EQ(w.MSComm3.CommPortNumber(), 7);
+    }
+  }
+}
+
+TEST_F(WatchTest, OpenLinksStayWithThePowerOffUntilNothingRuns) {
+  RigForm& w = Station(true);
+  w.LoggerRunning = true;
+  w.WatchPhase = 0;
+  w.WatchDivider = 1;
+  Second(w);
+  ASSERT_TRUE(w.MSComm3.PortOpen());
+  w.Shape2.Visible = false;
+  w.WatchDivider = 1;
+  Second(w);
+  EXPECT_TRUE(w.MSComm3.PortOpen());
+  EXPECT_TRUE(w.MSComm4.PortOpen());
+  w.LoggerRunning = false;
+  w.WatchDivider = 1;
+  Second(w);
+  EXPECT_FALSE(w.MSComm3.PortOpen());
+  EXPECT_FALSE(w.MSComm4.PortOpen());
+  EXPECT_EQ(w.CandyButton1(9).ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(w.CandyButton1(5).ColorButtonUp(), w.UnlitColor);
+}
+
+// A logging program that runs as a child process under the configured name: the watch
+// finds it 8 s after start and opens the emulated-rig link, and closes the link once the
+// program has ended. Without a link port no look-up runs at all.
+TEST_F(WatchTest, LoggerProcessOpensAndClosesTheLink) {
+  const std::filesystem::path logger = folder.path() / "StationLog.exe";
+  std::filesystem::create_symlink("/bin/sleep", logger);
+  QProcess child;
+  child.start(QString::fromStdString(logger.string()), {"60"});
+  ASSERT_TRUE(child.waitForStarted(5000));
+
+  RigForm& w = Station(true);
+  w.LoggerProgram = "StationLog.exe";
+  Second(w, 7);
+  EXPECT_FALSE(w.LoggerRunning);
+  EXPECT_FALSE(w.MSComm3.PortOpen());
+  Second(w);  // 8 s: the logging program is looked for
+  EXPECT_TRUE(w.LoggerRunning);
+  EXPECT_TRUE(w.MSComm3.PortOpen());
+  EXPECT_TRUE(w.MSComm4.PortOpen());
+
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(5000));
+  Second(w, 15);
+  EXPECT_TRUE(w.MSComm3.PortOpen());  // not looked for again yet
+  Second(w);                          // 24 s: looked for, gone
+  EXPECT_FALSE(w.LoggerRunning);
+  EXPECT_FALSE(w.MSComm3.PortOpen());
+  EXPECT_FALSE(w.MSComm4.PortOpen());
+
+  child.start(QString::fromStdString(logger.string()), {"60"});
+  ASSERT_TRUE(child.waitForStarted(5000));
+  w.CWSKIMMER = 19;  // no link port: nobody is looked for
+  Second(w, 32);
+  EXPECT_FALSE(w.LoggerRunning);
+  child.kill();
+  child.waitForFinished(5000);
+}
+
+TEST_F(WatchTest, LinksNeedARigAndAShownWindow) {
+  RigForm& w = Station(true);
+  w.RigName = "NONE";
+  w.InitComm2();
+  w.InitComm3();
+  EXPECT_FALSE(w.MSComm3.PortOpen());
+  EXPECT_FALSE(w.MSComm4.PortOpen());
+  w.RigName = "TS-2000";
+  w.Hide();
+  w.InitComm2();
+  EXPECT_FALSE(w.MSComm3.PortOpen());
+  w.Show();
+  w.WinkeyInPort = 8;
+  w.InitComm3();
+  EXPECT_FALSE(w.MSComm4.PortOpen());
+  w.InitComm2();
+  EXPECT_TRUE(w.MSComm3.PortOpen());
+  EXPECT_TRUE(w.MSComm3.RTSEnable());
+  EXPECT_FALSE(w.MSComm3.DTREnable());
+}
+
+}  // namespace
+}  // namespace coretest

@@ -1,0 +1,236 @@
+// The set-frequency command: each family's digits, VFO B, the flags it sets for the
+// replies that follow, the guards, the push to the emulated-rig link and the function
+// record of the new frequency; and the two byte conversions of the Ten-Tec frequency.
+#include "tests/rig/rig_fixture.h"
+#include "tests/support/pty_pair.h"
+
+namespace {
+
+class SendFreq : public RigFixture {
+ protected:
+  void Show(const std::string& khz) {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = khz;
+    f->FreqEchoLock = false;
+  }
+  // The bytes one SendFreq call puts out for the displayed frequency.
+  std::string SentFor(const std::string& khz, std::string freq = "") {
+    Show(khz);
+    monitor->AscSend.Text = "";
+    f->SendFreq(freq);
+    return monitor->AscSend.Text();
+  }
+};
+
+struct Golden {
+  const char* name;
+  const char* family;
+  const char* tpl;
+  bool hex, rev;
+  const char* khz;
+  const char* sent;  // text, or hexadecimal pairs for hex rigs
+};
+
+TEST_F(SendFreq, DigitsOfEachFamily) {
+  const Golden cases[] = {
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.5", "FA00014070500;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.500", "FA00014070500;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "07050.00", "FA00007050000;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "475", "FA00000475000;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "99999.99", "FA00099999990;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "144100.5", "FA00144100500;"},
+      {"TS-2000", "KENWOOD", "FA <FREQ11> ;", false, false, "144100.5", "FA00144100500;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "1296000", "FA01296000000;"},
+      {"FT-DX5000", "KENWOOD", "FA<FREQ8>;", false, false, "14070.5", "FA14070500;"},
+      {"TS-X", "KENWOOD", "<FREQ8>", false, false, "14070.5", "14070500"},
+      {"TS-X", "KENWOOD", "<FREQ8>", false, false, "1296000", ""},  // 8 digits cannot carry it
+      {"FT-817", "YAESU", "<FREQ8>", false, false, "14070.5", "01407050"},
+      {"FT-817", "YAESU", "<FREQ8>", false, false, "144100.5", "14410050"},
+      {"FT-817", "YAESU", "<FREQ8>01", true, false, "14070.5", "01 40 70 50 01"},
+      {"FT-817", "YAESU", "<FREQ8>01", true, false, "7050", "00 70 50 00 01"},
+      {"IC-7300", "ICOM", "<FREQ10>", false, true, "14070.5", "0005071400"},
+      {"IC-7300", "ICOM", "<FREQ10>", false, true, "144100.5", "0005104401"},
+      {"IC-7300", "ICOM", "FEFE<ADDR>E005<FREQ10>FD", true, true, "14070.5", "FE FE 94 E0 05 00 05 07 14 00 FD"},
+      {"IC-7300", "ICOM", "FEFE<ADDR>E005<FREQ10>FD", true, true, "1296000", "FE FE 94 E0 05 00 00 00 96 12 FD"},
+      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "14070.5", "2A 41 00 D6 B2 E4 0D"},
+      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "28000", "2A 41 01 AB 3F 00 0D"},
+      {"TS-2000", "KENWOOD", "", false, false, "14070.5", ""},
+  };
+  for (const Golden& c : cases) {
+    auto& d = TextRig(c.name, c.family);
+    d.SetFreq = c.tpl;
+    d.SendAsHex = c.hex;
+    d.RevData = c.rev;
+    d.Add[1] = "94";
+    const std::string sent = SentFor(c.khz);
+    EXPECT_EQ(c.hex ? HexOf(sent) : sent, c.sent) << c.name << " " << c.tpl << " at " << c.khz;
+  }
+}
+
+TEST_F(SendFreq, BlanksLeaveTheStoredTemplateOnlyWithVfoA) {
+  TextRig().SetFreq = "FA <FREQ11> ;";
+  f->Shape29.Visible = false;
+  SentFor("14070.5");
+  EXPECT_EQ(f->RigDef.SetFreq, "FA <FREQ11> ;");
+  f->Shape29.Visible = true;
+  SentFor("14070.5");
+  EXPECT_EQ(f->RigDef.SetFreq, "FA<FREQ11>;");
+}
+
+TEST_F(SendFreq, VfoBOfAKenwoodRig) {
+  TextRig().SetFreq = "FA<FREQ11>;";
+  f->Shape30.Visible = true;
+  EXPECT_EQ(SentFor("14070.5"), "FB00014070500;");
+  f->RigDef.SetFreq = "ZZ<FREQ11>;";
+  EXPECT_EQ(SentFor("14070.5"), "ZZ00014070500;") << "only an FA command becomes FB";
+  f->Shape30.Visible = false;
+
+  // "B = A": left click copies the display into VFO B, right click 2 kHz higher
+  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->VfoBCopyFlag = true;
+  EXPECT_EQ(SentFor("14070.5", "14070.5"), "FB00014070500;");
+  EXPECT_FALSE(f->VfoBCopyFlag);
+  f->VfoBSplitFlag = true;
+  EXPECT_EQ(SentFor("14070.5", "14070.5"), "FB00014072500;");
+  EXPECT_FALSE(f->VfoBSplitFlag);
+  f->VfoBSplitFlag = true;
+  EXPECT_EQ(SentFor("14070.5", "abc"), "FB00014070500;") << "a text that is no frequency is not taken";
+}
+
+TEST_F(SendFreq, NothingBeforeTheStartOrWithoutARigPort) {
+  TextRig().SetFreq = "FA<FREQ11>;";
+  f->CandyButton1(13).ColorButtonUp = f->LitColor;
+  for (int step = 0; step < 2; ++step) {
+    f->StartedFlag = step != 0;
+    f->Rport.Text = step == 0 ? "1" : "0";
+    f->VfoBCopyFlag = true;
+    EXPECT_EQ(SentFor("14070.5", "14070.5"), "");
+    EXPECT_TRUE(f->VfoBCopyFlag) << "the flags stay set";
+    EXPECT_FALSE(f->DropRepliesFlag);
+  }
+}
+
+TEST_F(SendFreq, FlagsForTheRepliesThatFollow) {
+  struct Case {
+    const char* name;
+    const char* tpl;
+    bool aInfo;
+    bool drop;
+    int mute;
+  } cases[] = {
+      {"TS-2000", "FA<FREQ11>;", false, false, 0},
+      {"TS-2000", "FA<FREQ11>;", true, true, 0},
+      {"FT-DX5000", "FA<FREQ8>;", false, false, 40},
+      {"FT-DX5000", "MD0<FREQ8>;", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    TextRig(c.name).SetFreq = c.tpl;
+    f->DropRepliesFlag = false;
+    f->DropRepliesCount = 0;
+    f->ReplyMuteTicks = 0;
+    f->CandyButton1(13).ColorButtonUp = c.aInfo ? f->LitColor : f->UnlitColor;
+    SentFor("14070.5");
+    EXPECT_EQ(f->DropRepliesFlag, c.drop) << c.name << " " << c.aInfo;
+    EXPECT_EQ(f->DropRepliesCount, c.drop ? 2 : 0) << c.name;
+    EXPECT_EQ(f->ReplyMuteTicks, c.mute) << c.name << " " << c.tpl;
+  }
+}
+
+// The operator's change of the display reaches the rig; a program write under the lock,
+// or a change while the RIT or XIT lamp is shown, does not.
+TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
+  TextRig().SetFreq = "FA<FREQ11>;";
+  monitor->AscSend.Text = "";
+  f->FreqDisp.InputText("14070.5", 7);
+  EXPECT_EQ(monitor->AscSend.Text(), "FA00014070500;");
+
+  monitor->AscSend.Text = "";
+  Show("14100");
+  f->Shape33.Visible = true;
+  f->FreqDisp.Text = "14200";
+  f->Shape33.Visible = false;
+  f->Shape34.Visible = true;
+  f->FreqDisp.Text = "14300";
+  f->Shape34.Visible = false;
+  EXPECT_EQ(monitor->AscSend.Text(), "");
+
+  // with VFO B alone lit the display is copied into MemEnabled
+  f->Shape29.Visible = false;
+  f->Shape30.Visible = true;
+  f->FreqDisp.Text = "7050";
+  EXPECT_EQ(f->MemEnabled.Text(), "7050");
+  EXPECT_EQ(monitor->AscSend.Text(), "FB00007050000;");
+}
+
+TEST_F(SendFreq, PushesTheFrequencyToTheEmulatedRigLink) {
+  TextRig().SetFreq = "FA<FREQ11>;";
+  PtyPair link;
+  ASSERT_TRUE(link.ok()) << link.error();
+  WriteComportsIni(9, link.slavePath());
+  SentFor("14070.5");
+  EXPECT_EQ(link.readMaster(1, 0.1), "") << "closed: nothing";
+  f->MSComm3.CommPortNumber(9);
+  ASSERT_TRUE(f->MSComm3.PortOpen(true));
+  SentFor("144300");
+  EXPECT_EQ(link.readMaster(14, 1.0), "FA00144300000;");
+}
+
+TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {
+  AddRow("TS-TEST", {{"RigType", "Kenwood"}, {"SetFreq", "FA<FREQ11>;"}, {"Function2", "BC1;/BC0;"},
+                     {"Function4", "KS<F?VAL>;"}});
+  ASSERT_TRUE(Load("TS-TEST"));
+  {
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable("rigfn");
+    ASSERT_TRUE(rs.AddNew());
+    ASSERT_TRUE(rs.SetField("RigName", "TS-TEST"));
+    ASSERT_TRUE(rs.SetField("Freq", "14070.5"));
+    ASSERT_TRUE(rs.SetField("FNT4", "025"));
+    ASSERT_TRUE(rs.SetField("FNP2", "True"));
+    ASSERT_TRUE(rs.SetField("FNP4", "True"));
+    ASSERT_TRUE(rs.Update()) << rs.Error();
+  }
+  f->Text5(0).Text = "kept";
+  EXPECT_EQ(SentFor("14070"), "FA00014070000;") << "no record for this frequency";
+  EXPECT_EQ(f->Text5(0).Text(), "kept");
+  const double before = clk::Monotonic();
+  EXPECT_EQ(SentFor("14070.5"), "FA00014070500;BC1;KS025;") << "flagged keys pressed after the command";
+  EXPECT_EQ(f->Text5(3).Text(), "025");
+  EXPECT_GE(clk::Monotonic() - before, 0.05) << "0.05 s between the keys";
+  EXPECT_TRUE(f->FunctionKeyOn[2]);
+}
+
+// ---- Ten-Tec byte conversions ------------------------------------------------------------
+
+TEST_F(SendFreq, FourByteFrequencies) {
+  struct Case {
+    const char *b4, *b3, *b2, *b1;
+    double value;
+  } reads[] = {
+      {"00", "D6", "C0", "90", 14074000},   {"01", "AB", "3F", "00", 28000000}, {"FF", "FF", "FF", "FF", 4294967295.0},
+      {"00", "00", "0G", "00", 0},          {"", "", "", "", 0},                  {"80", "00", "00", "00", 2147483648.0},
+      {"00", "d6", "c0", "90", 14074000},   {"00", "00", "00", "100", 256},
+  };
+  for (const Case& c : reads)
+    EXPECT_EQ(f->GetDecFromBCD(c.b4, c.b3, c.b2, c.b1), c.value) << c.b4 << c.b3 << c.b2 << c.b1;
+
+  struct Bytes {
+    int32_t value;
+    const char* text;  // entries 4, 3, 2, 1
+  } writes[] = {{14074000, "00D6C090"}, {28000000, "01AB3F00"}, {65536, "00010000"}, {0, "00000000"},
+                {256, "00000100"},      {255, "000000FF"},      {16777216, "01000000"}, {7000000, "006ACFC0"},
+                {-5, "00000000"},       {2147483647, "7FFFFFFF"}};
+  f->FreqBytes[0] = "untouched";
+  for (const Bytes& b : writes) {
+    f->GetByteArrayFromDec(b.value);
+    EXPECT_EQ(f->FreqBytes[4] + f->FreqBytes[3] + f->FreqBytes[2] + f->FreqBytes[1], b.text) << b.value;
+  }
+  EXPECT_EQ(f->FreqBytes[0], "untouched");
+  // the two are inverse to each other
+  for (int32_t v : {1, 255, 256, 65535, 65536, 16777215, 16777216, 14070500, 1296000000, 2147483647}) {
+    f->GetByteArrayFromDec(v);
+    EXPECT_EQ(f->GetDecFromBCD(f->FreqBytes[4], f->FreqBytes[3], f->FreqBytes[2], f->FreqBytes[1]), v);
+  }
+}
+
+}  // namespace
