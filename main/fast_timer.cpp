@@ -11,17 +11,13 @@
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 
+#include "platform/basic/resume.h"
+
 namespace mainwin {
 
 namespace {
 
-template <class Fn>
-void Step(Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception&) {
-  }
-}
+using vb::ResumeNext;
 
 // The level of the meter input scaled by the gain slider, at most 99; a gain of 0 is
 // taken as 1. True when the level passes the threshold slider.
@@ -42,20 +38,20 @@ void FastTimer::WireFastTimer() {
 void FastTimer::Timer1_Timer() {
   auto& f = F();
   ui::FormRef<RigForm> me(&f);
-  Step([&] {
+  ResumeNext([&] {
     if (++MarkerTicks >= 10) {
       MarkerTicks = 0;
       f.Shape13.Visible = false;
     }
   });
-  Step([&] { StepBandScan(); });
+  ResumeNext([&] { StepBandScan(); });
   if (!me) return;
-  Step([&] { LevelStops(); });
+  ResumeNext([&] { LevelStops(); });
   if (!me) return;
   if (f.ReplyMuteTicks > 0) --f.ReplyMuteTicks;
-  Step([&] { SendInitString(); });
+  ResumeNext([&] { SendInitString(); });
   if (!me) return;
-  Step([&] { MeterQuery(); });
+  ResumeNext([&] { MeterQuery(); });
 }
 
 void FastTimer::StepBandScan() {

@@ -4,6 +4,7 @@
 
 #include "platform/basic/colour.h"
 #include "platform/ui/controls.h"
+#include "widgets/candy_button.h"
 
 namespace mainwin {
 
@@ -25,6 +26,12 @@ inline void Lamp(ui::Shape& s, double left, double top, vb::Colour colour = 6528
   s.BorderColor = 0;
   s.Move(left, top, size, size);
   s.Visible = false;
+}
+
+// A panel button of the standard height.
+constexpr double KeyHeight = 255;
+inline void Key(widgets::CandyButton& b, double left, double top, const char* caption, double width = 470) {
+  Place(b, left, top, width, KeyHeight).Caption = caption;
 }
 
 }  // namespace mainwin

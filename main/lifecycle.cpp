@@ -16,18 +16,13 @@
 #include "tuning/band_chart.h"
 #include "widgets/sld60mdl.h"
 
+#include "platform/basic/resume.h"
+
 namespace mainwin {
 
 namespace {
 
-// A step whose failure is passed over: the next step runs.
-template <class Fn>
-void Step(Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception&) {
-  }
-}
+using vb::ResumeNext;
 
 }  // namespace
 
@@ -52,8 +47,8 @@ void Lifecycle::LoadSteps() {
     if (f.SliderValueText[r].empty()) f.SliderValueText[r] = r == 1 ? "   0" : "      0";
   f.ToneScale = 1000;
 
-  Step([&] { keying::OpenSoundDevice(f); });
-  Step([&] { LoadSideTone(22050 * 1.8); });
+  ResumeNext([&] { keying::OpenSoundDevice(f); });
+  ResumeNext([&] { LoadSideTone(22050 * 1.8); });
 
   f.SavedUnlitColor = 8421504;
   f.ButtonBrightColor = f.SavedUnlitColor;
@@ -69,23 +64,23 @@ void Lifecycle::LoadSteps() {
   for (int n = 1; n <= 100; ++n) f.MemoryChannel[n].Freq = "0000";
   f.EmulatedRigEnabled = true;
 
-  Step([&] { f.ReadFormPos(); });
+  ResumeNext([&] { f.ReadFormPos(); });
 
   // graphic sliders: Picture6(11) first, then 1..10
   for (int k : {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-    Step([&] {
+    ResumeNext([&] {
       widgets::InitSlider(k - 1, f.Picture6(k));
       widgets::PaintSliderValue(f.Sliders[k - 1], f.Picture6(k));
     });
   // the stored set shows: turned to the other one, then back by the switch
   f.SliderSet = f.SliderSet == 1 ? 2 : 1;
-  Step([&] { panel::selslidert(f); });
+  ResumeNext([&] { panel::selslidert(f); });
 
   f.UnlitColor = f.SavedUnlitColor;
-  Step([&] { f.SetBColor(); });
+  ResumeNext([&] { f.SetBColor(); });
 
   f.RIGNUMBER = "1";
-  Step([&] { f.GetMem(); });
+  ResumeNext([&] { f.GetMem(); });
   f.Rig1.ForeColor = 255;
   f.xRig1.ForeColor = 255;
   f.C1.Visible = true;
@@ -102,11 +97,11 @@ void Lifecycle::LoadSteps() {
   f.Rem1.Visible = false;
   f.VFO.Text = "5500";
   f.BandCode = 20;
-  Step([&] { tuning::ChartLines(f); });
+  ResumeNext([&] { tuning::ChartLines(f); });
   f.Extra.Visible = true;
 
-  Step([&] { f.InitRig(" "); });
-  Step([&] { f.SendChar1(0, 255, 0, 3, 0, 0); });
+  ResumeNext([&] { f.InitRig(" "); });
+  ResumeNext([&] { f.SendChar1(0, 255, 0, 3, 0, 0); });
 
   f.Timer2.Interval = 1000;
   f.Timer1.Interval = 10;
@@ -118,7 +113,7 @@ void Lifecycle::LoadSteps() {
 
   // local side tone on: reading the box creates the keyboard window (hidden)
   if (ui::Forms::get<keying::KeyScreen>().LocalCW.Value() == 1) {
-    Step([&] {
+    ResumeNext([&] {
       if (f.SideTone) f.SideTone->Stop();
       if (f.ToneScale == 0) return;  // no scale: the tone keeps its rate
       const double rate =
@@ -144,25 +139,25 @@ void Lifecycle::ActivateSteps() {
   const bool saved = f.SavedSlider1 != 0 && f.SavedSlider3 != 0;
   f.Sliders[1].Value = saved ? f.SavedSlider1 : 24;
   f.Sliders[3].Value = saved ? f.SavedSlider3 : 500;
-  Step([&] { widgets::UpdateSliderTexts(2); });
-  Step([&] { widgets::UpdateSliderTexts(4); });
+  ResumeNext([&] { widgets::UpdateSliderTexts(2); });
+  ResumeNext([&] { widgets::UpdateSliderTexts(4); });
   f.CatPttMode = 1;
-  Step([&] { tuning::ChartLines(f); });
+  ResumeNext([&] { tuning::ChartLines(f); });
   f.Label8.Caption = vb::Space(35);
   f.Channel.Text = ".05";
 
   // from here on a failing step is passed over
-  Step([&] {
+  ResumeNext([&] {
     const std::string port = f.Rport.Text();
     if (port.size() == 1 && port[0] >= '0' && port[0] <= '8') f.SelectRigPort(port[0] - '0');
   });
   ui::FormRef<RigForm> me(&f);
-  Step([&] { SendFirstQueries(); });
+  ResumeNext([&] { SendFirstQueries(); });
   if (!me) return;
-  Step([&] {
+  ResumeNext([&] {
     if (f.Front.Value() == 1) SetTopMost(f, static_cast<int16_t>(-1));
   });
-  Step([&] { f.INITDDE(); });
+  ResumeNext([&] { f.INITDDE(); });
   f.Text6.Visible = false;
   f.Command16.ColorButtonUp = f.LitColor;
   f.Command17.ColorButtonUp = f.UnlitColor;
@@ -213,21 +208,21 @@ void Lifecycle::UnloadSteps() {
   clk::SetShuttingDown(true);
   f.Timer1.Enabled = false;
   f.Timer2.Enabled = false;
-  Step([&] { ui::Forms::get<keying::KeyScreen>().Timer1.Enabled = false; });
+  ResumeNext([&] { ui::Forms::get<keying::KeyScreen>().Timer1.Enabled = false; });
 
   // from here on a failing step is passed over
-  Step([&] { f.DDEUnload(); });
-  Step([&] { MaxAllForms(); });
-  Step([&] {
+  ResumeNext([&] { f.DDEUnload(); });
+  ResumeNext([&] { MaxAllForms(); });
+  ResumeNext([&] {
     if (f.Height() > 600) f.WriteFormPos();
   });
-  Step([&] { CloseKeyerDevice(); });
-  Step([&] { f.SaveRig(f.RigName); });
-  Step([&] { f.SaveMem(); });
+  ResumeNext([&] { CloseKeyerDevice(); });
+  ResumeNext([&] { f.SaveRig(f.RigName); });
+  ResumeNext([&] { f.SaveMem(); });
   f.StartedFlag = false;
   f.FirstQueriesSent = false;
   f.AnalyserStopFlag = true;
-  Step([&] { UnloadStuff(); });
+  ResumeNext([&] { UnloadStuff(); });
   QCoreApplication::quit();
 }
 

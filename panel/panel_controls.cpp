@@ -6,16 +6,12 @@
 
 namespace panel {
 
+using mainwin::Key;
+using mainwin::KeyHeight;
 using mainwin::Lamp;
 using mainwin::Place;
 
 namespace {
-
-constexpr double KeyHeight = 255;
-
-void Key(CandyButton& b, double left, double top, const char* caption, double width = 470) {
-  Place(b, left, top, width, KeyHeight).Caption = caption;
-}
 
 // The S-meter scale on the meter face: S1..S9 in black, +20..+60 dB in red, on an arc.
 void DrawMeterScale(ui::PictureBox& face) {

@@ -7,16 +7,12 @@
 
 namespace tuning {
 
+using mainwin::Key;
+using mainwin::KeyHeight;
 using mainwin::Lamp;
 using mainwin::Place;
 
 namespace {
-
-constexpr double KeyHeight = 255;
-
-void Key(CandyButton& b, double left, double top, const char* caption, double width = 470) {
-  Place(b, left, top, width, KeyHeight).Caption = caption;
-}
 
 // A large label in the place of the button it stands for (large-display mode).
 void Large(ui::Label& l, const CandyButton& over, const char* caption, vb::Colour back) {

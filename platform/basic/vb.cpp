@@ -269,4 +269,8 @@ std::string Hex(long long v) {
 
 bool IsNumeric(std::string_view s) { return ToDouble(s).has_value(); }
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), isDigit);
+}
+
 }  // namespace vb

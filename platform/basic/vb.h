@@ -66,6 +66,8 @@ std::string Chr(int code);               // one byte
 int Asc(std::string_view s);             // code of the first byte; 0 for ""
 std::string Hex(long long v);            // upper case; negatives as 32-bit two's complement
 bool IsNumeric(std::string_view s);
+// True for a non-empty text of the digits 0-9 only.
+bool AllDigits(std::string_view s);
 
 // Booleans of the original are 16-bit with true = -1.
 constexpr int16_t True = -1;

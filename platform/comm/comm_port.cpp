@@ -1,5 +1,6 @@
 #include "platform/comm/comm_port.h"
 
+#include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 
 #include <poll.h>
@@ -30,12 +31,7 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+using vb::AllDigits;
 
 // A decimal number of at most 9 digits; -1 when not that.
 long DecimalOf(std::string_view s) {

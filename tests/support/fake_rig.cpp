@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 
@@ -314,12 +315,7 @@ std::string Digits(long long v, int n) {
   return s;
 }
 
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
+using vb::AllDigits;
 
 long long Number(std::string_view s) {
   long long v = 0;
