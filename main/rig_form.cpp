@@ -65,6 +65,7 @@ namespace rig {
 mainwin::RigForm& Engine::F() { return static_cast<mainwin::RigForm&>(*this); }
 }  // namespace rig
 namespace tuning { mainwin::RigForm& Tuning::F() { return static_cast<mainwin::RigForm&>(*this); } }
+namespace tuning { mainwin::RigForm& ModeSetters::F() { return static_cast<mainwin::RigForm&>(*this); } }
 namespace mainwin {
 RigForm& Lifecycle::F() { return static_cast<RigForm&>(*this); }
 RigForm& MainMenus::F() { return static_cast<RigForm&>(*this); }

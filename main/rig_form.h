@@ -22,6 +22,7 @@
 #include "rig/engine.h"
 #include "rig/poll.h"
 #include "rig/rig_controls.h"
+#include "tuning/mode_setters.h"
 #include "tuning/tuning.h"
 #include "tuning/tuning_controls.h"
 #include "tuning/tuning_state.h"
@@ -45,7 +46,7 @@ class RigForm : public ui::Form,
                 public StateFiles,
                 public SetupWriter,
                 public rig::Engine,
-                public tuning::Tuning,
+                public tuning::Tuning, public tuning::ModeSetters,
                 public panel::Panel,
                 public Lifecycle, public MainMenus, public PortSelector, public FastTimer, public ClockWatch,
                 public RigService, public keying::Keying, public rig::Poll {

@@ -1,6 +1,12 @@
 #include "main/rig_service.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/dde/client.h"
 #include "platform/ui/dialogs.h"
 
 namespace mainwin {
@@ -8,7 +14,98 @@ namespace mainwin {
 namespace {
 constexpr const char* Service = "HRD_RADIO_000";
 constexpr const char* Topic = "HRD_CAT";
+// The digital-mode program's link: application and topic, parted by "|".
+constexpr std::string_view DigitalLink = "HamScope|LogData";
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The text that starts five characters after the start of key (the character after the
+// key is skipped), at most 255 characters, blanks trimmed; nullopt without the key.
+std::optional<std::string> After(std::string_view command, std::string_view key, long long length = 255) {
+  long long at = vb::InStr(command, key);
+  if (at == 0) return std::nullopt;
+  return vb::Trim(vb::Mid(command, at + 5, length));
+}
 }  // namespace
+
+namespace rigservice {
+
+std::optional<std::string> HertzAnswer(std::string_view freqDisp) {
+  const double khz = vb::Val(freqDisp);
+  if (!(khz >= 1000 && khz < 99000)) return std::nullopt;
+  // Only the whole kilohertz and the first two decimals count (10 Hz), as written. The
+  // reader skips blanks anywhere, so they are left out here too.
+  std::string t;
+  for (char c : freqDisp)
+    if (c != ' ' && c != '\t' && c != '\n') t += c;
+  size_t i = 0;
+  if (i < t.size() && t[i] == '+') ++i;
+  std::string whole, decimals;
+  while (i < t.size() && Digit(t[i])) whole += t[i++];
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && Digit(t[i])) decimals += t[i++];
+  }
+  const bool written = !whole.empty() || !decimals.empty();
+  const bool exponent = i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd');
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  long long tens;  // the frequency in tens of hertz
+  if (written && !exponent && whole.size() <= 5) {
+    decimals = (decimals + "00").substr(0, 2);
+    tens = (whole.empty() ? 0 : std::stoll(whole)) * 100 + std::stoll(decimals);
+  } else {  // a number written with an exponent, or in hexadecimal
+    tens = static_cast<long long>(std::floor(khz * 100 + 1e-6));
+  }
+  const long long hertz = tens * 10;
+  if (hertz < 1000000 || hertz >= 99000000) return std::nullopt;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lld", hertz);
+  return std::string(text);
+}
+
+std::optional<std::string> ModeAnswer(std::string_view modeCaption) {
+  std::string m = vb::Trim(modeCaption);
+  if (m == "RTTY") m = "FSK";
+  if (m == "USB" || m == "CW" || m == "LSB" || m == "AM" || m == "FSK") return m;
+  return std::nullopt;
+}
+
+std::string CommandMode(std::string_view command) {
+  auto m = After(command, "MODE");
+  if (!m) return {};
+  const std::string text = vb::UCase(*m);
+  // each test overrides the ones before
+  std::string mode;
+  if (Contains(text, "USB")) mode = "USB";
+  if (Contains(text, "LSB")) mode = "LSB";
+  if (Contains(text, "CW")) mode = "CW";
+  if (Contains(text, "FM")) mode = "FM";
+  if (Contains(text, "AM")) mode = "AM";
+  if (Contains(text, "RTTY")) mode = "RTTY";
+  if (Contains(text, "FSK")) mode = "RTTY";
+  return mode;
+}
+
+bool HasFreqPart(std::string_view command) { return vb::InStr(command, "FREQ") != 0; }
+
+std::optional<std::string> CommandFrequency(std::string_view command) {
+  auto f = After(command, "FREQ", -1);
+  if (!f) return std::nullopt;
+  const std::string word = f->substr(0, f->find(' '));
+  if (word.empty() || word.size() > 255) return std::nullopt;
+  for (char c : word)
+    if (!Digit(c)) return std::nullopt;  // no sign, point, exponent or letters
+  const std::string digits = word.substr(std::min(word.find_first_not_of('0'), word.size()));
+  if (digits.size() > 10) return std::nullopt;  // 10 GHz and more
+  const long long hertz = digits.empty() ? 0 : std::stoll(digits);
+  if (hertz < 1000) return std::nullopt;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", hertz / 1000, hertz % 1000 / 10);
+  return std::string(text);
+}
+
+}  // namespace rigservice
 
 void RigService::INITDDE() {
   if (dde_) return;
@@ -23,7 +120,7 @@ void RigService::INITDDE() {
     return;
   }
   dde_ = std::move(instance);
-  if (dde_->Connect(Service, Topic)) {
+  if (dde_->Connect(Service, Topic)) {  // another server answers: it keeps the service
     DdeReady = true;
     return;
   }
@@ -38,12 +135,93 @@ void RigService::DDEUnload() {
   DdeReady = false;
 }
 
-dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
-  DdeBusy = true;
-  dde::Result r = dde::Result::NoData();
-  if (t.type == dde::Xtyp::Connect) r = dde::Result::Value(1);
-  DdeBusy = false;
-  return r;
+void RigService::SendDDEx(std::string_view) {
+  if (dde_) dde_->PostAdvise();
 }
+
+dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
+  // Both flags are back as they were on every return: clear after the outermost call,
+  // also when a transaction arrives while another one yields.
+  struct Restore {
+    bool &busy, &setting;
+    bool wasBusy, wasSetting;
+    ~Restore() {
+      busy = wasBusy;
+      setting = wasSetting;
+    }
+  } restore{DdeBusy, DdeSetting, DdeBusy, DdeSetting};
+  DdeBusy = true;
+
+  const std::string item = vb::UCase(t.item);
+  switch (t.type) {
+    case dde::Xtyp::Connect: return dde::Result::Value(1);
+    case dde::Xtyp::WildConnect: return dde::Result::NoData();
+    case dde::Xtyp::AdvStart:
+      if (Contains(item, "HRD_HERTZ") || Contains(item, "HRD_MODE")) {
+        DdeAdviseActive = true;
+        return dde::Result::Value(1);
+      }
+      return dde::Result::Value(0);
+    case dde::Xtyp::Request:
+    case dde::Xtyp::AdvReq: {
+      auto answer = Answer(item);
+      return answer ? dde::Result::Data(*answer) : dde::Result::NoData();
+    }
+    case dde::Xtyp::Poke:
+      if (item != "POKE") return dde::Result::Value(dde::DDE_FNOTPROCESSED);
+      F().WindowState = ui::vbNormal;  // the data means nothing
+      return dde::Result::Value(dde::DDE_FACK);
+    case dde::Xtyp::Execute: return dde::Result::Value(Execute(t.data));
+    case dde::Xtyp::AdvData: return dde::Result::Value(dde::DDE_FACK);
+    default: return dde::Result::NoData();
+  }
+}
+
+std::optional<std::string> RigService::Answer(const std::string& item) {
+  RigForm& f = F();
+  if (Contains(item, "HRD_RADIO")) return vb::Trim(f.Caption());
+  if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.FreqDisp.Text());
+  if (Contains(item, "HRD_MODE")) return rigservice::ModeAnswer(f.Mode.Caption());
+  return std::nullopt;
+}
+
+// A command text: the mode first, then the frequency. A frequency that is not a valid
+// number of hertz refuses the whole command, so nothing changes.
+unsigned RigService::Execute(const std::string& data) {
+  const std::string command = vb::UCase(data.substr(0, data.find('\0')));  // text ends at a zero byte
+  std::optional<std::string> freq;
+  if (rigservice::HasFreqPart(command)) {
+    freq = rigservice::CommandFrequency(command);
+    if (!freq) return dde::DDE_FNOTPROCESSED;
+  }
+  RigForm& f = F();
+  ui::FormRef<RigForm> me(&f);
+  if (vb::InStr(command, "MODE") != 0) {
+    DdeSetting = true;
+    const std::string mode = rigservice::CommandMode(command);
+    if (mode == "USB") f.SetUpper();
+    if (mode == "LSB") f.SetLower();
+    if (mode == "CW") f.SetCW();
+    if (mode == "FM") f.SetFM();
+    if (mode == "AM") f.SetAM();
+    if (mode == "RTTY") f.SetRTTY();
+    if (!me) return dde::DDE_FACK;
+  }
+  if (freq) {
+    DdeSetting = true;
+    f.FreqDisp.Text = *freq;  // its change event sends it to the rig, without advising back
+  }
+  return dde::DDE_FACK;
+}
+
+void RigService::SendRTTY(std::string_view item) {
+  const size_t bar = DigitalLink.find('|');
+  dde::LinkPoke(std::string(DigitalLink.substr(0, bar)), std::string(DigitalLink.substr(bar + 1)), std::string(item),
+                F().Freq.Text());  // no such program: nothing happens
+}
+
+void RigService::SendRTTYFun() { SendRTTY("radio"); }
+
+void RigService::SendPacket() {}
 
 }  // namespace mainwin

@@ -11,30 +11,43 @@ void Poll::PollRig(std::string_view divider) {
   auto& f = F();
   if (vb::UCase(f.RigType) == "KENWOOD") {
     if (f.XmitDot1.Visible()) {
+      // the meter chosen last: select it and read it
       const std::string query = "RM" + f.MeterNumber + ";RM;";
       if (f.MSComm1.PortOpen()) f.MSComm1.Output(query);
-      if (ui::Forms::Visible<DebugFormF>()) ui::Forms::get<DebugFormF>().DisplayTX(query);
+      if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(query);
       return;
     }
     f.SendData("XGETSMETER");
     f.SendData("XREADMODE");
     return;
   }
-  // the general cycle: input already waiting is read instead of the next query
+
   ui::FormRef<mainwin::RigForm> me(&f);
-  auto waiting = [&f] { return f.MSComm1.PortOpen() && f.MSComm1.InBufferCount() > 0; };
+  // while the operator tunes the cycle holds back; the next one comes later
+  auto holdBack = [&f] {
+    if (!f.KnobDragFlag && !f.TuneHeld) return false;
+    f.PollDivider = -2;
+    return true;
+  };
+  auto waiting = [&f] { return f.MSComm1.InBufferCount() >= 1; };  // a closed port has none
+  auto pause = [&me] {
+    clk::Wait(kPollPause);
+    return me && !clk::ShuttingDown();
+  };
+
+  if (holdBack()) return;
   if (waiting()) return f.GetData(divider);
   f.SendData("XGETSMETER");
-  clk::Wait(0.15);
-  if (!me) return;
+  if (!pause()) return;
   if (waiting()) return f.GetData(divider);
-  clk::Wait(0.15);
-  if (!me) return;
+  if (!pause()) return;
+  if (holdBack()) return;
   if (!waiting()) f.SendData("XREADMODE");
   if (waiting()) return f.GetData(divider);
-  clk::Wait(0.15);
-  if (!me) return;
+  if (!pause()) return;
+  if (holdBack()) return;
   if (!waiting()) f.SendData("XGETFREQ");
+  f.SetPriv(divider);
 }
 
 }  // namespace rig

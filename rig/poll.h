@@ -20,10 +20,15 @@ struct PollState {
 class Poll : public PollState {
  public:
   // One cycle. KENWOOD rigs: while transmitting the meter query "RM<n>;RM;" straight to
-  // the open rig port, else "XGETSMETER" and "XREADMODE". Other rigs: "XGETSMETER",
-  // "XREADMODE" and "XGETFREQ" 0.15 s apart; a reply found waiting is read instead of the
-  // next query and ends the cycle.
+  // the open rig port (and to the serial monitor), else "XGETSMETER" and "XREADMODE".
+  // Other rigs: "XGETSMETER", then after 0.3 s "XREADMODE" and after another 0.15 s
+  // "XGETFREQ", then the band-plan pass; input found waiting is read instead of the next
+  // query and ends the cycle, and while the operator tunes (knob dragged, arrow held) the
+  // cycle holds back and the next one comes two clock changes later. The divider text is
+  // handed on to the reply reader and the band-plan pass.
   void PollRig(std::string_view divider);
+
+  static constexpr double kPollPause = 0.15;  // seconds between the steps of a cycle
 
  protected:
   mainwin::RigForm& F();

@@ -14,16 +14,10 @@ namespace {
 
 using vb::InStr;
 using vb::Left;
+using vb::AllDigits;
 using vb::Mid;
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
-
-bool AllDigits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
 
 // The four models whose frequency replies carry 8 digits in the Kenwood family.
 bool InFtdxList(const std::string& upperName) {

@@ -1,0 +1,409 @@
+// The rig link end to end: the rig port opened by InitComm on a pseudo-terminal, a fake
+// rig of the family on the far side, replies framed and parsed into the main window,
+// frequency changes going out, and what the serial monitor shows of it all.
+#include <memory>
+
+#include "rig/engine.h"
+#include "tests/rig/rig_fixture.h"
+#include "tests/support/fake_rig.h"
+#include "tests/support/pty_pair.h"
+
+namespace {
+
+using fakerig::Family;
+using fakerig::FakeRig;
+using fakerig::Reply;
+
+// Hexadecimal pairs without blanks, a line break after each line feed: the received box.
+std::string ReceivedHex(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    std::string pair = HexOf(std::string_view(&c, 1));
+    out += pair;
+    if (pair == "0A") out += "\r\n";
+  }
+  return out;
+}
+std::string SentHex(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) out += HexOf(std::string_view(&c, 1));
+  return out;
+}
+
+class RigLink : public RigFixture {
+ protected:
+  // The shipped model on COM1, opened as the power button opens it.
+  void Connect(const std::string& model, Family family) {
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    ASSERT_TRUE(Load(model));
+    f->Rport.Text = "1";
+    f->Rspeed.Text = "9600";
+    f->Rstop.Text = "1";
+    f->Show();
+    f->InitComm();
+    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    rig = std::make_unique<FakeRig>(family, pty);
+    Display("14000.00");
+    monitor->Command2_Click();
+  }
+  void Display(const std::string& khz) {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = khz;
+    f->FreqEchoLock = false;
+  }
+  void Run(double seconds) { clock.wait(seconds); }
+  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
+  // The monitor shows exactly what crossed the line, both ways.
+  void ExpectMonitorMatchesTheLine() {
+    EXPECT_EQ(monitor->AscText.Text(), rig->sent());
+    EXPECT_EQ(monitor->PacketRCV.Text(), ReceivedHex(rig->sent()));
+    EXPECT_EQ(monitor->AscSend.Text(), rig->received());
+    EXPECT_EQ(monitor->PacketSend.Text(), SentHex(rig->received()));
+  }
+
+  PtyPair pty;
+  std::unique_ptr<FakeRig> rig;
+};
+
+// ---- Kenwood -------------------------------------------------------------------------------
+
+TEST_F(RigLink, KenwoodStatusReplyReachesTheWindow) {
+  Connect("TS-2000", Family::Kenwood);
+  rig->send("IF00014250000     -001011000030000000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(f->Mode.Caption(), "  CW");
+  EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT lamp";
+  EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT lamp";
+  EXPECT_EQ(f->Text4.Text(), "-0010");
+  // the status frequency is taken like an operator's change, so it goes back to the rig
+  EXPECT_EQ(rig->received(), "FA00014250000;");
+  ExpectMonitorMatchesTheLine();
+}
+
+TEST_F(RigLink, OperatorsFrequencyGoesOutKenwoodForm) {
+  Connect("TS-2000", Family::Kenwood);
+  f->FreqDisp.InputText("14070.5", 0);
+  Run(0.1);
+  EXPECT_EQ(rig->received(), "FA00014070500;");
+  f->FreqDisp.InputText("144100.5", 0);
+  Run(0.1);
+  EXPECT_EQ(rig->received(), "FA00014070500;FA00144100500;") << "a 2 m frequency with all its digits";
+  EXPECT_EQ(f->ReplyMuteTicks, 0);
+  ExpectMonitorMatchesTheLine();
+}
+
+TEST_F(RigLink, OperatorsFrequencyGoesOutFtDxForm) {
+  Connect("FT-DX5000", Family::FtDx);
+  f->FreqDisp.InputText("14070.5", 0);
+  Run(0.1);
+  EXPECT_EQ(rig->received(), "FA14070500;");
+  EXPECT_EQ(f->ReplyMuteTicks, 40) << "its own report of the change is not read back";
+  ExpectMonitorMatchesTheLine();
+}
+
+TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
+  Connect("FT-DX5000", Family::FtDx);
+  rig->send("IF00114250000+001000300000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(f->Mode.Caption(), "  CW");
+  EXPECT_FALSE(f->Shape33.Visible());
+  EXPECT_FALSE(f->Shape34.Visible());
+  EXPECT_EQ(f->Text4.Text(), "+0010");
+  EXPECT_EQ(rig->received(), "FA14250000;");
+  ExpectMonitorMatchesTheLine();
+
+  // the set-frequency command muted the replies for 40 ticks of the fast timer
+  EXPECT_EQ(f->ReplyMuteTicks, 40);
+  rig->send("FA07050000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  f->ReplyMuteTicks = 0;
+  rig->send("FA07050000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+}
+
+TEST_F(RigLink, HundredsOfMegahertzKeepAllDigits) {
+  Connect("TS-2000", Family::Kenwood);
+  rig->send("IF00144200000     +000000000020000000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "144200.00");
+  EXPECT_EQ(rig->received(), "FA00144200000;") << "the rig is not sent to 44.2 MHz";
+  rig->send("FB00432100000;");
+  Run(0.2);
+  EXPECT_EQ(f->MemEnabled.Text(), "432100");
+}
+
+// ---- framing ---------------------------------------------------------------------------
+
+TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
+  Connect("TS-2000", Family::Kenwood);
+  struct Case {
+    const char* name;
+    Reply reply;
+    double probe;            // when to look in while the reply comes
+    bool readingAtProbe;     // a GetData call is still collecting
+    const char* bufferAtProbe;
+    const char* freq;
+    const char* memEnabled;
+  } cases[] = {
+      {"pieces 0.02 s apart: one read", Reply("FA0001").then(0.02, "40700").then(0.02, "00;"), 0.03, true, "",
+       "14070", ""},
+      {"pieces 0.2 s apart: joined in the buffer", Reply("FA0001").then(0.2, "4070000;"), 0.1, false, "FA0001",
+       "14070", ""},
+      {"two replies at once", Reply("FB00007050000;FA00014070000;"), 0.01, false, "", "14070", "7050"},
+      {"garbage before the reply", Reply("\x13xyz;FA00014070000;"), 0.01, false, "", "14070", ""},
+      {"garbage, then the reply later", Reply("\x13xyz").then(0.2, "FA00014070000;"), 0.1, false, "\x13xyz", "14070",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Display("14000.00");
+    f->MemEnabled.Text = "";
+    f->RcvBuffer.clear();
+    bool busy = false;
+    std::string buffer = "unprobed";
+    const double start = clk::Monotonic();
+    clock.after(c.probe, [&] {
+      busy = f->GetDataBusy;
+      buffer = f->RcvBuffer;
+    });
+    rig->send(c.reply);
+    Run(0.6);
+    EXPECT_EQ(busy, c.readingAtProbe);
+    EXPECT_EQ(buffer, c.bufferAtProbe);
+    EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled);
+    EXPECT_EQ(f->RcvBuffer, "");
+    EXPECT_LT(clk::Monotonic() - start, 0.7);
+  }
+  EXPECT_EQ(rig->received(), "") << "frequency replies are not sent back";
+}
+
+// The pause that ends a reply is measured on a monotonic clock: it is not skipped in the
+// first seconds after midnight, and it ends when midnight passes during it.
+TEST_F(RigLink, ReplyPausesAroundMidnight) {
+  Connect("TS-2000", Family::Kenwood);
+  for (float dayStart : {86399.98f, 5.0f}) {
+    SCOPED_TRACE(dayStart);
+    clk::TestClock night(dayStart);  // in use until the end of this pass
+    Display("14000.00");
+    bool busy = false;
+    night.after(0.03, [&] { busy = f->GetDataBusy; });
+    rig->send(Reply("FA0001").then(0.02, "40700").then(0.02, "00;"));
+    night.wait(0.3);
+    EXPECT_TRUE(busy) << "still collecting the pieces of one reply";
+    EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  }
+}
+
+// ---- replies dropped after a frequency change ------------------------------------------
+
+TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
+  Connect("TS-2000", Family::Kenwood);
+  for (bool aInfo : {true, false}) {
+    SCOPED_TRACE(aInfo);
+    f->CandyButton1(13).ColorButtonUp = aInfo ? f->LitColor : f->UnlitColor;
+    Display("14000.00");
+    monitor->Command2_Click();
+    f->FreqDisp.InputText("14070.5", 0);
+    EXPECT_EQ(f->DropRepliesFlag, aInfo);
+    rig->send("FA00014100000;");  // a report from before the change, still on its way
+    Run(0.2);
+    EXPECT_EQ(f->FreqDisp.Text(), aInfo ? "14070.5" : "14100");
+    EXPECT_EQ(monitor->AscText.Text(), aInfo ? "" : "FA00014100000;");
+    EXPECT_EQ(f->MSComm1.InBufferCount(), 0);
+    // the clock counts the flag down; at the third change replies are read again
+    for (int i = 0; i < 3; ++i) f->RIGGMT_Change();
+    EXPECT_FALSE(f->DropRepliesFlag);
+    rig->send("FA00014120000;");
+    Run(0.2);
+    EXPECT_EQ(f->FreqDisp.Text(), "14120");
+  }
+}
+
+// ---- the serial monitor's command line ------------------------------------------------------
+
+TEST_F(RigLink, TypedCommandGoesToTheRigAndItsReplyShows) {
+  Connect("TS-2000", Family::Kenwood);
+  auto state = std::make_shared<fakerig::RigState>();
+  state->freqA = 14074000;
+  rig->onRequest(fakerig::SimpleRig(Family::Kenwood, state));
+  monitor->Text1.InputText("fa;", 3);
+  monitor->Command3.InputClick();
+  Run(0.2);
+  EXPECT_EQ(monitor->Text1.Text(), "FA;");
+  EXPECT_EQ(rig->received(), "FA;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14074");
+  ExpectMonitorMatchesTheLine();
+}
+
+// ---- bad input -------------------------------------------------------------------------
+
+TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
+  Connect("TS-2000", Family::Kenwood);
+  const std::string statusTail = "     +0000" "000000" "2" "0000000" ";";  // mode USB at 30
+  struct Case {
+    const char* name;
+    Reply reply;
+    const char* freq;
+    size_t bufferAtMost;
+    const char* sentBack;
+  } cases[] = {
+      {"cut off", Reply("FA000140"), "14000.00", 8, ""},
+      {"cut off, then whole ones", Reply("FA000140").then(0.2, "FA00014070000;").then(0.2, "FA00014080000;"), "14080",
+       0, ""},
+      {"long run without an end, then a reply", Reply(std::string(600, 'A')).then(0.2, "FA00014070000;"), "14070", 0,
+       ""},
+      {"over-long frequency reply", Reply("FA00014070000123456789;"), "14070", 0, ""},
+      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0,
+       "FA00014250000;"},
+      {"NUL and FF around a reply", Reply(std::string("\0\xFF", 2) + "FA00014070000;" + std::string("\xFF\0", 2)),
+       "14070", 2, ""},
+      {"FF among the digits", Reply("FA000140\xFF""0000;"), "14000.00", 0, ""},
+      {"NUL among the status digits", Reply(std::string("IF0001425") + '\0' + "000" + statusTail), "14000.00", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Display("14000.00");
+    f->RcvBuffer.clear();
+    rig->clearRecord();
+    monitor->Command2_Click();
+    rig->send(c.reply);
+    Run(0.8);
+    EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    EXPECT_LE(f->RcvBuffer.size(), c.bufferAtMost);
+    EXPECT_EQ(rig->received(), c.sentBack);
+    EXPECT_TRUE(f->MSComm1.PortOpen());
+    ExpectMonitorMatchesTheLine();
+  }
+}
+
+TEST_F(RigLink, ARigThatNeverAnswers) {
+  Connect("TS-2000", Family::Kenwood);
+  f->SendData("XGETFREQ");
+  Run(1.0);
+  EXPECT_EQ(rig->received(), "FA;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  const double start = clk::Monotonic();
+  f->GetData();
+  EXPECT_LT(clk::Monotonic() - start, 0.001) << "nothing waiting: no wait at all";
+  EXPECT_FALSE(f->GetDataBusy);
+}
+
+TEST_F(RigLink, ARigThatNeverStopsIsReadForABoundedTime) {
+  Connect("TS-2000", Family::Kenwood);
+  auto served = std::make_shared<int>(0);
+  for (int i = 1; i <= 30; ++i) clock.after(0.1 * i, [served] { ++*served; });  // other events of the program
+  rig->send(Reply::Paced(std::string(600, '7'), 0.01));
+  const double start = clk::Monotonic();
+  Run(0.001);  // the first byte's receive event reads until the bound
+  const double read = clk::Monotonic() - start;
+  EXPECT_GE(read, rig::Engine::kReplyReadLimit);
+  EXPECT_LE(read, rig::Engine::kReplyReadLimit + 0.1);
+  EXPECT_GE(*served, 19) << "events were served while the reply was read";
+  EXPECT_LE(f->RcvBuffer.size(), 255u);
+  EXPECT_FALSE(f->GetDataBusy);
+  Run(4.5);  // the rest comes in further bounded reads
+  EXPECT_EQ(*served, 30);
+  EXPECT_EQ(rig->sent().size(), 600u);
+  EXPECT_LE(f->RcvBuffer.size(), 255u);
+}
+
+TEST_F(RigLink, TheLineGoingAwayMidReply) {
+  Connect("TS-2000", Family::Kenwood);
+  rig->send(Reply("IF0001425").thenClose(0.01));
+  Run(0.5);
+  EXPECT_FALSE(f->MSComm1.PortOpen());
+  EXPECT_NE(f->MsgArea.Text().find("Rig port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  // the program goes on without the rig
+  f->SendData("XGETFREQ");
+  f->FreqDisp.InputText("14070.5", 0);
+  f->GetData();
+  Run(0.1);
+  EXPECT_FALSE(f->GetDataBusy);
+  EXPECT_EQ(dialogs.shown.size(), 0u);
+}
+
+// ---- opening the rig port ------------------------------------------------------------------
+
+TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
+  ASSERT_TRUE(pty.ok());
+  WriteComportsIni(1, pty.slavePath());
+  PtyPair second;
+  WriteComportsIni(2, second.slavePath());
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  ASSERT_TRUE(Load("TS-2000"));
+  f->Rspeed.Text = " 4800 ";
+  f->Rstop.Text = " 2 ";
+  f->PortRtsOn[1] = true;
+  f->PortDtrOn[1] = false;
+
+  f->Rport.Text = "1";
+  f->InitComm();
+  EXPECT_FALSE(f->MSComm1.PortOpen()) << "the main window is hidden";
+  f->Show();
+  f->InitComm();
+  ASSERT_TRUE(f->MSComm1.PortOpen());
+  EXPECT_EQ(f->MSComm1.Settings(), "4800,N,8,2");
+  EXPECT_TRUE(f->MSComm1.RTSEnable());
+  EXPECT_FALSE(f->MSComm1.DTREnable());
+  EXPECT_EQ(f->MSComm1.RThreshold(), 1);
+
+  // guards leave an open port as it is
+  f->Rport.Text = "0";
+  f->InitComm();
+  EXPECT_TRUE(f->MSComm1.PortOpen());
+  f->Rport.Text = "2";
+  f->RigName = "None";
+  f->InitComm();
+  EXPECT_EQ(f->MSComm1.CommPortNumber(), 1);
+
+  // a second call reopens, on the port now selected
+  f->RigName = "TS-2000";
+  f->InitComm();
+  EXPECT_TRUE(f->MSComm1.PortOpen());
+  EXPECT_EQ(f->MSComm1.CommPortNumber(), 2);
+
+  // a port in use elsewhere stays closed, without a message
+  comm::CommPort other;
+  other.CommPortNumber(1);
+  ASSERT_TRUE(other.PortOpen(true));
+  f->Rport.Text = "1";
+  f->InitComm();
+  EXPECT_FALSE(f->MSComm1.PortOpen());
+  EXPECT_EQ(dialogs.shown.size(), 0u);
+}
+
+TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {
+  Connect("TS-2000", Family::Kenwood);
+  f->DropRepliesFlag = true;
+  f->DropRepliesCount = 5;
+  rig->send("FA00014070000;IF00014070000     +000000000020000000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(monitor->AscText.Text(), "") << "never reached the reply reader";
+  EXPECT_EQ(f->MSComm1.InBufferCount(), 0);
+}
+
+TEST_F(RigLink, AReadWithNothingWaiting) {
+  Connect("TS-2000", Family::Kenwood);
+  f->PendingSliderId = "SL1";
+  f->RcvBuffer = "FA0";
+  f->GetData();
+  EXPECT_EQ(f->PendingSliderId, "");
+  EXPECT_EQ(f->RcvBuffer, "FA0");
+  EXPECT_FALSE(f->GetDataBusy);
+  f->RigDef.SendAsHex = true;
+  f->PendingSliderId = "SL1";
+  f->GetData();
+  EXPECT_EQ(f->PendingSliderId, "SL1") << "kept for a byte-coded reply";
+}
+
+}  // namespace
