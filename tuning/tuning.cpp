@@ -15,10 +15,20 @@ void Tuning::FreqDisp_Change() {
   ui::FormRef<mainwin::RigForm> me(&f);
   if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
   if (!me) return;
+  if (f.DdeAdviseActive && !f.DdeSetting && !f.DdeBusy) f.SendDDEx("");  // advise the rig service's clients
   if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
 }
 
-void Tuning::FChange() { F().SendFreq(""); }
+void Tuning::FChange() {
+  mainwin::RigForm& f = F();
+  if (f.DigitalPokeOn) {  // the digital-mode program follows the display
+    ui::FormRef<mainwin::RigForm> me(&f);
+    f.Freq.Text = vb::CStr(vb::Val(f.FreqDisp.Text()) + vb::Val(f.DigitalPokeOffset));
+    f.SendRTTYFun();
+    if (!me) return;
+  }
+  f.SendFreq("");
+}
 
 void Tuning::SetPriv(std::string_view) {}
 

@@ -287,8 +287,8 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
 
 TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
   RigForm& w = Start();
-  dde::Client c;
-  ASSERT_TRUE(c.connect(kService, kTopic));
+  dde::Client client;
+  ASSERT_TRUE(client.connect(kService, kTopic));
   struct Case {
     const char* command;
     const char* display;
@@ -306,7 +306,7 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
   };
   for (const Case& c : cases) {
     rig->clearRecord();
-    EXPECT_TRUE(c.execute(c.command)) << c.command;
+    EXPECT_TRUE(client.execute(c.command)) << c.command;
     EXPECT_EQ(w.FreqDisp.Text(), c.display) << c.command;
     EXPECT_EQ(w.Mode.Caption(), c.mode) << c.command;
     EXPECT_EQ(RigGot(), c.wire) << c.command;
@@ -622,6 +622,34 @@ TEST_F(RigServiceTest, FreqBoxIsPokedToTheDigitalProgramWhenOneListens) {
   EXPECT_EQ(program.pokes[1].item, "other");
   w.SendPacket();
   EXPECT_EQ(program.pokes.size(), 2u);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// With the digital poke on, each frequency change the operator makes goes to the digital
+// program first (display plus offset), then to the rig; with nobody listening only to the rig.
+TEST_F(RigServiceTest, OperatorsTuningIsPokedWhileTheDigitalPokeIsOn) {
+  RigForm& w = Start();
+  DigitalProgram program;
+  ASSERT_TRUE(program.start());
+  w.FreqDisp.InputText("14070.00", 8);
+  EXPECT_TRUE(program.pokes.empty());  // the poke is off
+  EXPECT_EQ(RigGot(), "FA00014070000;");
+
+  w.DigitalPokeOn = true;
+  w.DigitalPokeOffset = "1.5";
+  rig->clearRecord();
+  w.FreqDisp.InputText("14080.00", 8);
+  ASSERT_EQ(program.pokes.size(), 1u);
+  EXPECT_EQ(program.pokes[0].item, "radio");
+  EXPECT_EQ(program.pokes[0].data, "14081.5");
+  EXPECT_EQ(w.Freq.Text(), "14081.5");
+  EXPECT_EQ(RigGot(), "FA00014080000;");
+
+  program.dde.Uninitialize();  // the program ends
+  rig->clearRecord();
+  w.FreqDisp.InputText("14090.00", 8);
+  EXPECT_EQ(w.Freq.Text(), "14091.5");
+  EXPECT_EQ(RigGot(), "FA00014090000;");
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
