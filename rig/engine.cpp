@@ -670,6 +670,10 @@ bool Engine::SetRig(std::string_view) {
     bar.Min = r.top;
   };
   auto& S = f.Sliders;
+  // a bar whose value the new range moves sends nothing to the rig: the operator did not
+  // move it
+  const bool echoLock = SliderEchoLock;
+  SliderEchoLock = true;
   apply(RigDef.Notch, S[9], f.Knotch);
   apply(RigDef.Power, S[7], f.PGain);
   apply(RigDef.SET_ALPHA, S[10], f.VScroll1(2));
@@ -688,6 +692,7 @@ bool Engine::SetRig(std::string_view) {
   if (vb::UCase(RigType) == "ICOM") ToneScale = 254;
   apply(RigDef.USER4, S[4], f.VOX);
   apply(RigDef.RFGain, S[6], f.RFGain);
+  SliderEchoLock = echoLock;
 
   f.Caption = f.RigName;
   f.Label10.Caption = "ALC";

@@ -55,8 +55,13 @@ class Engine : public EngineState {
   // The rig port went away under the program (cable pulled, device gone): the operator is
   // told in the message area.
   void MSComm1_OnLost();
-  // Lays out the slider panel for the rig definition and asks the rig for its values.
+  // Fits the slider panel to the rig definition (ranges, enabled controls, the "A Info"
+  // lamp) and asks the rig for the value of each slider it has a query for, one query at a
+  // time, each waiting up to kSliderQueryWait seconds for its reply while other events run.
+  // Nothing while the power button is off.
   void InitSlides();
+  // How long a slider query waits for its reply (seconds).
+  static constexpr double kSliderQueryWait = 2.5;
 
   // ---- replies
 
@@ -78,6 +83,10 @@ class Engine : public EngineState {
   void SendFreq(std::string&& freq) { SendFreq(freq); }
   // The bytes SendFreq writes for the current definition and display ("" when none).
   std::string BuildFreqCommand(const std::string& freq);
+  // The "PEGASUS" rig: writes its initialisation and receive command for the frequency
+  // text (kHz) to the open rig port and returns its transmit command ("" when the
+  // frequency cannot be expressed).
+  std::string PegasusCommand(const std::string& freqText);
 
   // ---- frequency digit conversions of the Ten-Tec commands
 
@@ -104,8 +113,18 @@ class Engine : public EngineState {
   void Transmit(const std::string& out);
   // Hexadecimal pairs to bytes ("" when a pair is not hexadecimal).
   std::string PairsToBytes(const std::string& hex);
+  // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
+  // flags choose freq or freq + 2 kHz), after the blanks left the stored template.
+  std::string SetFreqText(const std::string& freq);
+  // Slider set-up and queries, under the flags InitSlides holds.
+  void SetUpSliders();
 
   // The stages of the reply parser.
+  bool CivReplies();         // every whole CI-V frame; true when the last one was recognised
+  bool CivReply();           // the first CI-V frame of RcvBuffer; true when recognised
+  void SliderValueReplies();  // a YAESU reply to a tagged slider query
+  bool BinaryYaesuReplies();  // true when the reply ends the dispatch
+  void TenTecReplies();
   void TextReplies();
   void KenwoodBlock();       // bar, power state, "IF", S-meter, levels, meter
   void KenwoodIf();

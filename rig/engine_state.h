@@ -34,6 +34,8 @@ struct EngineState {
 
   // while set, the slider handlers do not send values back to the rig
   bool SliderEchoLock = false, SliderQueryActive = false, SliderSetupActive = false;
+  // the level values last read from the rig, three digits with leading zeros ("128")
+  std::string AFGainValueText, RFGainValueText, PowerValueText, FilterValueText, NotchValueText;
 
   // on/off state of the function keys F1..F9 ([1]..[9]), the "xBand" toggle and the
   // "xUSER5".."xUSER8" toggles ([5]..[8])

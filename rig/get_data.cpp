@@ -67,9 +67,16 @@ void Engine::TakeReply(std::string_view input) {
   if (f.ReplyMuteTicks > 0) {
     RcvBuffer.clear();  // the rig's answers to our own frequency command
   } else if (family == "TEN-TEC") {
-    // Ten-Tec binary replies are not read here
+    TenTecReplies();
   } else {
-    TextReplies();
+    // the first family parser that takes the reply ends the dispatch
+    bool taken = false;
+    if ((family == "ICOM" || family == "CI-V") && vb::InStr(RcvBuffer, "FD") > 0) taken = CivReplies();
+    if (!taken && family == "YAESU") {
+      SliderValueReplies();
+      taken = BinaryYaesuReplies();
+    }
+    if (!taken) TextReplies();
   }
   ReplyTail();
 }

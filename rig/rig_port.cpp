@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "main/rig_form.h"
+#include "panel/level_bars.h"
 #include "platform/basic/vb.h"
 
 namespace rig {
@@ -10,6 +11,8 @@ void Engine::WireRigPort() {
   comm::CommPort& port = F().MSComm1;
   port.OnComm.set([this] { MSComm1_OnComm(); });
   port.OnLost.set([this] { MSComm1_OnLost(); });
+  // the level bars send their values through the command engine
+  panel::WireLevelBars(F());
 }
 
 void Engine::InitComm(std::string_view) {
@@ -40,10 +43,6 @@ void Engine::InitComm(std::string_view) {
   if (!inTables || !port.RTSEnable(rts)) return;
   port.DTREnable(dtr);
   InitSlides();
-}
-
-void Engine::InitSlides() {
-  // the slider panel keeps its layout and values until the rig's values are asked for
 }
 
 void Engine::MSComm1_OnComm() {

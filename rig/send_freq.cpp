@@ -2,6 +2,8 @@
 // template asks for, and the two byte conversions of the Ten-Tec frequency.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "keying/send_freqx.h"
 #include "main/rig_form.h"
@@ -60,22 +62,28 @@ std::string Engine::PairsToBytes(const std::string& hex) {
   return out;
 }
 
-std::string Engine::BuildFreqCommand(const std::string& freq) {
+std::string Engine::SetFreqText(const std::string& freq) {
   mainwin::RigForm& f = F();
   RigDefinition& d = RigDef;
   // blanks carry no meaning; they leave the stored template for good
   if (f.Shape29.Visible()) d.SetFreq.erase(std::remove(d.SetFreq.begin(), d.SetFreq.end(), ' '), d.SetFreq.end());
-  const std::string& tpl = d.SetFreq;
-  const bool freq11 = Contains(tpl, "<FREQ11>"), freq10 = Contains(tpl, "<FREQ10>");
-  const bool freq8 = Contains(tpl, "<FREQ8>") || Contains(tpl, "<FREQ7>");
-
   // the frequency in kHz as its shortest decimal text (14070.5, 7050)
-  const double shown = vb::Val(f.FreqDisp.Text());
-  std::string text = vb::CStr(shown);
+  std::string text = vb::CStr(vb::Val(f.FreqDisp.Text()));
   if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0) {
     text = freq;
     if (f.VfoBSplitFlag) text = vb::CStr(vb::Val(freq) + 2);  // 2 kHz up, into VFO B
   }
+  return text;
+}
+
+std::string Engine::BuildFreqCommand(const std::string& freq) {
+  mainwin::RigForm& f = F();
+  RigDefinition& d = RigDef;
+  std::string text = SetFreqText(freq);
+  const std::string& tpl = d.SetFreq;
+  const bool freq11 = Contains(tpl, "<FREQ11>"), freq10 = Contains(tpl, "<FREQ10>");
+  const bool freq8 = Contains(tpl, "<FREQ8>") || Contains(tpl, "<FREQ7>");
+  const double shown = vb::Val(f.FreqDisp.Text());
   const double v = vb::Val(text);
 
   // the digits: 8 of them in 1 Hz steps below 100 MHz and in 10 Hz steps from there on
@@ -147,7 +155,9 @@ void Engine::SendFreq(std::string& freq) {
   mainwin::RigForm& f = F();
   if (!f.StartedFlag || f.Rport.Text() == "0") return;
 
-  const std::string out = BuildFreqCommand(freq);
+  // the "PEGASUS" rig is tuned by factors of its own, not by a template
+  const std::string out =
+      vb::UCase(f.Caption()) == "PEGASUS" ? PegasusCommand(SetFreqText(freq)) : BuildFreqCommand(freq);
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
   // the rig's own reports of the new frequency are dropped until the clock has counted down
   if (f.CandyButton1(13).ColorButtonUp() == f.LitColor) {
@@ -166,6 +176,52 @@ void Engine::SendFreq(std::string& freq) {
   if (!me) return;
   f.VfoBCopyFlag = false;
   f.VfoBSplitFlag = false;
+}
+
+// ---------------------------------------------------------------------------- PEGASUS
+
+namespace {
+
+// Sent in front of every receive command, one command a line; each ends in CR but the last.
+const std::string kPegasusStart = std::string("XX\r") + "XX\r" + "M22\r" + std::string("P\0\r", 3) + "G1\r" +
+                                  "W\x0D\r" + std::string("V\0\r", 3) + std::string("L\0\r", 3) +
+                                  std::string("P\0\r", 3) + "J)\r" + std::string("O1\0\0\r", 5) + "UG\x0F\r" +
+                                  "UH\x0F\r" + "UA]\r" + "U0\r" + std::string("M\0\0\r", 4) +
+                                  std::string("H\0\0\r", 4) + std::string("H\0\0\r", 4) + "#2\r" + "#1\r" +
+                                  "C\x0D\r" + "#6\r" + std::string("S\0\r", 3) + std::string("R\0\r", 3) +
+                                  std::string("D\0\r", 3) + std::string("Y\0\r", 3) + std::string("UQ\0\r", 4) +
+                                  std::string("UT\0\r", 4) + std::string("V\0\r", 3) + "L?\r" +
+                                  std::string("\x82\0\0\0\0\0\0\0", 8);
+
+// Bits 8..15 and 0..7 of a 32-bit number.
+char HiByte(int32_t n) { return static_cast<char>((static_cast<uint32_t>(n) >> 8) & 0xFF); }
+char LoByte(int32_t n) { return static_cast<char>(static_cast<uint32_t>(n) & 0xFF); }
+
+}  // namespace
+
+std::string Engine::PegasusCommand(const std::string& freqText) {
+  mainwin::RigForm& f = F();
+  const double mhz = vb::Val(freqText) / 1000;
+  const std::string mode = vb::UCase(vb::Trim(f.Mode.Caption()));
+  const bool cw = mode == "CW";
+  const double sign = cw || mode == "LSB" ? -1 : 1;
+  const double a = cw ? 3000 : 1500, b = cw ? 1500 : 700;
+
+  // coarse steps of 2.5 kHz, the fine rest and the BFO
+  const double d = mhz - 0.00125 + sign * a / 1000000;
+  const double steps = vb::Int(d / 0.0025);
+  const double rest = d - steps * 0.0025;
+  const std::optional<int32_t> coarse = vb::CLng(steps + 18000);
+  const std::optional<int32_t> fine = vb::CLng(vb::Round(rest * 2500 * 5.46, 4));
+  const std::optional<int32_t> bfo = vb::CLng(vb::Int((a + b + 8000) * 2.73));
+  if (!coarse || !fine || !bfo) return {};  // a frequency beyond the factors' reach
+  const std::string factors = {HiByte(*coarse), LoByte(*coarse), HiByte(*fine),
+                               LoByte(*fine),   HiByte(*bfo),    LoByte(*bfo)};
+
+  const std::string receive = kPegasusStart + "N" + factors + "\r";
+  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(receive);
+  if (f.MSComm1.PortOpen()) f.MSComm1.Output(receive);
+  return "T" + factors + "\r";
 }
 
 // ---------------------------------------------------------------------------- Ten-Tec bytes

@@ -220,7 +220,7 @@ TEST_F(SendData, ReplyDescriptionsSetTheExpectedReply) {
   Sent("XGETSMETER");
   EXPECT_EQ(spec(), std::tuple(std::string("S"), int16_t(1), int16_t(4), int16_t(8))) << "no -: the count follows [";
   Sent("XUSB");
-  EXPECT_EQ(spec(), std::tuple(std::string(""), int16_t(0), int16_t(0), int16_t(0))) << "no [: the spec is reset";
+  EXPECT_EQ(spec(), std::tuple(std::string(""), int16_t(0), int16_t(0), int16_t(0))) << "no [: the reply description is reset";
 }
 
 TEST_F(SendData, MeterAndAgcTextsAreSentAsStored) {

@@ -282,7 +282,7 @@ TEST_F(TextReplies, TheBufferKeepsOnlyAnUnfinishedReply) {
 }
 
 TEST_F(TextReplies, HexRigsKeepBytesAsDigitPairsAndMutedRepliesAreDropped) {
-  HexRig();
+  HexRig("FT-817", "YAESU");  // a family whose parser leaves the bytes in the buffer (CI-V takes the frame)
   f->RcvBuffer.clear();
   Take(std::string("\xFE\x0A\xFD", 3));
   EXPECT_EQ(f->RcvBuffer, "FE0AFD");

@@ -1,0 +1,14 @@
+#pragma once
+// The level scroll bars of the slider panel (AFGain, RFGain, PGain, Filter, Knotch, VOX,
+// VScroll1(1..3), VScroll2): a change shows the value and sends it to the rig, except while
+// SliderEchoLock is held (a reply or the slider set-up is writing the value).
+namespace mainwin {
+class RigForm;
+}
+
+namespace panel {
+
+// Connects the change handlers of the level bars.
+void WireLevelBars(mainwin::RigForm& f);
+
+}  // namespace panel

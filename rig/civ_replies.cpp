@@ -1,0 +1,136 @@
+// CI-V replies: frames ending in FD, taken out of RcvBuffer one at a time and recognised by
+// the command bytes of the rig definition's templates as frequency, mode, level or S-meter.
+#include <cmath>
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "rig/reply_fields.h"
+#include "widgets/sld60mdl.h"
+
+namespace rig {
+
+namespace {
+
+using replies::Tail;
+using vb::InStr;
+using vb::Left;
+using vb::Mid;
+using vb::Right;
+
+// The whole part of a value in three digits with leading zeros ("007", "128"; "-005").
+std::string ThreeDigits(float value) {
+  const double whole = vb::Int(value);
+  if (!std::isfinite(whole) || std::fabs(whole) >= 1e15) return vb::CStr(whole);
+  const long long n = static_cast<long long>(whole);
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  while (digits.size() < 3) digits = "0" + digits;
+  return (n < 0 ? "-" : "") + digits;
+}
+
+}  // namespace
+
+bool Engine::CivReplies() {
+  // A CI-V bus echoes every request, so a read often brings the echo and the reply
+  // together: every whole frame is taken now, not one per receive event.
+  bool recognised = false;
+  while (InStr(RcvBuffer, "FD") > 0) recognised = CivReply();
+  return recognised;
+}
+
+bool Engine::CivReply() {
+  mainwin::RigForm& f = F();
+  const RigDefinition& d = RigDef;
+  std::string& b = RcvBuffer;
+
+  const long long p = InStr(b, "FD");
+  if (p == 0) return false;
+  CivFrame = Left(b, p + 1);
+  b = Mid(b, p + 2, 255);
+  CivFrame = Right(CivFrame, 14);
+
+  // frequency: ten BCD digits, least significant byte first
+  if (auto code = Tail(d.GetFreq, 4, 2); code && Left(CivFrame, 2) == *code) {
+    const std::string digits = Mid(CivFrame, 3);
+    std::string text = Mid(digits, 7, 2) + Mid(digits, 5, 2) + Mid(digits, 3, 1) + "." + Mid(digits, 4, 1) +
+                       Mid(digits, 1, 2);
+    // the fifth byte carries hundreds of megahertz and gigahertz (a frame of four
+    // frequency bytes has its FD there)
+    const std::string high = Mid(digits, 9, 2);
+    if (high != "00" && vb::AllDigits(high) && high.size() == 2) text = high + text;
+    text = vb::Trim(text);
+    if (Left(text, 1) == "0") text = Mid(text, 2);
+    // a short or corrupted frame brings other characters than digits
+    if (replies::FrequencyDigits(text)) {
+      f.FreqEchoLock = true;
+      f.FreqDisp.Text = text;
+      f.FreqEchoLock = false;
+    }
+    return true;
+  }
+
+  // mode: the reply's command byte and mode byte against each mode template's
+  auto mode = [&](const std::string& tpl, const char* caption, bool usb, bool lsb, bool narrow) {
+    const auto command = Tail(d.ReadMode, 4, 2);
+    const auto modeByte = Tail(tpl, 6, 2);
+    const std::string last8 = Right(CivFrame, 8);
+    if (!command || !modeByte || Left(last8, 2) != *command || Mid(last8, 3, 2) != *modeByte) return false;
+    f.Mode.Caption = caption;
+    f.UpperSideband = usb;
+    f.LowerSideband = lsb;
+    f.CarrierMode = !usb && !lsb;
+    if (narrow) f.Nar1.Visible = true;
+    return true;
+  };
+  if (mode(d.USB, " USB", true, false, false)) return true;
+  if (mode(d.LSB, " LSB", false, true, false)) return true;
+  if (mode(d.CWw, "  CW", false, false, false)) return true;
+  if (mode(d.CWn, "  CW", false, false, true)) return true;
+
+  // levels: command and sub-command, then the value in four BCD digits
+  struct Level {
+    std::string RigDefinition::* query;
+    int record;  // -1: the MISC level, which goes to the VOX bar
+    std::string EngineState::* text;
+  };
+  static const Level levels[] = {
+      {&RigDefinition::GetAF, 5, &EngineState::AFGainValueText},
+      {&RigDefinition::USR1, -1, nullptr},
+      {&RigDefinition::GetRF, 6, &EngineState::RFGainValueText},
+      {&RigDefinition::User1, 7, &EngineState::PowerValueText},
+      {&RigDefinition::User2, 8, &EngineState::FilterValueText},
+      {&RigDefinition::User3, 9, &EngineState::NotchValueText},
+  };
+  for (const Level& l : levels) {
+    const auto command = Tail(d.*(l.query), 6, 4);
+    if (!command || Left(Right(CivFrame, 10), 4) != *command) continue;
+    PendingSliderId.clear();
+    const long long value = replies::LeadingNumber(Mid(CivFrame, 9, 4));
+    if (l.record < 0) {
+      if (value <= 255) f.VOX.Value = static_cast<int>(value);  // a value outside its range is refused
+      return true;
+    }
+    widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.record)];
+    if (value <= 255) {
+      SliderEchoLock = true;
+      rec.Value = static_cast<float>(value);
+    }
+    this->*(l.text) = ThreeDigits(rec.Value);
+    widgets::UpdateSliderTexts(l.record + 1);
+    return true;
+  }
+
+  if (mode(d.AM, "  AM", false, false, false)) return true;
+  if (mode(d.FMw, "  FM", false, false, false)) return true;
+  if (mode(d.FMn, "  FM", false, false, true)) return true;
+  if (mode(d.RTTY, "RTTY", false, false, false)) return true;
+
+  // S-meter: the three low digits of the reading
+  if (InStr(CivFrame, "1502") > 0) {
+    const long long reading = replies::LeadingNumber(Left(Right(CivFrame, 5), 3)) + 20;
+    if (reading >= 0 && reading <= 265) f.Gauge1.Value = replies::NeedleOf(static_cast<double>(reading));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace rig

@@ -1,0 +1,197 @@
+// The byte-coded rig families end to end: the shipped model on a pseudo-terminal with a
+// fake rig of its family on the far side (a CI-V bus echoing every request), a poll cycle
+// and a frequency change read back, and the slider set-up at power-on.
+#include <memory>
+
+#include "tests/rig/rig_fixture.h"
+#include "tests/support/fake_rig.h"
+#include "tests/support/pty_pair.h"
+
+namespace {
+
+using fakerig::Family;
+using fakerig::FakeRig;
+using fakerig::Hex;
+using fakerig::Reply;
+
+class ByteRigLink : public RigFixture {
+ protected:
+  // The fake rig first, so that it hears the port from its opening on.
+  void Connect(const std::string& model, Family family, bool powerOn = false) {
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    ASSERT_TRUE(Load(model));
+    rig = std::make_unique<FakeRig>(family, pty);
+    rig->civEcho = family == Family::Civ;
+    rig->onRequest([this](const std::string& q) { return levels ? levels(q) : std::nullopt; });
+    rig->onRequest(fakerig::SimpleRig(family, state));
+    f->Rport.Text = "1";
+    f->Rspeed.Text = "9600";
+    f->Rstop.Text = "1";
+    f->Command1.ColorButtonUp = powerOn ? f->LitColor : f->UnlitColor;
+    f->Show();
+    const double start = clk::Monotonic();
+    f->InitComm();
+    initTook = clk::Monotonic() - start;
+    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    Display("1000.00");
+    f->Mode.Caption = "x";
+    f->Gauge1.Value = 100;
+  }
+  void Display(const std::string& khz) {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = khz;
+    f->FreqEchoLock = false;
+  }
+  void Run(double seconds) { clock.wait(seconds); }
+  // One poll cycle and the replies that follow it.
+  void Poll() {
+    f->PollRig("2");
+    Run(1.0);
+  }
+  // The operator types a frequency; then the program asks the rig for it.
+  void TuneAndReadBack(const std::string& khz) {
+    f->FreqDisp.InputText(khz, 0);
+    Run(0.3);
+    Display("1000.00");
+    f->SendData("XGETFREQ");
+    Run(0.5);
+  }
+
+  PtyPair pty;
+  std::unique_ptr<FakeRig> rig;
+  std::shared_ptr<fakerig::RigState> state = std::make_shared<fakerig::RigState>();
+  FakeRig::Handler levels;  // answers checked before the simple rig's
+  double initTook = 0;
+};
+
+// ---- CI-V -------------------------------------------------------------------------------
+
+TEST_F(ByteRigLink, CivPollCycleWithTheBusEcho) {
+  Connect("IC-7300", Family::Civ);
+  Poll();
+  EXPECT_EQ(f->Gauge1.Value(), 170) << "S9: 120 + 20 on the needle scale";
+  EXPECT_EQ(f->Mode.Caption(), " USB");
+  EXPECT_EQ(f->FreqDisp.Text(), "14070.000");
+  EXPECT_EQ(rig->requests(), (std::vector<std::string>{Hex("FE FE 94 E0 15 02 FD"), Hex("FE FE 94 E0 04 FD"),
+                                                         Hex("FE FE 94 E0 03 FD")}));
+  EXPECT_EQ(f->RcvBuffer, "");
+}
+
+TEST_F(ByteRigLink, CivFrequencyRoundTrip) {
+  Connect("IC-7300", Family::Civ);
+  TuneAndReadBack("7050.5");
+  EXPECT_EQ(state->freqA, 7050500);
+  EXPECT_EQ(f->FreqDisp.Text(), "7050.500");
+  TuneAndReadBack("144250");
+  EXPECT_EQ(state->freqA, 144250000);
+  EXPECT_EQ(f->FreqDisp.Text(), "144250.000") << "the hundreds of megahertz come back";
+  EXPECT_EQ(rig->requests().front(), Hex("FE FE 94 E0 05 00 05 05 07 00 FD"));
+}
+
+TEST_F(ByteRigLink, CivSliderSetUpAtPowerOn) {
+  levels = [](const std::string& q) -> std::optional<Reply> {
+    if (q.size() != 7 || q[4] != '\x14') return std::nullopt;
+    const char* value = nullptr;
+    switch (q[5]) {
+      case 0x01: value = "\x01\x28"; break;  // AF 128
+      case 0x02: value = "\x01\x80"; break;  // RF 180
+      case 0x0A: value = "\x02\x00"; break;  // power 200
+      case 0x07: value = "\x01\x00"; break;  // filter 100
+      case 0x0D: value = "\x00\x30"; break;  // notch 30
+      case 0x0C: value = "\x00\x50"; break;  // MISC 50
+      default: return std::nullopt;
+    }
+    return Reply(std::string("\xFE\xFE\xE0\x94\x14", 5) + q[5] + std::string(value, 2) + "\xFD");
+  };
+  Connect("IC-7300", Family::Civ, true);
+  EXPECT_LT(initTook, 1.0) << "every query answered at once";
+  EXPECT_EQ(f->Sliders[5].Value, 128);
+  EXPECT_EQ(f->AFGainValueText, "128");
+  EXPECT_EQ(f->SliderValueText[5], " 128");
+  EXPECT_EQ(f->Sliders[6].Value, 180);
+  EXPECT_EQ(f->Sliders[7].Value, 200);
+  EXPECT_EQ(f->Sliders[8].Value, 100);
+  EXPECT_EQ(f->Sliders[9].Value, 30);
+  EXPECT_EQ(f->NotchValueText, "030");
+  EXPECT_EQ(f->VOX.Value(), 50);
+  EXPECT_EQ(f->Sliders[4].Value, 50);
+  // only the queries went out: nothing written into a slider was sent back
+  EXPECT_EQ(rig->requests(),
+            (std::vector<std::string>{Hex("FE FE 94 E0 14 0C FD"), Hex("FE FE 94 E0 14 07 FD"),
+                                      Hex("FE FE 94 E0 14 0A FD"), Hex("FE FE 94 E0 14 02 FD"),
+                                      Hex("FE FE 94 E0 14 01 FD"), Hex("FE FE 94 E0 14 0D FD")}));
+  EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_EQ(f->PendingSliderId, "");
+}
+
+TEST_F(ByteRigLink, CivSliderSetUpAgainstASilentRig) {
+  rig.reset();
+  levels = [](const std::string& q) -> std::optional<Reply> {  // the level queries go unanswered
+    if (q.size() == 7 && q[4] == '\x14') return Reply("");
+    return std::nullopt;
+  };
+  int served = 0;
+  for (int i = 1; i <= 40; ++i) clock.after(0.5 * i, [&served] { ++served; });
+  clock.after(5.0, [this] { f->FreqDisp.InputText("14070.5", 0); });
+  Connect("IC-7300", Family::Civ, true);
+  // six queries with a wait each, then three waits for the last one's answer
+  EXPECT_NEAR(initTook, 9 * rig::Engine::kSliderQueryWait, 0.05);
+  EXPECT_GE(served, 40) << "the program went on meanwhile";
+  EXPECT_EQ(state->freqA, 14070500) << "the operator's frequency reached the rig during the waits";
+  EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_EQ(f->PendingSliderId, "SL5");
+  EXPECT_EQ(f->Sliders[5].Value, 0);
+  // and the link works as before
+  Poll();
+  EXPECT_EQ(f->Mode.Caption(), " USB");
+}
+
+// ---- Yaesu 5-byte -------------------------------------------------------------------------
+
+TEST_F(ByteRigLink, YaesuPollCycle) {
+  Connect("FT-817", Family::Yaesu5);
+  Poll();
+  EXPECT_EQ(f->Gauge1.Value(), 180) << "S9: one digit, 20 a step";
+  EXPECT_EQ(f->Mode.Caption(), " USB");
+  EXPECT_EQ(f->FreqDisp.Text(), "014070.00");
+  EXPECT_EQ(rig->requests(), (std::vector<std::string>{Hex("00 00 00 00 E7"), Hex("00 00 00 00 03"),
+                                                         Hex("00 00 00 00 03")}));
+}
+
+TEST_F(ByteRigLink, YaesuFrequencyRoundTrip) {
+  Connect("FT-817", Family::Yaesu5);
+  TuneAndReadBack("7050.5");
+  EXPECT_EQ(state->freqA, 7050500);
+  EXPECT_EQ(f->FreqDisp.Text(), "007050.50");
+  EXPECT_EQ(rig->requests().front(), Hex("00 70 50 50 01"));
+}
+
+// ---- Ten-Tec --------------------------------------------------------------------------------
+
+TEST_F(ByteRigLink, TenTecPollCycle) {
+  Connect("TT-538", Family::TenTec);
+  Poll();
+  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  // the S-meter and mode replies come alone, not behind a frequency reply: not read
+  EXPECT_EQ(f->Gauge1.Value(), 100);
+  EXPECT_EQ(f->Mode.Caption(), "x");
+  EXPECT_EQ(rig->requests(), (std::vector<std::string>{"?S\r", "?M\r", "?A\r"}));
+  // a rig that reports mode and S-meter behind its frequency
+  rig->send(Reply("A" + Hex("00 D6 B2 E4 0D") + "M" + Hex("00 33 00 0D") + "S" + Hex("09 05 0D")));
+  Run(0.3);
+  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  EXPECT_EQ(f->Mode.Caption(), "  CW");
+  EXPECT_EQ(f->Gauge1.Value(), 171);
+}
+
+TEST_F(ByteRigLink, TenTecFrequencyRoundTrip) {
+  Connect("TT-538", Family::TenTec);
+  TuneAndReadBack("7050.5");
+  EXPECT_EQ(state->freqA, 7050500);
+  EXPECT_EQ(f->FreqDisp.Text(), "7050.5");
+  EXPECT_EQ(rig->requests().front(), "*A" + Hex("00 6B 95 04 0D"));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// Ten-Tec replies: frequency, then mode and S-meter behind it, each a command byte, data
+// bytes and 0D; what they write into the main window and what they leave in the buffer.
+#include "tests/rig/rig_fixture.h"
+#include "tests/support/fake_rig.h"
+
+namespace {
+
+using fakerig::Hex;
+
+class TenTecReplies : public RigFixture {
+ protected:
+  void SetUp() override {
+    RigFixture::SetUp();
+    auto& d = HexRig("TT-538", "Ten-Tec");
+    d.GetFreq = "3F410D";
+    d.ReadMode = "3F4D0D";
+    d.GetSMeter = "3F530D";
+  }
+  void Reset() {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = "1000.00";
+    f->FreqEchoLock = false;
+    f->Mode.Caption = "x";
+    f->UpperSideband = f->LowerSideband = f->CarrierMode = false;
+    f->Gauge1.Value = 100;
+    f->RcvBuffer.clear();
+  }
+  // Returns what went back to the rig meanwhile.
+  std::string Take(std::string_view hexText) {
+    monitor->AscSend.Text = "";
+    f->TakeReply(Hex(hexText));
+    return monitor->AscSend.Text();
+  }
+};
+
+TEST_F(TenTecReplies, Replies) {
+  struct Case {
+    const char* bytes;
+    const char* freq;
+    const char* mode;
+    int gauge;
+    const char* left;
+  } cases[] = {
+      {"41 00 D7 84 10 0D", "14124.048", "x", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 31 00 0D", "14124.048", " USB", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 32 00 0D", "14124.048", "x", 100, ""},  // 32: no such mode, but consumed
+      {"41 00 D7 84 10 0D 4D 00 30 00 0D", "14124.048", "  AM", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 33 00 0D", "14124.048", "  CW", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 34 00 0D", "14124.048", "  FM", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 35 00 0D", "14124.048", "  CW", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 36 00 0D", "14124.048", "RTTY", 100, ""},
+      {"41 00 D7 84 10 0D 53 09 05 0D", "14124.048", "x", 171, ""},
+      {"41 00 D7 84 10 0D 53 12 00 0D", "14124.048", "x", 60 + 200 * 180 / 255, ""},  // 0x12 reads 12
+      {"41 00 D7 84 10 0D 53 1A A5 0D", "14124.048", "x", 60 + 12, ""},               // 1A reads 1, A5 reads 0
+      {"41 00 D7 84 10 0D 53 20 00 0D", "14124.048", "x", 100, ""},                   // 300: off the scale
+      {"4D 00 31 00 0D", "1000.00", "x", 100, "4D0031000D"},  // no frequency reply in front
+      {"41 00 D7 84 10", "14124.048", "x", 100, "4100D78410"},  // without its 0D it stays
+      {"41 00 00 01 F4 0D", ".5", "x", 100, ""},
+      {"41 00 00 00 00 0D", "", "x", 100, ""},
+      {"41 00 D7 84 10 0D 4D 00 31 00 0D 53 09 05 0D", "14124.048", " USB", 171, ""},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    EXPECT_EQ(Take(c.bytes), "") << "nothing goes back: " << c.bytes;
+    EXPECT_EQ(f->FreqDisp.Text(), c.freq) << c.bytes;
+    EXPECT_EQ(f->Mode.Caption(), c.mode) << c.bytes;
+    EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.bytes;
+    EXPECT_EQ(f->RcvBuffer, c.left) << c.bytes;
+    EXPECT_FALSE(f->FreqEchoLock);
+  }
+  Reset();
+  Take("41 00 D7 84 10 0D 4D 00 31 00 0D");
+  EXPECT_TRUE(f->UpperSideband);
+  EXPECT_FALSE(f->LowerSideband || f->CarrierMode);
+  Take("41 00 D7 84 10 0D 4D 00 33 00 0D");
+  EXPECT_TRUE(f->CarrierMode);
+  EXPECT_FALSE(f->UpperSideband || f->LowerSideband);
+}
+
+TEST_F(TenTecReplies, RepliesThatChangeNothing) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+  } cases[] = {
+      {"frequency reply cut short", "41 00 D7"},
+      {"frequency reply with three bytes and 0D", "41 00 D7 0D"},
+      {"command byte only", "41"},
+      {"mode reply without 0D", "4D 00 31 00"},
+      {"S-meter reply without 0D", "53 09 05"},
+      {"another reply first", "42 00 D7 84 10 0D 41 00 D7 84 10 0D"},
+      {"0D only", "0D 0D"},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    EXPECT_EQ(Take(c.bytes), "") << c.name;
+    EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << c.name;
+    EXPECT_EQ(f->Mode.Caption(), "x") << c.name;
+    EXPECT_EQ(f->Gauge1.Value(), 100) << c.name;
+  }
+  // a reply cut short is read once the rest has come
+  Reset();
+  Take("41 00 D7");
+  Take("84 10 0D");
+  EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
+  EXPECT_EQ(f->RcvBuffer, "");
+}
+
+TEST_F(TenTecReplies, LongRunsBehindAFrequencyReplyAreDropped) {
+  // S-meter step: a 0D beyond the first bytes ends everything before it
+  Reset();
+  Take("41 00 D7 84 10 0D 77 77 77 77 0D 53 09 05 0D");
+  EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
+  EXPECT_EQ(f->RcvBuffer, "5309050D") << "the S-meter reply waits: it is not behind a frequency reply now";
+  EXPECT_EQ(f->Gauge1.Value(), 100);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The worked examples of the byte-coded reply families in one table: a reply as the rig
+// sends it, and the frequency display or S-meter gauge it gives.
+#include <functional>
+
+#include "tests/rig/rig_fixture.h"
+#include "tests/support/fake_rig.h"
+
+namespace {
+
+using fakerig::Hex;
+
+class WorkedExamples : public RigFixture {
+ protected:
+  void Civ() {
+    auto& d = HexRig("IC-7300", "ICOM");
+    d.GetFreq = "FEFE<ADDR>E003FD";
+    d.GetSMeter = "FEFE<ADDR>E01502FD";
+  }
+  void TenTec() {
+    auto& d = HexRig("TT-538", "TEN-TEC");
+    d.GetFreq = "3F410D";
+    d.ReadMode = "3F4D0D";
+    d.GetSMeter = "3F530D";
+  }
+  void Yaesu(const std::string& name, bool revData, const std::string& getFreq, const std::string& getSMeter) {
+    auto& d = HexRig(name, "YAESU");
+    d.RevData = revData;
+    d.GetFreq = getFreq;
+    d.GetSMeter = getSMeter;
+  }
+};
+
+TEST_F(WorkedExamples, RepliesToDisplayAndGauge) {
+  struct Case {
+    const char* name;
+    std::function<void()> rig;
+    const char* query;   // sent first ("" none): it says what the reply holds
+    std::string reply;   // hexadecimal text
+    const char* freq;    // nullptr: not looked at
+    int gauge;           // -1: not looked at
+  } cases[] = {
+      {"CI-V frequency 030000501400FD", [&] { Civ(); }, "", "FEFEE094" "030000501400FD", "14500.000", -1},
+      {"CI-V S-meter 0128", [&] { Civ(); }, "", "FEFEE094" "15020128FD", nullptr, 176},
+      {"Ten-Tec frequency 00 D7 84 10", [&] { TenTec(); }, "", "41" "00D78410" "0D", "14124.048", -1},
+      {"Ten-Tec S-meter 09 05", [&] { TenTec(); }, "", "4100D784100D" "5309050D", nullptr, 171},
+      {"Yaesu count 0x015BE680 (0.625 Hz units)",
+       [&] { Yaesu("FT-X", true, "0000000003[1-8]10", "00000000E7[5-4]8"); }, "XGETFREQ", "015BE68000", "14250", -1},
+      {"Yaesu count 0x00D97010 (14250000 Hz)",
+       [&] { Yaesu("FT-1000D", false, "0000000210[3-8]56", "00000000E7[5-4]8"); }, "XGETFREQ",
+       "00" "00D97010" + std::string(46, '0'), "14250", -1},
+      {"Yaesu S-meter 0x80", [&] { Yaesu("FT-X", false, "0000000003[1-8]10", "00000000F7[1-2]2"); }, "XGETSMETER",
+       "80", nullptr, 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.rig();
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = "1000.00";
+    f->FreqEchoLock = false;
+    f->Gauge1.Value = 100;
+    f->RcvBuffer.clear();
+    if (*c.query) f->SendData(c.query);
+    f->TakeReply(Hex(c.reply));
+    if (c.freq) EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    if (c.gauge >= 0) EXPECT_EQ(f->Gauge1.Value(), c.gauge);
+  }
+}
+
+}  // namespace
