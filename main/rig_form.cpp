@@ -2,6 +2,7 @@
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "panel/power_button.h"
 
 namespace mainwin {
 
@@ -36,6 +37,7 @@ void RigForm::Form_Load() {
   WireClockWatch();
   WireRigPort();
   WireTuning();
+  panel::WirePowerButton(*this);
   KeyPress.set([this](int& KeyAscii) {
     if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
     if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();

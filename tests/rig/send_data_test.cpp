@@ -349,9 +349,7 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   // a lit key captioned "splt" makes the display show the transmit frequency
   f->Command21.Caption = "splt";
   f->Command21.ColorButtonUp = f->LitColor;
-  f->FreqEchoLock = true;
-  f->FreqDisp.Text = "14020.00";
-  f->FreqEchoLock = false;
+  Display("14020.00");
   f->MemEnabled.Text = "14025.00";
   EXPECT_EQ(Sent("XSETALPHA"), "TX;") << "no set-frequency command goes out";
   EXPECT_EQ(f->FreqDisp.Text(), "14025.00");

@@ -1,0 +1,16 @@
+#pragma once
+// The power button: switches the station on (opens the ports, sends the rig's power-on
+// text, brings the panel into a known state, asks for the frequency) and off (power-off
+// text, ports closed, off look). The power lamp Shape2 decides which.
+
+namespace mainwin {
+class RigForm;
+}
+
+namespace panel {
+
+void Command1_Click(mainwin::RigForm& f);
+// Connects the power button's click.
+void WirePowerButton(mainwin::RigForm& f);
+
+}  // namespace panel
