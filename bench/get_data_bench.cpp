@@ -3,72 +3,44 @@
 // to build its bytes for an 11-digit text rig and a CI-V rig with reversed digits. The
 // port stays closed, no rig port is selected (so the display's change handling sends
 // nothing) and the serial monitor is not loaded.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "main/rig_form.h"
-#include "platform/files/files.h"
-#include "platform/ui/form.h"
+#include "bench/bench_fixture.h"
 
 namespace {
 
-mainwin::RigForm& Window() {
-  static mainwin::RigForm* f = [] {
-    auto& m = ui::Forms::get<mainwin::RigForm>();
-    m.Timer1.Enabled = false;
-    m.Timer2.Enabled = false;
-    m.StartedFlag = true;
-    m.Rport.Text = "0";
-    m.RIGNUMBER = "1";
-    return &m;
-  }();
-  return *f;
-}
+mainwin::RigForm& Window() { return bench::Window("0"); }
 
 void Kenwood(mainwin::RigForm& f) {
-  f.RigName = "TS-2000";
-  f.RigType = "Kenwood";
-  f.RigDef = {};
-  f.RigDef.SetFreq = "FA<FREQ11>;";
-  f.RigDef.PowerOnText = "PS1;";
-  f.RigDef.GetAF = "AG0;";
-  f.RigDef.GetRF = "RG;";
+  rig::RigDefinition& d = bench::UseRig(f, "TS-2000", "Kenwood");
+  d.SetFreq = "FA<FREQ11>;";
+  d.PowerOnText = "PS1;";
+  d.GetAF = "AG0;";
+  d.GetRF = "RG;";
   f.RcvBuffer.clear();
 }
 
-void KenwoodStatusReply(benchmark::State& state) {
+// Parses `reply` over and over; the display must then show `shown`.
+void ParseReply(benchmark::State& state, const std::string& reply, const std::string& shown) {
   auto& f = Window();
   Kenwood(f);
-  const std::string reply = "IF00014250000     -001011000030000000;";
   for (auto _ : state) {
     f.TakeReply(reply);
     benchmark::DoNotOptimize(f.RcvBuffer);
   }
-  if (f.FreqDisp.Text() != "14250.00") state.SkipWithError("not parsed");
+  if (f.FreqDisp.Text() != shown) state.SkipWithError("not parsed");
+}
+
+void KenwoodStatusReply(benchmark::State& state) {
+  ParseReply(state, "IF00014250000     -001011000030000000;", "14250.00");
 }
 BENCHMARK(KenwoodStatusReply);
 
-void VfoFrequencyReply(benchmark::State& state) {
-  auto& f = Window();
-  Kenwood(f);
-  const std::string reply = "FA00014250000;";
-  for (auto _ : state) {
-    f.TakeReply(reply);
-    benchmark::DoNotOptimize(f.RcvBuffer);
-  }
-  if (f.FreqDisp.Text() != "14250") state.SkipWithError("not parsed");
-}
+void VfoFrequencyReply(benchmark::State& state) { ParseReply(state, "FA00014250000;", "14250"); }
 BENCHMARK(VfoFrequencyReply);
 
-void SetFrequencyEleven(benchmark::State& state) {
-  auto& f = Window();
-  Kenwood(f);
+// Builds the set-frequency command for 14070.5 kHz over and over; it must come out as `want`.
+void BuildFreqCommand(benchmark::State& state, mainwin::RigForm& f, const std::string& want) {
   f.FreqEchoLock = true;
   f.FreqDisp.Text = "14070.5";
   f.FreqEchoLock = false;
@@ -77,45 +49,27 @@ void SetFrequencyEleven(benchmark::State& state) {
     out = f.BuildFreqCommand("");
     benchmark::DoNotOptimize(out);
   }
-  if (out != "FA00014070500;") state.SkipWithError("wrong command");
+  if (out != want) state.SkipWithError("wrong command");
+}
+
+void SetFrequencyEleven(benchmark::State& state) {
+  auto& f = Window();
+  Kenwood(f);
+  BuildFreqCommand(state, f, "FA00014070500;");
 }
 BENCHMARK(SetFrequencyEleven);
 
 void SetFrequencyTenReversed(benchmark::State& state) {
   auto& f = Window();
-  f.RigName = "IC-7300";
-  f.RigType = "Icom";
-  f.RigDef = {};
-  f.RigDef.SendAsHex = true;
-  f.RigDef.RevData = true;
-  f.RigDef.Add[1] = "94";
-  f.RigDef.SetFreq = "FEFE<ADDR>E005<FREQ10>FD";
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = "14070.5";
-  f.FreqEchoLock = false;
-  std::string out;
-  for (auto _ : state) {
-    out = f.BuildFreqCommand("");
-    benchmark::DoNotOptimize(out);
-  }
-  if (out != std::string("\xFE\xFE\x94\xE0\x05\x00\x05\x07\x14\x00\xFD", 11)) state.SkipWithError("wrong command");
+  rig::RigDefinition& d = bench::UseRig(f, "IC-7300", "Icom");
+  d.SendAsHex = true;
+  d.RevData = true;
+  d.Add[1] = "94";
+  d.SetFreq = "FEFE<ADDR>E005<FREQ10>FD";
+  BuildFreqCommand(state, f, std::string("\xFE\xFE\x94\xE0\x05\x00\x05\x07\x14\x00\xFD", 11));
 }
 BENCHMARK(SetFrequencyTenReversed);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  // a scratch working folder: nothing of the user's is read or written
-  auto dir = std::filesystem::temp_directory_path() / ("torvin-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  files::SetWorkingFolder(dir);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  ui::Forms::Reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
-}
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

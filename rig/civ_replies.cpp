@@ -60,11 +60,7 @@ bool Engine::CivReply() {
     text = vb::Trim(text);
     if (Left(text, 1) == "0") text = Mid(text, 2);
     // a short or corrupted frame brings other characters than digits
-    if (replies::FrequencyDigits(text)) {
-      f.FreqEchoLock = true;
-      f.FreqDisp.Text = text;
-      f.FreqEchoLock = false;
-    }
+    if (replies::FrequencyDigits(text)) ShowRigFrequency(text);
     return true;
   }
 
@@ -74,10 +70,7 @@ bool Engine::CivReply() {
     const auto modeByte = Tail(tpl, 6, 2);
     const std::string last8 = Right(CivFrame, 8);
     if (!command || !modeByte || Left(last8, 2) != *command || Mid(last8, 3, 2) != *modeByte) return false;
-    f.Mode.Caption = caption;
-    f.UpperSideband = usb;
-    f.LowerSideband = lsb;
-    f.CarrierMode = !usb && !lsb;
+    ShowRigMode(caption, usb, lsb);
     if (narrow) f.Nar1.Visible = true;
     return true;
   };

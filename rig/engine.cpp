@@ -230,13 +230,16 @@ bool Engine::SelectTemplate(const CommandEntry& e, std::string& cmd, std::string
   mainwin::RigForm& f = F();
   RigDefinition& d = RigDef;
 
-  // toggles: the on half or the off half, as the flag, the face colour or the lamp says
+  // toggles: the on half or the off half, as the flag, the face colour or the lamp says; a
+  // field without both halves is sent whole
+  std::string on, off;
+  auto halves = [&](const std::string& field) {
+    if (Halves(field, on, off)) return true;
+    tpl = field;
+    return false;
+  };
   auto byFlag = [&](const std::string& field, bool& flag, widgets::CandyButton& button) {
-    std::string on, off;
-    if (!Halves(field, on, off)) {
-      tpl = field;
-      return;
-    }
+    if (!halves(field)) return;
     flag = !flag;
     button.ColorButtonUp = flag ? f.LitColor : f.UnlitColor;
     tpl = flag ? on : off;
@@ -264,19 +267,15 @@ bool Engine::SelectTemplate(const CommandEntry& e, std::string& cmd, std::string
       RcvBuffer.clear();
       break;
     case Entry::Transmit:
-      f.XmitDot1.Visible = true;
-      f.TuneIt.ColorButtonUp = f.LitColor;
+    case Entry::Receive: {
+      const bool transmit = e.kind == Entry::Transmit;
+      f.XmitDot1.Visible = transmit;
+      f.TuneIt.ColorButtonUp = transmit ? f.LitColor : f.UnlitColor;
       f.Switch();
-      tpl = RigDef.Alpha;
+      tpl = transmit ? RigDef.Alpha : RigDef.Bravo;
       RcvBuffer.clear();
       break;
-    case Entry::Receive:
-      f.XmitDot1.Visible = false;
-      f.TuneIt.ColorButtonUp = f.UnlitColor;
-      f.Switch();
-      tpl = RigDef.Bravo;
-      RcvBuffer.clear();
-      break;
+    }
     case Entry::Nothing:
       if (e.clears) RcvBuffer.clear();
       break;
@@ -286,12 +285,7 @@ bool Engine::SelectTemplate(const CommandEntry& e, std::string& cmd, std::string
       break;
     }
     case Entry::ColourToggle: {
-      const std::string& field = d.*(e.field);
-      std::string on, off;
-      if (!Halves(field, on, off)) {
-        tpl = field;
-        break;
-      }
+      if (!halves(d.*(e.field))) break;
       auto& button = f.CandyButton1(e.index);
       bool wasOff = button.ColorButtonUp() == f.UnlitColor;
       button.ColorButtonUp = wasOff ? f.LitColor : f.UnlitColor;
@@ -299,12 +293,7 @@ bool Engine::SelectTemplate(const CommandEntry& e, std::string& cmd, std::string
       break;
     }
     case Entry::LampToggle: {
-      const std::string& field = d.*(e.field);
-      std::string on, off;
-      if (!Halves(field, on, off)) {
-        tpl = field;
-        break;
-      }
+      if (!halves(d.*(e.field))) break;
       bool shown = e.index == 33 ? f.Shape33.Visible() : f.Shape34.Visible();
       tpl = shown ? on : off;
       break;

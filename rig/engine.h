@@ -132,6 +132,10 @@ class Engine : public EngineState {
   bool ModeDigit(char digit);  // caption and flags of an "IF" mode digit; false for others
   void Needle(int reading);
   void ReplyTail();
+  // What the rig reported, shown without going back to the rig: the frequency in kHz, and
+  // the mode caption with its sideband flags (neither sideband: a carrier mode).
+  void ShowRigFrequency(const std::string& khz);
+  void ShowRigMode(const char* caption, bool usb, bool lsb);
 };
 
 // Every symbolic name the engine knows, spelt as callers pass it.

@@ -96,4 +96,19 @@ void Engine::ReplyTail() {
   SliderEchoLock = false;
 }
 
+void Engine::ShowRigFrequency(const std::string& khz) {
+  mainwin::RigForm& f = F();
+  f.FreqEchoLock = true;
+  f.FreqDisp.Text = khz;
+  f.FreqEchoLock = false;
+}
+
+void Engine::ShowRigMode(const char* caption, bool usb, bool lsb) {
+  mainwin::RigForm& f = F();
+  f.Mode.Caption = caption;
+  f.UpperSideband = usb;
+  f.LowerSideband = lsb;
+  f.CarrierMode = !usb && !lsb;
+}
+
 }  // namespace rig

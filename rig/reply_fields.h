@@ -1,6 +1,6 @@
 #pragma once
-// Small readers shared by the parsers of byte-coded replies (CI-V, binary Yaesu, Ten-Tec),
-// which work on RcvBuffer as hexadecimal text.
+// Small readers shared by the reply parsers, which work on RcvBuffer (the byte-coded
+// families' replies, CI-V, binary Yaesu and Ten-Tec, as hexadecimal text).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -10,6 +10,9 @@
 #include "platform/basic/vb.h"
 
 namespace rig::replies {
+
+// True when `what` stands anywhere in the text.
+inline bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
 // `count` characters of a template that end `fromEnd` characters before its end, counting
 // the last character as 1: Tail(FEFE5CE003FD, 4, 2) gives "03". Nothing when the template

@@ -42,9 +42,7 @@ void Engine::TenTecReplies() {
     const double hz = GetDecFromBCD(Mid(w, 1, 2), Mid(w, 3, 2), Mid(w, 5, 2), Mid(w, 7, 2));
     std::string text = vb::CStr(hz / 1000);
     if (Left(text, 1) == "0") text = Mid(text, 2);
-    f.FreqEchoLock = true;
-    f.FreqDisp.Text = text;
-    f.FreqEchoLock = false;
+    ShowRigFrequency(text);
   }
 
   // mode: the mode byte is the reply's third byte
@@ -61,10 +59,7 @@ void Engine::TenTecReplies() {
                                  {"34", "  FM", false}, {"35", "  CW", false}, {"36", "RTTY", false}};
     for (const Mode& mode : modes) {
       if (m != mode.byte) continue;
-      f.Mode.Caption = mode.caption;
-      f.UpperSideband = mode.usb;
-      f.LowerSideband = false;
-      f.CarrierMode = !mode.usb;
+      ShowRigMode(mode.caption, mode.usb, false);
       break;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "rig/reply_fields.h"
 #include "widgets/sld60mdl.h"
 
 namespace rig {
@@ -16,8 +17,7 @@ using vb::InStr;
 using vb::Left;
 using vb::AllDigits;
 using vb::Mid;
-
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using replies::Contains;
 
 // The four models whose frequency replies carry 8 digits in the Kenwood family.
 bool InFtdxList(const std::string& upperName) {
@@ -32,22 +32,18 @@ void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
 }  // namespace
 
 bool Engine::ModeDigit(char digit) {
-  mainwin::RigForm& f = F();
   const char* caption = nullptr;
-  bool usb = false, lsb = false, carrier = false;
+  bool usb = false, lsb = false;
   switch (digit) {
     case '1': caption = " LSB", lsb = true; break;
     case '2': caption = " USB", usb = true; break;
-    case '3': caption = "  CW", carrier = true; break;
-    case '4': caption = "  FM", carrier = true; break;
-    case '5': caption = "  AM", carrier = true; break;
-    case '6': caption = "RTTY", carrier = true; break;
+    case '3': caption = "  CW"; break;
+    case '4': caption = "  FM"; break;
+    case '5': caption = "  AM"; break;
+    case '6': caption = "RTTY"; break;
     default: return false;
   }
-  f.Mode.Caption = caption;
-  f.UpperSideband = usb;
-  f.LowerSideband = lsb;
-  f.CarrierMode = carrier;
+  ShowRigMode(caption, usb, lsb);
   return true;
 }
 

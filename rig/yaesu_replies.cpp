@@ -16,8 +16,7 @@ using vb::InStr;
 using vb::Left;
 using vb::Mid;
 using vb::Right;
-
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using replies::Contains;
 
 // A number of a template read as a whole number, kept within what a text can hold.
 long long Whole(double v) {
@@ -91,11 +90,6 @@ bool Engine::BinaryYaesuReplies() {
   const std::string& b = RcvBuffer;
   ReplySpecRec& spec = ReplySpec;
   const long long have = vb::Len(b);
-  auto show = [&f](const std::string& text) {
-    f.FreqEchoLock = true;
-    f.FreqDisp.Text = text;
-    f.FreqEchoLock = false;
-  };
 
   // 1. how long the awaited block is
   double expected = 0;
@@ -108,7 +102,7 @@ bool Engine::BinaryYaesuReplies() {
     const ReplyPart part = PartOf(d.GetFreq);
     const std::string t = Mid(b, part.start, part.count);
     const std::string text = Mid(t, 7, 2) + Mid(t, 5, 2) + Mid(t, 3, 2) + "." + Mid(t, 1, 2);
-    if (replies::FrequencyDigits(text)) show(text);  // a corrupted block is not shown
+    if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
     spec.Kind.clear();
   }
 
@@ -133,7 +127,7 @@ bool Engine::BinaryYaesuReplies() {
       if (Contains(g, "0210[5-6]38") || Contains(g, "0210[3-6]32")) rescale(999999);
       if (Contains(g, "010[5-6]")) v *= 2;
       v /= 1600;
-      show(vb::Trim(vb::CStr(v)));
+      ShowRigFrequency(vb::Trim(vb::CStr(v)));
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F" && HasReplyPart(d.GetFreq)) {
@@ -142,7 +136,7 @@ bool Engine::BinaryYaesuReplies() {
       const ReplyPart part = PartOf(d.GetFreq);
       const std::string t = Mid(b, part.start, part.count);
       const std::string text = Left(t, 6) + "." + Mid(t, 7);
-      if (replies::FrequencyDigits(text)) show(text);  // a corrupted block is not shown
+      if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F") {
@@ -154,7 +148,7 @@ bool Engine::BinaryYaesuReplies() {
       text = vb::Trim(Right(text, 9));
       // a short or corrupted block (FD or other non-digits among the digits) is dropped
       if (!replies::FrequencyDigits(text)) return true;
-      show(text);
+      ShowRigFrequency(text);
       spec.Kind.clear();
     }
   }
@@ -201,10 +195,7 @@ bool Engine::BinaryYaesuReplies() {
       if (mode.tpl == &d.RTTY && d.RTTY.empty()) continue;
       const auto byte = modeByte(*mode.tpl);
       if (!byte || *byte != m) continue;
-      f.Mode.Caption = mode.caption;
-      f.UpperSideband = mode.usb;
-      f.LowerSideband = mode.lsb;
-      f.CarrierMode = !mode.usb && !mode.lsb;
+      ShowRigMode(mode.caption, mode.usb, mode.lsb);
       spec.Kind.clear();
       return true;
     }

@@ -25,6 +25,17 @@ Registry& reg() {
   return r;
 }
 
+// Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
+// a destructor may put more on them, for the next collection.
+void DestroyDead(Registry& r) {
+  auto controls = std::move(r.deadControls);
+  r.deadControls.clear();
+  controls.clear();
+  auto forms = std::move(r.deadForms);
+  r.deadForms.clear();
+  forms.clear();
+}
+
 detail::ViewHooks* g_hooks = nullptr;
 
 // Window frame in twips (the view measures the real one).
@@ -322,12 +333,7 @@ void Forms::Collect() {
     scheduleCollect();
     return;
   }
-  auto controls = std::move(r.deadControls);
-  r.deadControls.clear();
-  controls.clear();
-  auto forms = std::move(r.deadForms);
-  r.deadForms.clear();
-  forms.clear();
+  DestroyDead(r);
 }
 
 void Forms::scheduleCollect() {
@@ -353,12 +359,7 @@ void Forms::Reset() {
   }
   r.loaded.clear();
   r.active = nullptr;
-  auto controls = std::move(r.deadControls);
-  r.deadControls.clear();
-  controls.clear();
-  auto forms = std::move(r.deadForms);
-  r.deadForms.clear();
-  forms.clear();
+  DestroyDead(r);
 }
 
 Form* Forms::ActiveForm() { return reg().active; }

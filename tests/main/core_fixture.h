@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/rig_rows.h"
 #include "tests/support/temp_folder.h"
 
 namespace coretest {
@@ -32,6 +33,7 @@ class CoreTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
   }
   void TearDown() override {
+    rig.reset();
     ui::Forms::Reset();
     clk::SetShuttingDown(false);
     if (runtimeDir)
@@ -53,16 +55,7 @@ class CoreTest : public ::testing::Test {
   }
 
   // A row of the rig database.
-  using Fields = std::vector<std::pair<std::string, std::string>>;
-  static void AddRig(const std::string& name, const Fields& fields) {
-    ASSERT_TRUE(db::EnsureRigDatabase());
-    db::Database base(db::kRigDatabase);
-    auto rs = base.OpenTable("rigsetup");
-    ASSERT_TRUE(rs.AddNew()) << rs.Error();
-    ASSERT_TRUE(rs.SetField("RigName", name)) << rs.Error();
-    for (const auto& [column, value] : fields) ASSERT_TRUE(rs.SetField(column, value)) << column << ": " << rs.Error();
-    ASSERT_TRUE(rs.Update()) << rs.Error();
-  }
+  static void AddRig(const std::string& name, const rigrows::Fields& fields) { rigrows::Add(name, fields); }
   // A KENWOOD text rig with the queries the start-up and the poll send.
   static void AddKenwood(const std::string& name = "TEST-KW") {
     AddRig(name, {{"RigType", "KENWOOD"},
@@ -81,6 +74,11 @@ class CoreTest : public ::testing::Test {
     WriteComportsIni(port, ptys.back()->slavePath());
     return *ptys.back();
   }
+  // A fake Kenwood rig on the far side of the pseudo-terminal that port `port` opens.
+  fakerig::FakeRig& KenwoodOnPort(int port) {
+    rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, Pty(port));
+    return *rig;
+  }
   static bool Open(comm::CommPort& p, int number, const char* settings = "9600,N,8,1") {
     p.CommPortNumber(number);
     p.Settings(settings);
@@ -97,6 +95,7 @@ class CoreTest : public ::testing::Test {
   clk::TestClock clock;
   ui::ScriptedDialogs dialogs;
   std::vector<std::unique_ptr<PtyPair>> ptys;
+  std::unique_ptr<fakerig::FakeRig> rig;  // goes before the pseudo-terminals
 };
 
 }  // namespace coretest

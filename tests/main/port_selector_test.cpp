@@ -148,15 +148,9 @@ class RigOnPortThree : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     AddKenwood("TEST-KW");
-    pty = &Pty(3);
-    rig = std::make_unique<FakeRig>(fakerig::Family::Kenwood, *pty);
-    rig->Log = [this](const std::string& request, const std::optional<fakerig::Reply>&) {
+    KenwoodOnPort(3).Log = [this](const std::string& request, const std::optional<fakerig::Reply>&) {
       at.push_back({clock.monotonic(), request});
     };
-  }
-  void TearDown() override {
-    rig.reset();
-    CoreTest::TearDown();
   }
   // The rig port opened as the power button does, from the rig port boxes.
   void OpenRigPort(RigForm& w) {
@@ -181,8 +175,6 @@ class RigOnPortThree : public CoreTest {
     return out;
   }
 
-  PtyPair* pty = nullptr;
-  std::unique_ptr<FakeRig> rig;
   std::vector<std::pair<double, std::string>> at;
 };
 

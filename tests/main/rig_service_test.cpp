@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace rs = mainwin::rigservice;
-using fakerig::FakeRig;
 using mainwin::RigForm;
 using std::nullopt;
 using std::optional;
@@ -139,12 +138,10 @@ class RigServiceTest : public CoreTest {
                        {"RTTY", "MD6;"},
                        {"SetFreq", "FA<FREQ11>;"}});
     Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
-    pty = &Pty(1);
-    rig = std::make_unique<FakeRig>(fakerig::Family::Kenwood, *pty);
+    KenwoodOnPort(1);
   }
   void TearDown() override {
     dde::testing::SetAcceptedUid(-1);
-    rig.reset();
     CoreTest::TearDown();
   }
 
@@ -181,9 +178,6 @@ class RigServiceTest : public CoreTest {
     }
     return true;
   }
-
-  PtyPair* pty = nullptr;
-  std::unique_ptr<FakeRig> rig;
 };
 
 // ---- clients in this process -----------------------------------------------------------

@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
-#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -14,37 +12,21 @@ using fakerig::FakeRig;
 using fakerig::Hex;
 using fakerig::Reply;
 
-class ByteRigLink : public RigFixture {
+class ByteRigLink : public RigLinkFixture {
  protected:
   // The fake rig first, so that it hears the port from its opening on.
   void Connect(const std::string& model, Family family, bool powerOn = false) {
-    ASSERT_TRUE(pty.ok()) << pty.error();
-    WriteComportsIni(1, pty.slavePath());
-    ASSERT_TRUE(db::EnsureRigDatabase());
-    ASSERT_TRUE(Load(model));
+    ASSERT_NO_FATAL_FAILURE(LoadOnPty(model));
     rig = std::make_unique<FakeRig>(family, pty);
     rig->civEcho = family == Family::Civ;
     rig->onRequest([this](const std::string& q) { return levels ? levels(q) : std::nullopt; });
     rig->onRequest(fakerig::SimpleRig(family, state));
-    f->Rport.Text = "1";
-    f->Rspeed.Text = "9600";
-    f->Rstop.Text = "1";
     f->Command1.ColorButtonUp = powerOn ? f->LitColor : f->UnlitColor;
-    f->Show();
-    const double start = clk::Monotonic();
-    f->InitComm();
-    initTook = clk::Monotonic() - start;
-    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    ASSERT_NO_FATAL_FAILURE(OpenRigPort());
     Display("1000.00");
     f->Mode.Caption = "x";
     f->Gauge1.Value = 100;
   }
-  void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
-  void Run(double seconds) { clock.wait(seconds); }
   // One poll cycle and the replies that follow it.
   void Poll() {
     f->PollRig("2");
@@ -59,11 +41,8 @@ class ByteRigLink : public RigFixture {
     Run(0.5);
   }
 
-  PtyPair pty;
-  std::unique_ptr<FakeRig> rig;
   std::shared_ptr<fakerig::RigState> state = std::make_shared<fakerig::RigState>();
   FakeRig::Handler levels;  // answers checked before the simple rig's
-  double initTook = 0;
 };
 
 // ---- CI-V -------------------------------------------------------------------------------

@@ -3,11 +3,8 @@
 // into the main window, and frames that must change nothing.
 #include "platform/basic/vb.h"
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
 
 namespace {
-
-using fakerig::Hex;
 
 class CivReplies : public RigFixture {
  protected:
@@ -42,17 +39,6 @@ class CivReplies : public RigFixture {
     d.Add[1] = "5C";
     return d;
   }
-  void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
-  // The frames as hexadecimal text; returns what went back to the rig meanwhile.
-  std::string Take(std::string_view hexText) {
-    monitor->AscSend.Text = "";
-    f->TakeReply(Hex(hexText));
-    return monitor->AscSend.Text();
-  }
 };
 
 TEST_F(CivReplies, FrequencyFrames) {
@@ -71,7 +57,7 @@ TEST_F(CivReplies, FrequencyFrames) {
   };
   for (const Case& c : cases) {
     Display("1000.00");
-    EXPECT_EQ(Take(c.frame), "") << "not sent back: " << c.frame;
+    EXPECT_EQ(TakeHex(c.frame), "") << "not sent back: " << c.frame;
     EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.frame;
     EXPECT_FALSE(f->FreqEchoLock);
     EXPECT_EQ(f->RcvBuffer, "");
@@ -91,7 +77,7 @@ TEST_F(CivReplies, ModeFrames) {
   for (const Case& c : cases) {
     f->Nar1.Visible = false;
     f->UpperSideband = f->LowerSideband = f->CarrierMode = true;
-    Take(std::string("FE FE E0 5C 04 ") + c.modeByte + " 02 FD");
+    TakeHex(std::string("FE FE E0 5C 04 ") + c.modeByte + " 02 FD");
     EXPECT_EQ(f->Mode.Caption(), c.caption) << c.modeByte;
     EXPECT_EQ(f->UpperSideband, c.usb) << c.modeByte;
     EXPECT_EQ(f->LowerSideband, c.lsb) << c.modeByte;
@@ -100,10 +86,10 @@ TEST_F(CivReplies, ModeFrames) {
   }
   // without the filter byte the command byte is not where the test looks
   f->Mode.Caption = "x";
-  Take("FE FE E0 5C 04 01 FD");
+  TakeHex("FE FE E0 5C 04 01 FD");
   EXPECT_EQ(f->Mode.Caption(), "x");
   // a mode byte no template has
-  Take("FE FE E0 5C 04 17 02 FD");
+  TakeHex("FE FE E0 5C 04 17 02 FD");
   EXPECT_EQ(f->Mode.Caption(), "x");
 }
 
@@ -132,7 +118,7 @@ TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
     for (const Value& v : values) {
       f->PendingSliderId = "SL1";
       f->Picture6(c.slider).Cls();
-      EXPECT_EQ(Take(std::string("FE FE E0 5C 14 ") + c.sub + " " + v.bytes + " FD"), "");
+      EXPECT_EQ(TakeHex(std::string("FE FE E0 5C 14 ") + c.sub + " " + v.bytes + " FD"), "");
       EXPECT_EQ(f->Sliders[c.record].Value, v.value) << v.bytes;
       EXPECT_EQ(f->*(c.text), v.text) << v.bytes;
       EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], v.panel) << "the panel's value text";
@@ -148,16 +134,16 @@ TEST_F(CivReplies, MiscLevelGoesToTheVoxBarAndItsChangeHandler) {
   f->VOX.Min = 255;
   f->VOX.Max = 0;
   // outside the slider set-up the bar's change sends the value on, as the bar always does
-  EXPECT_EQ(fakerig::ToHex(Take("FE FE E0 5C 14 0C 00 50 FD")), "FE FE 5C E0 14 0C 32 FD");
+  EXPECT_EQ(fakerig::ToHex(TakeHex("FE FE E0 5C 14 0C 00 50 FD")), "FE FE 5C E0 14 0C 32 FD");
   EXPECT_EQ(f->VOX.Value(), 50);
   EXPECT_EQ(f->Sliders[4].Value, 50);
   // while the set-up holds the echo lock nothing goes out
   f->SliderEchoLock = true;
-  EXPECT_EQ(Take("FE FE E0 5C 14 0C 00 60 FD"), "");
+  EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 00 60 FD"), "");
   EXPECT_EQ(f->VOX.Value(), 60);
   // a value beyond the bar's range is refused by the bar
   f->VOX.Min = 100;
-  EXPECT_EQ(Take("FE FE E0 5C 14 0C 02 00 FD"), "");
+  EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 02 00 FD"), "");
   EXPECT_EQ(f->VOX.Value(), 60);
 }
 
@@ -171,23 +157,23 @@ TEST_F(CivReplies, SMeterFrames) {
   };
   for (const Case& c : cases) {
     f->Gauge1.Value = 100;
-    Take(std::string("FE FE E0 5C 15 02 ") + c.reading + " FD");
+    TakeHex(std::string("FE FE E0 5C 15 02 ") + c.reading + " FD");
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.reading;
   }
 }
 
 TEST_F(CivReplies, EveryWholeFrameOfAReadIsTaken) {
   // the bus echo of a query and the rig's reply, in one read
-  Take("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 50 14 00 FD");
+  TakeHex("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 50 14 00 FD");
   EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
-  Take("FE FE 5C E0 15 02 FD FE FE E0 5C 15 02 01 28 FD");
+  TakeHex("FE FE 5C E0 15 02 FD FE FE E0 5C 15 02 01 28 FD");
   EXPECT_EQ(f->Gauge1.Value(), 176) << "the echo of the S-meter query is no reading";
   // two replies, then the start of a third that waits for the rest
-  Take("FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD FE FE E0 5C 03 00");
+  TakeHex("FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD FE FE E0 5C 03 00");
   EXPECT_EQ(f->FreqDisp.Text(), "7050.000");
   EXPECT_EQ(f->Mode.Caption(), " LSB");
   EXPECT_EQ(f->RcvBuffer, "FEFEE05C0300");
-  Take("00 50 14 00 FD");
+  TakeHex("00 50 14 00 FD");
   EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
   EXPECT_EQ(f->RcvBuffer, "");
 }
@@ -217,7 +203,7 @@ TEST_F(CivReplies, FramesThatChangeNothing) {
     f->Mode.Caption = "x";
     f->Gauge1.Value = 100;
     f->RcvBuffer.clear();
-    EXPECT_EQ(Take(c.bytes), "") << c.name;
+    EXPECT_EQ(TakeHex(c.bytes), "") << c.name;
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << c.name;
     EXPECT_EQ(f->Mode.Caption(), "x") << c.name;
     EXPECT_EQ(f->Gauge1.Value(), 100) << c.name;
@@ -229,13 +215,13 @@ TEST_F(CivReplies, FamiliesAndTemplates) {
   for (const char* type : {"CI-V", "civ", "YAESU", "KENWOOD"}) {
     Icom(type);
     Display("1000.00");
-    Take("FE FE E0 5C 03 00 00 50 14 00 FD");
+    TakeHex("FE FE E0 5C 03 00 00 50 14 00 FD");
     const bool civ = vb::UCase(type) == "CI-V";
     EXPECT_EQ(f->FreqDisp.Text(), civ ? "14500.000" : "1000.00") << type;
   }
   // addresses are not read: a reply of another station to the controller is taken
   Icom();
-  Take("FE FE E0 5E 03 00 00 50 14 00 FD");
+  TakeHex("FE FE E0 5E 03 00 00 50 14 00 FD");
   EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
   Display("1000.00");
   // a template too short to hold a command byte recognises nothing
@@ -243,7 +229,7 @@ TEST_F(CivReplies, FamiliesAndTemplates) {
   d.GetFreq = "3";
   d.ReadMode = "";
   d.USB = "01";
-  Take("FE FE E0 5C 03 00 00 50 14 00 FD FE FE E0 5C 04 01 02 FD");
+  TakeHex("FE FE E0 5C 03 00 00 50 14 00 FD FE FE E0 5C 04 01 02 FD");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
   EXPECT_EQ(f->Mode.Caption(), "x");
 }

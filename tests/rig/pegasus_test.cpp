@@ -26,9 +26,7 @@ class Pegasus : public RigFixture {
     f->Caption = "PEGASUS";
   }
   std::string SentFor(const std::string& khz, const std::string& mode, std::string freq = "") {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
+    Display(khz);
     f->Mode.Caption = mode;
     monitor->AscSend.Text = "";
     f->SendFreq(freq);

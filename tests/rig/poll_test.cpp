@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
-#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -15,32 +13,22 @@ using fakerig::FakeRig;
 using fakerig::Hex;
 using fakerig::Reply;
 
-class Poll : public RigFixture {
+class Poll : public RigLinkFixture {
  protected:
   void Connect(const std::string& model, Family family) {
-    ASSERT_TRUE(pty.ok()) << pty.error();
-    WriteComportsIni(1, pty.slavePath());
-    ASSERT_TRUE(db::EnsureRigDatabase());
-    ASSERT_TRUE(Load(model));
-    f->Rspeed.Text = "9600";
-    f->Rstop.Text = "1";
-    f->Show();
-    f->InitComm();
-    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    ASSERT_NO_FATAL_FAILURE(LoadOnPty(model));
+    ASSERT_NO_FATAL_FAILURE(OpenRigPort());
     rig = std::make_unique<FakeRig>(family, pty);
     rig->Log = [this](const std::string& request, const std::optional<Reply>&) {
       log.push_back({request, clk::Monotonic()});
     };
     monitor->Command2_Click();
   }
-  void Run(double seconds) { clock.wait(seconds); }
 
   struct Request {
     std::string bytes;
     double at;
   };
-  PtyPair pty;
-  std::unique_ptr<FakeRig> rig;
   std::vector<Request> log;
 };
 

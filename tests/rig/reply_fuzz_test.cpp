@@ -17,11 +17,6 @@ class ReplyFuzz : public RigFixture {
     RigFixture::SetUp();
     ASSERT_TRUE(db::EnsureRigDatabase());
   }
-  void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
   // Random bytes: half of them from the family's own vocabulary, the rest any byte that
   // `allowed` lets through.
   std::string RandomReply(std::mt19937& gen, const std::string& vocabulary, bool (*allowed)(unsigned char)) {

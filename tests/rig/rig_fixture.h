@@ -4,6 +4,7 @@
 // box without a rig.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "rig/debug_form.h"
+#include "tests/support/fake_rig.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/rig_rows.h"
 #include "tests/support/temp_folder.h"
 
 class RigFixture : public ::testing::Test {
@@ -39,6 +43,16 @@ class RigFixture : public ::testing::Test {
     return monitor->AscSend.Text();
   }
 
+  // Parses a reply already read from the rig port; returns what went back to the rig
+  // meanwhile (the display's change handling).
+  std::string Take(std::string_view bytes) {
+    monitor->AscSend.Text = "";
+    f->TakeReply(bytes);
+    return monitor->AscSend.Text();
+  }
+  // The same for a reply given as hexadecimal text ("FE FE E0 5C 03 ... FD").
+  std::string TakeHex(std::string_view hexText) { return Take(fakerig::Hex(hexText)); }
+
   // A text rig of the given family whose definition the test fills in.
   rig::RigDefinition& TextRig(const std::string& name = "TS-2000", const std::string& type = "KENWOOD") {
     f->RigName = name;
@@ -60,20 +74,17 @@ class RigFixture : public ::testing::Test {
 
   // Rig database rows, written through the database stand-in. A field given as nullopt is
   // stored without value.
-  using Fields = std::vector<std::pair<std::string, std::optional<std::string>>>;
-  static void AddRow(const std::string& name, const Fields& fields) {
-    ASSERT_TRUE(db::EnsureRigDatabase());
-    db::Database base(db::kRigDatabase);
-    auto rs = base.OpenTable("rigsetup");
-    ASSERT_TRUE(rs.AddNew()) << rs.Error();
-    ASSERT_TRUE(rs.SetField("RigName", name)) << rs.Error();
-    for (const auto& [column, value] : fields)
-      ASSERT_TRUE(value ? rs.SetField(column, *value) : rs.SetNull(column)) << column << ": " << rs.Error();
-    ASSERT_TRUE(rs.Update()) << rs.Error();
-  }
+  using Fields = rigrows::Fields;
+  static void AddRow(const std::string& name, const Fields& fields) { rigrows::Add(name, fields); }
   bool Load(const std::string& name) {
     f->RigName = name;
     return f->SetRig();
+  }
+  // The display shows the frequency without sending it to the rig.
+  void Display(const std::string& khz) {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = khz;
+    f->FreqEchoLock = false;
   }
 
   TempFolder folder;
@@ -83,14 +94,33 @@ class RigFixture : public ::testing::Test {
   rig::DebugFormF* monitor = nullptr;
 };
 
-// Bytes as spaced hexadecimal pairs, for readable failures: "FE FE 94 E0 03 FD".
-inline std::string HexOf(std::string_view bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (!s.empty()) s += ' ';
-    s += digits[c >> 4];
-    s += digits[c & 15];
+// The rig port COM1 on a pseudo-terminal, for a fake rig on the far side.
+class RigLinkFixture : public RigFixture {
+ protected:
+  // COM1 on the pseudo-terminal and the shipped model loaded.
+  void LoadOnPty(const std::string& model) {
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    ASSERT_TRUE(Load(model));
   }
-  return s;
-}
+  // The rig port opened at 9600 baud as the power button opens it.
+  void OpenRigPort() {
+    f->Rport.Text = "1";
+    f->Rspeed.Text = "9600";
+    f->Rstop.Text = "1";
+    f->Show();
+    const double start = clk::Monotonic();
+    f->InitComm();
+    initTook = clk::Monotonic() - start;
+    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+  }
+  void Run(double seconds) { clock.wait(seconds); }
+
+  PtyPair pty;
+  std::unique_ptr<fakerig::FakeRig> rig;
+  double initTook = 0;  // seconds InitComm took
+};
+
+// Bytes as spaced hexadecimal pairs, for readable failures: "FE FE 94 E0 03 FD".
+inline std::string HexOf(std::string_view bytes) { return fakerig::ToHex(bytes); }

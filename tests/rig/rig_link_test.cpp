@@ -5,8 +5,6 @@
 
 #include "rig/engine.h"
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
-#include "tests/support/pty_pair.h"
 
 namespace {
 
@@ -30,30 +28,16 @@ std::string SentHex(std::string_view bytes) {
   return out;
 }
 
-class RigLink : public RigFixture {
+class RigLink : public RigLinkFixture {
  protected:
   // The shipped model on COM1, opened as the power button opens it.
   void Connect(const std::string& model, Family family) {
-    ASSERT_TRUE(pty.ok()) << pty.error();
-    WriteComportsIni(1, pty.slavePath());
-    ASSERT_TRUE(db::EnsureRigDatabase());
-    ASSERT_TRUE(Load(model));
-    f->Rport.Text = "1";
-    f->Rspeed.Text = "9600";
-    f->Rstop.Text = "1";
-    f->Show();
-    f->InitComm();
-    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    ASSERT_NO_FATAL_FAILURE(LoadOnPty(model));
+    ASSERT_NO_FATAL_FAILURE(OpenRigPort());
     rig = std::make_unique<FakeRig>(family, pty);
     Display("14000.00");
     monitor->Command2_Click();
   }
-  void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
-  void Run(double seconds) { clock.wait(seconds); }
   bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
   // The monitor shows exactly what crossed the line, both ways.
   void ExpectMonitorMatchesTheLine() {
@@ -62,9 +46,6 @@ class RigLink : public RigFixture {
     EXPECT_EQ(monitor->AscSend.Text(), rig->received());
     EXPECT_EQ(monitor->PacketSend.Text(), SentHex(rig->received()));
   }
-
-  PtyPair pty;
-  std::unique_ptr<FakeRig> rig;
 };
 
 // ---- Kenwood -------------------------------------------------------------------------------

@@ -8,14 +8,9 @@ namespace {
 
 class SendFreq : public RigFixture {
  protected:
-  void Show(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
   // The bytes one SendFreq call puts out for the displayed frequency.
   std::string SentFor(const std::string& khz, std::string freq = "") {
-    Show(khz);
+    Display(khz);
     monitor->AscSend.Text = "";
     f->SendFreq(freq);
     return monitor->AscSend.Text();
@@ -145,7 +140,7 @@ TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
   EXPECT_EQ(monitor->AscSend.Text(), "FA00014070500;");
 
   monitor->AscSend.Text = "";
-  Show("14100");
+  Display("14100");
   f->Shape33.Visible = true;
   f->FreqDisp.Text = "14200";
   f->Shape33.Visible = false;

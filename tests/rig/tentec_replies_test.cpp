@@ -1,11 +1,8 @@
 // Ten-Tec replies: frequency, then mode and S-meter behind it, each a command byte, data
 // bytes and 0D; what they write into the main window and what they leave in the buffer.
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
 
 namespace {
-
-using fakerig::Hex;
 
 class TenTecReplies : public RigFixture {
  protected:
@@ -17,19 +14,11 @@ class TenTecReplies : public RigFixture {
     d.GetSMeter = "3F530D";
   }
   void Reset() {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->FreqEchoLock = false;
+    Display("1000.00");
     f->Mode.Caption = "x";
     f->UpperSideband = f->LowerSideband = f->CarrierMode = false;
     f->Gauge1.Value = 100;
     f->RcvBuffer.clear();
-  }
-  // Returns what went back to the rig meanwhile.
-  std::string Take(std::string_view hexText) {
-    monitor->AscSend.Text = "";
-    f->TakeReply(Hex(hexText));
-    return monitor->AscSend.Text();
   }
 };
 
@@ -61,7 +50,7 @@ TEST_F(TenTecReplies, Replies) {
   };
   for (const Case& c : cases) {
     Reset();
-    EXPECT_EQ(Take(c.bytes), "") << "nothing goes back: " << c.bytes;
+    EXPECT_EQ(TakeHex(c.bytes), "") << "nothing goes back: " << c.bytes;
     EXPECT_EQ(f->FreqDisp.Text(), c.freq) << c.bytes;
     EXPECT_EQ(f->Mode.Caption(), c.mode) << c.bytes;
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.bytes;
@@ -69,10 +58,10 @@ TEST_F(TenTecReplies, Replies) {
     EXPECT_FALSE(f->FreqEchoLock);
   }
   Reset();
-  Take("41 00 D7 84 10 0D 4D 00 31 00 0D");
+  TakeHex("41 00 D7 84 10 0D 4D 00 31 00 0D");
   EXPECT_TRUE(f->UpperSideband);
   EXPECT_FALSE(f->LowerSideband || f->CarrierMode);
-  Take("41 00 D7 84 10 0D 4D 00 33 00 0D");
+  TakeHex("41 00 D7 84 10 0D 4D 00 33 00 0D");
   EXPECT_TRUE(f->CarrierMode);
   EXPECT_FALSE(f->UpperSideband || f->LowerSideband);
 }
@@ -92,15 +81,15 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
   };
   for (const Case& c : cases) {
     Reset();
-    EXPECT_EQ(Take(c.bytes), "") << c.name;
+    EXPECT_EQ(TakeHex(c.bytes), "") << c.name;
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << c.name;
     EXPECT_EQ(f->Mode.Caption(), "x") << c.name;
     EXPECT_EQ(f->Gauge1.Value(), 100) << c.name;
   }
   // a reply cut short is read once the rest has come
   Reset();
-  Take("41 00 D7");
-  Take("84 10 0D");
+  TakeHex("41 00 D7");
+  TakeHex("84 10 0D");
   EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
   EXPECT_EQ(f->RcvBuffer, "");
 }
@@ -108,7 +97,7 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
 TEST_F(TenTecReplies, LongRunsBehindAFrequencyReplyAreDropped) {
   // S-meter step: a 0D beyond the first bytes ends everything before it
   Reset();
-  Take("41 00 D7 84 10 0D 77 77 77 77 0D 53 09 05 0D");
+  TakeHex("41 00 D7 84 10 0D 77 77 77 77 0D 53 09 05 0D");
   EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
   EXPECT_EQ(f->RcvBuffer, "5309050D") << "the S-meter reply waits: it is not behind a frequency reply now";
   EXPECT_EQ(f->Gauge1.Value(), 100);

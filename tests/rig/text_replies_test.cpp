@@ -11,9 +11,7 @@ class TextReplies : public RigFixture {
  protected:
   void SetUp() override {
     RigFixture::SetUp();
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->FreqEchoLock = false;
+    Display("1000.00");
   }
   // A Kenwood rig whose set-frequency command carries 11 digits.
   rig::RigDefinition& Kenwood() {
@@ -21,12 +19,6 @@ class TextReplies : public RigFixture {
     d.SetFreq = "FA<FREQ11>;";
     d.PowerOnText = "PS1;";
     return d;
-  }
-  // What the display's change handling sent back to the rig while the reply was parsed.
-  std::string Take(std::string_view bytes) {
-    monitor->AscSend.Text = "";
-    f->TakeReply(bytes);
-    return monitor->AscSend.Text();
   }
   bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
 };
@@ -54,9 +46,7 @@ TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndRunsTheChangeHandling) {
     EXPECT_EQ(f->Text4.Text(), "-0010");
     EXPECT_EQ(f->RcvBuffer, "");
     // the lamps are on now: the next change of the display is not sent
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->FreqEchoLock = false;
+    Display("1000.00");
     f->Shape33.Visible = false;
     f->Shape34.Visible = false;
   }
@@ -79,9 +69,7 @@ TEST_F(TextReplies, KenwoodStatusFrequencyKeepsAllDigits) {
       {std::string("0001425\0""000", 11), "1000.00", ""},
   };
   for (const Case& c : cases) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->FreqEchoLock = false;
+    Display("1000.00");
     // clarifier +0000, mode 2 (USB) at 30
     const std::string reply = "IF" + c.hz + "     +0000" + "000000" + "2" + "0000000" + ";";
     ASSERT_EQ(reply.size(), 38u);

@@ -54,9 +54,7 @@ TEST_F(WorkedExamples, RepliesToDisplayAndGauge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.rig();
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->FreqEchoLock = false;
+    Display("1000.00");
     f->Gauge1.Value = 100;
     f->RcvBuffer.clear();
     if (*c.query) f->SendData(c.query);

@@ -2,11 +2,8 @@
 // that answer the frequency, S-meter and mode queries, cut out where the query template's
 // reply part says.
 #include "tests/rig/rig_fixture.h"
-#include "tests/support/fake_rig.h"
 
 namespace {
-
-using fakerig::Hex;
 
 class YaesuReplies : public RigFixture {
  protected:
@@ -32,18 +29,12 @@ class YaesuReplies : public RigFixture {
     d.RTTY = "0A00000007";
     return d;
   }
-  void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
-  }
   // A query as the program sends it (it records what the reply holds and empties the
   // buffer), then the reply's bytes given as hexadecimal text.
   void Ask(const std::string& name, std::string_view replyHex) {
     f->SendData(name);
-    Take(replyHex);
+    TakeHex(replyHex);
   }
-  void Take(std::string_view replyHex) { f->TakeReply(Hex(replyHex)); }
 };
 
 // ---- slider values -----------------------------------------------------------------------
@@ -60,7 +51,7 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
     f->Picture6(c.picture).Cls();
     f->PendingSliderId = c.tag;
     f->RcvBuffer.clear();
-    Take("7F");
+    TakeHex("7F");
     EXPECT_EQ(f->Sliders[c.record].Value, 127) << c.tag;
     EXPECT_FALSE(f->Picture6(c.picture).DisplayList().empty()) << c.tag;
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], " 127") << c.tag;
@@ -71,16 +62,16 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
   // a value above the top of the range takes the top; only the first byte counts
   Slider(9, 0, 100, 0);
   f->PendingSliderId = "SL5";
-  Take("C8");
+  TakeHex("C8");
   EXPECT_EQ(f->Sliders[9].Value, 100);
   f->PendingSliderId = "SL3";
-  Take("1E 05 A0");
+  TakeHex("1E 05 A0");
   EXPECT_EQ(f->Sliders[7].Value, 30);
   EXPECT_EQ(f->RcvBuffer, "");
   // tags of the monitor that no reply row has
   f->PendingSliderId = "SL34";
   Slider(5, 3);
-  Take("7F");
+  TakeHex("7F");
   EXPECT_EQ(f->PendingSliderId, "SL34");
   EXPECT_EQ(f->Sliders[5].Value, 3);
   // no tag: the block goes on to the other replies
@@ -102,7 +93,7 @@ TEST_F(YaesuReplies, PlainBcdFrequency) {
   Ask("XGETFREQ", "01 42 50");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
   EXPECT_EQ(f->ReplySpec.Kind, "F");
-  Take("00 01");
+  TakeHex("00 01");
   EXPECT_EQ(f->FreqDisp.Text(), "014250.00");
   // the same from a function key described as a frequency query
   Display("1000.00");
@@ -240,15 +231,15 @@ TEST_F(YaesuReplies, Mode) {
   Yaesu().RTTY = "";
   f->ReplySpec = {"M", 11, 2, 0};
   f->RcvBuffer.clear();
-  Take("01 42 50 00 01");
+  TakeHex("01 42 50 00 01");
   EXPECT_EQ(f->Mode.Caption(), "x");
   // without a reply part the mode block is 37 characters long
   f->RigDef.ReadMode = "0000000003";
   f->ReplySpec = {"M", 9, 2, 0};
   f->RcvBuffer.clear();
-  Take("01 42 50 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00");  // 36
+  TakeHex("01 42 50 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00");  // 36
   EXPECT_EQ(f->Mode.Caption(), "x");
-  Take("00");
+  TakeHex("00");
   EXPECT_EQ(f->Mode.Caption(), " USB");
 }
 

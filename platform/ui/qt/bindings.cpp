@@ -336,26 +336,24 @@ class CommandButtonBinding : public Binding {
   ui::CommandButton& c_;
 };
 
-class CheckBoxBinding : public Binding {
+// A check box or option button: a click goes to the control, and the widget then shows
+// the value the control kept.
+template <class C, class W>
+class ToggleBinding : public Binding {
  public:
-  CheckBoxBinding(ui::CheckBox& c, QWidget* parent) : Binding(c, new QCheckBox(parent)), c_(c) {
-    box()->setTristate(true);
-    connect(box(), &QCheckBox::clicked, this, [this] {
-      QPointer<CheckBoxBinding> alive(this);
+  ToggleBinding(C& c, QWidget* parent) : Binding(c, new W(parent)), c_(c) {
+    connect(toggle(), &W::clicked, this, [this] {
+      QPointer<ToggleBinding> alive(this);
       c_.InputClick();
       if (alive) show();
     });
   }
-  QCheckBox* box() const { return static_cast<QCheckBox*>(widget()); }
-  void show() {
-    QSignalBlocker b(box());
-    int v = c_.Value();
-    box()->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
-  }
+  W* toggle() const { return static_cast<W*>(widget()); }
+  virtual void show() = 0;
   void update(std::string_view p) override {
-    if (p == "Caption") box()->setText(ToQString(c_.Caption()));
+    if (p == "Caption") toggle()->setText(ToQString(c_.Caption()));
     else if (p == "Value") show();
-    else if (p == "Alignment") box()->setLayoutDirection(c_.Alignment() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+    else if (p == "Alignment") toggle()->setLayoutDirection(c_.Alignment() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
     else Binding::update(p);
   }
   void updateAll() override {
@@ -363,38 +361,27 @@ class CheckBoxBinding : public Binding {
     for (const char* p : {"Caption", "Value", "Alignment"}) update(p);
   }
 
- private:
-  ui::CheckBox& c_;
+ protected:
+  C& c_;
 };
 
-class OptionBinding : public Binding {
+class CheckBoxBinding : public ToggleBinding<ui::CheckBox, QCheckBox> {
  public:
-  OptionBinding(ui::OptionButton& c, QWidget* parent) : Binding(c, new QRadioButton(parent)), c_(c) {
-    radio()->setAutoExclusive(false);
-    connect(radio(), &QRadioButton::clicked, this, [this] {
-      QPointer<OptionBinding> alive(this);
-      c_.InputClick();
-      if (alive) show();
-    });
+  CheckBoxBinding(ui::CheckBox& c, QWidget* parent) : ToggleBinding(c, parent) { toggle()->setTristate(true); }
+  void show() override {
+    QSignalBlocker b(toggle());
+    int v = c_.Value();
+    toggle()->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
   }
-  QRadioButton* radio() const { return static_cast<QRadioButton*>(widget()); }
-  void show() {
-    QSignalBlocker b(radio());
-    radio()->setChecked(c_.Value());
-  }
-  void update(std::string_view p) override {
-    if (p == "Caption") radio()->setText(ToQString(c_.Caption()));
-    else if (p == "Value") show();
-    else if (p == "Alignment") radio()->setLayoutDirection(c_.Alignment() == 1 ? Qt::RightToLeft : Qt::LeftToRight);
-    else Binding::update(p);
-  }
-  void updateAll() override {
-    Binding::updateAll();
-    for (const char* p : {"Caption", "Value", "Alignment"}) update(p);
-  }
+};
 
- private:
-  ui::OptionButton& c_;
+class OptionBinding : public ToggleBinding<ui::OptionButton, QRadioButton> {
+ public:
+  OptionBinding(ui::OptionButton& c, QWidget* parent) : ToggleBinding(c, parent) { toggle()->setAutoExclusive(false); }
+  void show() override {
+    QSignalBlocker b(toggle());
+    toggle()->setChecked(c_.Value());
+  }
 };
 
 class FrameBinding : public Binding {
@@ -418,6 +405,20 @@ class FrameBinding : public Binding {
 };
 
 // ---------------------------------------------------------------- lists
+
+// Puts the control's items in the list widget unless it holds them already (textAt(i): the
+// widget's item i).
+template <class W, class TextAt>
+void ShowItems(W* w, const std::vector<std::string>& texts, TextAt textAt) {
+  QStringList items;
+  for (const auto& s : texts) items << ToQString(s);
+  bool same = w->count() == items.size();
+  for (int i = 0; same && i < items.size(); ++i) same = textAt(i) == items[i];
+  if (!same) {
+    w->clear();
+    w->addItems(items);
+  }
+}
 
 class ComboBinding : public Binding {
  public:
@@ -446,14 +447,7 @@ class ComboBinding : public Binding {
     bool was = updating_;
     updating_ = true;
     QSignalBlocker b(combo());
-    QStringList items;
-    for (const auto& s : c_.Items()) items << ToQString(s);
-    bool same = combo()->count() == items.size();
-    for (int i = 0; same && i < items.size(); ++i) same = combo()->itemText(i) == items[i];
-    if (!same) {
-      combo()->clear();
-      combo()->addItems(items);
-    }
+    ShowItems(combo(), c_.Items(), [this](int i) { return combo()->itemText(i); });
     combo()->setCurrentIndex(c_.ListIndex());
     if (combo()->isEditable() && combo()->currentText() != ToQString(c_.Text())) combo()->setEditText(ToQString(c_.Text()));
     updating_ = was;
@@ -528,14 +522,7 @@ class ListBinding : public Binding {
     list()->setSelectionMode(c_.MultiSelect() == 0   ? QAbstractItemView::SingleSelection
                              : c_.MultiSelect() == 1 ? QAbstractItemView::MultiSelection
                                                      : QAbstractItemView::ExtendedSelection);
-    QStringList items;
-    for (const auto& s : c_.Items()) items << ToQString(s);
-    bool same = list()->count() == items.size();
-    for (int i = 0; same && i < items.size(); ++i) same = list()->item(i)->text() == items[i];
-    if (!same) {
-      list()->clear();
-      list()->addItems(items);
-    }
+    ShowItems(list(), c_.Items(), [this](int i) { return list()->item(i)->text(); });
     for (int i = 0; i < list()->count(); ++i) list()->item(i)->setSelected(c_.Selected(i));
     if (c_.ListIndex() >= 0) list()->setCurrentRow(c_.ListIndex(), QItemSelectionModel::NoUpdate);
     updating_ = was;

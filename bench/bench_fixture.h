@@ -1,0 +1,57 @@
+#pragma once
+// What the benchmarks share: the main window started with its timers stopped and rig row 1
+// chosen, a rig family set up by hand, and a main that runs the benchmarks in a scratch
+// working folder so that nothing of the user's is read or written.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <string>
+
+#include "main/rig_form.h"
+#include "platform/files/files.h"
+#include "platform/ui/form.h"
+
+namespace bench {
+
+// The main window, set up on the first call with `rigPort` as the selected rig port.
+inline mainwin::RigForm& Window(const char* rigPort) {
+  static mainwin::RigForm* f = [rigPort] {
+    auto& m = ui::Forms::get<mainwin::RigForm>();
+    m.Timer1.Enabled = false;
+    m.Timer2.Enabled = false;
+    m.StartedFlag = true;
+    m.Rport.Text = rigPort;
+    m.RIGNUMBER = "1";
+    return &m;
+  }();
+  return *f;
+}
+
+// A rig of the family with an empty definition that the benchmark fills in.
+inline rig::RigDefinition& UseRig(mainwin::RigForm& f, const char* name, const char* type) {
+  f.RigName = name;
+  f.RigType = type;
+  f.RigDef = {};
+  return f.RigDef;
+}
+
+// Runs the benchmarks named on the command line offscreen in a fresh working folder.
+inline int Main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const auto folder = std::filesystem::temp_directory_path() / ("torvin-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  files::SetWorkingFolder(folder);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ui::Forms::Reset();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return 0;
+}
+
+}  // namespace bench
