@@ -93,7 +93,9 @@ TEST_F(Poll, GeneralCycleOrderAndSpacing) {
     EXPECT_EQ(r[2].bytes, kFreq);
     EXPECT_NEAR(r[1].at - r[0].at, 0.30, 0.005);
     EXPECT_NEAR(r[2].at - r[1].at, 0.15, 0.005);
-    if (cycle > 0) EXPECT_NEAR(r[0].at - log[(cycle - 1) * 3].at, 2.0, 0.005) << "every second clock change";
+    if (cycle > 0) {
+      EXPECT_NEAR(r[0].at - log[(cycle - 1) * 3].at, 2.0, 0.005) << "every second clock change";
+    }
   }
   EXPECT_NEAR(log[0].at - start, 1.0, 0.005) << "the first cycle at the second change";
 }

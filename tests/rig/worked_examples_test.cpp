@@ -59,8 +59,12 @@ TEST_F(WorkedExamples, RepliesToDisplayAndGauge) {
     f->RcvBuffer.clear();
     if (*c.query) f->SendData(c.query);
     f->TakeReply(Hex(c.reply));
-    if (c.freq) EXPECT_EQ(f->FreqDisp.Text(), c.freq);
-    if (c.gauge >= 0) EXPECT_EQ(f->Gauge1.Value(), c.gauge);
+    if (c.freq) {
+      EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    }
+    if (c.gauge >= 0) {
+      EXPECT_EQ(f->Gauge1.Value(), c.gauge);
+    }
   }
 }
 
