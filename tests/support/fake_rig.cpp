@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -357,6 +358,31 @@ long long FromBigEndian(std::string_view b) {
 
 std::optional<Reply> None() { return Reply{}; }  // understood, nothing to say
 
+// Kenwood level commands: two letters, for AF gain and squelch a receiver digit, then three
+// digits to set ("AG0128;") or none to read ("AG0;").
+std::optional<Reply> KenwoodLevel(RigState& s, const std::string& q) {
+  static const std::map<std::string, int> defaults = {{"AG", 128}, {"RG", 255}, {"PC", 100}, {"SH", 0},
+                                                      {"SL", 0},   {"KS", 20},  {"MG", 50},  {"VG", 0},
+                                                      {"SQ", 0},   {"BP", 0}};
+  if (q.size() < 3 || q.back() != ';') return std::nullopt;
+  auto d = defaults.find(q.substr(0, 2));
+  if (d == defaults.end()) return std::nullopt;
+  const bool receiver = d->first == "AG" || d->first == "SQ";
+  std::string key = d->first, digits = q.substr(2, q.size() - 3);
+  if (receiver) {
+    if (digits.empty() || !AllDigits(digits.substr(0, 1))) return std::nullopt;
+    key += digits[0];
+    digits.erase(0, 1);
+  }
+  if (digits.empty()) {
+    auto v = s.levels.find(key);
+    return Reply(key + Digits(v == s.levels.end() ? d->second : v->second, 3) + ";");
+  }
+  if (digits.size() != 3 || !AllDigits(digits)) return std::nullopt;
+  s.levels[key] = static_cast<int>(Number(digits));
+  return None();
+}
+
 std::optional<Reply> Kenwood(RigState& s, const std::string& q) {
   int mode = s.mode < 0 ? 2 : s.mode;
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 11) + ";");
@@ -376,7 +402,7 @@ std::optional<Reply> Kenwood(RigState& s, const std::string& q) {
   if (q == "SM0;" || q == "SM;") return Reply("SM0" + Digits(s.sUnits * 15 / 9, 4) + ";");
   if (q == "ID;") return Reply("ID019;");
   if (q == "PS;") return Reply("PS1;");
-  return std::nullopt;
+  return KenwoodLevel(s, q);
 }
 
 std::optional<Reply> FtDx(RigState& s, const std::string& q) {

@@ -8,6 +8,7 @@
 // clock moves (TestClock::after), with the real clock they are QTimer single shots.
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,10 +129,12 @@ struct RigState {
   int mode = -1;    // -1: the family's USB code
   int sUnits = 9;   // S-meter reading in S units 0..9 (shown in each family's scale)
   int civAddress = 0x94;
+  std::map<std::string, int> levels;  // Kenwood level settings by command (e.g. "AG0", "KS")
 };
 
 // A handler answering like a simple rig of the family:
-//  Kenwood: FA;/FB; (11 digits), FAn;/FBn; set, IF; (38 chars), MD;/MDn;, SM0;/SM;.
+//  Kenwood: FA;/FB; (11 digits), FAn;/FBn; set, IF; (38 chars), MD;/MDn;, SM0;/SM;, and the
+//           level reads and sets AG0 RG PC SH SL KS MG VG SQ0 BP (three digits).
 //  FT-DX:   FA;/FB; (8 digits), FAn;/FBn; set, IF; (27 chars), MD0;/MD0n;, SM0;.
 //  CI-V:    03 read freq, 05 set freq, 04 read mode, 06 set mode, 15 02 S-meter; set commands
 //           answer FB, unknown ones FA; only frames to the rig's address (or 00) count.
