@@ -99,7 +99,9 @@ void Control::Move(double left, double top, double width, double height) {
 }
 
 void Control::ZOrder(int position) {
+  static long long calls = 0;
   zorder_ = position == 0 ? 0 : 1;
+  zorderSeq_ = ++calls;
   notify("ZOrder");
 }
 

@@ -112,6 +112,9 @@ class Control {
   // 0 brings the control to the front of its container, 1 sends it to the back.
   void ZOrder(int position = 0);
   int LastZOrder() const { return zorder_; }
+  // Order of the last ZOrder call among all controls (0: never called), so the view can
+  // replay the calls made before it built the window.
+  long long ZOrderSequence() const { return zorderSeq_; }
   void Refresh();
 
   // Moves the form's focus here: LostFocus on the old control, then GotFocus on this one.
@@ -179,6 +182,7 @@ class Control {
   Control* container_ = nullptr;
   Observer* observer_ = nullptr;
   int zorder_ = 0;
+  long long zorderSeq_ = 0;
   bool detached_ = false;  // an inert stand-in (missing control array element)
   bool isForm_ = false;
 };

@@ -654,6 +654,19 @@ FormBinding* ViewImpl::bindForm(ui::Form& f) {
     if ((k == ui::Kind::Label || k == ui::Kind::Shape || k == ui::Kind::Line || k == ui::Kind::Image) && (*it)->widget())
       (*it)->widget()->lower();
   }
+  // then the ZOrder calls the program made before the window was built, in their order
+  std::vector<Binding*> moved;
+  for (Binding* b : made)
+    if (b->widget() && b->control().ZOrderSequence() > 0) moved.push_back(b);
+  std::stable_sort(moved.begin(), moved.end(), [](Binding* a, Binding* b) {
+    return a->control().ZOrderSequence() < b->control().ZOrderSequence();
+  });
+  for (Binding* b : moved) {
+    if (b->control().LastZOrder() == 0)
+      b->widget()->raise();
+    else
+      b->widget()->lower();
+  }
   // tab order by TabIndex
   std::vector<Binding*> tab;
   for (Binding* b : made)

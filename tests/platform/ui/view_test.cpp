@@ -417,3 +417,37 @@ TEST_F(View, ACustomControlRendersThroughItsOwnFactory) {
 }
 
 }  // namespace
+
+// A backdrop sent to the back before the window is built stays under the controls that
+// were made before it.
+namespace {
+class Backdrop : public ui::Form {
+ public:
+  Backdrop() : ui::Form("Backdrop") {
+    Move(0, 0, 3000, 2000);
+    Label1.Move(300, 300, 900, 300);
+    Label1.BackStyle = 1;
+    Label1.BackColor = vb::RGB(255, 0, 0);
+    Screen.Move(0, 0, 2500, 1500);
+    Screen.FillStyle = ui::vbFSSolid;
+    Screen.FillColor = vb::RGB(0, 0, 255);
+    Screen.BackStyle = 1;
+    Screen.BackColor = vb::RGB(0, 0, 255);
+    Screen.ZOrder(1);
+  }
+  ui::Label Label1{*this, "Label1"};
+  ui::Shape Screen{*this, "Screen"};  // made last: on top unless sent back
+};
+}  // namespace
+
+TEST_F(View, ZOrderCalledBeforeTheWindowIsBuiltIsKept) {
+  Backdrop& f = ui::Forms::get<Backdrop>();
+  QString path = QCoreApplication::applicationDirPath() + "/ui_view_zorder.png";
+  ASSERT_TRUE(ui::qt::RenderToPng(f, path));
+  QImage img(path);
+  ASSERT_FALSE(img.isNull());
+  QPoint label = ui::qt::WidgetOf(f.Label1)->mapTo(ui::qt::WindowOf(f), QPoint(10, 10));
+  QPoint screen = ui::qt::WidgetOf(f.Screen)->mapTo(ui::qt::WindowOf(f), QPoint(150, 90));
+  EXPECT_EQ(img.pixelColor(label), QColor(255, 0, 0)) << "the label over the backdrop";
+  EXPECT_EQ(img.pixelColor(screen), QColor(0, 0, 255)) << "the backdrop elsewhere";
+}
