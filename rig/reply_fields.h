@@ -33,6 +33,19 @@ inline long long LeadingNumber(std::string_view s) {
   return v;
 }
 
+// The decimal number a text starts with: a sign, digits and at most one point; what follows
+// is ignored, and no number gives 0 ("128;" 128, "1E5" 1, "&H10" 0).
+inline double LeadingDecimal(std::string_view s) {
+  size_t n = 0;
+  if (n < s.size() && (s[n] == '+' || s[n] == '-')) ++n;
+  bool point = false;
+  while (n < s.size() && ((s[n] >= '0' && s[n] <= '9') || (s[n] == '.' && !point))) {
+    if (s[n] == '.') point = true;
+    ++n;
+  }
+  return vb::Val(s.substr(0, n));
+}
+
 // True when the text is decimal digits around at most one point, as a frequency in kHz.
 inline bool FrequencyDigits(std::string_view s) {
   bool point = false, digit = false;

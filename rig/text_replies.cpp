@@ -210,7 +210,7 @@ void Engine::KenwoodBlock() {
 
   // bar display: the marker over the bar of the reading
   if (long long p = InStr(b, "BG"); p > 0) {
-    double v = vb::Val(Mid(b, p + 3, 2));
+    double v = replies::LeadingDecimal(Mid(b, p + 3, 2));
     if (at(p + 2) == "2" && v >= 2 && v < 20) {
       f.Shape13.Left = 75 + 114 * v;
       f.Shape13.Visible = true;
@@ -265,7 +265,7 @@ void Engine::KenwoodBlock() {
     const bool filter = row.query == &RigDefinition::User2;
     if (!(filter && Left(value, 1) == ";")) {
       // a value beyond what a slider can hold leaves the slider as it was
-      const double v = vb::Val(value);
+      const double v = replies::LeadingDecimal(value);
       if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
         f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
     }

@@ -101,6 +101,8 @@ bool Engine::BinaryYaesuReplies() {
   if (expected == 150 && spec.Kind == "F") {
     const ReplyPart part = PartOf(d.GetFreq);
     const std::string t = Mid(b, part.start, part.count);
+    // a block still on its way would give part of the digits: wait for the rest
+    if (vb::Len(t) < part.count) return false;
     const std::string text = Mid(t, 7, 2) + Mid(t, 5, 2) + Mid(t, 3, 2) + "." + Mid(t, 1, 2);
     if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
     spec.Kind.clear();
@@ -131,10 +133,10 @@ bool Engine::BinaryYaesuReplies() {
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F" && HasReplyPart(d.GetFreq)) {
-    // B: eight BCD digits, most significant first
-    if (have >= 10) {
-      const ReplyPart part = PartOf(d.GetFreq);
-      const std::string t = Mid(b, part.start, part.count);
+    // B: eight BCD digits, most significant first; read once they have all arrived
+    const ReplyPart part = PartOf(d.GetFreq);
+    const std::string t = Mid(b, part.start, part.count);
+    if (have >= 10 && vb::Len(t) >= part.count) {
       const std::string text = Left(t, 6) + "." + Mid(t, 7);
       if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
       spec.Kind.clear();

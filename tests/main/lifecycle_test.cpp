@@ -4,6 +4,7 @@
 #include "accessories/ant_cont_f.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "keying/sound_out.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
 
@@ -137,6 +138,23 @@ TEST_F(LifecycleTest, CloseWritesTheStateAndTheNextStartRestoresIt) {
   EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());      // it was open at the close
 }
 
+// A minimised window is restored before the state file is written, so the file gets the
+// normal position.
+TEST_F(LifecycleTest, ClosingWhileMinimisedSavesTheNormalPosition) {
+  {
+    RigForm& w = f();
+    w.Show();
+    w.Move(1500, 750);
+    w.WindowState = ui::vbMinimized;
+    ASSERT_TRUE(ui::Forms::Unload(w));
+  }
+  ui::Forms::Collect();
+  RigForm& again = f();
+  EXPECT_EQ(again.Left(), 1500);
+  EXPECT_EQ(again.Top(), 750);
+  EXPECT_EQ(again.WindowState(), ui::vbNormal);
+}
+
 // A window no higher than 600 twips keeps the old state file; the rest is saved.
 TEST_F(LifecycleTest, LowWindowKeepsTheOldPosFile) {
   Put("RIGform.Pos", "old\r\n");
@@ -216,6 +234,32 @@ TEST_F(LifecycleTest, MaxAllFormsRestoresEveryWindow) {
   EXPECT_EQ(ui::Forms::get<keying::EditF>().WindowState(), ui::vbNormal);
 }
 
+// The side tone is loaded at start, looping and silent; a ticked local-tone box of the
+// keyboard window loads it anew at the side-tone slider's rate and switches the digital
+// poke and the computer speaker on.
+TEST_F(LifecycleTest, SideToneAndTheLocalToneBox) {
+  for (int localCW : {0, 1}) {
+    ui::Forms::Reset();
+    Put("CW.WAV", std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    if (localCW) ui::Forms::get<keying::KeyScreen>().LocalCW.Value = 1;
+    RigForm& w = f();
+    ASSERT_TRUE(w.SideTone) << localCW;
+    EXPECT_EQ(w.SideTone, keying::SideToneBuffer(1)) << localCW;
+    // the slider record is 0 right after the load: Val(Trim(Str(0 x 1))) x 70.5
+    EXPECT_DOUBLE_EQ(w.SideTone->Rate(), localCW ? 0.0 : 22050 * 1.8) << localCW;
+    EXPECT_TRUE(w.SideTone->Playing()) << localCW;
+    EXPECT_TRUE(w.SideTone->Looping()) << localCW;
+    EXPECT_EQ(w.SideTone->Volume(), -10000) << localCW;
+    // reading the box made the keyboard window, hidden
+    ASSERT_NE(ui::Forms::find<keying::KeyScreen>(), nullptr);
+    EXPECT_FALSE(ui::Forms::Visible<keying::KeyScreen>());
+    EXPECT_EQ(w.DigitalPokeOn, localCW == 1);
+    EXPECT_EQ(w.SpeakerOn, localCW);
+    EXPECT_EQ(w.SDDe.Visible(), localCW == 1);
+    EXPECT_EQ(w.DigitalPokeOffset, localCW ? "0" : "");
+  }
+}
+
 // The keyer device gets its host-close bytes 00 03 when the keying line of the rig port
 // leads to it, or to no port of the port list.
 TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
@@ -230,6 +274,7 @@ TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
       {"COM3", "PADDLE", true, ""},
       {"COM3", "Winkey", false, ""},
       {"NONE", "NONE", false, ""},
+      {"COM12", "PADDLE", true, std::string("\x00\x03", 2)},  // a port beyond the list
   };
   for (const Case& c : cases) {
     ui::Forms::Reset();

@@ -140,6 +140,44 @@ TEST_F(PortSelectorTest, TextAddressWithThePortClosedSendsNothing) {
   EXPECT_FALSE(w.MSComm1.PortOpen());
 }
 
+// Selecting the port again reads rig.ini again; without rig.ini the port changes while the
+// profile boxes keep what they held.
+TEST_F(PortSelectorTest, EachSelectionReadsRigIniAgain) {
+  // (a per-port key reaches the boxes at the line after it)
+  Put("rig.ini", Crlf({"RIG 3=TEST-KW", "SPEED 3=4800", "PDOFFSET=0"}));
+  RigForm& w = f();
+  w.Show();
+  w.xRig3.InputClick();
+  EXPECT_EQ(w.Rspeed.Text(), "4800");
+  Put("rig.ini", Crlf({"RIG 3=TEST-FT", "SPEED 3=38400", "PDOFFSET=0"}));
+  w.xRig3.InputClick();
+  EXPECT_EQ(w.Rspeed.Text(), "38400");
+  EXPECT_EQ(w.RigName, "TEST-FT");
+  ASSERT_TRUE(files::Remove("rig.ini"));
+  w.xRig4.InputClick();
+  EXPECT_EQ(w.Rport.Text(), "4");
+  EXPECT_EQ(w.Rspeed.Text(), "38400");
+  EXPECT_EQ(w.RigName, "TEST-FT");
+}
+
+// The address changes before the query goes out, so the query already carries it.
+TEST_F(PortSelectorTest, QueryCarriesTheNewAddress) {
+  PtyPair& pty = Pty(3);
+  FakeRig rig(fakerig::Family::Kenwood, pty);
+  RigForm& w = f();
+  w.RigType = "KENWOOD";
+  w.RigDef.GetFreq = "FA<ADDR>;";
+  for (int k = 1; k <= 7; ++k) w.RigDef.Add[k] = std::to_string(k);
+  w.Rport.Text = "3";
+  ASSERT_TRUE(Open(w.MSComm1, 3));
+  w.StartedFlag = true;
+  w.Shape29.Visible = true;
+  w.Rig5.InputClick();
+  w.Rig2_Click();
+  clk::DoEvents(20);
+  EXPECT_EQ(rig.received(), "FA5;FA2;");
+}
+
 // A rig on port 3 named in rig.ini and comports.ini: selecting port 3 loads the profile
 // without opening the port; with the port open and polling on, the rig is polled every 2 s
 // of clock; the first queries go out once only.
@@ -246,6 +284,10 @@ TEST_F(RigOnPortThree, NoFrequencyQueryNoFirstQueries) {
   EXPECT_FALSE(w.FirstQueriesSent);
   EXPECT_TRUE(w.TopMost());  // the later steps still run
   EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
+  EXPECT_TRUE(w.DdeReady);
+  EXPECT_EQ(w.xRig3.ForeColor(), 255);  // the port was selected
+  EXPECT_TRUE(w.xC3.Visible());
+  EXPECT_FALSE(w.xC1.Visible());
 }
 
 }  // namespace

@@ -55,6 +55,32 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   EXPECT_EQ(m.FreqDisp.BackColor(), 0);
 }
 
+// Every lamp and button of the powered-off look, each set the other way first.
+TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
+  auto& m = f();
+  for (ui::Shape* lamp : {&m.Shape2, &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &m.Shape30,
+                          &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
+    lamp->Visible = true;
+  m.Shape29.Visible = false;
+  for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling}) b->ColorButtonUp = m.LitColor;
+  m.VFOA.ColorButtonUp = m.UnlitColor;
+  m.Xnarrow.Value = 1;
+  m.PaddleFlag = 1;
+  m.ActiveScreenColor = 0;
+  m.ScreenC("");
+  for (ui::Shape* lamp : {&m.Shape2, &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &m.Shape30,
+                          &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
+    EXPECT_FALSE(lamp->Visible()) << lamp->Name();
+  EXPECT_TRUE(m.Shape29.Visible());
+  for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling})
+    EXPECT_EQ(b->ColorButtonUp(), m.UnlitColor) << b->Name();
+  EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
+  EXPECT_EQ(m.Xnarrow.Value(), 0);
+  EXPECT_EQ(m.PaddleFlag, 0);
+  for (ui::Control* screen : std::initializer_list<ui::Control*>{&m.FreqDisp, &m.MsgArea, &m.Mode, &m.VFO, &m.MemEnabled})
+    EXPECT_EQ(screen->BackColor(), 0) << screen->Name();
+}
+
 TEST_F(ScreenColoursTest, ScreenMShowsFacesZeroToFour) {
   auto& m = f();
   m.Picture5.Picture = "meter4.png";

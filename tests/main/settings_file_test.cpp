@@ -2,7 +2,9 @@
 #include <functional>
 
 #include "main/rig_ini.h"
+#include "rig/debug_form.h"
 #include "tests/main/main_fixture.h"
+#include "tests/support/rig_rows.h"
 
 namespace maintest {
 namespace {
@@ -98,6 +100,36 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
          EXPECT_EQ(f.BandMemory[3].Freq, "7025.00");
          EXPECT_EQ(f.BandMemory[3].Mode, "  CW");
        }},
+      {"RIGNUMBER reddens its own label and leaves the others", "RIGNUMBER=5\r\n",
+       [](RigForm& f) {
+         f.Rig2.ForeColor = 255;
+         f.Rig5.ForeColor = 16777215;
+       },
+       " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.Rig5.ForeColor(), 255);
+         EXPECT_EQ(f.Rig2.ForeColor(), 255);
+       }},
+      {"RIGNUMBER outside 1 to 7 reddens no label", "RIGNUMBER=05\r\n",
+       [](RigForm& f) { f.Rig5.ForeColor = 16777215; }, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.RIGNUMBER, "05");
+         EXPECT_EQ(f.Rig5.ForeColor(), 16777215);
+       }},
+      {"no SCREENCOLOR= line: the screen colour in force stays", "BODYCOLOR=1\r\nSCREENMETER=1\r\n",
+       [](RigForm& f) { f.ActiveScreenColor = 65535; }, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.ActiveScreenColor, 65535);
+         EXPECT_EQ(f.FreqDisp.BackColor(), 65535);
+         EXPECT_EQ(f.MTR.Caption(), "Meter 1");
+       }},
+      {"the start-up keys are not read with a port argument", "RIGPORT=7\r\nRIGSPEED=1200\r\nRIGNUMBER=6\r\n",
+       [](RigForm& f) { f.PortSpeeds[2] = "9600"; }, "2",
+       [](RigForm& f) {
+         EXPECT_EQ(f.Rport.Text(), "2");
+         EXPECT_EQ(f.Rspeed.Text(), "9600");
+         EXPECT_NE(f.RIGNUMBER, "6");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +175,36 @@ TEST_F(SettingsFileTest, BinaryFileLoadsWithoutHarm) {
   EXPECT_EQ(f().RigName, "NONE");
   EXPECT_EQ(f().BodyColor, 4210752);
   EXPECT_EQ(f().Caption(), "NONE");
+}
+
+// The closing steps load the model named by the reading (or the rewrite) and select its
+// ALC meter: with the model held before, then again by the load; nothing reaches the rig
+// before the first activation.
+TEST_F(SettingsFileTest, ReadingAndRewriteLoadTheModelAndSelectItsAlcMeter) {
+  rigrows::Add("RIG-X", {{"RigType", "KENWOOD"}, {"USB", "MD9;"}, {"Meter1", "RM1;{1}"}});
+  rigrows::Add("RIG-P3", {{"RigType", "KENWOOD"}, {"USB", "MD2;"}, {"Meter1", "RM3;{3}"}});
+  Put("rig.ini", Crlf({"XRIG=RIG-X", "RIGPORT=3", "RIG 3=RIG-P3", "SPEED 3=4800"}));
+  auto& monitor = ui::Forms::get<rig::DebugFormF>();
+  monitor.Show();
+
+  f().InitRig(" ");
+  EXPECT_EQ(f().Caption(), "RIG-X");
+  EXPECT_EQ(f().RigDef.USB, "MD9;");
+  EXPECT_EQ(monitor.AscSend.Text(), "");
+
+  f().StartedFlag = true;
+  f().InitRig("3");
+  EXPECT_EQ(f().RigName, "RIG-P3");
+  EXPECT_EQ(f().Caption(), "RIG-P3");
+  EXPECT_EQ(f().RigDef.USB, "MD2;");
+  EXPECT_EQ(monitor.AscSend.Text(), "RM1;RM3;");
+
+  monitor.AscSend.Text = "";
+  f().SaveRig("RIG-X");
+  EXPECT_EQ(f().RigDef.USB, "MD9;");
+  EXPECT_EQ(f().Caption(), "RIG-X");
+  EXPECT_EQ(monitor.AscSend.Text(), "RM3;RM1;");
+  EXPECT_EQ(files::ReadLines("rig.ini").value().at(0), "XRIG=RIG-X");
 }
 
 // The state the rewrite goldens were made from.

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "accessories/ant_cont_f.h"
+#include "accessories/direct_pf.h"
+#include "cluster/comm_form.h"
+#include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "rig/debug_form.h"
 #include "sound/kvovarif.h"
 #include "tests/main/main_fixture.h"
 #include "tuning/ldisplay.h"
@@ -137,6 +141,20 @@ TEST_F(StateFilesTest, PosLineRules) {
        }},
       {"226 in lower case leaves Auto Mode unticked", PosWith({{226, "true"}}),
        [](RigForm& f) { EXPECT_FALSE(f.AMScb.Checked()); }},
+      {"227 is not read", PosWith({{227, "False"}}),
+       [](RigForm& f) {
+         EXPECT_TRUE(f.AMScb.Checked());
+         EXPECT_EQ(f.SliderColor1, 255);
+         EXPECT_EQ(f.OperatorCall, "K1ABC");
+       }},
+      {"206, 207, 209 and 210 holding 2 or more reopen their windows",
+       PosWith({{206, " 3 "}, {207, " 4 "}, {209, " 6 "}, {210, " 7 "}}),
+       [](RigForm&) {
+         EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());
+         EXPECT_TRUE(ui::Forms::Visible<cluster::CommForm>());
+         EXPECT_TRUE(ui::Forms::Visible<rig::DebugFormF>());
+         EXPECT_TRUE(ui::Forms::Visible<accessories::DirectPF>());
+       }},
       {"values that do not fit are skipped, reading goes on",
        PosWith({{203, "40000"}, {212, "1E10"}, {225, "70000"}, {222, "1E300"}}),
        [](RigForm& f) {
@@ -198,6 +216,26 @@ TEST_F(StateFilesTest, ShortPosFilesKeepTheDefaults) {
   EXPECT_EQ(f().SliderSet, 1);
   EXPECT_EQ(f().LitColor, 65280);
   EXPECT_EQ(f().BodyColourLetter, "d");
+}
+
+// Files full of bytes that are no text at all: read without harm, every value in range.
+TEST_F(StateFilesTest, BinaryStateFilesLoadWithoutHarm) {
+  for (unsigned seed : {13u, 7919u, 104729u}) {
+    SCOPED_TRACE(seed);
+    FreshWindow();
+    std::string junk;
+    for (unsigned i = 0; i < 20000; ++i) junk += static_cast<char>((i * seed + (i >> 3) * 31 + 5) & 0xFF);
+    Put("RIGform.Pos", junk);
+    Put("RIGMEM.MEM", junk);
+    ASSERT_TRUE(f().ReadFormPos());
+    f().GetMem();
+    EXPECT_FALSE(f().LoggerProgram.empty());
+    EXPECT_FALSE(f().BodyColourLetter.empty());
+    EXPECT_EQ(f().Label21.Caption(), std::to_string(f().HScroll2.Value()));
+    EXPECT_EQ(f().Height(), 4545);
+    EXPECT_TRUE(f().WriteFormPos());
+    EXPECT_EQ(files::ReadLines("RIGform.Pos").value().size(), 231u);
+  }
 }
 
 TEST_F(StateFilesTest, NoPosFileNoDefaults) {

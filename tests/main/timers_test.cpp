@@ -6,6 +6,7 @@
 
 #include "accessories/set_scan_f.h"
 #include "rig/debug_form.h"
+#include "platform/proc/proc.h"
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 #include "tests/main/core_fixture.h"
@@ -60,6 +61,19 @@ TEST_F(TimersTest, ReplyMuteCountsDown) {
   EXPECT_EQ(w.ReplyMuteTicks, 1);
   Tick(w, 5);
   EXPECT_EQ(w.ReplyMuteTicks, 0);
+}
+
+// The visibility tests of the first tick create the scan and function-record windows,
+// hidden.
+TEST_F(TimersTest, FirstTickCreatesTheScanWindowsHidden) {
+  RigForm& w = Shown();
+  ASSERT_EQ(ui::Forms::find<accessories::SetScanF>(), nullptr);
+  ASSERT_EQ(ui::Forms::find<rigdb::FNForm>(), nullptr);
+  Tick(w, 1);
+  ASSERT_NE(ui::Forms::find<accessories::SetScanF>(), nullptr);
+  ASSERT_NE(ui::Forms::find<rigdb::FNForm>(), nullptr);
+  EXPECT_FALSE(ui::Forms::Visible<accessories::SetScanF>());
+  EXPECT_FALSE(ui::Forms::Visible<rigdb::FNForm>());
 }
 
 // ---- band scan --------------------------------------------------------------------------
@@ -266,6 +280,39 @@ TEST_F(InitTextTest, NothingWithoutTextPowerOrPort) {
   EXPECT_FALSE(w.InitStringSent);
 }
 
+// Byte texts are echoed to a shown serial monitor piece by piece with a 0.1 s pause after
+// each piece; KENWOOD texts pause 0.02 s after each command and other texts go out in one
+// write, neither echoed. A group with a bad pair is not sent.
+TEST_F(InitTextTest, EchoAndPauses) {
+  struct Case {
+    const char* type;
+    std::string us7;
+    bool hex, rev;
+    std::string wire;
+    std::string echoed;  // hexadecimal pairs in the monitor's sent box
+    double seconds;
+  } cases[] = {
+      {"ICOM", "0102030405060708090A", true, false, fakerig::Hex("01 02 03 04 05 06 07 08 09 0A"),
+       "0102030405060708090A", 0.2},
+      {"ICOM", "0102030405", true, true, fakerig::Hex("05 04 03 02 01"), "0504030201", 0.1},
+      {"ICOM", "01020304ZZ0607080910", true, false, fakerig::Hex("06 07 08 09 10"), "0607080910", 0.1},
+      {"KENWOOD", "AI1;PS1;", false, false, "AI1;PS1;", "", 0.04},
+      {"YAESU", "A;B;", false, false, "A;B;", "", 0},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    PtyPair* pty = nullptr;
+    RigForm& w = Rig(pty, c.type, c.us7, c.hex, c.rev);
+    auto& monitor = ui::Forms::get<rig::DebugFormF>();
+    monitor.Show();
+    const double start = clock.monotonic();
+    w.Timer1.Fire();
+    EXPECT_NEAR(clock.monotonic() - start, c.seconds, 0.015) << c.us7;
+    EXPECT_EQ(fakerig::ToHex(Received(*pty, c.wire.size(), 0.5)), fakerig::ToHex(c.wire)) << c.us7;
+    EXPECT_EQ(monitor.PacketSend.Text(), c.echoed) << c.us7;
+  }
+}
+
 // After the text went out, the toggles and keys whose on half it holds show lit and their
 // flags are set; an empty on half counts as found.
 TEST_F(InitTextTest, LightsWhatTheTextSwitchedOn) {
@@ -344,6 +391,17 @@ TEST_F(TimersTest, HiddenWindowStopsTheHeartbeat) {
   EXPECT_TRUE(w.DropRepliesFlag);
   w.Show();
   Second(w);
+  EXPECT_FALSE(w.DropRepliesFlag);
+}
+
+TEST_F(TimersTest, MinimisedWindowKeepsTheHeartbeat) {
+  RigForm& w = Shown();
+  w.WindowState = ui::vbMinimized;
+  w.DropRepliesFlag = true;
+  w.DropRepliesCount = 0;
+  const std::string before = w.RIGGMT.Caption();
+  Second(w);
+  EXPECT_NE(w.RIGGMT.Caption(), before);
   EXPECT_FALSE(w.DropRepliesFlag);
 }
 
@@ -516,6 +574,67 @@ TEST_F(WatchTest, LoggerProcessOpensAndClosesTheLink) {
   EXPECT_FALSE(w.LoggerRunning);
   child.kill();
   child.waitForFinished(5000);
+}
+
+// The keyer-input link opens only on a port 9 to 18.
+TEST_F(WatchTest, KeyerInputLinkNeedsPortNineToEighteen) {
+  for (int port : {0, 5, 8, 12, 18, 19}) {
+    ui::Forms::Reset();
+    RigForm& w = Station(true);
+    if (port == 5 || port == 18) Pty(port);
+    w.WinkeyInPort = static_cast<int16_t>(port);
+    w.LoggerRunning = true;
+    w.WatchPhase = 0;
+    w.WatchDivider = 1;
+    Second(w);
+    const bool opens = port >= 9 && port <= 18;
+    EXPECT_EQ(w.MSComm4.PortOpen(), opens) << port;
+    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, opens) << port;
+    EXPECT_TRUE(w.MSComm3.PortOpen()) << port;  // the emulated-rig link follows the logger
+  }
+}
+
+// Link buttons lit by hand go out at the next watch step when neither program runs.
+TEST_F(WatchTest, HandLitLinkButtonsGoOutWhenNothingRuns) {
+  RigForm& w = Station(true);
+  w.CandyButton1(9).ColorButtonUp = w.LitColor;
+  w.CandyButton1(5).ColorButtonUp = w.LitColor;
+  w.WatchPhase = 0;
+  w.WatchDivider = 1;
+  Second(w);
+  EXPECT_EQ(w.CandyButton1(9).ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(w.CandyButton1(5).ColorButtonUp(), w.UnlitColor);
+}
+
+// With a link port the watch looks for the logging program at its 4th step (8 s) and for
+// the skimmer at its 8th (16 s), then starts over; without one it looks for neither and
+// runs through the steps 1 to 10 and 0.
+TEST_F(WatchTest, LookUpsAndSteps) {
+  RigForm& w = Station(false);
+  w.LoggerProgram = "NoSuchLogger-7f3a.exe";
+  w.LoggerRunning = true;
+  w.SkimmerRunning = true;  // unless a skimmer really runs here, its look-up clears this
+  Second(w, 7);
+  EXPECT_TRUE(w.LoggerRunning);
+  EXPECT_EQ(w.WatchPhase, 3);
+  Second(w);
+  EXPECT_FALSE(w.LoggerRunning);
+  EXPECT_TRUE(w.SkimmerRunning);
+  Second(w, 7);
+  EXPECT_TRUE(w.SkimmerRunning);
+  Second(w);
+  EXPECT_EQ(w.SkimmerRunning, proc::IsProcessRunning("CwSkimmer.exe"));
+  EXPECT_EQ(w.WatchPhase, 0);
+
+  w.CWSKIMMER = 0;
+  w.LoggerRunning = true;
+  std::vector<int> phases;
+  for (int i = 0; i < 12; ++i) {
+    Second(w, 2);
+    phases.push_back(w.WatchPhase);
+  }
+  EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
+  EXPECT_TRUE(w.LoggerRunning);  // not looked for
 }
 
 TEST_F(WatchTest, LinksNeedARigAndAShownWindow) {

@@ -22,6 +22,7 @@ TEST_F(Conversions, HexPairsBecomeBytesAndBadPairsFail) {
       {"F E", "\xFE", "FE"},           // a blank inside goes
       {"G1", "", "G1"},
       {"", "", ""},
+      {"   ", "", ""},                 // all blanks: nothing left to convert
       {"A  B", "", "A B"},             // of two adjacent blanks one stays, and fails
   };
   for (auto c : cases) {

@@ -50,6 +50,9 @@ TEST_F(SendFreq, DigitsOfEachFamily) {
       {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "14070.5", "2A 41 00 D6 B2 E4 0D"},
       {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "28000", "2A 41 01 AB 3F 00 0D"},
       {"TS-2000", "KENWOOD", "", false, false, "14070.5", ""},
+      {"TS-X", "KENWOOD", "FA<FREQ7>;", false, false, "14070.5", "FA14070500;"},
+      {"TS-X", "KENWOOD", "<FREQ7>", false, true, "14070.5", "50704001"},  // "0" in front, then pairs reversed
+      {"TS-X", "KENWOOD", "FA<FREQ11>;", false, true, "144100.5", "FA0500041140;"},  // last digit out, "0" in front
   };
   for (const Golden& c : cases) {
     auto& d = TextRig(c.name, c.family);

@@ -166,6 +166,7 @@ TEST_F(TextReplies, MeterReplies) {
       {"FT-DX5000", "ALC", "SM0123;", 156, false, ""},
       {"FT-DX5000", "ALC", "SM0255;", 217, false, ""},  // clamped at 200
       {"TS-2000", "ALC", "SM;", 60, false, ""},          // too short: left for the tail
+      {"TS-2000", "ALC", "SM1;", 60, false, ""},
       {"TS-2000", "SWR", "RM3015;", 171, true, ""},      // 15 x 9.5 = 142.5 -> 142
       {"TS-2000", "ALC", "RM3015;", 171, false, ""},
       {"TS-2000", "SWR", "RM1002;", 75, false, ""},
@@ -235,6 +236,12 @@ TEST_F(TextReplies, LevelRepliesSetTheirSliders) {
 
   Take("SQ0abc;");
   EXPECT_EQ(f->Sliders[0].Value, 0) << "a value that is not a number sets 0";
+  Take("SQ01E2;");
+  EXPECT_EQ(f->Sliders[0].Value, 1) << "digits, a sign and a point only: no exponent";
+  Take("SQ0&H10;");
+  EXPECT_EQ(f->Sliders[0].Value, 0) << "no hexadecimal number";
+  Take("SQ0-2.5;");
+  EXPECT_EQ(f->Sliders[0].Value, -2.5f);
   f->Sliders[6].Value = 9;
   Take("RG" + std::string(300, '9') + ";");
   EXPECT_EQ(f->Sliders[6].Value, 9) << "a value no slider can hold leaves it";
