@@ -1,10 +1,327 @@
 #include "cluster/comm_form.h"
 
+#include <vector>
+
+#include "cluster/set_color.h"
+#include "cluster/set_speed.h"
+#include "main/layout.h"
+#include "main/menus.h"
+#include "main/rig_form.h"
+#include "main/rig_ini.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+
 namespace cluster {
 
-CommForm::CommForm() : ui::Form("CommForm") {
+namespace {
+
+constexpr double kButtonWidth = 615, kButtonHeight = 255, kButtonStep = 600, kFirstButtonLeft = 120;
+constexpr const char* kCrLf = "\r\n";
+
+const char* const kButtonCaptions[11] = {"BYE", "SH/DX", "WWV", "SH/F", "ACC", "NO VHF",
+                                         "VHF", "CLEAR", "YOU", "NAME", "MUF"};
+
+mainwin::RigForm* MainWindow() { return ui::Forms::find<mainwin::RigForm>(); }
+
+// Writes to the main window's rig port; a closed port or a failing write is passed over.
+void ToRigPort(const std::string& bytes) {
+  if (auto* m = MainWindow()) m->MSComm1.Output(bytes);
+}
+
+}  // namespace
+
+const char* CommForm::CommandText(int button) {
+  switch (button) {
+    case 1: return "BYE";
+    case 2: return "SH/DX";
+    case 3: return "SH/WWV";
+    case 4: return "SH/F";
+    case 5: return "ACC/ANN ALL";
+    case 6: return "SET DX FILTER FREQ < 3000";
+    case 7: return "SET DX FILTER FREQ > 3000";
+    case 11: return "SH/MUF W";
+    default: return "";
+  }
+}
+
+CommForm::CommForm()
+    : ui::Form("CommForm"),
+      hostItems_{&one,      &two,     &three,     &four,      &five,     &six,       &seven,
+                 &eight,    &nine,    &ten,       &eleven,    &twelve,   &thirteen,  &fourteen,
+                 &fifteen,  &sixteen, &seventeen, &eighteen,  &nineteen, &twenty},
+      buttons_{&Command1, &Command2, &Command3, &Command4, &Command5, &Command6,
+               &Command7, &Command8, &Command9, &Command10, &Command11} {
   Caption = "Packet or Telnet 1";
+  const ui::Font terminal{"Terminal", 6, true};
+  Font = terminal;
   Move(0, 0, 9000, 5400);
+
+  mainwin::Place(PacketRCV, 0, 0, 8895, 3930);
+  PacketRCV.MultiLine = true;
+  PacketRCV.ScrollBars = 2;
+  mainwin::Place(Packetxmt, 0, 3920, 8895, 375);
+  for (ui::TextBox* box : {&PacketRCV, &Packetxmt}) {
+    box->Font = terminal;
+    box->BackColor = 0;
+    box->ForeColor = 16777215;
+  }
+  for (int n = 1; n <= 11; ++n)
+    mainwin::Place(Button(n), kFirstButtonLeft + (n - 1) * kButtonStep, 4310, kButtonWidth, kButtonHeight).Caption =
+        kButtonCaptions[n - 1];
+  mainwin::Place(Front, 8200, 4310, 495, 255).Caption = "F";
+  for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Cport, &Cspeed, &UseRig}) hidden->Visible = false;
+
+  setup.Caption = "&Setup";
+  speed.Caption = "&Port Settings and Host Name";
+  SpeakerON.Caption = "&Speaker";
+  fonts.Caption = "&Font";
+  Colorit.Caption = "&Color";
+  Telnetlogin.Caption = "Telnet";
+  for (int n = 1; n <= 20; ++n) HostItem(n).Caption = vb::CStr(n);
+
+  // a receive event for every character once the TNC port is open
+  MSComm1.RThreshold(1);
+
+  MSComm1.OnComm.set([this] { MSComm1_OnComm(); });
+  Winsock1.DataArrival.set([this](long n) { Winsock1_DataArrival(n); });
+  Timer1.Timer.set([this] { Timer1_Timer(); });
+  Packetxmt.KeyDown.set([this](int& k, int s) { Packetxmt_KeyDown(k, s); });
+  Packetxmt.KeyPress.set([this](int& k) { Packetxmt_KeyPress(k); });
+  PacketRCV.KeyDown.set([this](int& k, int s) { PacketRCV_KeyDown(k, s); });
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 11}) Button(n).Click.set([this, n] { CommandButton_Click(n); });
+  Command8.Click.set([this] { Command8_Click(); });
+  Command9.MouseDown.set([this](int b, int s, float x, float y) { Command9_MouseDown(b, s, x, y); });
+  Command10.MouseDown.set([this](int b, int s, float x, float y) { Command10_MouseDown(b, s, x, y); });
+  Front.Click.set([this] { Front_Click(); });
+  speed.Click.set([this] { speed_Click(); });
+  SpeakerON.Click.set([this] { SpeakerON_Click(); });
+  fonts.Click.set([this] { fonts_Click(); });
+  Colorit.Click.set([this] { Colorit_Click(); });
+  Telnetlogin.Click.set([this] { Telnetlogin_Click(); });
+  for (int n = 1; n <= 20; ++n) HostItem(n).Click.set([this, n] { HostItem_Click(n); });
+}
+
+// ------------------------------------------------------------------ life cycle
+
+void CommForm::Form_Load() {
+  Timer1.Interval = 1;
+  Timer1.Enabled = true;
+  ReadPos();
+  SetWidth();
+  Initial();
+  if (Front.Value() == 1) mainwin::SetTopMost(*this, -1);
+}
+
+void CommForm::Form_Activate() {
+  // the settings window stores its settings when it closes
+  if (auto* s = ui::Forms::find<SetSpeed>()) ui::Forms::Unload(*s);
+}
+
+void CommForm::Form_Unload(int& Cancel) {
+  Timer1.Enabled = false;
+  Winsock1.Close();
+  MSComm1.PortOpen(false);
+  // a minimised window keeps the file as it was
+  if (WindowState() != ui::vbMinimized && Height() > 600) WritePos();
+}
+
+void CommForm::ReadPos() {
+  if (!files::Exists(PosFile)) return;
+  auto lines = files::ReadLines(PosFile);
+  if (!lines) return;
+  std::vector<double> values;
+  for (const auto& line : *lines) {
+    std::string rest = line;
+    // values are separated by line ends or commas
+    for (long long c; (c = vb::InStr(rest, ",")) > 0; rest = vb::Mid(rest, c + 1))
+      if (!vb::Trim(vb::Left(rest, c - 1)).empty()) values.push_back(vb::Val(vb::Left(rest, c - 1)));
+    if (!vb::Trim(rest).empty()) values.push_back(vb::Val(rest));
+  }
+  auto atLeastOne = [](double v) { return v < 1 ? 1.0 : v; };
+  if (values.size() > 0) Top = atLeastOne(values[0]);
+  if (values.size() > 1) Left = (values[1] < 1 || values[1] > ui::Screen::Width()) ? 1.0 : values[1];
+  if (values.size() > 2) Height = atLeastOne(values[2]);
+  if (values.size() > 3)
+    if (auto tick = vb::CInt(values[3])) Front.Value.set(*tick);
+}
+
+void CommForm::WritePos() {
+  files::TextWriter w(PosFile);
+  w.Line(vb::PrintNumber(Top()));
+  w.Line(vb::PrintNumber(Left()));
+  w.Line(vb::PrintNumber(Height()));
+  w.Line(vb::PrintNumber(Front.Value()));
+  std::string error;
+  if (!w.Close(&error)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + error, ui::vbOKOnly | ui::vbExclamation);
+}
+
+// ------------------------------------------------------------------ layout
+
+double CommForm::LetterWidth() const { return ui::MeasureText(Font(), "A").width; }
+
+void CommForm::SetWidth() {
+  const double w = LetterWidth();
+  Width = 84 * w;
+  PacketRCV.Width = 83 * w;
+  Packetxmt.Width = 83 * w;
+}
+
+void CommForm::Form_Resize() {
+  if (WindowState() != ui::vbNormal) return;
+  const double H = Height(), W = Width(), w = LetterWidth();
+  Packetxmt.Top = H - 1480 < 1 ? 1 : H - 1480;
+  PacketRCV.Height = H - 1470 < 1 ? 1 : H - 1470;
+  if (W - w < 0) return;  // a width below zero ends the layout step
+  PacketRCV.Width = W - w;
+  Packetxmt.Width = W - w;
+  Front.Top = Packetxmt.Top() + 390;
+  for (auto* b : buttons_) b->Top = Front.Top();
+  Front.Left = W - 800;
+}
+
+// ------------------------------------------------------------------ sending
+
+void CommForm::SendLine() {
+  const std::string line = Packetxmt.Text();
+  const bool telnet = Winsock1.State() == net::sckConnected;
+  if (telnet)
+    Winsock1.SendData(vb::UCase(line) + kCrLf);
+  else if (UseRig.Value() == 1)
+    ToRigPort(vb::UCase(line) + kCrLf);
+  else
+    MSComm1.Output(line + kCrLf);  // the TNC gets the line as typed
+  Packetxmt.Text = "";
+}
+
+void CommForm::Packetxmt_KeyDown(int& KeyCode, int Shift) {
+  if (KeyCode == 13) SendLine();
+}
+
+void CommForm::Packetxmt_KeyPress(int& KeyAscii) {
+  if (KeyAscii != 3) return;
+  const std::string ctrlC = "\x03\r";
+  if (UseRig.Value() == 1)
+    ToRigPort(ctrlC);
+  else
+    MSComm1.Output(ctrlC);
+}
+
+void CommForm::PacketRCV_KeyDown(int& KeyCode, int Shift) {
+  int code = KeyCode;
+  if (code == 8 || code == 37) {
+    const std::string t = Packetxmt.Text();
+    if (!t.empty()) Packetxmt.Text = vb::Left(t, vb::Len(t) - 1);
+    return;
+  }
+  if (code == 191) code = '/';
+  if (code == 13) {
+    SendLine();
+  } else if (code != 10 && code > 0 && code <= 255) {
+    Packetxmt.Text = Packetxmt.Text() + vb::Chr(code);
+  }
+}
+
+void CommForm::PauseThenSend() {
+  ui::FormRef<CommForm> me(this);
+  clk::Wait(1.0);
+  if (!me) return;
+  SendLine();
+}
+
+void CommForm::CommandButton_Click(int n) {
+  Packetxmt.Text = CommandText(n);
+  PauseThenSend();
+}
+
+void CommForm::Command8_Click() { PacketRCV.Text = ""; }
+
+void CommForm::AskOperatorValue(bool call) {
+  auto& m = mainwin::Main();
+  std::string& value = call ? m.OperatorCall : m.OperatorName;
+  ui::InputAnswer a = call ? ui::InputBox("Please enter your callsign", "Callsign", value)
+                           : ui::InputBox("Please enter your name", "Enter Name", value);
+  if (a.cancelled) return;  // cancelling keeps the stored value
+  value = vb::UCase(a.text);
+}
+
+void CommForm::Command9_MouseDown(int Button, int Shift, float X, float Y) {
+  if (Button != ui::vbLeftButton) return AskOperatorValue(true);
+  const std::string call = mainwin::Main().OperatorCall;
+  if (call.empty()) {
+    ui::MsgBox("Call is blank, Please right click on button to enter your callsign");
+    return;
+  }
+  Packetxmt.Text = call;
+  PauseThenSend();
+}
+
+void CommForm::Command10_MouseDown(int Button, int Shift, float X, float Y) {
+  if (Button != ui::vbLeftButton) return AskOperatorValue(false);
+  const std::string name = mainwin::Main().OperatorName;
+  if (name.empty()) {
+    ui::MsgBox("Please right click on this button to enter your name.");
+    return;
+  }
+  Packetxmt.Text = "SET/NAME " + name;
+  PauseThenSend();
+}
+
+// ------------------------------------------------------------------ menus
+
+void CommForm::Front_Click() {
+  // clearing the box does not release the window; the tick counts at the next creation
+  if (Front.Value() == 1) mainwin::SetTopMost(*this, -1);
+}
+
+void CommForm::speed_Click() { ui::Forms::Show<SetSpeed>(); }
+
+void CommForm::SpeakerON_Click() { SpeakerON.Checked = !SpeakerON.Checked(); }
+
+void CommForm::Colorit_Click() { ui::Forms::Show<SETCOLOR>(); }
+
+void CommForm::fonts_Click() {
+  ui::FormRef<CommForm> me(this);
+  mainwin::rigini::WaitForTemp();
+  if (!me) return;
+  PacketRCV.Text = "";
+  const ui::Font current = Font();
+  const std::optional<ui::Font> chosen = ui::dialogs().ChooseFont(current);
+  if (!me) return;
+  const ui::Font font = chosen ? *chosen : current;  // cancelled: the font it showed
+
+  mainwin::rigini::RewritePlan plan;
+  plan.upperCaseCopies = true;
+  plan.keys.push_back({"FONTNAME", "FontName=" + font.Name, {}});
+  plan.keys.push_back({"FONTSIZE", "FontSize=" + vb::CStrSingle(static_cast<float>(font.Size)), {}});
+  std::string error;
+  if (!mainwin::rigini::RewriteNow(plan, &error))
+    ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
+
+  auto apply = [&](ui::Control& c) {
+    c.Font.modify([&](ui::Font& f) {
+      f.Name = font.Name;
+      f.Size = font.Size;
+    });
+  };
+  apply(*this);
+  apply(PacketRCV);
+  apply(Packetxmt);
+  SetWidth();
+}
+
+void CommForm::Telnetlogin_Click() {
+  if (Telnetlogin.Caption() == kTelnetLogin) return;
+  Winsock1.Close();
+  fonts.Caption = "&Fonts";
+  Colorit.Caption = "&Color";
+  setup.Caption = "&Setup";
+  PacketRCV.Text = "";
+}
+
+void CommForm::HostItem_Click(int n) {
+  if (n >= 1 && n <= 7) Loginhost(HostItem(n).Caption());
 }
 
 }  // namespace cluster

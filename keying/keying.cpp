@@ -4,6 +4,7 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/ui/dialogs.h"
 
 namespace keying {
 
@@ -68,6 +69,45 @@ void Keying::OpenLink(comm::CommPort& port, int number) {
   port.RTSEnable(true);
   port.DTREnable(false);
   port.PortOpen(true);
+}
+
+int Keying::KeyerPortNumber(int rigPort) {
+  if (rigPort < 0 || rigPort > 8) return 0;
+  const std::string& line = F().KeyerPorts[static_cast<size_t>(rigPort)];
+  if (line.size() == 4 && line.compare(0, 3, "COM") == 0 && line[3] >= '1' && line[3] <= '8') return line[3] - '0';
+  return 0;
+}
+
+void Keying::OpenPort(double port) {
+  auto& c = F().MSComm2;
+  if (c.PortOpen()) c.PortOpen(false);
+  c.RThreshold(1);
+  if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
+  c.Settings("1200,N,8,1");
+  c.InputLen(255);
+  // set before the open so the lines take this state at once (an open never keys)
+  c.RTSEnable(false);
+  c.DTREnable(true);
+  if (!c.PortOpen(true)) ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbOKOnly);
+}
+
+void Keying::InitComm1(std::string_view) {
+  auto& f = F();
+  if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.Rport.Text() == "0") return;
+  auto& c = f.MSComm2;
+  c.RThreshold(1);
+  if (c.PortOpen()) c.PortOpen(false);
+  const auto rigPort = vb::CInt(vb::Int(vb::Val(f.Rport.Text())));
+  const int p = rigPort ? KeyerPortNumber(*rigPort) : 0;
+  if (p == 0) return;
+  if (!c.CommPortNumber(p)) return;
+  c.Settings("1200,N,8,1");
+  c.InputLen(1);
+  c.RTSEnable(true);
+  c.DTREnable(false);
+  if (!c.PortOpen(true))
+    ui::MsgBox(c.LastError() + " Unable to open WINKEYER output port " + std::to_string(p) + ". Possible Conflict.",
+               ui::vbOKOnly);
 }
 
 void Keying::InitComm2(std::string_view) {

@@ -28,6 +28,18 @@ class Keying {
   // not hexadecimal gives nothing).
   std::string Converthex1(std::string hex);
 
+  // Opens the keyer device's port MSComm2 on COM `port` (1200,N,8,1, RTS off, DTR on);
+  // "Unable to open port. Possible Conflict." when it does not open. The keyer's start-up
+  // exchange comes with the keyer device link.
+  void OpenPort(double port);
+  // Opens MSComm2 on the keying port of the current rig port when that is "COM1".."COM8"
+  // (1200,N,8,1, RTS on, DTR off), without any exchange. Nothing for the rig "NONE", a
+  // hidden main window or rig port "0".
+  void InitComm1(std::string_view unused = {});
+  // The COM number of the keying port of a rig port ("COM3" gives 3); 0 for "LPT1", "LPT2",
+  // "NONE", other texts and rig ports outside 0..8.
+  int KeyerPortNumber(int rigPort);
+
   // Opens the emulated-rig link MSComm3 on port CWSKIMMER at 19200,N,8,1 (RTS on, DTR
   // off). Nothing for the rig model "NONE", a port of 0 or 19, or a hidden main window; a
   // port that does not open stays closed without a message.
@@ -42,6 +54,7 @@ class Keying {
   bool KeyerSending = false;  // text went to the keyer device; its status is asked each second
   bool KeyerIdle = false;     // from the keyer device's status bytes
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
+  int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
   std::shared_ptr<SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
 
  protected:

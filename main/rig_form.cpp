@@ -37,7 +37,7 @@ void RigForm::Form_Load() {
   WireClockWatch();
   WireRigPort();
   WireTuning();
-  panel::WirePowerButton(*this);
+  panel::WirePanel(*this);
   KeyPress.set([this](int& KeyAscii) {
     if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
     if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();

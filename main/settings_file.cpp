@@ -63,6 +63,7 @@ void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) 
     if (auto n = WholeNumberDown(*v)) f.PADDLELPT = *n;
   }
   if (auto v = ValueOf(line, "RIGTYPE=")) f.RigType = vb::Trim(*v);
+  if (auto v = ValueOf(line, "INVERT="); v && vb::InStr(line, "DIRECTINVERT=") == 0) f.INVERT = vb::Val(*v) != 0 ? 1 : 0;
 
   if (port == " ") {
     if (auto v = ValueOf(line, "RIGSPEED=")) f.Rspeed.Text = *v;

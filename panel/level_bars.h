@@ -1,14 +1,15 @@
 #pragma once
 // The level scroll bars of the slider panel (AFGain, RFGain, PGain, Filter, Knotch, VOX,
-// VScroll1(1..3), VScroll2): a change shows the value and sends it to the rig, except while
-// SliderEchoLock is held (a reply or the slider set-up is writing the value).
+// VScroll1(0..3), VScroll2): a change shows the value and sends it to the rig, except while
+// SliderEchoLock is held (a reply or the slider set-up is writing the value) or the value
+// came from the rig (SliderFromRig).
 namespace mainwin {
 class RigForm;
 }
 
 namespace panel {
 
-// Connects the change handlers of the level bars.
+// Connects the change, scroll and lost-focus handlers of the level bars.
 void WireLevelBars(mainwin::RigForm& f);
 
 }  // namespace panel

@@ -1,9 +1,13 @@
+// Colours and button state of the panel, the screen colour, meter faces, the large labels'
+// hover highlight and the always-on-top box.
 #include "panel/panel.h"
 
 #include <string>
 #include <vector>
 
+#include "main/menus.h"
 #include "main/rig_form.h"
+#include "tuning/ldisplay.h"
 
 namespace panel {
 
@@ -11,15 +15,34 @@ namespace {
 
 // The system button-face colour as a colour number.
 constexpr vb::Colour SystemButtonFace = -2147483633;
-
-std::vector<CandyButton*> PanelButtons(mainwin::RigForm& f) {
-  std::vector<CandyButton*> out;
-  for (ui::Control* c : f.Controls())
-    if (auto* b = dynamic_cast<CandyButton*>(c)) out.push_back(b);
-  return out;
-}
+constexpr vb::Colour White = 16777215;
 
 }  // namespace
+
+std::vector<widgets::CandyButton*> PanelButtons(mainwin::RigForm& f) {
+  std::vector<widgets::CandyButton*> out = {
+      // power and polling
+      &f.Command1, &f.Polling,
+      // bands
+      &f.Command8, &f.Command9, &f.Command10, &f.Command11, &f.Command12, &f.Command13, &f.Sixty, &f.Thirty,
+      &f.seventeen, &f.twelve, &f.six, &f.two, &f.Command24, &f.Command23,
+      // modes
+      &f.USB, &f.LSB, &f.CW, &f.Command32,
+      // tuning
+      &f.Command27, &f.Command26, &f.Command22, &f.Command28, &f.Command16, &f.Command17, &f.Command18, &f.Command14,
+      &f.Command44, &f.Command37, &f.Command35, &f.Command38,
+      // VFO
+      &f.VFOA, &f.VFOB,
+      // RIT and XIT
+      &f.Command54, &f.Command58, &f.Command59, &f.Command60, &f.Command61, &f.Command62,
+      // function keys
+      &f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7, &f.Command19, &f.Command20,
+      &f.Command21, &f.Command25, &f.Command30, &f.Command45,
+      // single toggles
+      &f.Command41, &f.Command40, &f.Command39, &f.Command42, &f.TuneIt};
+  for (int i = 0; i <= 14; ++i) out.push_back(&f.CandyButton1(i));
+  return out;
+}
 
 void Panel::SetBColor() {
   auto& f = F();
@@ -31,12 +54,12 @@ void Panel::SetBColor() {
   for (ui::Label* l : ports) l->BackColor = f.BodyColor;
   for (int i = 0; i < 5; ++i) rigs[i]->BackColor = f.BodyColor;
   f.Front.BackColor = f.BodyColor;
-  f.Front.ForeColor = 16777215;
+  f.Front.ForeColor = White;
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Rig6, &f.Rig7, &f.Label9, &f.Label12, &f.Label2})
     c->BackColor = f.BodyColor;
 
-  auto buttons = PanelButtons(f);
-  for (CandyButton* b : buttons) {
+  const auto buttons = PanelButtons(f);
+  for (widgets::CandyButton* b : buttons) {
     b->ColorButtonUp = f.SavedUnlitColor;
     b->ColorBright = f.ButtonBrightColor;
   }
@@ -44,26 +67,30 @@ void Panel::SetBColor() {
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label10, &f.Label8, &f.CWSpeed,
                                                              &f.Label14, &f.Label21})
     c->BackColor = f.BodyColor;
-  vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
+  const vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label14, &f.CWSpeed, &f.Label10, &f.Label8})
     c->ForeColor = text;
 
   // the selected port and rig number keep their red
   for (ui::Label* l : ports)
-    if (l->ForeColor() != 255) l->ForeColor = 16777215;
+    if (l->ForeColor() != 255) l->ForeColor = White;
   for (ui::Label* l : rigs)
-    if (l->ForeColor() != 255) l->ForeColor = 16777215;
+    if (l->ForeColor() != 255) l->ForeColor = White;
 
   for (int i = 1; i <= 400; ++i)
     if (f.Label6.Exists(i)) {
-      f.Label6(i).ForeColor = 16777215;
-      f.Label6(i).BackColor = 16777215;
+      f.Label6(i).ForeColor = White;
+      f.Label6(i).BackColor = White;
     }
 
+  ui::Line* lines[] = {&f.Line1, &f.Line2, &f.Line3, &f.Line4,  &f.Line5,  &f.Line6,
+                       &f.Line7, &f.Line8, &f.Line9, &f.Line10, &f.Line11, &f.Line12};
+  for (ui::Line* l : lines) l->BorderColor = White;
+
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2, &f.Label21, &f.Label5})
-    c->ForeColor = 16777215;
-  for (CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
-  for (CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
+    c->ForeColor = White;
+  for (widgets::CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
+  for (widgets::CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
 }
 
 void Panel::ScreenC(std::string_view) {
@@ -106,10 +133,39 @@ void Panel::ScreenC(std::string_view) {
 void Panel::ScreenM(std::string_view) {
   auto& f = F();
   ui::PictureBox* faces[] = {&f.Picture1, &f.Picture2, &f.Picture3, &f.Picture4, &f.Picture5};
-  int face = f.SCREENMETER;
+  const int face = f.SCREENMETER;
   if (face < 0 || face > 4) return;
   f.Gauge1.Picture = faces[face]->Picture();
   f.MTR.Caption = "Meter " + std::to_string(face);
 }
+
+void Panel::SwitchColor(std::string_view) {
+  auto& f = F();
+  if (!ui::Forms::Visible<tuning::LDisplay>()) return;
+  struct Large {
+    ui::Label* label;
+    vb::Colour resting;
+  };
+  const vb::Colour yellow = 65535, violet = 16744703, blue = 16776960, red = 255;
+  const Large labels[] = {
+      {&f.LabelTwo, yellow},   {&f.LabelSix, yellow},      {&f.LabelTwelve, yellow}, {&f.LabelSeventeen, yellow},
+      {&f.LabelThirty, yellow}, {&f.LabelSixty, yellow},   {&f.VioletUp, violet},    {&f.VioletRight, violet},
+      {&f.BlueLeft, blue},     {&f.BlueRight, blue},       {&f.Red10, red},          {&f.Red15, red},
+      {&f.Red20, red},         {&f.Red40, red},            {&f.Red80, red},          {&f.Red160, red},
+      {&f.GreenUSB, f.LitColor}, {&f.GreenCW, f.LitColor}, {&f.GreenAM, f.LitColor}, {&f.GreenRtty, f.LitColor},
+      {&f.GreenFM, f.LitColor}, {&f.GreenLSB, f.LitColor}, {&f.YellowGen, yellow},
+  };
+  for (const Large& l : labels)
+    if (l.label->BackColor() != l.resting) l.label->BackColor = l.resting;
+}
+
+void Panel::Front_Click() {
+  auto& f = F();
+  if (!f.StartedFlag) return;  // the first activation applies the stored tick
+  // unticking leaves the window on top
+  if (f.Front.Value() == 1) mainwin::SetTopMost(f, static_cast<int16_t>(-1));
+}
+
+void Panel::Front_MouseMove(int, int, float, float) { F().Front.ToolTipText = "Aways on top toggle."; }
 
 }  // namespace panel

@@ -1,24 +1,154 @@
 #pragma once
-// Procedures of the main window for the front panel.
+// Procedures of the main window for the front panel: colours and button state, screen
+// colour and meter faces, function keys and their records, the toggle array, the power
+// button, RIT/XIT and the single keys, the level bars, the value lines and shortcuts, and
+// the graphic sliders' events.
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace mainwin {
 class RigForm;
+}
+namespace widgets {
+class CandyButton;
 }
 
 namespace panel {
 
 class Panel {
  public:
-  // Applies the body colour and the button colours to the window.
+  // ---- colours and button state
+
+  // Applies the body colour and the button colours and style to the window; every panel
+  // button then shows the off colour (flags kept elsewhere keep their values).
   void SetBColor();
-  // Applies the screen colour (the powered-off look while it is 0).
+
+  // ---- screen colour, meter faces, hover highlight, always on top
+
+  // Paints the screen with the powered screen colour (the powered-off look first while it
+  // is 0) and names the colour step in the menu.
   void ScreenC(std::string_view unused = {});
-  // Shows the meter face numbered by SCREENMETER.
+  // Shows the meter face numbered by SCREENMETER (0..4); other numbers change nothing.
   void ScreenM(std::string_view unused = {});
+  // While the large display is shown: every large label back to its resting colour.
+  void SwitchColor(std::string_view unused = {});
+  void Front_Click();
+  void Front_MouseMove(int Button, int Shift, float X, float Y);
+
+  // ---- function keys and function records (table rigfn)
+
+  // Loads the record of the current rig and displayed frequency: mode, the nine values,
+  // and presses the keys flagged for automatic press, 0.05 s apart.
+  void GetFN();
+  // Stores the nine values, the mode and the pending note as the record of the current rig
+  // and displayed frequency; KeyText "1".."9" also flags that key for automatic press.
+  void UpdateRig(std::string_view KeyText);
+  // Empties and hides the value boxes and deletes the record of the displayed frequency.
+  void DelFN();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  void Command19_Click();
+  void Command20_Click();
+  void Command21_Click();
+  // Key n (1..9): its click, right press and hover.
+  void FunctionKey_Click(int n);
+  void FunctionKey_MouseDown(int n, int Button, int Shift, float X, float Y);
+  void FunctionKey_MouseMove(int n, int Button, int Shift, float X, float Y);
+  void Text5_KeyDown(int Index, int& KeyCode, int Shift);
+  void Command25_MouseDown(int Button, int Shift, float X, float Y);
+  void Command25_MouseMove(int Button, int Shift, float X, float Y);
+  void Command30_MouseDown(int Button, int Shift, float X, float Y);
+  void Command30_MouseMove(int Button, int Shift, float X, float Y);
+  void Command45_Click();
+  void Command45_MouseMove(int Button, int Shift, float X, float Y);
+  // The nine lines "caption = description" that the "Func" key shows.
+  std::string FunctionKeyList();
+
+  // ---- toggle array
+
+  void CandyButton1_MouseDown(int Index, int Button, int Shift, float X, float Y);
+  void CandyButton1_MouseMove(int Index, int Button, int Shift, float X, float Y);
+
+  // ---- power button
+
+  // Station on (power lamp Shape2 hidden) or off (lamp shown).
+  void Command1_Click();
+
+  // ---- RIT, XIT and single keys
+
+  void Command40_Click();  // paddle
+  void Command41_Click();  // computer speaker
+  void Command42_Click();  // noise reduction
+  void Command54_Click();  // RIT
+  void Command58_Click();  // XIT
+  // The four step keys: k 59..62 (RIT down, RIT up, XIT down, XIT up).
+  void StepKey_MouseDown(int k, int Button, int Shift, float X, float Y);
+  void StepKey_MouseUp(int k, int Button, int Shift, float X, float Y);
+  void Command40_MouseMove(int Button, int Shift, float X, float Y);
+  void Command41_MouseMove(int Button, int Shift, float X, float Y);
+  void Command42_MouseMove(int Button, int Shift, float X, float Y);
+
+  // ---- level bars
+
+  void AFGain_Change();
+  void RFGain_Change();
+  void PGain_Change();
+  void Filter_Change();
+  void Knotch_Change();
+  void VOX_Change();
+  void VScroll2_Change();
+  void VScroll1_Change(int Index);
+  void LevelBar_LostFocus();  // every bar but VScroll2
+  void VScroll2_LostFocus();
+  void VOX_Scroll();
+  // The status line: the value texts in column order, joined by blanks.
+  std::string SliderStatusLine();
+
+  // ---- value lines and shortcuts
+
+  void Label2_MouseDown(int Button, int Shift, float X, float Y);
+  void Label8_MouseDown(int Button, int Shift, float X, float Y);
+  void Label2_MouseMove(int Button, int Shift, float X, float Y);
+  void Label8_MouseMove(int Button, int Shift, float X, float Y);
+  void Label12_MouseDown(int Button, int Shift, float X, float Y);
+  void Label15_Click();
+  void Label16_Click();
+  void Label21_MouseDown(int Button, int Shift, float X, float Y);
+  void HScroll2_Change();
+
+  // ---- graphic sliders and the slider set
+
+  void Picture6_MouseDown(int Index, int Button, int Shift, float X, float Y);
+  void Picture6_MouseMove(int Index, int Button, int Shift, float X, float Y);
+  void Picture6_MouseUp(int Index, int Button, int Shift, float X, float Y);
+  void Picture6_KeyDown(int Index, int& KeyCode, int Shift);
+  void Picture6_LostFocus(int Index);
+  // Shows the other slider set; the menu entry names the set shown.
+  void selslidert();
 
  protected:
   mainwin::RigForm& F();
+
+ private:
+  void LevelBarChange(int record, int slider, const char* command, bool filter);
+  void ValueLineClick(bool shortNames, int Button, float X);
+  void PowerOn();
+  void PowerOff();
+
+  bool powerRunning_ = false;   // a power sequence is running
+  long long getFnRound_ = 0;    // counts GetFN calls; an older one stops pressing keys
 };
+
+// The 72 panel buttons in the order of their groups: power and polling, bands, modes,
+// tuning, VFO, RIT and XIT, function keys, single toggles, then CandyButton1(0..14).
+std::vector<widgets::CandyButton*> PanelButtons(mainwin::RigForm& f);
+
+// Connects the event procedures of the front panel (the main window's load).
+void WirePanel(mainwin::RigForm& f);
 
 }  // namespace panel

@@ -151,6 +151,27 @@ PanelControls::PanelControls(ui::Form& f) : form_(f) {
   Place(Label21, 6900, 2700, 560, 240).Caption = "700";
   Label21.Alignment = ui::vbCenter;
   Place(Label5, 4600, 2200, 470, 240).Caption = "CW=";
+
+  // frames of the blocks: keys, tuning, sliders (white) and the selectors (grey)
+  auto frame = [](ui::Line* l[4], double left, double top, double right, double bottom, vb::Colour colour) {
+    const double at[4][4] = {{left, top, right, top}, {left, bottom, right, bottom},
+                             {left, top, left, bottom}, {right, top, right, bottom}};
+    for (int i = 0; i < 4; ++i) {
+      l[i]->X1 = at[i][0];
+      l[i]->Y1 = at[i][1];
+      l[i]->X2 = at[i][2];
+      l[i]->Y2 = at[i][3];
+      l[i]->BorderColor = colour;
+    }
+  };
+  ui::Line* keyBlock[] = {&Line1, &Line2, &Line3, &Line4};
+  ui::Line* tuning[] = {&Line5, &Line6, &Line7, &Line8};
+  ui::Line* sliders[] = {&Line9, &Line10, &Line11, &Line12};
+  ui::Line* selectors[] = {&Line13, &Line14, &Line15, &Line16};
+  frame(keyBlock, 30, 970, 4530, 2745, 16777215);
+  frame(tuning, 4560, 970, 7530, 3045, 16777215);
+  frame(sliders, 7590, 1440, 11250, 2960, 16777215);
+  frame(selectors, 8310, 2975, 11250, 3750, 8421504);
 }
 
 }  // namespace panel

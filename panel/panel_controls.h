@@ -54,6 +54,12 @@ struct PanelControls {
   ui::Label Label5{form_, "Label5"};
   ui::ControlArray<ui::Label> Label1{form_, "Label1", {0, 1, 2}};
   ui::Shape Shape1{form_, "Shape1"}, Shape4{form_, "Shape4"};
+
+  // panel lines: 1..12 frame the key, tuning and slider blocks (white), 13..16 the selectors
+  ui::Line Line1{form_, "Line1"}, Line2{form_, "Line2"}, Line3{form_, "Line3"}, Line4{form_, "Line4"},
+      Line5{form_, "Line5"}, Line6{form_, "Line6"}, Line7{form_, "Line7"}, Line8{form_, "Line8"},
+      Line9{form_, "Line9"}, Line10{form_, "Line10"}, Line11{form_, "Line11"}, Line12{form_, "Line12"},
+      Line13{form_, "Line13"}, Line14{form_, "Line14"}, Line15{form_, "Line15"}, Line16{form_, "Line16"};
 };
 
 }  // namespace panel

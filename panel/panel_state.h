@@ -1,24 +1,40 @@
 #pragma once
 // Colours and flags of the front panel.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/basic/colour.h"
 
 namespace panel {
 
+class ZeroBeatTone;
+
 struct PanelState {
   vb::Colour LitColor = 65280;
   vb::Colour UnlitColor = 8421504;        // working copy the handlers compare and set
   vb::Colour SavedUnlitColor = 8421504;   // the value kept in the window state file
-  vb::Colour ButtonBrightColor = 8421504;
+  vb::Colour ButtonBrightColor = 8421504; // 0 stands for the kept UnlitColor
   vb::Colour ButtonForeColor = 16777215;
   vb::Colour BodyColor = 4210752;
   vb::Colour SliderColor1 = 8421504, SliderColor2 = 4210752;
   int16_t ButtonStyle = 7;
   int16_t SliderSet = 1;  // 1 graphic sliders, 2 scroll bars
-  int16_t PaddleFlag = 0;
-  int16_t SpeakerOn = 0;
+  int16_t PaddleFlag = 0; // 1 on, 0 off
+  int16_t SpeakerOn = 0;  // 1 on, 0 off
+  // "B = A": the next set-frequency command goes to VFO B (copy), 2 kHz up (split)
   bool VfoBCopyFlag = false, VfoBSplitFlag = false;
+
+  // true only while a value the rig reported is written into a level bar: the bar shows
+  // it and sends nothing
+  bool SliderFromRig = false;
+  // a step key of RIT or XIT is held down (the step repeats)
+  bool RitXitHeld = false;
+  // the zero-beat tone plays
+  bool ZeroBeatOn = false;
+  std::shared_ptr<ZeroBeatTone> ZeroBeatBuffer;
+  // the operator's note for the next function record stored
+  std::string PendingNote;
 };
 
 }  // namespace panel

@@ -1,3 +1,6 @@
+// The power button: switches the station on (opens the ports, sends the rig's power-on
+// text, brings the panel into a known state, asks for the frequency) and off (power-off
+// text, ports closed, off look). The power lamp Shape2 decides which.
 #include "panel/power_button.h"
 
 #include "main/rig_form.h"
@@ -9,12 +12,14 @@ namespace panel {
 
 namespace {
 
-// Waits, serving events; false when the main window went away meanwhile.
+// Waits, serving events; false when the main window went away or the program is ending.
 bool Pause(ui::FormRef<mainwin::RigForm>& me, double seconds) {
   clk::Wait(seconds);
-  return me.alive();
+  return me.alive() && !clk::ShuttingDown();
 }
 
+// The mode button of the mode label's caption lit, the other five unlit; none matching:
+// all keep their colours.
 void LightCurrentMode(mainwin::RigForm& f) {
   const std::string caption = f.Mode.Caption();
   widgets::CandyButton* buttons[] = {&f.CW, &f.USB, &f.LSB, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)};
@@ -26,30 +31,72 @@ void LightCurrentMode(mainwin::RigForm& f) {
   }
 }
 
-void PowerOn(mainwin::RigForm& f) {
+}  // namespace
+
+void Command1_Click(mainwin::RigForm& f) { f.Command1_Click(); }
+
+void WirePowerButton(mainwin::RigForm& f) {
+  f.Command1.Click.set([&f] { f.Command1_Click(); });
+}
+
+void Panel::Command1_Click() {
+  // a press while a sequence runs (it waits, serving events) is not taken
+  if (powerRunning_) return;
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  powerRunning_ = true;
+  struct Done {
+    ui::FormRef<mainwin::RigForm>& me;
+    bool& running;
+    ~Done() {
+      if (me) running = false;
+    }
+  } done{me, powerRunning_};
+
+  f.InitStringSent = false;
+  f.FreqEchoLock = true;
+  f.SliderEchoLock = true;
+  f.GetDataBusy = false;
+  if (!f.Shape2.Visible())
+    PowerOn();
+  else
+    PowerOff();
+}
+
+void Panel::PowerOn() {
+  auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   for (int n = 1; n <= 11; ++n) {
     if (n == 2 || n == 4) continue;  // CW speed and tone keep their values
     f.Sliders[static_cast<size_t>(n - 1)].Value = 0;
     widgets::UpdateSliderTexts(n);
+    if (!me) return;
   }
   if (f.RigDef.PowerOnText.empty()) f.Shape2.Visible = true;
   f.Command1.ColorButtonUp = f.LitColor;
   f.Rig4_Click();
+  if (!me) return;
   f.Nar1.Visible = true;
-  f.ActiveScreenColor = f.SCREENCOLOR;
+  // 0 would be taken for the powered-off look and put the station off again: a black
+  // screen is painted with the nearest colour that is not 0
+  f.ActiveScreenColor = f.SCREENCOLOR == 0 ? 1 : f.SCREENCOLOR;
   f.ScreenC("");
   if (!Pause(me, 1.0)) return;
   f.Label14.Caption = "Auto";
   f.SendData("AGCAUTO");
+  if (!me) return;
   f.InitComm("");
+  if (!me) return;
+  f.InitComm1("");
+  if (!me) return;
   f.InitComm2("");
   f.InitComm3("");
   if (f.Command2.Caption() == "Tuner") f.SendData("XFN1");
-  if (f.CWSKIMMER != 0 && f.CWSKIMMER < 19 && proc::IsProcessRunning("CwSkimmer.exe"))
+  if (!me) return;
+  if (proc::IsProcessRunning("CwSkimmer.exe") && f.CWSKIMMER != 0 && f.CWSKIMMER < 19)
     f.CandyButton1(9).ColorButtonUp = f.LitColor;
-  if (f.WinkeyInPort >= 9 && f.WinkeyInPort <= 18 && !f.LoggerProgram.empty() &&
-      proc::IsProcessRunning(f.LoggerProgram))
+  if (!f.LoggerProgram.empty() && proc::IsProcessRunning(f.LoggerProgram) && f.WinkeyInPort >= 9 &&
+      f.WinkeyInPort <= 18)
     f.CandyButton1(5).ColorButtonUp = f.LitColor;
   if (!Pause(me, 0.5)) return;
   if (!f.RigDef.PowerOnText.empty() && f.MSComm1.PortOpen()) f.MSComm1.Output(f.RigDef.PowerOnText);
@@ -63,14 +110,19 @@ void PowerOn(mainwin::RigForm& f) {
   LightCurrentMode(f);
   f.SliderEchoLock = false;
   f.FChange();
+  if (!me) return;
+  f.SetLimits("");
   f.SetPriv("");
+  if (!me) return;
   f.Label10.Caption = "ALC";
   f.SendData("ALC");
+  if (!me) return;
   f.Command16.ColorButtonUp = f.LitColor;
   for (widgets::CandyButton* b : {&f.Command17, &f.Command18, &f.Command14}) b->ColorButtonUp = f.UnlitColor;
 }
 
-void PowerOff(mainwin::RigForm& f) {
+void Panel::PowerOff() {
+  auto& f = F();
   if (f.MSComm1.PortOpen() && !f.RigDef.PowerOffText.empty()) f.MSComm1.Output(f.RigDef.PowerOffText);
   f.Shape2.Visible = false;
   f.Command1.ColorButtonUp = f.UnlitColor;
@@ -81,23 +133,6 @@ void PowerOff(mainwin::RigForm& f) {
   f.ActiveScreenColor = 0;
   f.SetBColor();
   f.ScreenC("");
-}
-
-}  // namespace
-
-void Command1_Click(mainwin::RigForm& f) {
-  f.InitStringSent = false;
-  f.FreqEchoLock = true;
-  f.SliderEchoLock = true;
-  f.GetDataBusy = false;
-  if (!f.Shape2.Visible())
-    PowerOn(f);
-  else
-    PowerOff(f);
-}
-
-void WirePowerButton(mainwin::RigForm& f) {
-  f.Command1.Click.set([&f] { Command1_Click(f); });
 }
 
 }  // namespace panel

@@ -7,7 +7,8 @@ class RigForm;
 
 namespace panel {
 
-// Turns SliderSet to the other set and shows it; the menu entry names the set shown.
+// RigForm::selslidert for callers that hold the window: turns SliderSet to the other set
+// and shows it; the menu entry names the set shown.
 void selslidert(mainwin::RigForm& f);
 
 }  // namespace panel

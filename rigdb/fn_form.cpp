@@ -1,26 +1,287 @@
 #include "rigdb/fn_form.h"
 
+#include "accessories/set_scan_f.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "rigdb/fn_csv.h"
+#include "sound/meter_input.h"
+
 namespace rigdb {
 
-FNForm::FNForm() : ui::Form("FNForm") {
+namespace {
+
+constexpr const char* kStateFile = "FNFORM.TXT";
+
+std::vector<DataGrid::Column> GridColumns() {
+  std::vector<DataGrid::Column> c = {{"Scan", "Scan", 500}, {"Rig Name", "RigName", 1200},
+                                     {"Freq", "Freq", 1000}, {"Description", "Desc", 1600}};
+  for (int n = 1; n <= 9; ++n) c.push_back({"FN" + std::to_string(n), "FNT" + std::to_string(n), 600});
+  for (int n = 1; n <= 9; ++n) c.push_back({std::to_string(n), "FNP" + std::to_string(n), 480});
+  c.push_back({"Mode", "Mode", 700});
+  return c;
+}
+
+// Holds FreqEchoLock for a scope and puts back what it was.
+class EchoLock {
+ public:
+  explicit EchoLock(mainwin::RigForm& f) : f_(&f), was_(f.FreqEchoLock) { f.FreqEchoLock = true; }
+  ~EchoLock() {
+    if (f_) f_->FreqEchoLock = was_;
+  }
+  EchoLock(const EchoLock&) = delete;
+  EchoLock& operator=(const EchoLock&) = delete;
+
+ private:
+  ui::FormRef<mainwin::RigForm> f_;
+  bool was_;
+};
+
+}  // namespace
+
+void RecallModes(mainwin::RigForm& f, const std::string& mode) {
+  ui::FormRef<mainwin::RigForm> me(&f);
+  for (const auto& m : ModesIn(mode)) {
+    if (!me) return;
+    if (m == "CW") f.SetCW();
+    else if (m == "AM") f.SetAM();
+    else if (m == "FM") f.SetFM();
+    else if (m == "USB") f.SetUpper();
+    else if (m == "LSB") f.SetLower();
+    else if (m == "RTTY") f.SetRTTY();
+  }
+}
+
+// The main window takes the frequency box's text: the focus moves into the box and on to
+// the dial box, whose lost-focus handling sends it; the main window becomes active.
+void CommitFrequency(mainwin::RigForm& f) {
+  ui::FormRef<mainwin::RigForm> me(&f);
+  f.FreqDisp.SetFocus();
+  if (!me) return;
+  f.VFO.SetFocus();
+  if (!me) return;
+  f.SetFocus();
+}
+
+std::vector<std::string> ModesIn(const std::string& mode) {
+  std::vector<std::string> out;
+  for (const char* m : {"CW", "AM", "FM", "USB", "LSB", "RTTY"})
+    if (mode.find(m) != std::string::npos) out.push_back(m);
+  return out;
+}
+
+std::string FunctionRecordHelpText() {
+  return "Columns FN1 thru FN9 contain the value that is stored in the funtion. Next columns 1 thru 9 contain a "
+         "true or false (-1 is true). If the column has a true value then the funtion will be clicked when you "
+         "double click to retrieve the frequency. Values should match the CAT def i.e. a 6 meg offset would be "
+         "0600 and a tone of 74.4 would be 0744, To delete an entry simply click on the row so that it is "
+         "highlited then click the delete key. In order to scan frequenices first put a 'Y' in the field marked "
+         "'Scan' on each row to be scanned, then place the cursor on the start row and click the 'Scan Start "
+         "Freq' button then move to the end row and click the 'Scan End Freq' button then click scan. Click "
+         "'Stop' to stop the scan. To get frequencies into this list simply click on a function while that "
+         "frequency is displayed. If you have the output of the rig going to the computer then the VU meter "
+         "should work. You can set the slider so that the scan stops when the audio level is greater than the "
+         "slider arrow.";
+}
+
+FNForm::FNForm() : ui::Form("FNForm"), DBGrid1(*this, "DBGrid1", Data1, GridColumns(), 12, 120, 120) {
   Caption = "Function Definitions";
-  Move(0, 0, 12000, 6000);
-  Slider1.Move(11400, 600, 255, 1800);
+  Move(0, 0, 15400, 6900);
+
+  const double y = 120 + 13 * 285 + 120;  // below the grid
+  Label1.Move(120, y, 3600, 255);
+  Label1.Caption = "Double Click on entry to retrieve";
+  struct Button {
+    ui::CommandButton* b;
+    const char* caption;
+    double x, y, w;
+  };
+  const double y1 = y + 330, y2 = y + 780;
+  Button buttons[] = {{&Command4, "Scan", 120, y1, 1150},          {&Command5, "Scan Start Freq", 1320, y1, 1450},
+                      {&Command6, "Scan End Freq", 2820, y1, 1450}, {&Command7, "Stop", 4320, y1, 1150},
+                      {&Command10, "Continue", 5520, y1, 1150},     {&Command2, "Delete", 120, y2, 1150},
+                      {&Command3, "Help", 1320, y2, 1150},          {&Command8, "Export", 2820, y2, 1150},
+                      {&Command9, "Import", 4320, y2, 1150},        {&Command1, "Close", 5520, y2, 1150}};
+  for (auto& b : buttons) {
+    b.b->Move(b.x, b.y, b.w, 375);
+    b.b->Caption = b.caption;
+  }
+  ScanStartF.Move(6900, y1, 1200, 315);
+  ScanEndF.Move(8200, y1, 1200, 315);
+  Label2.Move(9500, y1 + 30, 700, 255);
+  Label2.Caption = "Seconds";
+  Text1.Move(10200, y1, 600, 315);
+  Text1.Text = "3";
+
+  Slider1.Move(14700, y, 255, 1900);
   Slider1.Min = 0;
   Slider1.Max = 100;
   Slider1.SmallChange = 1;
   Slider1.LargeChange = 5;
-  Slider2.Move(8400, 5040, 2400, 255);
+  Label5.Move(11100, y1 + 30, 300, 255);
+  Label5.Caption = "VU";
+  ProgressBar1.Move(11450, y1, 2400, 255);
+  ProgressBar1.Max = 128;
+  Label3.Move(11100, y1 + 300, 1500, 240);
+  Label3.Caption = "VU Sensitivity";
+  Slider2.Move(11100, y1 + 560, 2400, 255);
   Slider2.Min = 0;
   Slider2.Max = 10;
   Slider2.SmallChange = 1;
   Slider2.LargeChange = 5;
-  ProgressBar1.Move(8400, 4680, 2400, 255);
-  ProgressBar1.Max = 128;
-  Label5.Move(8040, 4680, 300, 255);
-  Label5.Caption = "VU";
-  Command11.Move(10900, 4620, 900, 375);
+  Command11.Move(13600, y2 - 60, 1000, 375);
   Command11.Caption = "Start VU";
+  Timer1.Interval = 1000;
+
+  SND.Caption = "Sound Source";
+  DF.Caption = "Microsoft Sound Mapper";
+
+  DBGrid1.DblClick.set([this] { DBGrid1_DblClick(); });
+  Command1.Click.set([this] { Command1_Click(); });
+  Command2.Click.set([this] { Command2_Click(); });
+  Command3.Click.set([this] { Command3_Click(); });
+  Command4.Click.set([this] { Command4_Click(); });
+  Command5.Click.set([this] { Command5_Click(); });
+  Command6.Click.set([this] { Command6_Click(); });
+  Command7.Click.set([this] { Command7_Click(); });
+  Command8.Click.set([this] { Command8_Click(); });
+  Command9.Click.set([this] { Command9_Click(); });
+  Command10.Click.set([this] { Command10_Click(); });
+  Command11.Click.set([this] { Command11_Click(); });
+  Timer1.Timer.set([this] { Timer1_Timer(); });
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i) items[static_cast<size_t>(i)]->Click.set([this, i] { SoundItem_Click(i - 1); });
+}
+
+void FNForm::Form_Load() {
+  ProgressBar1.Min = 0;
+  ProgressBar1.Max = 128;
+  Slider1.Value = 90;
+  sound::CaptureBytes = 800;
+
+  Data1.DatabaseName = "RIGSETUP.MDB";
+  Data1.RecordSource = "SELECT * From rigfn";
+  Data1.Refresh();
+
+  const auto names = sound::CaptureDeviceNames();
+  auto items = SoundItems();
+  for (int n = 0; n <= 8; ++n) {
+    // devices 9 and above are not offered; items without a device are not shown
+    const bool device = n < static_cast<int>(names.size());
+    ui::Menu& item = *items[static_cast<size_t>(n + 1)];
+    item.Caption = device ? names[static_cast<size_t>(n)] : "";
+    item.Visible = device;
+  }
+
+  ReadState();
+}
+
+void FNForm::ReadState() {
+  if (!files::Exists(kStateFile)) return;  // nothing restored; CaptureDevice keeps its value
+  auto lines = files::ReadLines(kStateFile).value_or(std::vector<std::string>{});
+  auto items = SoundItems();
+  for (auto* item : items) item->Checked = false;
+  for (size_t i = 0; i < lines.size() && i < 14; ++i) {
+    const std::string& line = lines[i];
+    if (i == 0) ScanStartF.Text = line;
+    else if (i == 1) ScanEndF.Text = line;
+    else if (i == 2) Text1.Text = line;
+    else if (i <= 12) items[i - 3]->Checked = vb::UCase(line) == "TRUE";
+    else if (auto v = vb::CInt(vb::Val(line))) Slider2.Value = *v;  // outside 0..10 refused: unchanged
+  }
+  SetSound();
+}
+
+void FNForm::WriteState() {
+  files::TextWriter out(kStateFile);
+  out.Line(ScanStartF.Text());
+  out.Line(ScanEndF.Text());
+  out.Line(Text1.Text());
+  for (auto* item : SoundItems()) out.Line(item->Checked() ? "True" : "False");
+  out.Line(std::to_string(Slider2.Value()));
+  out.Close();
+}
+
+void FNForm::Form_Unload(int&) {
+  DBGrid1.Commit();
+  accessories::ScanSettings().VuStop = false;
+  sound::CloseMeterInput();
+  Command11.Caption = "Start VU";
+  WriteState();
+}
+
+void FNForm::SetOtherStuff() {}
+
+void FNForm::SetSound() {
+  int16_t device = -1;
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i)
+    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
+  sound::CaptureDevice = device;
+}
+
+void FNForm::SoundItem_Click(int item) {
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i) {
+    ui::Menu& m = *items[static_cast<size_t>(i)];
+    m.Checked = i == item + 1 ? !m.Checked() : false;
+  }
+  SetSound();
+}
+
+std::string FNForm::CurrentText(const char* field) {
+  auto& rs = Data1.Recordset();
+  if (!Data1.HasCurrent()) return {};
+  auto v = rs.Field(field);
+  return v ? v->Text() : std::string();
+}
+
+void FNForm::DBGrid1_DblClick() {
+  DBGrid1.Commit();
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  if (!f || !f->Visible()) return;
+  const std::string freq = CurrentText("Freq");
+  const std::string mode = CurrentText("Mode");
+  ui::FormRef<FNForm> me(this);
+  ui::FormRef<mainwin::RigForm> main(f);
+  {
+    EchoLock lock(*f);
+    if (!freq.empty()) f->FreqDisp.Text = freq;
+    CommitFrequency(*f);
+    if (!main) return;
+    RecallModes(*f, mode);
+    if (!me) return;
+    SetOtherStuff();
+  }
+}
+
+void FNForm::DelRec() {
+  DBGrid1.Commit();
+  const std::string name = DBGrid1.ColumnText(1);
+  const std::string freq = DBGrid1.ColumnText(2);
+  if (ui::MsgBox("Are you sure you want to delete record " + name + " " + freq + "?", ui::vbYesNo) != ui::vbYes)
+    return;
+  auto& rs = Data1.Recordset();
+  if (Data1.HasCurrent()) {
+    // the row the question named: its frequency, read as a number, is the one shown
+    auto v = rs.Field("Freq");
+    if (v && !v->IsNull() && vb::Val(v->Text()) == vb::Val(freq)) rs.Delete();
+  }
+  Data1.Refresh();
+}
+
+void FNForm::Command1_Click() { ui::Forms::Unload(*this); }
+void FNForm::Command2_Click() { DelRec(); }
+void FNForm::Command3_Click() { ui::MsgBox(FunctionRecordHelpText()); }
+void FNForm::Command8_Click() { ExportFunctions(FnCsvForm::Full); }
+void FNForm::Command9_Click() {
+  DBGrid1.Commit();
+  ui::FormRef<FNForm> me(this);
+  ImportFunctions(FnCsvForm::Full, [this, me] {
+    if (me) Data1.Refresh();
+  });
 }
 
 }  // namespace rigdb

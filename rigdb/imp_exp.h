@@ -1,5 +1,6 @@
 #pragma once
-// The function-record CSV window.
+// The small function-record CSV window: export and import without mode, scan mark and note.
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
 namespace rigdb {
@@ -7,6 +8,13 @@ namespace rigdb {
 class ImpExp : public ui::Form {
  public:
   ImpExp();
+  void Command1_Click();  // Export
+  void Command2_Click();  // Import
+  void Command3_Click();  // Close
+
+  ui::CommandButton Command1{*this, "Command1"};
+  ui::CommandButton Command2{*this, "Command2"};
+  ui::CommandButton Command3{*this, "Command3"};
 };
 
 }  // namespace rigdb

@@ -1,6 +1,11 @@
+// The band chart: ruler, pointer, slider, spot sweeps; and the band-scan presets.
 #include "tuning/band_chart.h"
 
+#include "accessories/set_scan_f.h"
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "tuning/tuning.h"
 
 namespace tuning {
 
@@ -41,7 +46,10 @@ void ShowTick(ui::Label& tick, double left, double top) {
 
 }  // namespace
 
-void ChartLines(mainwin::RigForm& f) {
+void ChartLines(mainwin::RigForm& f) { f.ChartLines(); }
+
+void Tuning::ChartLines() {
+  mainwin::RigForm& f = F();
   for (int i = 1; i <= 400; ++i) {
     if (i <= 46) f.gh(i).Visible = false;
     f.Label6(i).Visible = false;
@@ -59,6 +67,103 @@ void ChartLines(mainwin::RigForm& f) {
     if (major) counter = 0;
     ShowTick(f.Label6(i), 200 + i * r.spacing, major ? 3450 : 3550);
   }
+}
+
+double Tuning::PointerLeft() {
+  mainwin::RigForm& f = F();
+  const int L = f.HScroll1.Min(), R = f.HScroll1.Max(), V = f.HScroll1.Value();
+  // differences of 16-bit values; one that overflows, or equal ends, leave the pointer at 220
+  const int span = L - R, part = L - V;
+  double P = 0;
+  if (span != 0 && span >= -32768 && span <= 32767 && part >= -32768 && part <= 32767)
+    P = 100.0 * part / span;
+  return 220 + 76 * P;
+}
+
+void Tuning::HScroll1_Change() { F().Label7.Left = PointerLeft(); }
+
+void Tuning::HScroll1_Scroll() {
+  mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const double kHz = f.HScroll1.Value() * ScrollFactor(f.BandCode) + ScrollBase(f.BandCode);
+  f.FreqDisp.Text = vb::Str(kHz);
+  if (!me) return;
+  SetPriv("");
+}
+
+// A sweep of a position from the pointer towards one end of the strip, looking at the spot
+// labels at every position; the pointer follows every 101 positions and goes back to the
+// frequency at the end, then the automatic mode runs.
+void Tuning::Sweep(int direction) {
+  mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  auto alive = [&me] { return me && !clk::ShuttingDown(); };
+  f.Label7.Left = f.Label7.Left() + direction;
+  double x = f.Label7.Left();
+  int counter = 0;
+  bool found = false;
+  while (!found && x >= 100 && (direction < 0 || x <= 7800)) {
+    if (++counter > 100) {
+      counter = 0;
+      f.Label7.Left = x;
+    }
+    clk::DoEvents();
+    if (!alive()) return;
+    for (int i = 1; i <= 46 && !found; ++i) {
+      clk::DoEvents();
+      if (!alive()) return;
+      const ui::Label& spot = f.gh(i);
+      found = spot.Visible() && spot.Left() == x;  // a spot shown here ends the sweep
+    }
+    if (!found) x += direction;
+  }
+  f.Label7.Left = PointerLeft();
+  f.SetMode();
+}
+
+void Tuning::NXTSpot() { Sweep(-1); }
+void Tuning::Command50_Click() { Sweep(+1); }
+
+void Tuning::Command37_MouseDown(int, int, float, float) {
+  mainwin::RigForm& f = F();
+  const double kHz = vb::Val(f.FreqDisp.Text());
+  struct Range {
+    double lo, hi;
+    int16_t code;
+  };
+  constexpr Range ranges[] = {{14000, 14300, 20}, {21000, 21450, 15}, {28000, 29700, 10},
+                              {1800, 2000, 160},  {3500, 4500, 80},   {7000, 8500, 40},
+                              {18068, 18168, 17}, {24890, 24990, 12}, {50000, 54000, 6}};
+  for (const Range& r : ranges)
+    if (kHz >= r.lo && kHz <= r.hi) {
+      f.BandCode = r.code;
+      break;
+    }
+  const char* start = nullptr;
+  const char* end = nullptr;
+  switch (f.BandCode) {
+    case 160: start = "1800", end = "1860"; break;
+    case 80: start = "3500", end = "3560"; break;
+    case 40: start = "7000", end = "7060"; break;
+    case 20: start = "14000", end = "14060"; break;
+    case 15: start = "21000", end = "21060"; break;
+    case 10: start = "28000", end = "28060"; break;
+    default: break;
+  }
+  auto& scan = ui::Forms::get<accessories::SetScanF>();
+  ui::FormRef<accessories::SetScanF> alive(&scan);
+  auto& settings = accessories::ScanSettings();
+  if (start) {
+    scan.StartFreq.Text = start;
+    scan.EndFreq.Text = end;
+  }
+  scan.Seconds.Text = ".5";
+  settings.DwellSeconds = vb::Val(scan.Seconds.Text());
+  settings.StartKHz = vb::Val(scan.StartFreq.Text());
+  settings.EndKHz = vb::Val(scan.EndFreq.Text());
+  scan.Increment.Text = ".5";
+  settings.StepKHz = vb::Val(scan.Increment.Text());
+  if (alive) scan.Show();
 }
 
 }  // namespace tuning

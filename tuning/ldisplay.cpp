@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
 
 namespace tuning {
 
@@ -32,7 +34,34 @@ LDisplay::LDisplay() : ui::Form("LDisplay") {
   Text3.Font.modify([](ui::Font& ft) { ft.Size = 24; });
 }
 
+namespace {
+constexpr const char* kPosFile = "LDisplay.Pos";
+}
+
+void LDisplay::Form_Load() {
+  // line 1 the top, line 2 the left; a missing or short file leaves the top as it is
+  if (auto lines = files::ReadLines(kPosFile)) {
+    if (lines->size() >= 1)
+      if (auto top = vb::ToDouble(vb::Trim((*lines)[0]))) Top = *top;
+    if (lines->size() >= 2)
+      if (auto left = vb::ToDouble(vb::Trim((*lines)[1]))) Left = *left;
+  }
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (!main) return;
+  Screen.Text = main->FreqDisp.Text();
+  Left = main->Left();  // always aligned with the main window
+  Text1.Text = main->Mode.Caption();
+  if (main->GenDot.Visible()) Text2.Text = "GEN";
+  Text3.Text = main->MsgArea.Text();
+}
+
 void LDisplay::Form_Unload(int&) {
+  if (Height() > 600) {
+    files::TextWriter w(kPosFile);
+    w.Line(vb::PrintNumber(vb::RoundHalfEven(Top())));
+    w.Line(vb::PrintNumber(vb::RoundHalfEven(Left())));
+    w.Close();  // a file that cannot be written is not written
+  }
   auto* main = ui::Forms::find<mainwin::RigForm>();
   if (main && main->Visible()) ShowLargeLabels(*main, false);
 }

@@ -18,7 +18,9 @@ class LDisplay : public ui::Form {
   ui::TextBox Text3{*this, "Text3"};    // band-plan text
 
  protected:
-  // Gives the main window its buttons back.
+  // Takes the stored top (the left follows the main window) and the main window's texts.
+  void Form_Load() override;
+  // Keeps the position in "LDisplay.Pos" and gives the main window its buttons back.
   void Form_Unload(int& Cancel) override;
 };
 

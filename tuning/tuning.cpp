@@ -2,12 +2,70 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/ui/dialogs.h"
+#include "tuning/ldisplay.h"
 
 namespace tuning {
 
-void Tuning::WireTuning() {
-  F().FreqDisp.Change.set([this] { FreqDisp_Change(); });
+namespace {
+
+struct BandRange {
+  double lo, hi;
+  int16_t code;
+};
+
+// Band detection of the change road, in the order tested.
+constexpr BandRange kDetect[] = {
+    {1800, 2000, 160},         {3500, 4000, 80},          {7000, 7300, 40},          {14000, 14350, 20},
+    {21000, 21450, 15},        {28000, 29700, 10},        {5300, 5405, 60},          {10100, 10150, 30},
+    {18068, 18168, 17},        {24880, 24990, 12},        {50000, 54000, 6},         {144000, 148000, 2},
+    {222000, 225000, 220},     {420000, 450000, 440},     {902000, 928000, 35},      {1240000, 1300000, 23},
+};
+
+// Band start of the dial arithmetic (kHz).
+double BandStart(int code, bool with23cm) {
+  switch (code) {
+    case 160: return 1800;
+    case 80: return 3500;
+    case 40: return 7000;
+    case 20: return 14000;
+    case 15: return 21000;
+    case 10: return 28000;
+    case 23: return with23cm ? 1240000 : 0;
+    default: return 0;
+  }
 }
+
+bool Fits16(double v) { return v >= -32768 && v <= 32767; }
+
+// The base frequency entry of the selected rig number and rig port.
+std::string* BaseEntry(mainwin::RigForm& f) {
+  const double r = vb::Fix(vb::Val(f.RIGNUMBER)), p = vb::Fix(vb::Val(f.Rport.Text()));
+  if (r < 0 || r > 9 || p < 0 || p > 9) return nullptr;
+  return &f.BaseFrequency[static_cast<size_t>(r)][static_cast<size_t>(p)];
+}
+
+}  // namespace
+
+int16_t DetectBand(double kHz) {
+  for (const BandRange& b : kDetect)
+    if (kHz >= b.lo && kHz <= b.hi) return b.code;
+  return 0;
+}
+
+double ScrollBase(int bandCode) {
+  switch (bandCode) {
+    case 6: return 40000;
+    case 2: return 143000;
+    case 220: return 192300;
+    case 440: return 417300;
+    case 35: return 895300;
+    case 23: return 1240000;
+    default: return 0;
+  }
+}
+
+double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
 void Tuning::FreqDisp_Change() {
   mainwin::RigForm& f = F();
@@ -21,16 +79,175 @@ void Tuning::FreqDisp_Change() {
 
 void Tuning::FChange() {
   mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const int16_t heldBand = f.BandCode;
+  f.BandCode = 0;
+  const double F = vb::Val(f.FreqDisp.Text());
+  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.FreqDisp.Text();
+  if (F > vb::Val(f.PreviousFreqText))
+    CircleRight();
+  else
+    CircleLeft();
+  f.PreviousFreqText = f.FreqDisp.Text();
+
   if (f.DigitalPokeOn) {  // the digital-mode program follows the display
-    ui::FormRef<mainwin::RigForm> me(&f);
-    f.Freq.Text = vb::CStr(vb::Val(f.FreqDisp.Text()) + vb::Val(f.DigitalPokeOffset));
+    f.Freq.Text = vb::CStr(F + vb::Val(f.DigitalPokeOffset));
     f.SendRTTYFun();
     if (!me) return;
+  }
+
+  f.BandCode = DetectBand(F);
+  if (f.BandCode == 160) {
+    SetLimits("");
+    SetPriv("");
+  } else if (f.BandCode != 0) {
+    SetPriv("");
+    SetLimits("");
+  }
+
+  if (!f.GeneralCoverage) {
+    // The slider maps the band now detected (the band held before when none was), so a
+    // change into another band keeps a slider that tunes that band. Values that do not
+    // fit the slider leave it as it is; the frequency is still sent.
+    const int mapped = f.BandCode != 0 ? f.BandCode : heldBand;
+    const double b = ScrollBase(mapped), s = ScrollFactor(mapped);
+    const double right = vb::RoundHalfEven((f.BandLow - b) / s), left = vb::RoundHalfEven((f.BandHigh - b) / s);
+    const bool inBand = f.BandLow <= F && F <= f.BandHigh;
+    const double value = vb::RoundHalfEven((F - b) / s);
+    if (Fits16(right) && Fits16(left) && (!inBand || Fits16(value))) {
+      f.HScroll1.Max = static_cast<int>(right);
+      f.HScroll1.Min = static_cast<int>(left);
+      if (inBand) f.HScroll1.Value = static_cast<int>(value);
+    }
+  }
+
+  CIt();
+  if (!me) return;
+  SetPriv("");
+}
+
+void Tuning::CIt() {
+  mainwin::RigForm& f = F();
+  const double F = vb::Val(f.FreqDisp.Text());
+  f.SetDial(F);
+  switch (f.BandCode) {
+    case 35: case 440: case 60: case 30: case 17: case 12: case 220: case 2: case 6:
+      break;
+    default:
+      f.VFO.Text = vb::Str(5500 - (F - BandStart(f.BandCode, true)));
   }
   f.SendFreq("");
 }
 
-void Tuning::SetPriv(std::string_view) {}
+void Tuning::Calculate(std::string_view) {}
+
+void Tuning::FreqDisp_LostFocus() {
+  mainwin::RigForm& f = F();
+  const double F = vb::Val(f.FreqDisp.Text());
+  double offset = 0;
+  if (f.LowerSideband) offset = 1.8;
+  if (f.UpperSideband) offset = -1.8;
+  if (f.CarrierMode) offset = 0;
+  if (f.CarrierMode)
+    f.SetDial(F);
+  else if (f.UpperSideband)
+    f.SetDial(F + 1.8);
+  else if (f.LowerSideband)
+    f.SetDial(F - 1.8);
+  f.VFO.Text = vb::Str(5500 - (F - BandStart(f.BandCode, false)) + offset);
+  f.SendFreq("");
+}
+
+void Tuning::FreqDisp_DblClick() {
+  mainwin::RigForm& f = F();
+  std::string* entry = BaseEntry(f);
+  if (!entry) return;
+  *entry = f.FreqDisp.Text();
+  ui::MsgBox("Base frequency set to " + f.FreqDisp.Text(), ui::vbOKOnly);
+}
+
+void Tuning::Command38_Click() {
+  mainwin::RigForm& f = F();
+  std::string* entry = BaseEntry(f);
+  if (!entry || entry->empty()) {
+    ui::MsgBox("Double click on frequency display to set the default frequency for this rig", ui::vbOKOnly);
+    return;
+  }
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const std::string base = *entry;
+  f.FreqDisp.Text = base;
+  if (!me) return;
+  f.FreqDisp.SetFocus();
+  f.SetMode();
+  if (!me) return;
+  f.Command38.SetFocus();  // leaving the display sends the frequency again
+}
+
+// ---- knob dot ------------------------------------------------------------------------------
+
+namespace {
+
+struct RingPos {
+  double left, top;
+};
+
+// Upper-left corners of the dot, in the order CircleLeft steps through them.
+constexpr RingPos kRing[19] = {
+    {4980, 2100}, {4920, 2175}, {4875, 2295}, {4875, 2400}, {4935, 2565}, {5040, 2685}, {5190, 2745},
+    {5340, 2760}, {5475, 2745}, {5565, 2700}, {5655, 2610}, {5730, 2460}, {5745, 2295}, {5700, 2145},
+    {5625, 2040}, {5520, 1935}, {5355, 1890}, {5190, 1905}, {5085, 1980},
+};
+
+}  // namespace
+
+void Tuning::Dot(int direction) {
+  mainwin::RigForm& f = F();
+  int at = -1;
+  for (int p = 0; p < 19; ++p)
+    if (f.Shape15.Left() == kRing[p].left && f.Shape15.Top() == kRing[p].top) at = p;
+  if (at < 0) return;  // not on the ring: the dot stays
+  const int next = (at + direction + 19) % 19;
+  f.Shape15.Top = kRing[next].top;
+  f.Shape15.Left = kRing[next].left;
+  f.Shape12.Top = f.Shape15.Top() - 30;
+  f.Shape12.Left = f.Shape15.Left() - 60;
+  f.KnobDot = next;
+}
+
+void Tuning::CircleLeft() { Dot(+1); }
+void Tuning::CircleRight() { Dot(-1); }
+
+// ---- VFO A/B and split ---------------------------------------------------------------------
+
+void Tuning::SelectVfo(bool b) {
+  mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  f.Shape29.Visible = !b;
+  f.Shape30.Visible = b;
+  f.VFOA.ColorButtonUp = b ? f.UnlitColor : f.LitColor;
+  f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
+  f.SendData(b ? "XVFOB" : "XVFOA");
+  clk::DoEvents();
+  if (!me || clk::ShuttingDown()) return;
+  clk::Wait(1.0);  // the rig settles on the new VFO
+  if (!me || clk::ShuttingDown()) return;
+  if (vb::UCase(f.RigType) == "YAESU") f.ReplySpec.Kind = "F";
+  f.SendData(b ? "XGETFREQB" : "XGETFREQ");
+  if (b) {
+    clk::DoEvents();
+    if (!me || clk::ShuttingDown()) return;
+  }
+  // a VFO choice ends split: every lit split key is pressed, F1 first
+  widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
+                                  &f.Command7, &f.Command19, &f.Command20, &f.Command21};
+  for (auto* key : keys) {
+    if (key->ColorButtonUp() == f.LitColor && vb::UCase(key->Caption()) == "SPLT") ui::Control::Raise(key->Click);
+    if (!me) return;
+  }
+}
+
+void Tuning::VFOA_Click() { SelectVfo(false); }
+void Tuning::VFOB_Click() { SelectVfo(true); }
 
 void Tuning::Switch() {
   mainwin::RigForm& f = F();
@@ -54,5 +271,36 @@ void Tuning::Switch() {
   f.SendData("XGETFREQ");
   f.FreqEchoLock = false;
 }
+
+// ---- large display mirrors -------------------------------------------------------------------
+
+namespace {
+
+// The large display's frequency box takes the focus, except while the operator is typing
+// into the frequency display (the band plan changes with every keystroke).
+void FocusLargeScreen(mainwin::RigForm& f, LDisplay& large) {
+  if (f.ActiveControl() == &f.FreqDisp) return;
+  large.Screen.SetFocus();
+}
+
+}  // namespace
+
+void Tuning::Mode_Change() {
+  mainwin::RigForm& f = F();
+  auto* large = ui::Forms::find<LDisplay>();
+  if (!large || !large->Visible()) return;
+  large->Text1.Text = f.Mode.Caption();
+  FocusLargeScreen(f, *large);
+}
+
+void Tuning::MsgArea_Change() {
+  mainwin::RigForm& f = F();
+  auto* large = ui::Forms::find<LDisplay>();
+  if (!large || !large->Visible()) return;
+  large->Text3.Text = f.MsgArea.Text();
+  FocusLargeScreen(f, *large);
+}
+
+void Tuning::DispLarge() { tuning::DispLarge(F()); }
 
 }  // namespace tuning

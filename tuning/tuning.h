@@ -1,5 +1,11 @@
 #pragma once
-// Procedures of the main window for frequency and tuning.
+// Procedures of the main window for frequency, bands and tuning.
+//
+// The frequency display FreqDisp is the one copy of the operating frequency: whatever
+// changes the frequency writes its text, and the display's change event (FreqDisp_Change,
+// running inside the write) re-detects the band, runs the band plan and sends the new
+// frequency to the rig. Writes under FreqEchoLock (frequencies read from the rig) do nothing.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,29 +17,127 @@ namespace tuning {
 
 class Tuning {
  public:
+  // ---- the frequency display and the road of a change
+  // Change of the frequency display. Nothing while FreqEchoLock is held; otherwise the
+  // change goes to the rig (FChange) unless the RIT or XIT lamp is shown; DDE clients are
+  // advised and, while VFO B alone is lit, the display is copied into MemEnabled.
+  void FreqDisp_Change();
+  // An operator's change of the displayed frequency: band detection, band plan and edges,
+  // large display, knob dot, chart slider, dial box; the frequency is sent to the rig.
+  void FChange();
+  // Dial box and sending: DialValue, the dial reading in VFO, SendFreq.
+  void CIt();
+  // Kept for its callers; does nothing.
+  void Calculate(std::string_view unused = {});
+  // The display lost the focus: dial reading with the sideband offset, then SendFreq.
+  void FreqDisp_LostFocus();
+  // Double click: the display's text becomes the base frequency of this rig and port.
+  void FreqDisp_DblClick();
+  // "Base": recalls the base frequency of this rig and port.
+  void Command38_Click();
+
+  // ---- knob dot: one position anticlockwise (CircleLeft) or clockwise (CircleRight)
+  void CircleLeft();
+  void CircleRight();
+
+  // ---- band plan: band memory and lamp of the current band, band-plan text in MsgArea,
+  // licence-class indicators. Nothing but hiding the indicators while the screen is dark.
+  void SetPriv(std::string_view unused = {});
+
+  // ---- bands
+  // Band edges of the current band code into BandLow/BandHigh, FromF and ToF (not while
+  // general coverage is on).
+  void SetLimits(std::string_view unused = {});
+  void setband160();
+  void SetBand80();
+  void SetBand40();
+  void SetBand20();
+  void SetBand15();
+  void setband10();
+  void setband60();
+  void setband30();
+  void setband17();
+  void setband12();
+  void setband6();
+  void setband2();
+  void setband220();
+  void setband440();
+
+  // ---- tuning steps: one step up (AdjLeft) or down (AdjRight) inside the band edges; the
+  // argument goes to SendFreq (callers pass "").
+  void AdjLeft(std::string_view freq = {});
+  void AdjRight(std::string_view freq = {});
+  // step buttons: 100, .05, 1.0, 10 kHz
+  void Command14_Click();
+  void Command16_Click();
+  void Command17_Click();
+  void Command18_Click();
+
+  // ---- tuning arrows, knob and wheel
+  // Hold-to-repeat arrows "<" (up) and ">" (down): step until released or at the band edge.
+  void RepeatUp(int Button);
+  void RepeatDown(int Button);
+  void Label17_MouseMove(int Button, int Shift, float X, float Y);  // knob drag
+  void Label17_MouseUp();                                           // knob release: step .05
+  void MouseWheel1_Wheel(int16_t rotation);  // one step up (> 0) or down
+  void MouseWheel1_Toggle();                 // step .05 <-> 1
+
+  // ---- VFO A/B and split
+  void VFOA_Click();
+  void VFOB_Click();
   // The split hook of the transmit and receive paths. With a lit function key captioned
   // "SPLT": while transmitting (XmitDot1 shown) the display takes the transmit frequency
   // kept in MemEnabled; afterwards the rig is asked for its frequency again.
   void Switch();
 
-  // Change of the frequency display. Nothing while FreqEchoLock is held; otherwise the
-  // change goes to the rig (FChange) unless the RIT or XIT lamp is shown, and while VFO B
-  // alone is lit the display is copied into MemEnabled.
-  void FreqDisp_Change();
-  // An operator's change of the displayed frequency: it is sent to the rig.
-  void FChange();
-  // The band-plan pass over the displayed frequency (band-plan text, band and licence
-  // lamps). The argument is passed on by the poll; not used.
-  void SetPriv(std::string_view unused = {});
+  // ---- band chart
+  void ChartLines();       // ruler of the current band; spot labels hidden
+  void HScroll1_Change();  // the pointer follows the slider
+  void HScroll1_Scroll();  // dragging the thumb tunes
+  void NXTSpot();          // "<": sweep towards the upper edge
+  void Command50_Click();  // ">": sweep towards the lower edge
+  double PointerLeft();    // where the pointer stands for the slider's value
 
-  std::string SplitRxFreq;  // the receive frequency kept at the first split transmission
+  // ---- scan presets: "Scan" opens the band-scan window prepared for the current band
+  void Command37_MouseDown(int Button, int Shift, float X, float Y);
+
+  // ---- general coverage on/off
+  void GenClick();
+
+  // ---- large display
+  void DispLarge();       // opens or closes the large display window
+  void Mode_Change();     // mirrors the mode into it
+  void MsgArea_Change();  // mirrors the band-plan text into it
+
+  std::string SplitRxFreq;    // the receive frequency kept at the first split transmission
   bool KnobDragFlag = false;  // the tuning knob is being dragged
   bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
 
  protected:
   mainwin::RigForm& F();
-  // Connects the frequency display's change event (the main window's load).
+  // Connects the event procedures of the tuning controls (the main window's load).
   void WireTuning();
+
+ private:
+  void Adjust(int sign, std::string_view freq);
+  void Repeat(int sign, int Button);
+  void SwitchBand(int row);
+  void SelectVfo(bool b);
+  void Sweep(int direction);
+  void Dot(int direction);
+  void WireBandKeys();
+  void WireTuningKeys();
+  void WireDisplay();
 };
+
+// The same procedures for callers that hold the window.
+void ChartLines(mainwin::RigForm& f);
+void DispLarge(mainwin::RigForm& f);
+
+// Band code of a frequency (kHz) by the ranges of the change road; 0 outside every band.
+int16_t DetectBand(double kHz);
+// Chart slider mapping of a band code: kHz = value * factor + base.
+double ScrollBase(int bandCode);
+double ScrollFactor(int bandCode);
 
 }  // namespace tuning

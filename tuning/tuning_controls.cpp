@@ -131,17 +131,19 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   Key(Command18, mid + 1060, row3, "10", 300);
   Key(Command14, mid + 1380, row3, "100", 380);
   Key(Command26, mid + 1780, row3, "Down", 480);
-  Key(Command22, mid, row4, "<", 430);
+  Key(Command22, mid, row4, "<", 300);
   Key(Command28, mid + 1780, row4, ">", 480);
   Large(VioletUp, Command27, "    &Up", 0xFF80FF);
   Large(VioletRight, Command26, "  &Down", 0xFF80FF);
   Large(BlueLeft, Command22, "           <", 0xFFFF00);
   Large(BlueRight, Command28, "            >", 0xFFFF00);
-  Place(Label17, mid + 550, row4, 1080, 840).BackStyle = 0;  // the knob's mouse area over it
-  Place(Shape12, mid + 902, row4 + 240, 375, 360).Shape = ui::vbShapeCircle;
+  // the knob: its mouse area, and the dot (ring position 0) with its halo beneath
+  Place(Label17, 4905, 2100, 1155, 840).BackStyle = 0;
+  Place(Shape12, 4920, 2070, 375, 360).Shape = ui::vbShapeCircle;
+  Shape12.FillStyle = ui::vbFSSolid;
+  Shape12.FillColor = 0xC0C0C0;
   Shape12.BorderColor = 0xC0C0C0;
-  Shape12.BorderWidth = 2;
-  Place(Shape15, mid + 940, row4 + 270, 300, 300).Shape = ui::vbShapeCircle;
+  Place(Shape15, 4980, 2100, 300, 300).Shape = ui::vbShapeCircle;
   Shape15.FillStyle = ui::vbFSSolid;
   Shape15.FillColor = 0x808080;
 

@@ -1,8 +1,11 @@
 #pragma once
 // Frequency, band and tuning state of the main window.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "platform/basic/vb.h"
 
 namespace tuning {
 
@@ -15,11 +18,29 @@ struct TuningState {
   bool FreqEchoLock = false;  // set by program writers of FreqDisp: its change does nothing
   // 1 160 m, 2 80, 3 40, 4 20, 5 15, 6 10, 7 60, 8 30, 9 17, 10 12, 11 6, 12 2, 13 220 MHz, 14 440, 15 33 cm
   std::array<BandSlot, 16> BandMemory{};
+  // 160, 80, 60, 40, 30, 20, 17, 15, 12, 10, 6 (metres), 2 (2 m), 220, 440, 35 (33 cm), 23 (23 cm); 0 none
   int16_t BandCode = 20;
   double BandLow = 14000, BandHigh = 14350;  // band edges in kHz
-  bool CarrierMode = true, LowerSideband = false, UpperSideband = false;
-  std::string RepeatInterval = "50";  // shortest repeat of the held tuning arrows
+  bool CarrierMode = true, LowerSideband = false, UpperSideband = false;  // the mode flags
+  std::string RepeatInterval = "50";  // later pauses of the held tuning arrows, 0.1 ms units
   bool GeneralCoverage = false;
+
+  double TuneStep = 0;                // kHz; 0 becomes 0.05 when a step is taken
+  int64_t DialValue = 14000 * 10000;  // the analog dial's frequency, kHz with four decimals
+  std::string PreviousFreqText;       // the display text at the previous frequency change
+  // the operator's base frequency by rig number and rig port (0..9 each); not saved
+  std::array<std::array<std::string, 10>, 10> BaseFrequency{};
+  int16_t KnobLastX = 0;  // pointer X (twips) of the knob's last step
+  int KnobDot = 0;        // ring position of the knob dot (0..18)
+
+  double Dial() const { return static_cast<double>(DialValue) / 10000.0; }
+  // Keeps the value with four decimals; a value beyond the fixed-point range is not taken.
+  bool SetDial(double kHz) {
+    const double scaled = vb::RoundHalfEven(kHz * 10000.0);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) return false;
+    DialValue = static_cast<int64_t>(scaled);
+    return true;
+  }
 };
 
 }  // namespace tuning

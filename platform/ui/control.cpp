@@ -113,6 +113,12 @@ bool Control::Shown() const {
   return form_ == nullptr || form_->Visible();
 }
 
+bool Control::ContainersUsable() const {
+  for (const Control* c = container_; c; c = c->container_)
+    if (!c->Enabled()) return false;
+  return form_ == nullptr || form_->Enabled();
+}
+
 bool Control::Usable() const {
   for (const Control* c = this; c; c = c->container_)
     if (!c->Enabled()) return false;
@@ -128,7 +134,7 @@ bool Control::CanTakeFocus() const {
     default:
       break;
   }
-  return Shown() && Usable();
+  return Shown() && (Usable() || (InputWhenDisabled() && ContainersUsable()));
 }
 
 bool Control::SetFocus() {

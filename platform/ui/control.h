@@ -134,20 +134,27 @@ class Control {
   // User input. Each opens a DispatchScope and does nothing on a disabled control.
   // Key events go to the form first when its KeyPreview is on; the return value is the
   // code left after the handlers (0 when swallowed). A KeyAscii left over is typed into a
-  // TextBox or an editable ComboBox.
-  int InputKeyDown(int keyCode, int shift);
-  int InputKeyUp(int keyCode, int shift);
+  // TextBox or an editable ComboBox. A custom control that handles its own input
+  // overrides them.
+  virtual int InputKeyDown(int keyCode, int shift);
+  virtual int InputKeyUp(int keyCode, int shift);
   // typeIt false: the handlers run but the caller does the typing (an editor that types
   // natively).
   int InputKeyPress(int keyAscii, bool typeIt = true);
-  void InputMouseDown(int button, int shift, float x, float y);
-  void InputMouseUp(int button, int shift, float x, float y);
-  void InputMouseMove(int button, int shift, float x, float y);
+  virtual void InputMouseDown(int button, int shift, float x, float y);
+  virtual void InputMouseUp(int button, int shift, float x, float y);
+  virtual void InputMouseMove(int button, int shift, float x, float y);
+  // The pointer left the control's area (standard controls ignore it).
+  virtual void InputMouseLeave() {}
   // A user click: the focus moves here (moveFocus false: a click by the Enter/Esc key on a
   // Default/Cancel button), then a check box toggles, an option button is set, others
   // raise Click.
-  void InputClick(bool moveFocus = true);
-  void InputDblClick();
+  virtual void InputClick(bool moveFocus = true);
+  virtual void InputDblClick();
+  // True for a control whose window stays enabled while its Enabled is false: it still
+  // gets the pointer and the focus and applies its own rules to them.
+  virtual bool InputWhenDisabled() const { return false; }
+  bool ContainersUsable() const;  // every container and the form enabled
 
   // View plumbing.
   Observer* observer() const { return observer_; }
@@ -166,6 +173,8 @@ class Control {
   virtual void PropertyChanged(std::string_view name) {}
   // Default action of a user click (after focus); the base raises Click.
   virtual void UserClick();
+  // The form's focus came here (true) or left (false), just before GotFocus/LostFocus.
+  virtual void FocusChanged(bool gained) {}
   // Default action of a KeyAscii that no handler swallowed.
   virtual void TypeKey(int keyAscii) {}
   // Copies the design properties of another element (control array Load).

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "platform/ui/form.h"
@@ -622,7 +623,8 @@ PictureBox::PictureBox(Control& parent, std::string name, int index)
       ScaleLeft(this, "ScaleLeft", 0.0, [this] { userScale_ = true; }),
       ScaleTop(this, "ScaleTop", 0.0, [this] { userScale_ = true; }),
       ScaleWidth(this, "ScaleWidth", 0.0, [this] { userScale_ = true; }, [](double& v) { return v != 0.0; }),
-      ScaleHeight(this, "ScaleHeight", 0.0, [this] { userScale_ = true; }, [](double& v) { return v != 0.0; }) {
+      ScaleHeight(this, "ScaleHeight", 0.0, [this] { userScale_ = true; }, [](double& v) { return v != 0.0; }),
+      WindowShape(this, "WindowShape") {
   Height.store(1215);
   ScaleWidth.store(InnerWidth());
   ScaleHeight.store(InnerHeight());
@@ -677,7 +679,57 @@ double PictureBox::FromTwipsY(double y) const {
 double PictureBox::ToTwipsW(double w) const { return userScale_ ? w * InnerWidth() / ScaleWidth() : w; }
 double PictureBox::ToTwipsH(double h) const { return userScale_ ? h * InnerHeight() / ScaleHeight() : h; }
 
+namespace {
+
+// Twips covered by an item (pen width included).
+struct Extent { double x1, y1, x2, y2; };
+Extent ExtentOf(const DrawItem& d) {
+  double half = std::max(1, d.width) * TwipsPerPixel / 2.0;
+  switch (d.type) {
+    case DrawItem::Circle:
+      return {d.x1 - d.x2 - half, d.y1 - d.x2 * d.aspect - half, d.x1 + d.x2 + half, d.y1 + d.x2 * d.aspect + half};
+    case DrawItem::Pixels:
+      return {d.x1, d.y1, d.x1 + (d.pixels ? d.pixels->width : 0) * TwipsPerPixel,
+              d.y1 + (d.pixels ? d.pixels->height : 0) * TwipsPerPixel};
+    case DrawItem::Text: case DrawItem::Picture:
+      return {std::min(d.x1, d.x2), std::min(d.y1, d.y2), std::max(d.x1, d.x2), std::max(d.y1, d.y2)};
+    default:
+      return {std::min(d.x1, d.x2) - half, std::min(d.y1, d.y2) - half, std::max(d.x1, d.x2) + half,
+              std::max(d.y1, d.y2) + half};
+  }
+}
+
+// The area an item paints over completely (empty when it is not opaque).
+std::optional<Extent> CoverOf(const DrawItem& d) {
+  if (d.type == DrawItem::FilledBox || (d.type == DrawItem::Box && d.fillStyle == vbFSSolid)) return ExtentOf(d);
+  if (d.type == DrawItem::Pixels && d.pixels) return ExtentOf(d);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool PixelRegion::contains(int x, int y) const {
+  if (!shaped) return true;
+  for (const PixelSpan& s : spans)
+    if (s.y == y && x >= s.x1 && x < s.x2) return true;
+  return false;
+}
+
 void PictureBox::Add(DrawItem item) {
+  // what an opaque item paints over is gone from the surface: drop it, so that a picture
+  // repainted in place (a slider knob) keeps a short list
+  if (auto cover = CoverOf(item)) {
+    const Extent c = *cover;
+    auto hidden = [&c](const DrawItem& d) {
+      Extent e = ExtentOf(d);
+      return e.x1 >= c.x1 && e.y1 >= c.y1 && e.x2 <= c.x2 && e.y2 <= c.y2;
+    };
+    auto end = std::remove_if(list_.begin(), list_.end(), hidden);
+    if (end != list_.end()) {
+      list_.erase(end, list_.end());
+      ++cleared_;
+    }
+  }
   list_.push_back(std::move(item));
   ++serial_;
   if (list_.size() > MaxItems) {
@@ -773,6 +825,47 @@ double PictureBox::TextHeight(std::string_view text) const {
   return userScale_ && InnerHeight() > 0 ? h * ScaleHeight() / InnerHeight() : h;
 }
 
+void PictureBox::PaintPixels(double x, double y, std::shared_ptr<const PixelBlock> block) {
+  if (!block) return;
+  DrawItem d;
+  d.type = DrawItem::Pixels;
+  d.x1 = ToTwipsX(x);
+  d.y1 = ToTwipsY(y);
+  d.x2 = d.x1 + block->width * TwipsPerPixel;
+  d.y2 = d.y1 + block->height * TwipsPerPixel;
+  d.pixels = std::move(block);
+  Add(std::move(d));
+}
+
+void PictureBox::DrawText(double x, double y, std::string_view text, int flags) {
+  DrawItem d;
+  d.type = DrawItem::Text;
+  d.x1 = ToTwipsX(x);
+  d.y1 = ToTwipsY(y);
+  TextExtent e = MeasureText(Font(), text);
+  d.x2 = d.x1 + e.width;
+  d.y2 = d.y1 + e.height;
+  d.colour = ForeColor();
+  d.text = std::string(text);
+  d.font = Font();
+  d.flags = flags;
+  Add(std::move(d));
+}
+
+void PictureBox::PaintPicture(const std::string& file, double x, double y, double w, double h, int flags,
+                              vb::Colour mono) {
+  DrawItem d;
+  d.type = DrawItem::Picture;
+  d.x1 = ToTwipsX(x);
+  d.y1 = ToTwipsY(y);
+  d.x2 = ToTwipsX(x + w);
+  d.y2 = ToTwipsY(y + h);
+  d.text = file;
+  d.flags = flags;
+  d.fillColour = mono;
+  Add(std::move(d));
+}
+
 vb::Colour PictureBox::Point(double x, double y) const {
   double px = ToTwipsX(x), py = ToTwipsY(y);
   auto near = [](double a, double b, double tol) { return std::fabs(a - b) <= tol; };
@@ -811,7 +904,14 @@ vb::Colour PictureBox::Point(double x, double y) const {
         if (r < 1.0 && d.fillStyle == vbFSSolid) return d.fillColour;
         break;
       }
-      case DrawItem::Text:
+      case DrawItem::Pixels: {
+        if (!d.pixels) break;
+        int ix = static_cast<int>(std::floor((px - d.x1) / TwipsPerPixel));
+        int iy = static_cast<int>(std::floor((py - d.y1) / TwipsPerPixel));
+        if (ix >= 0 && iy >= 0 && ix < d.pixels->width && iy < d.pixels->height) return d.pixels->at(ix, iy);
+        break;
+      }
+      case DrawItem::Text: case DrawItem::Picture:
         break;
     }
   }
@@ -828,6 +928,7 @@ void PictureBox::CopyFrom(const Control& src) {
   DrawStyle.store(s.DrawStyle());
   FillColor.store(s.FillColor());
   FillStyle.store(s.FillStyle());
+  WindowShape.store(s.WindowShape());
   if (s.userScale_) Scale(s.ScaleLeft(), s.ScaleTop(), s.ScaleLeft() + s.ScaleWidth(), s.ScaleTop() + s.ScaleHeight());
   else Scale();
 }

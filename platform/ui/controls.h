@@ -260,17 +260,44 @@ class Line : public Control {
   void CopyFrom(const Control& src) override;
 };
 
+// A block of pixels drawn as it is: colour numbers (&HBBGGRR, already resolved), row by row.
+struct PixelBlock {
+  int width = 0, height = 0;
+  std::vector<uint32_t> colours;
+  uint32_t at(int x, int y) const { return colours[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// Flags of a Text item: "&" marks a mnemonic (the next character underlined, "&&" one "&");
+// the disabled look (embossed grey). Flags of a Picture item: disabled look; one colour
+// (the picture's silhouette in fillColour).
+constexpr int TextMnemonic = 1, DrawDisabled = 0x20, DrawMono = 0x80;
+
 // One drawing operation of a picture box, in twips of its inner area.
 struct DrawItem {
-  enum Type { Line, Box, FilledBox, Point, Circle, Text } type = Line;
+  enum Type { Line, Box, FilledBox, Point, Circle, Text, Pixels, Picture } type = Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Circle: centre x1,y1 and radius x2 (x-axis)
   double aspect = 1.0;                    // Circle
   vb::Colour colour = 0;
   int width = 1;                          // pen width in pixels (DrawWidth)
   vb::Colour fillColour = 0;
   int fillStyle = vbFSTransparent;        // Box and Circle interiors
-  std::string text;
+  std::string text;                       // Picture: the image file
   ui::Font font;
+  int flags = 0;                          // Text, Picture: see above
+  std::shared_ptr<const PixelBlock> pixels;  // Pixels: drawn at x1,y1, one pixel per pixel
+};
+
+// A window shape: the pixels of the control's area that belong to it, as row spans
+// (x1 included, x2 excluded). Not shaped: the whole rectangle.
+struct PixelSpan {
+  int y = 0, x1 = 0, x2 = 0;
+  bool operator==(const PixelSpan&) const = default;
+};
+struct PixelRegion {
+  bool shaped = false;
+  std::vector<PixelSpan> spans;
+  bool operator==(const PixelRegion&) const = default;
+  bool contains(int x, int y) const;
 };
 
 // Size of a text in twips; the view installs a measure from real font metrics.
@@ -296,6 +323,9 @@ class PictureBox : public Control {
   // Inner area in scale units. Without a user scale they are the inner size in twips and
   // follow Width/Height; writing any of them sets a user scale.
   Property<double> ScaleLeft, ScaleTop, ScaleWidth, ScaleHeight;
+  // The shape of the control's window (pixels of the inner area); outside it the
+  // container shows through and the pointer does not reach the control.
+  Property<PixelRegion> WindowShape;
   vb::Event<> Change, Resize;
 
   // User scale: (x1, y1) is the top left corner, (x2, y2) the bottom right one.
@@ -313,6 +343,15 @@ class PictureBox : public Control {
   void Print(std::string_view text, bool keepLine = false);
   double TextWidth(std::string_view text) const;   // scale units
   double TextHeight(std::string_view text) const;
+  // Pixels at (x, y) in scale units.
+  void PaintPixels(double x, double y, std::shared_ptr<const PixelBlock> block);
+  // Text at (x, y) in Font and ForeColor with TextMnemonic / DrawDisabled flags; CurrentX/Y
+  // unchanged.
+  void DrawText(double x, double y, std::string_view text, int flags);
+  // An image file into the box from (x, y), w by h (scale units); flags DrawDisabled or
+  // DrawMono (silhouette in the colour mono).
+  void PaintPicture(const std::string& file, double x, double y, double w, double h, int flags = 0,
+                    vb::Colour mono = 0);
   // Colour at a point: the last drawn item that covers it, else BackColor.
   vb::Colour Point(double x, double y) const;
 

@@ -192,8 +192,14 @@ void Form::moveFocus(Control* to) {
   if (old == to) return;
   active_ = to;
   notify("ActiveControl");
-  if (old) Raise(old->LostFocus);
-  if (to && active_ == to) Raise(to->GotFocus);
+  if (old) {
+    old->FocusChanged(false);
+    Raise(old->LostFocus);
+  }
+  if (to && active_ == to) {
+    to->FocusChanged(true);
+    Raise(to->GotFocus);
+  }
 }
 
 void Form::runLoad() {

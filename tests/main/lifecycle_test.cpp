@@ -60,6 +60,8 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
 
 TEST_F(LifecycleTest, FirstActivationRunsOnce) {
   RigForm& w = f();
+  w.Sliders[3].TopValue = 999;  // the side-tone range of a rig definition (the default 5..50 would hold 50 at most)
+  w.Sliders[3].BottomValue = 0;
   w.Show();
   EXPECT_TRUE(w.StartedFlag);
   EXPECT_EQ(w.CatPttMode, 1);
@@ -69,8 +71,10 @@ TEST_F(LifecycleTest, FirstActivationRunsOnce) {
   EXPECT_EQ(w.VScroll2.Max(), 0);
   EXPECT_EQ(w.Sliders[1].Value, 24);
   EXPECT_EQ(w.Sliders[3].Value, 500);
-  EXPECT_EQ(w.SliderValueText[1], "  24");
-  EXPECT_EQ(w.SliderValueText[3], " 500");
+  EXPECT_EQ(w.SliderValueText[1], "24");
+  EXPECT_EQ(w.SliderValueText[3], "500");
+  EXPECT_EQ(w.CWSpeed.Text(), "24");
+  EXPECT_EQ(w.SendTone.Text(), "500");
   EXPECT_EQ(w.Label8.Caption(), std::string(35, ' '));
   EXPECT_EQ(w.Channel.Text(), ".05");
   EXPECT_FALSE(w.Text6.Visible());
@@ -96,6 +100,8 @@ TEST_F(LifecycleTest, SavedSliderValuesNeedBoth) {
     RigForm& w = f();
     w.SavedSlider1 = c.saved1;
     w.SavedSlider3 = c.saved3;
+    w.Sliders[3].TopValue = 999;  // a rig definition's side-tone range
+    w.Sliders[3].BottomValue = 0;
     w.Show();
     EXPECT_EQ(w.Sliders[1].Value, c.want1) << c.saved1 << "/" << c.saved3;
     EXPECT_EQ(w.Sliders[3].Value, c.want3) << c.saved1 << "/" << c.saved3;
@@ -283,7 +289,7 @@ TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
     w.Show();
     w.Rport.Text = "2";
     w.KeyerPorts[2] = c.keyingLine;
-    w.PortDevices[3] = c.device;
+    ui::Forms::get<ports::RigSpeedF>().ComPort(2).Text = c.device;  // the device list of COM3
     if (c.keyerOpen) {
       ASSERT_TRUE(Open(w.MSComm2, 5, "1200,N,8,1"));
     }

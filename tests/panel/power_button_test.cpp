@@ -1,7 +1,10 @@
 // The power button: on opens the rig port chosen by the port selector, sends the rig's
 // power-on text and asks for the frequency; off sends the power-off text and closes.
+#include <cmath>
+
 #include "panel/power_button.h"
 #include "tests/main/core_fixture.h"
+#include "tests/panel/panel_fixture.h"
 
 namespace {
 
@@ -81,6 +84,125 @@ TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   EXPECT_EQ(f().ActiveScreenColor, 8454143) << "the saved screen colour comes on";
   EXPECT_TRUE(Lit(f().Command16));
   EXPECT_FALSE(f().SliderEchoLock);
+}
+
+}  // namespace
+
+// The sequence on a definition without rig port, read from the serial monitor: no command
+// reaches a port, the panel still comes into its powered state.
+namespace {
+
+class PowerSequence : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    WriteComportsIni(1, (folder.path() / "no-such-port").string());  // the rig port does not open
+    f->Show();
+    f->SCREENCOLOR = 8454143;
+  }
+};
+
+TEST_F(PowerSequence, OnSendsItsCommandsInOrderAndTakesAboutThreeAndAHalfSeconds) {
+  f->Command2.Caption = "Tuner";
+  f->Mode.Caption = "RTTY";
+  f->Label14.Caption = "";
+  for (int r = 0; r <= 10; ++r) Slider(r, 99, 255, 0);  // ranges as a rig definition gives them
+  f->Sliders[1].Value = 24;
+  f->Sliders[3].Value = 700;
+  Wire();
+  const double start = clk::Monotonic();
+  f->Command1_Click();
+  const double took = clk::Monotonic() - start;
+  EXPECT_GE(took, 3.5);
+  EXPECT_LT(took, 3.8);
+  // rig number 4 asks for the frequency; "xBand" toggles break-in on every power-on
+  EXPECT_EQ(Wire(), "FA;GT2;F1;BI1;FA;RM1;");
+  EXPECT_EQ(f->Label14.Caption(), "Auto");
+  EXPECT_EQ(f->Label10.Caption(), "ALC");
+  EXPECT_EQ(f->RIGNUMBER, "4");
+  EXPECT_TRUE(f->Shape2.Visible()) << "no power-on text: the lamp at once";
+  EXPECT_TRUE(f->Nar1.Visible());
+  EXPECT_EQ(f->ActiveScreenColor, 8454143);
+  for (int r : {0, 2, 4, 5, 6, 7, 8, 9, 10}) EXPECT_EQ(std::floor(f->Sliders[static_cast<size_t>(r)].Value), 0) << r;
+  EXPECT_EQ(f->Sliders[1].Value, 24) << "CW speed and tone keep their values";
+  EXPECT_EQ(f->Sliders[3].Value, 700);
+  EXPECT_TRUE(Lit(f->CandyButton1(2)));
+  for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32, &f->CandyButton1(3)}) EXPECT_FALSE(Lit(*b)) << b->Name();
+  EXPECT_TRUE(Lit(f->Command16));
+  for (auto* b : {&f->Command17, &f->Command18, &f->Command14}) EXPECT_FALSE(Lit(*b));
+  EXPECT_FALSE(f->SliderEchoLock);
+  EXPECT_FALSE(f->FreqEchoLock);
+}
+
+TEST_F(PowerSequence, ModeButtonOfTheCaption) {
+  struct Case {
+    const char* caption;
+    int lit;  // 0 CW, 1 USB, 2 LSB, 3 FM, 4 AM, 5 RTTY; -1 none changes
+  } cases[] = {{"  CW", 0}, {"CW R", 0}, {"USB", 1}, {"LSB", 2}, {"  FM", 3}, {"  AM", 4}, {"RTTY", 5}, {"xyz", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    widgets::CandyButton* buttons[] = {&f->CW, &f->USB, &f->LSB, &f->Command32, &f->CandyButton1(3),
+                                       &f->CandyButton1(2)};
+    for (int i = 0; i < 6; ++i) buttons[i]->ColorButtonUp = i % 2 ? f->LitColor : 12345;
+    f->Shape2.Visible = false;
+    f->Mode.Caption = c.caption;
+    f->Command1_Click();
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(buttons[i]->ColorButtonUp(),
+                c.lit < 0 ? (i % 2 ? f->LitColor : 12345) : (i == c.lit ? f->LitColor : f->UnlitColor))
+          << buttons[i]->Name();
+  }
+}
+
+TEST_F(PowerSequence, OnlyTheCaptionTunerSendsTheFirstKey) {
+  for (const char* caption : {"tuner", " Tuner", "Tuner "}) {
+    f->Command2.Caption = caption;
+    f->Shape2.Visible = false;
+    Wire();
+    f->Command1_Click();
+    EXPECT_EQ(Wire().find("F1;"), std::string::npos) << caption;
+  }
+}
+
+TEST_F(PowerSequence, ABlackScreenColourStillLeavesTheStationOn) {
+  f->SCREENCOLOR = 0;
+  f->Command1_Click();
+  EXPECT_TRUE(f->Shape2.Visible());
+  EXPECT_TRUE(Lit(f->Command1));
+  EXPECT_NE(f->ActiveScreenColor, 0);
+  EXPECT_EQ(f->FreqDisp.BackColor(), 1) << "painted black as near as a colour other than 0 goes";
+  // the next press switches off
+  f->Command1_Click();
+  EXPECT_FALSE(f->Shape2.Visible());
+  EXPECT_EQ(f->ActiveScreenColor, 0);
+}
+
+TEST_F(PowerSequence, APressWhileTheSequenceRunsIsNotTaken) {
+  clock.after(0.5, [this] { f->Command1.InputClick(); });
+  f->Command1_Click();
+  EXPECT_TRUE(f->Shape2.Visible()) << "still on: the second press did not switch off";
+  f->Command1_Click();
+  EXPECT_FALSE(f->Shape2.Visible()) << "a press after the sequence is taken";
+}
+
+TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
+  f->Command1_Click();
+  f->CandyButton1(11).ColorButtonUp = f->LitColor;
+  f->Shape33.Visible = true;
+  Wire();
+  f->Command1_Click();
+  EXPECT_EQ(Wire(), "");
+  for (widgets::CandyButton* b : panel::PanelButtons(*f))
+    EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
+  EXPECT_FALSE(f->Shape33.Visible());
+  EXPECT_TRUE(f->SliderEchoLock);
+  EXPECT_TRUE(f->FreqEchoLock);
+  EXPECT_FALSE(f->InitStringSent);
+  // a level bar moved while off sends nothing
+  f->SliderSet = 1;
+  f->selslidert();
+  f->AFGain.Value = 7;
+  EXPECT_EQ(Wire(), "");
 }
 
 }  // namespace

@@ -85,10 +85,11 @@ TEST_F(ByteRigLink, CivSliderSetUpAtPowerOn) {
     return Reply(std::string("\xFE\xFE\xE0\x94\x14", 5) + q[5] + std::string(value, 2) + "\xFD");
   };
   Connect("IC-7300", Family::Civ, true);
-  EXPECT_LT(initTook, 1.0) << "every query answered at once";
+  // each answer moves its slider's knob twip by twip, letting events run at every step
+  EXPECT_LT(initTook, rig::Engine::kSliderQueryWait) << "every query answered at once";
   EXPECT_EQ(f->Sliders[5].Value, 128);
   EXPECT_EQ(f->AFGainValueText, "128");
-  EXPECT_EQ(f->SliderValueText[5], " 128");
+  EXPECT_EQ(f->SliderValueText[5], "128");
   EXPECT_EQ(f->Sliders[6].Value, 180);
   EXPECT_EQ(f->Sliders[7].Value, 200);
   EXPECT_EQ(f->Sliders[8].Value, 100);

@@ -113,8 +113,12 @@ TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
       float value;  // the record afterwards
       const char* text;
       const char* panel;
-    } values[] = {{"01 28", 128, "128", " 128"}, {"00 00", 0, "000", "   0"}, {"02 56", 0, "000", "   0"},
-                  {"00 07", 7, "007", "   7"}, {"A1 00", 0, "000", "   0"}};  // 256 is kept out; a letter first reads 0
+    } values[] = {{"01 28", 128, "128", "128"}, {"00 00", 0, "000", "   00"}, {"02 56", 0, "000", "   00"},
+                  {"00 07", 7, "007", "   07"}, {"A1 00", 0, "000", "   00"}};  // 256 is kept out; a letter first reads 0
+    // an Icom rig's level range, as the panel reset gives it: the knob placement holds a
+    // value to its slider's range
+    f->Sliders[static_cast<size_t>(c.record)].TopValue = 255;
+    f->Sliders[static_cast<size_t>(c.record)].BottomValue = 0;
     for (const Value& v : values) {
       f->PendingSliderId = "SL1";
       f->Picture6(c.slider).Cls();

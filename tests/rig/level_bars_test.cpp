@@ -33,17 +33,20 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     monitor->AscSend.Text = "";
+    const std::string text = f->SliderValueText[static_cast<size_t>(c.record)];
     c.bar->Value = 42;
     EXPECT_EQ(monitor->AscSend.Text(), c.sent);
     EXPECT_EQ(f->Sliders[c.record].Value, 42);
-    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "  42") << "the value is shown";
+    // the bars are hidden (the graphic sliders show): the record takes the value, the
+    // value texts are left to the graphic sliders
+    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
 
     f->SliderEchoLock = true;
     monitor->AscSend.Text = "";
     c.bar->Value = 43;
     EXPECT_EQ(monitor->AscSend.Text(), "") << "a value from the rig is not sent back";
     EXPECT_EQ(f->Sliders[c.record].Value, 43);
-    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "  43");
+    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
     f->SliderEchoLock = false;
   }
   // the operator's move of the bar goes out like a program's write

@@ -188,9 +188,9 @@ TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {
     ASSERT_TRUE(rs.SetField("FNP4", "True"));
     ASSERT_TRUE(rs.Update()) << rs.Error();
   }
-  f->Text5(0).Text = "kept";
+  f->Text5(0).Text = "old";
   EXPECT_EQ(SentFor("14070"), "FA00014070000;") << "no record for this frequency";
-  EXPECT_EQ(f->Text5(0).Text(), "kept");
+  EXPECT_EQ(f->Text5(0).Text(), "") << "the boxes are emptied for the new frequency";
   const double before = clk::Monotonic();
   EXPECT_EQ(SentFor("14070.5"), "FA00014070500;BC1;KS025;") << "flagged keys pressed after the command";
   EXPECT_EQ(f->Text5(3).Text(), "025");

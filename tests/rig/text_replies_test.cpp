@@ -216,11 +216,16 @@ TEST_F(TextReplies, LevelRepliesSetTheirSliders) {
   d.GetRF = "RG;";
   d.User2 = "FW;";
   d.GET_CHAR = "SQ0;";
+  // ranges that hold every value below: the knob placement holds a value to its slider's range
+  for (auto& rec : f->Sliders) {
+    rec.TopValue = 255;
+    rec.BottomValue = -10;
+  }
   f->PendingSliderId = "SL1";
   Take("AG0128;");
   EXPECT_EQ(f->Sliders[5].Value, 128);
   EXPECT_EQ(f->PendingSliderId, "");
-  EXPECT_EQ(f->SliderValueText[5], " 128");
+  EXPECT_EQ(f->SliderValueText[5], "128");
   EXPECT_EQ(f->RcvBuffer, "");
 
   Take("AG0100;RG050;");

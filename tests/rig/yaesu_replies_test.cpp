@@ -54,7 +54,7 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
     TakeHex("7F");
     EXPECT_EQ(f->Sliders[c.record].Value, 127) << c.tag;
     EXPECT_FALSE(f->Picture6(c.picture).DisplayList().empty()) << c.tag;
-    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], " 127") << c.tag;
+    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "127") << c.tag;
     EXPECT_EQ(f->PendingSliderId, "") << c.tag;
     EXPECT_EQ(f->RcvBuffer, "") << c.tag;
     EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive) << c.tag;

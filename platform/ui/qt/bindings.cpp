@@ -744,9 +744,49 @@ class PictureWidget : public QFrame {
       case ui::DrawItem::Text: {
         QFont f = ToQFont(d.font);
         p.setFont(f);
-        p.setPen(ToQColor(d.colour));
         QFontMetricsF fm(f);
-        p.drawText(QPointF(a.x(), a.y() + fm.ascent()), ToQString(d.text));
+        if (d.flags & (ui::TextMnemonic | ui::DrawDisabled)) {
+          const int align = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine |
+                            ((d.flags & ui::TextMnemonic) ? Qt::TextShowMnemonic : 0);
+          const QRectF box(a, QSizeF(fm.horizontalAdvance(ToQString(d.text)) + 2 * fm.height(), fm.height() * 2));
+          if (d.flags & ui::DrawDisabled) {
+            // embossed: a light copy one pixel down and right under the grey text
+            p.setPen(QColor(255, 255, 255));
+            p.drawText(box.translated(1, 1), align, ToQString(d.text));
+            p.setPen(QColor(160, 160, 160));
+          } else {
+            p.setPen(ToQColor(d.colour));
+          }
+          p.drawText(box, align, ToQString(d.text));
+        } else {
+          p.setPen(ToQColor(d.colour));
+          p.drawText(QPointF(a.x(), a.y() + fm.ascent()), ToQString(d.text));
+        }
+        break;
+      }
+      case ui::DrawItem::Pixels: {
+        if (!d.pixels || d.pixels->width <= 0 || d.pixels->height <= 0) break;
+        QImage img(d.pixels->width, d.pixels->height, QImage::Format_RGB32);
+        for (int y = 0; y < d.pixels->height; ++y)
+          for (int x = 0; x < d.pixels->width; ++x) {
+            uint32_t c = d.pixels->at(x, y);
+            img.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+          }
+        p.drawImage(QPointF(std::round(a.x()), std::round(a.y())), img);
+        break;
+      }
+      case ui::DrawItem::Picture: {
+        QImage img(ToQString(d.text));
+        if (img.isNull()) break;
+        QRectF r = QRectF(a, b).normalized();
+        img = img.scaled(r.size().toSize().expandedTo(QSize(1, 1))).convertToFormat(QImage::Format_ARGB32);
+        if (d.flags & (ui::DrawDisabled | ui::DrawMono)) {
+          QColor ink = (d.flags & ui::DrawDisabled) ? QColor(160, 160, 160) : ToQColor(d.fillColour);
+          for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+              if (qAlpha(img.pixel(x, y)) > 0) img.setPixel(x, y, ink.rgb());
+        }
+        p.drawImage(r.topLeft(), img);
         break;
       }
     }
@@ -771,6 +811,7 @@ class PictureBinding : public Binding {
   void update(std::string_view p) override {
     if (p == "Drawing") pic()->drawn();
     else if (p == "Picture") pic()->reload();
+    else if (p == "WindowShape") applyShape();
     else if (p == "BorderStyle") {
       pic()->setFrameStyle(c_.BorderStyle() == 1 ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
       pic()->setLineWidth(2);
@@ -785,9 +826,24 @@ class PictureBinding : public Binding {
   void updateAll() override {
     Binding::updateAll();
     update("BorderStyle");
+    applyShape();
   }
 
  protected:
+  // The window shape: only its pixels are painted and reach the control.
+  void applyShape() {
+    const ui::PixelRegion& shape = c_.WindowShape();
+    if (!shape.shaped) {
+      widget()->clearMask();
+      return;
+    }
+    const int b = c_.BorderStyle() == 1 ? 2 : 0;
+    QRegion r;
+    for (const ui::PixelSpan& s : shape.spans)
+      if (s.x2 > s.x1) r += QRect(s.x1 + b, s.y + b, s.x2 - s.x1, 1);
+    // an empty mask would show the whole widget: keep one pixel outside the area instead
+    widget()->setMask(r.isEmpty() ? QRegion(-1, -1, 1, 1) : r);
+  }
   QPointF toModel(QPointF px) const override {
     double b = c_.BorderStyle() == 1 ? 2 : 0;
     return QPointF(c_.FromTwipsX((px.x() - b) * ui::TwipsPerPixel), c_.FromTwipsY((px.y() - b) * ui::TwipsPerPixel));

@@ -146,7 +146,7 @@ void Binding::update(std::string_view p) {
   } else if (p == "Visible") {
     widget_->setVisible(c.Visible());
   } else if (p == "Enabled") {
-    widget_->setEnabled(c.Enabled());
+    widget_->setEnabled(c.Enabled() || c.InputWhenDisabled());
   } else if (p == "BackColor" || p == "ForeColor") {
     applyColours();
   } else if (p == "Font") {
@@ -182,7 +182,7 @@ void Binding::updateAll() {
   applyColours();
   applyFont();
   widget_->setToolTip(ToQString(c.ToolTipText()));
-  widget_->setEnabled(c.Enabled());
+  widget_->setEnabled(c.Enabled() || c.InputWhenDisabled());
   if (widget_->focusPolicy() != Qt::NoFocus && !c.TabStop()) widget_->setFocusPolicy(Qt::ClickFocus);
   widget_->setVisible(c.Visible());
   updating_ = was;
@@ -281,6 +281,12 @@ bool Binding::eventFilter(QObject* watched, QEvent* e) {
       if (k->isAutoRepeat() || Propagated(w, e)) return false;
       Record(w, e);
       return control().InputKeyUp(KeyCodeOf(k), ShiftOf(k->modifiers())) == 0 && AsciiOf(k) < 0;
+    }
+    case QEvent::Leave: {
+      if (w != widget_) return false;
+      ui::DispatchScope scope;
+      control().InputMouseLeave();
+      return false;
     }
     case QEvent::FocusIn: {
       auto reason = static_cast<QFocusEvent*>(e)->reason();

@@ -1,0 +1,236 @@
+// The terminal's links: the set-up at creation, the Telnet connection and the receive path.
+#include <optional>
+#include <vector>
+
+#include "cluster/comm_form.h"
+#include "cluster/host_list.h"
+#include "cluster/keyer_bell.h"
+#include "main/rig_form.h"
+#include "main/rig_ini.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+
+namespace cluster {
+
+namespace rigini = mainwin::rigini;
+
+namespace {
+
+// The characters the rig link's text may show: blank, BEL, LF, CR and "/" to "z".
+std::string FilterRigText(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 32 || c == 7 || c == 10 || c == 13 || (c >= 47 && c <= 122)) out += ch;
+  }
+  return out;
+}
+
+// The value of key in an upper-cased rig.ini line, at most n characters.
+std::optional<std::string> Value(const std::string& line, std::string_view key, long long n) {
+  auto v = rigini::ValueOf(line, key);
+  if (!v) return std::nullopt;
+  return vb::Left(*v, n);
+}
+
+constexpr long long kLineBufferKeep = 26000;
+constexpr long long kReceiveBoxLimit = 8000;
+
+}  // namespace
+
+void CommForm::Initial() {
+  if (MSComm1.PortOpen()) return;
+
+  // up to the font step a missing or unreadable file ends the set-up
+  if (!files::Exists(rigini::FileName)) return;
+  auto lines = rigini::ReadLines();
+  if (!lines) return;
+  std::optional<std::string> hostList;
+  std::string fontName, fontSize;
+  for (const auto& line : *lines) {
+    if (auto v = Value(line, "COMMSPEED=", 10)) Cspeed.Text = *v;
+    if (auto v = Value(line, "HOSTNAME=", 2255)) hostList = *v;
+    if (auto v = Value(line, "COMMPORT=", 10)) Cport.Text = *v;
+    if (auto v = Value(line, "FONTNAME=", 255)) fontName = *v;
+    if (auto v = Value(line, "FONTSIZE=", 255)) fontSize = *v;
+    if (auto v = Value(line, "PACKETUSERIG=", 255))
+      if (auto n = vb::CInt(vb::Val(*v))) UseRig.Value.set(*n);  // a value the box refuses is passed over
+  }
+  if (hostList) {
+    const auto captions = HostMenuCaptions(*hostList);
+    for (int n = 1; n <= 20; ++n) HostItem(n).Caption = captions[static_cast<size_t>(n - 1)];
+  }
+
+  if (fontName.empty()) fontName = "Terminal";
+  double size = 6;
+  if (auto s = vb::ToDouble(fontSize); s && *s > 0) size = *s;  // empty or no number: 6
+  for (ui::Control* c : std::initializer_list<ui::Control*>{this, &PacketRCV, &Packetxmt})
+    c->Font.modify([&](ui::Font& f) {
+      f.Name = fontName;
+      f.Size = size;
+    });
+  SetWidth();
+
+  // the TNC port; a port that cannot be opened ends the set-up without a message
+  const double port = vb::Val(Cport.Text());
+  if (port > 0 && UseRig.Value() == 0) {
+    MSComm1.PortOpen(false);
+    MSComm1.RThreshold(1);
+    const auto number = vb::CInt(port);
+    // a number the control refuses would leave it on another port: do not open
+    if (!number || !MSComm1.CommPortNumber(*number)) return;
+    MSComm1.RTSEnable(true);
+    MSComm1.Settings(Cspeed.Text() + ",n,8,1");  // refused: the previous settings stay
+    MSComm1.InputLen(1);
+    if (!MSComm1.PortOpen(true)) return;
+  }
+
+  ReadColours();
+}
+
+bool CommForm::ReadColours() {
+  if (!files::Exists(ColourFile)) return false;
+  auto lines = files::ReadLines(ColourFile);
+  if (!lines) return false;
+  std::vector<vb::Colour> colours;
+  for (const auto& line : *lines) {
+    std::string rest = line + ",";
+    for (long long c; colours.size() < 4 && (c = vb::InStr(rest, ",")) > 0; rest = vb::Mid(rest, c + 1)) {
+      const std::string field = vb::Trim(vb::Left(rest, c - 1));
+      if (field.empty()) continue;
+      auto v = vb::ToDouble(field);
+      auto n = v ? vb::CLng(*v) : std::nullopt;
+      if (!n) return false;  // not a colour number: the design colours stay
+      colours.push_back(*n);
+    }
+  }
+  if (colours.size() < 4) return false;
+  Packetxmt.BackColor = colours[0];
+  Packetxmt.ForeColor = colours[1];
+  PacketRCV.BackColor = colours[2];
+  PacketRCV.ForeColor = colours[3];
+  return true;
+}
+
+// ------------------------------------------------------------------ Telnet
+
+void CommForm::Loginhost(const std::string& host) {
+  if (host.empty()) {
+    ui::MsgBox("Please click on setup and enter a host name for the telnet session.");
+    return;
+  }
+  const HostEntry entry = SplitHostEntry(host);
+
+  // a connection that is up or being made: end it
+  if (Telnetlogin.Caption() != kTelnetLogin) {
+    Winsock1.Close();
+    PacketRCV.Text = "";
+    return;
+  }
+
+  Telnetlogin.Caption = kConnecting;
+  Winsock1.Close();
+  Winsock1.RemoteHost(entry.host);
+  const bool started = entry.port && Winsock1.RemotePort(*entry.port) && Winsock1.Connect();
+  ui::FormRef<CommForm> me(this);
+  if (started) {
+    // a refused or broken attempt ends the wait early; the outcome is the same
+    clk::WaitUntil(
+        [&] {
+          if (!me) return true;
+          const int s = Winsock1.State();
+          return s == net::sckConnected || s == net::sckError || s == net::sckClosed;
+        },
+        kConnectSeconds);
+  }
+  if (!me) return;
+
+  if (Winsock1.State() == net::sckConnected) {
+    Telnetlogin.Caption = kLogoutOf + Winsock1.RemoteHost();
+    setup.Caption = "";
+    fonts.Caption = "";
+    Colorit.Caption = "";
+    return;
+  }
+  Winsock1.Close();  // no late connection behind the operator's back
+  Telnetlogin.Caption = kTelnetLogin;
+  ui::MsgBox("Could not connect with " + entry.host);
+}
+
+// ------------------------------------------------------------------ receive path
+
+void CommForm::CheckDXSpot(const std::string& line) {}
+
+void CommForm::DisplayRCV(const std::string& text) {
+  ui::FormRef<CommForm> me(this);
+  const bool viaRig = UseRig.Value() != 0;
+  if (!viaRig) MSComm1.InputLen(100);
+
+  // what to show: with the rig link its text, filtered; then the Telnet text waiting, or
+  // else what one read of the TNC port gives
+  bool anything = viaRig;
+  std::string piece = viaRig ? FilterRigText(text) : std::string();
+  bool tookTelnet = false;
+  size_t telnetTaken = 0;
+  if (!ReceiveBusy && !TelnetBuffer.empty()) {
+    ReceiveBusy = true;
+    tookTelnet = true;
+    telnetTaken = TelnetBuffer.size();
+    piece += TelnetBuffer;
+    anything = true;
+  } else if (MSComm1.InBufferCount() > 0) {
+    piece += MSComm1.Input();
+    anything = true;
+  }
+
+  if (anything) {
+    LineBuffer += vb::UCase(piece);
+    for (long long cr; (cr = vb::InStr(LineBuffer, "\r")) > 0;) {
+      const std::string line = vb::Left(LineBuffer, cr);
+      LineBuffer = vb::Mid(LineBuffer, cr + 1, kLineBufferKeep);
+      clk::DoEvents();
+      if (!me) return;
+      CheckDXSpot(line);
+    }
+
+    if (piece.find('\a') != std::string::npos && SpeakerON.Checked()) {
+      const auto* m = ui::Forms::find<mainwin::RigForm>();
+      const int16_t paddlePort = m ? m->PADDLECOM : 0;
+      if (auto& sendChar = KeyerSendChar()) sendChar({600, 40, 69, 2, 1, 2000, 3, 0, paddlePort, 0, 0});
+      if (!me) return;
+    }
+
+    const std::string shown = PacketRCV.Text();
+    if (vb::Len(shown) > kReceiveBoxLimit) PacketRCV.Text = vb::Mid(shown, 2000, 9000);
+    PacketRCV.SelStart = static_cast<int>(PacketRCV.Text().size());
+    PacketRCV.SelText = piece;
+  }
+
+  // only what was shown leaves the buffer
+  if (tookTelnet) {
+    TelnetBuffer.erase(0, telnetTaken);
+    ReceiveBusy = false;
+  }
+}
+
+void CommForm::MSComm1_OnComm() {
+  if (MSComm1.CommEvent() == comm::comEvReceive) DisplayRCV();
+}
+
+void CommForm::Winsock1_DataArrival(long bytesTotal) {
+  // while the receive path shows the buffer the bytes wait in the socket
+  if (!ReceiveBusy) TelnetBuffer += Winsock1.GetData();
+}
+
+void CommForm::Timer1_Timer() {
+  const bool connected = Winsock1.State() == net::sckConnected;
+  const std::string caption = Telnetlogin.Caption();
+  if (!connected && caption != kConnecting && caption != kTelnetLogin) Telnetlogin.Caption = kTelnetLogin;
+  // bytes left in the socket while the receive path was busy are announced no more
+  if (!ReceiveBusy && Winsock1.BytesReceived() > 0) Winsock1_DataArrival(Winsock1.BytesReceived());
+  if (!ReceiveBusy && connected && !TelnetBuffer.empty()) DisplayRCV();
+}
+
+}  // namespace cluster

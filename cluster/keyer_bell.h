@@ -1,0 +1,21 @@
+#pragma once
+// The keying library's SendChar as the cluster terminal's bell calls it. The terminal
+// reaches the library only through this one function, so tests (and a program without the
+// library) can put another in its place.
+#include <cstdint>
+#include <functional>
+
+namespace cluster {
+
+struct SendCharArgs {
+  int16_t tone, speed, code, portCode, output, scale, mode, dtr, paddlePort, paddleMode;
+  int32_t handle;
+};
+
+using SendCharFn = std::function<int16_t(const SendCharArgs&)>;
+
+// The function in use (the keying library through keying::KeyingLibrary()); an empty one
+// makes the bell silent.
+SendCharFn& KeyerSendChar();
+
+}  // namespace cluster

@@ -1,0 +1,105 @@
+// RIT and XIT with their lamps, the four step keys that repeat while held, and the single
+// toggles "Paddle", "Speaker" and "Noise R".
+#include "keying/key_screen.h"
+#include "main/rig_form.h"
+#include "platform/clock/clock.h"
+
+namespace panel {
+
+namespace {
+
+// The lamp changes first, so the engine sends the half of the state switched to.
+void RitXit(mainwin::RigForm& f, widgets::CandyButton& key, ui::Shape& lamp, const char* command) {
+  if (lamp.Visible()) {
+    lamp.Visible = false;
+    key.ColorButtonUp = f.UnlitColor;
+    f.SendData(command);
+  } else {
+    lamp.Visible = true;
+    ui::FormRef<mainwin::RigForm> me(&f);
+    f.SendData(command);
+    if (!me) return;
+    key.ColorButtonUp = f.LitColor;
+  }
+}
+
+const char* StepCommand(int k) {
+  switch (k) {
+    case 59: return "XRITDOWN";
+    case 60: return "XRITUP";
+    case 61: return "XXITDOWN";
+    case 62: return "XXITUP";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void Panel::Command54_Click() {
+  auto& f = F();
+  RitXit(f, f.Command54, f.Shape33, "XRIT");
+}
+
+void Panel::Command58_Click() {
+  auto& f = F();
+  RitXit(f, f.Command58, f.Shape34, "XXIT");
+}
+
+void Panel::StepKey_MouseDown(int k, int Button, int, float, float) {
+  const char* command = StepCommand(k);
+  if (!command || Button != ui::vbLeftButton) return;
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  f.RitXitHeld = true;
+  // the first step at the press, then one every 0.2 s until a step key is released
+  for (;;) {
+    f.SendData(command);
+    if (!me) return;
+    clk::Wait(0.2);
+    if (!me || clk::ShuttingDown() || !f.RitXitHeld) return;
+  }
+}
+
+void Panel::StepKey_MouseUp(int, int, int, float, float) { F().RitXitHeld = false; }
+
+void Panel::Command40_Click() {
+  auto& f = F();
+  if (f.PaddleFlag != 0) {
+    f.PaddleFlag = 0;
+    f.Rem1.Visible = false;
+  } else {
+    f.PaddleFlag = 1;
+    f.Rem1.Visible = true;
+  }
+}
+
+void Panel::Command41_Click() {
+  auto& f = F();
+  // the keyboard send window is made for its box when needed, and not shown
+  auto& keys = ui::Forms::get<keying::KeyScreen>();
+  if (!f.SDDe.Visible()) {
+    keys.LocalCW.Value = 1;
+    f.SpeakerOn = 1;
+    f.SDDe.Visible = true;
+  } else {
+    keys.LocalCW.Value = 0;
+    f.SDDe.Visible = false;
+    f.SpeakerOn = 0;
+  }
+}
+
+void Panel::Command42_Click() { F().SendData("xUSER8"); }
+
+void Panel::Command40_MouseMove(int, int, float, float) {
+  SwitchColor("");
+  F().Command40.ToolTipText = "Turn paddle on and off";
+}
+
+void Panel::Command41_MouseMove(int, int, float, float) {
+  SwitchColor("");
+  F().Command41.ToolTipText = "Turn computer speaker on and off";
+}
+
+void Panel::Command42_MouseMove(int, int, float, float) { F().Command42.ToolTipText = "Noise Reduction"; }
+
+}  // namespace panel

@@ -1,0 +1,187 @@
+// The panel toggles CandyButton1(0..14): rig on/off functions, RTTY and AM, meter and AGC
+// cycles, the two program links, the zero-beat tone and the VFO B copy.
+#include <memory>
+#include <string>
+
+#include "main/rig_form.h"
+#include "panel/zero_beat.h"
+#include "platform/basic/vb.h"
+#include "platform/ui/dialogs.h"
+
+namespace panel {
+
+namespace {
+
+// A meter template counts when it is not empty and does not begin with a blank.
+bool MeterPresent(const std::string& tpl) { return !tpl.empty() && tpl[0] != ' '; }
+
+void MeterCycle(mainwin::RigForm& f) {
+  struct Row {
+    const char* word;    // shown in Label10 when the rig has the meter
+    const char* number;  // shown when it has not
+    const char* command;
+  };
+  // row k follows the row before it; the first follows the last
+  static const Row rows[] = {{"ALC", "1", "ALC"}, {"PWR", "2", "PWR"}, {"SWR", "3", "SWR"},
+                             {"ID", "4", "ID"},   {"VDD", "5", "VDD"}, {"Comp", "6", "COMP"}};
+  f.MeterNumber = "0";
+  const std::string shown = f.Label10.Caption();
+  for (int k = 0; k < 6; ++k) {
+    const Row& now = rows[(k + 5) % 6];
+    if (shown != now.word && shown != now.number) continue;
+    const Row& next = rows[k];
+    const bool present = MeterPresent(f.RigDef.Meter[static_cast<size_t>(k + 1)]);
+    f.Label10.Caption = present ? next.word : next.number;
+    // "ID" is asked for with or without a template
+    if (present || k == 3) f.SendData(next.command);
+    return;
+  }
+}
+
+void AgcCycle(mainwin::RigForm& f) {
+  struct Row {
+    const char* from[3];  // what Label14 shows before
+    int count;
+    const char* word;
+    const char* number;
+    const char* command;
+  };
+  static const Row rows[] = {
+      {{"5", "Slow", ""}, 3, "Off", "1", "AGCOFF"}, {{"1", "Off"}, 2, "Auto", "2", "AGCAUTO"},
+      {{"2", "Auto"}, 2, "Fast", "3", "AGCFAST"},   {{"Fast", "3"}, 2, "Med", "4", "AGCMED"},
+      {{"Med", "4"}, 2, "Slow", "5", "AGCSLOW"},
+  };
+  const std::string shown = f.Label14.Caption();
+  for (int k = 0; k < 5; ++k) {
+    const Row& r = rows[k];
+    bool match = false;
+    for (int i = 0; i < r.count; ++i) match = match || shown == r.from[i];
+    if (!match) continue;
+    if (!f.RigDef.AGC[static_cast<size_t>(k + 1)].empty()) {
+      f.Label14.Caption = r.word;
+      f.SendData(r.command);
+    } else {
+      f.Label14.Caption = r.number;
+    }
+    return;
+  }
+}
+
+// A program-link button: off and with a port, it lights; on, it unlights; off without a
+// port, the operator is told. Ports are opened and closed elsewhere.
+void LinkButton(mainwin::RigForm& f, widgets::CandyButton& button, bool hasPort, const char* message) {
+  if (button.ColorButtonUp() != f.UnlitColor) {
+    button.ColorButtonUp = f.UnlitColor;
+    return;
+  }
+  if (!hasPort) {
+    ui::MsgBox(message, ui::vbOKOnly);
+    return;
+  }
+  button.ColorButtonUp = f.LitColor;
+}
+
+void ZeroBeat(mainwin::RigForm& f) {
+  widgets::CandyButton& button = f.CandyButton1(10);
+  if (f.ZeroBeatOn) {
+    button.ColorButtonUp = f.UnlitColor;
+    f.ZeroBeatOn = false;
+    if (f.ZeroBeatBuffer) f.ZeroBeatBuffer->Stop();
+    return;
+  }
+  button.ColorButtonUp = f.LitColor;
+  f.ZeroBeatOn = true;
+  // a pitch that is no 16-bit number, or a tone that cannot play, leaves the tone off
+  auto hz = vb::CInt(std::string_view(f.Label21.Caption()));
+  std::shared_ptr<ZeroBeatTone> tone;
+  if (hz) tone = std::make_shared<ZeroBeatTone>(*hz);
+  if (!tone || !tone->PlayLooping()) {
+    button.ColorButtonUp = f.UnlitColor;
+    f.ZeroBeatOn = false;
+    return;
+  }
+  f.ZeroBeatBuffer = tone;
+}
+
+}  // namespace
+
+void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
+  auto& f = F();
+  switch (Index) {
+    case 0: f.SendData("xUSER5"); break;
+    case 1: {
+      ui::FormRef<mainwin::RigForm> me(&f);
+      f.SendData("xUSER6");
+      if (!me) return;
+      // back to receive
+      f.XmitDot1.Visible = false;
+      f.TuneIt.ColorButtonUp = f.UnlitColor;
+      f.Switch();
+      break;
+    }
+    case 2:
+    case 3: {
+      ui::FormRef<mainwin::RigForm> me(&f);
+      if (Index == 2) f.SetRTTY();
+      else f.SetAM();
+      if (!me) return;
+      for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32}) b->ColorButtonUp = f.UnlitColor;
+      f.CandyButton1(3).ColorButtonUp = Index == 3 ? f.LitColor : f.UnlitColor;
+      f.CandyButton1(2).ColorButtonUp = Index == 2 ? f.LitColor : f.UnlitColor;
+      break;
+    }
+    case 4: f.SendData("xUSER7"); break;
+    case 5:
+      LinkButton(f, f.CandyButton1(5), f.WinkeyInPort >= 1 && f.WinkeyInPort <= 18 && f.WinkeyInPort != 8,
+                 "Please select a comm port for Winkeyin in the config menu.");
+      break;
+    case 6: f.SendData("xBand"); break;
+    case 7: MeterCycle(f); break;
+    case 8: AgcCycle(f); break;
+    case 9:
+      LinkButton(f, f.CandyButton1(9), f.CWSKIMMER != 0 && f.CWSKIMMER != 19,
+                 "Please select a comm port for N1MM or CWSkimmer in the config menu.");
+      break;
+    case 10: ZeroBeat(f); break;
+    case 11: f.SendData("XPROC"); break;
+    case 12: f.SendData("XRCV"); break;
+    case 13: f.SendData("XAUTOINFO"); break;
+    case 14: {
+      if (Button == ui::vbLeftButton) f.VfoBCopyFlag = true;
+      else f.VfoBSplitFlag = true;
+      ui::FormRef<mainwin::RigForm> me(&f);
+      std::string freq = f.FreqDisp.Text();
+      f.SendFreq(freq);
+      // armed for this one command only, also when nothing could be sent
+      if (!me) return;
+      f.VfoBCopyFlag = false;
+      f.VfoBSplitFlag = false;
+      break;
+    }
+    default: break;
+  }
+}
+
+void Panel::CandyButton1_MouseMove(int Index, int, int, float, float) {
+  static const char* tips[15] = {
+      "Turn Noise Blanker on and off ",
+      "Turn IPO on and off ",
+      nullptr,
+      nullptr,
+      "Turn on RF Attenuation.",
+      "Communicate with Winkeyer through a virtual pair of comm ports. ",
+      nullptr,
+      "Select the meter mode ",
+      "Select the AGC mode ",
+      "Communicate with N1MM or CWSkimmer through a virtual pair of comm ports. ",
+      "Zero beat with the received signal ",
+      "Turn Processing on and off ",
+      "Turn Receive on and off ",
+      "Turn Auto Info on and off",
+      "Left click to transfer freq to VFO B. Right click to transfer freq TWO UP",
+  };
+  if (Index < 0 || Index > 14 || !tips[Index]) return;
+  F().CandyButton1(Index).ToolTipText = tips[Index];
+}
+
+}  // namespace panel

@@ -1,0 +1,122 @@
+// The two value rows under the sliders (short names Label2, status line Label8): a click
+// on a column steps that slider (10 or 1), right button down. And the label shortcuts:
+// next rig number, next rig port, pitch nudge, close on a right click on the port caption.
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "main/rig_form.h"
+#include "panel/value_text.h"
+#include "widgets/sld60mdl.h"
+
+namespace panel {
+
+namespace {
+
+struct Column {
+  int slider;           // slider n: Picture6(n), record n - 1
+  const char* command;  // sent after the step (nullptr: none)
+  bool tone;            // the local side tone follows first, and the command goes whatever the flags
+};
+
+// Columns 1..11 in the order of the rows.
+const Column kColumns[11] = {
+    {2, nullptr, false},       {4, "XSIDETONE", true}, {11, "XSENDALPHA", true}, {3, "XSENDBRAVO", true},
+    {1, "XSENDCHAR", true},    {5, "XMISC", false},    {6, "XAFGAIN", false},    {7, "XRFGAIN", false},
+    {8, "XPOWER", false},      {9, "XFILTER", false},  {10, "XNOTCH", false},
+};
+
+// The bound shared by columns 9 and 10 of the short-name row.
+constexpr float kPowerFilterBound = 1740;
+
+// The column (1..11) of a position in twips on the row; 0 for none. The first bound
+// belongs to neither of its columns.
+int ColumnAt(bool shortNames, float X) {
+  const float first = shortNames ? 210 : 150;
+  if (X < first) return 1;
+  if (X == first) return 0;
+  const float shortBounds[] = {375, 555, 780, 945, 1170, 1380, 1500, kPowerFilterBound, 1920};
+  const float statusBounds[] = {375, 540, 720, 900, 1050, 1230, 1425, 1575, 1770};
+  const float* bounds = shortNames ? shortBounds : statusBounds;
+  for (int i = 0; i < 9; ++i)
+    if (X < bounds[i]) return i + 2;
+  return 11;
+}
+
+}  // namespace
+
+void Panel::ValueLineClick(bool shortNames, int Button, float X) {
+  auto& f = F();
+  f.Text6.Visible = false;
+  const float step = shortNames ? 10.0f : 1.0f;
+  const float d = Button == ui::vbRightButton ? -step : step;
+  const int column = ColumnAt(shortNames, X);
+  if (column == 0) return;
+  const Column& c = kColumns[column - 1];
+  widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(c.slider - 1)];
+
+  // only a step that stays strictly inside the record's range; the filter column tests
+  // the top against the whole part of its value
+  const float stepped = rec.Value + d;
+  const float topTest = column == 10 ? std::floor(rec.Value) + d : stepped;
+  if (!(stepped > rec.BottomValue && topTest < rec.TopValue)) return;
+  rec.Value = stepped;
+
+  ui::FormRef<mainwin::RigForm> me(&f);
+  // the refresh sets the slider's bar, whose change handler may send the command as well;
+  // a value the bar does not take leaves the bar as it was
+  try {
+    if (Button == ui::vbRightButton) widgets::UpdateSliderTexts3(c.slider);
+    else widgets::UpdateSliderTexts2(c.slider);
+  } catch (const std::exception&) {
+  }
+  if (!me || !c.command) return;
+  if (c.tone) {
+    LocalCWClick();
+    if (!me) return;
+    f.SendData(c.command);
+  } else if (!f.SliderFromRig) {
+    f.SendData(c.command);
+  }
+}
+
+void Panel::Label2_MouseDown(int Button, int, float X, float) { ValueLineClick(true, Button, X); }
+void Panel::Label8_MouseDown(int Button, int, float X, float) { ValueLineClick(false, Button, X); }
+
+void Panel::Label2_MouseMove(int, int, float, float) { F().Label2.ToolTipText = F().SliderTitlesText; }
+void Panel::Label8_MouseMove(int, int, float, float) { F().Label8.ToolTipText = F().SliderTitlesText; }
+
+void Panel::Label12_MouseDown(int Button, int, float, float) {
+  if (Button == ui::vbRightButton) ui::Forms::Unload(F());
+}
+
+void Panel::Label15_Click() {
+  auto& f = F();
+  ui::Label* rigs[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+  for (int k = 1; k <= 7; ++k)
+    if (rigs[k - 1]->ForeColor() == 255) {
+      f.SelectRigAddress(k % 7 + 1);
+      return;
+    }
+}
+
+void Panel::Label16_Click() {
+  auto& f = F();
+  ui::Label* ports[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
+  for (int n = 0; n <= 8; ++n)
+    if (ports[n]->ForeColor() == 255) {
+      f.SelectRigPort((n + 1) % 9);
+      return;
+    }
+}
+
+// A nudge past either end of the slider is refused by the slider and changes nothing.
+void Panel::Label21_MouseDown(int Button, int, float, float) {
+  auto& f = F();
+  const int v = f.HScroll2.Value();
+  f.HScroll2.Value = Button == ui::vbLeftButton ? v + 1 : v - 1;
+}
+
+void Panel::HScroll2_Change() { F().Label21.Caption = std::to_string(F().HScroll2.Value()); }
+
+}  // namespace panel

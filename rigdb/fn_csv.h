@@ -1,0 +1,31 @@
+#pragma once
+// "RigFunctions.CSV": the function records of table rigfn as text, one record a line,
+// every value in double quotes (nothing escaped), joined by commas, CR LF after each line.
+// The full form has 23 values (FNT1-9, FNP1-9, RigName, Freq, Mode, Scan, Desc); the short
+// form the first 20 of them.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/db.h"
+
+namespace rigdb {
+
+enum class FnCsvForm { Full = 23, Short = 20 };
+
+// The field of value k (1 first) of a line.
+std::string_view FnCsvField(int k);
+// The line of the current row, without its end.
+std::string FnCsvLine(db::Recordset& rs, FnCsvForm form);
+// The values of one line: a value in quotes runs to the quote that a comma (blanks
+// allowed) or the line end follows; another value runs to the next comma, without outer
+// blanks; blanks before a value are skipped. Nothing when a quoted value is not closed.
+std::optional<std::vector<std::string>> ReadFnValues(std::string_view line);
+
+// The export and import of the two windows; the import calls reloaded before its "DONE".
+void ExportFunctions(FnCsvForm form);
+void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded = {});
+
+}  // namespace rigdb

@@ -1,0 +1,30 @@
+#pragma once
+// "RIGNAME.CSV": rig definitions as text, one per line, 71 values each in double quotes
+// joined by commas, nothing escaped, CR LF after each line.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/db.h"
+
+namespace rigdb {
+
+inline constexpr int kRigCsvValues = 71;
+
+// The column of a position 1..71 ("" for positions 70 and 71, which stay empty).
+std::string_view RigCsvColumn(int position);
+// The order in which the import stores the positions of a line (Band ends with position
+// 58 and ReadFreq with position 12).
+const std::vector<int>& RigCsvImportOrder();
+
+// The line of the current row, without its end: values trimmed of blanks, a Null as the
+// empty value (position 7: "Null"), Booleans "True"/"False", a missing column empty.
+std::string RigCsvLine(db::Recordset& rs);
+
+// Splits a line at every quote-comma-quote: value k is the text between, the first
+// character of each value and the last kept character of the last value dropped unchecked.
+// At most 71 values; nothing when the line cannot be split.
+std::optional<std::vector<std::string>> SplitRigLine(std::string_view line);
+
+}  // namespace rigdb

@@ -1,0 +1,168 @@
+// "Port Settings": loading the stored settings at activation, "Go" filling the host menu,
+// storing at every close and reopening the terminal's port.
+#include <string>
+
+#include "tests/cluster/cluster_fixture.h"
+
+namespace clustertest {
+namespace {
+
+using cluster::CommForm;
+using cluster::SetSpeed;
+
+class SetSpeedTest : public ClusterTest {
+ protected:
+  // The terminal shown, then the settings window shown from its menu.
+  SetSpeed& Open() {
+    T().Show();
+    T().speed_Click();
+    return ui::Forms::get<SetSpeed>();
+  }
+  static void TypeHosts(SetSpeed& s, const std::string& text) { s.TelHostName.Text = text; }
+};
+
+TEST_F(SetSpeedTest, CreationAndActivationLoadTheStoredSettings) {
+  Put("rig.ini", Crlf({"commspeed=9600", "CommPort=4", "HostName=dxc.example.org,k1abc-2:7300,",
+                       "PACKETUSERIG= 1", "other=x"}));
+  auto& s = Open();
+  EXPECT_EQ(s.Caption(), "Port Settings");
+  EXPECT_TRUE(s.TopMost());
+  EXPECT_TRUE(s.KeyPreview());
+  EXPECT_EQ(T().Cspeed.Text(), "9600");
+  EXPECT_EQ(T().Cport.Text(), "4");
+  EXPECT_TRUE(s.Option4.Value());
+  EXPECT_FALSE(s.Option1.Value());
+  EXPECT_TRUE(s.PortOption(4).Value());
+  EXPECT_EQ(s.UseRig.Value(), 1);
+  EXPECT_EQ(T().UseRig.Value(), 1);  // the tick handler hands it to the terminal
+  EXPECT_EQ(s.TelHostName.Text(), "DXC.EXAMPLE.ORG\r\nK1ABC-2:7300\r\n");
+
+  // coming back to the window discards edits
+  s.TelHostName.Text = "edited";
+  T().InputActivate();  // closes the settings window (it stores)
+  auto& again = Open();
+  EXPECT_EQ(again.TelHostName.Text(), "EDITED");  // stored by the close, read back in capitals
+  again.TelHostName.Text = "edited twice";
+  ui::Forms::get<cluster::SETCOLOR>().Show();
+  again.InputActivate();
+  EXPECT_EQ(again.TelHostName.Text(), "EDITED");
+}
+
+TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
+  Put("rig.ini", Crlf({"FontName=Courier New", "HOSTNAME=old", "CommSpeed=2400", "Rport=3", "xhostname=dup"}));
+  auto& s = Open();
+  const std::string firstItem = T().one.Caption();  // "=DUP": the last line holding the key
+  s.Option6.Value = true;
+  s.PortOption(2).Value = true;
+  s.UseRig.Value = 1;
+  TypeHosts(s, "hostA\r\nhostB\r\nhostC");
+  ui::Forms::Unload(s, ui::vbFormControlMenu);
+  EXPECT_EQ(Get("rig.ini"), Crlf({"FONTNAME=COURIER NEW", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "RPORT=3",
+                                  "HOSTNAME=hostA,hostB,hostC", "COMMPORT=2", "PACKETUSERIG= 1"}));
+  EXPECT_EQ(T().Cspeed.Text(), "19200");
+  EXPECT_EQ(T().Cport.Text(), "2");
+  // the close box leaves the host menu alone
+  EXPECT_EQ(T().one.Caption(), firstItem);
+}
+
+TEST_F(SetSpeedTest, CloseAppendsMissingKeysInOrder) {
+  auto& s = Open();  // no rig.ini
+  TypeHosts(s, "a\r\nb\r\n");
+  ui::Forms::Unload(s);
+  EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=", "COMMSPEED=1200", "PACKETUSERIG= 0", "HOSTNAME=a,b,"}));
+  // the trailing "," comes back as a trailing line break
+  auto& again = Open();
+  EXPECT_EQ(again.TelHostName.Text(), "A\r\nB\r\n");
+  again.Command1_Click();
+  EXPECT_EQ(T().one.Caption(), "A");
+  EXPECT_EQ(T().two.Caption(), "B");
+  EXPECT_EQ(T().three.Caption(), "3");
+}
+
+TEST_F(SetSpeedTest, GoFillsTheFirstSevenHostItems) {
+  struct Case {
+    const char* hosts;
+    std::vector<std::string> captions;  // items one .. seven afterwards
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"hostA\r\nhostB\r\nhostC", {"HOSTA", "HOSTB", "HOSTC", "4", "5", "6", "7"}, "HOSTNAME=hostA,hostB,hostC"},
+      {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni", {"A", "B", "C", "D", "E", "F", "G"}, "HOSTNAME=a,b,c,d,e,f,g,h,i"},
+      {"", {"1", "2", "3", "4", "5", "6", "7"}, "HOSTNAME="},
+  };
+  for (const auto& c : cases) {
+    ui::Forms::Reset();
+    files::Remove("rig.ini");
+    auto& s = Open();
+    TypeHosts(s, c.hosts);
+    s.Command1.Click();
+    EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr);
+    for (int n = 1; n <= 7; ++n) EXPECT_EQ(T().HostItem(n).Caption(), c.captions[n - 1]) << c.hosts << " " << n;
+    EXPECT_EQ(T().HostItem(8).Caption(), "8");
+    auto lines = files::SplitLines(*Get("rig.ini"));
+    EXPECT_EQ(lines.back(), c.stored);
+  }
+}
+
+TEST_F(SetSpeedTest, EscAndF2StoreAsGoButLeaveTheMenu) {
+  for (int key : {27, 113}) {
+    ui::Forms::Reset();
+    files::Remove("rig.ini");
+    auto& s = Open();
+    TypeHosts(s, "node");
+    s.Option3.Value = true;
+    s.TelHostName.InputKeyDown(key, 0);  // the window sees the key first
+    EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr) << key;
+    EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=", "COMMSPEED=4800", "PACKETUSERIG= 0", "HOSTNAME=node"})) << key;
+    EXPECT_EQ(T().one.Caption(), "1") << key;
+  }
+}
+
+TEST_F(SetSpeedTest, UnknownStoredSpeedFallsBackTo1200AndReopensThePort) {
+  auto& pty = Pty(5);
+  Put("rig.ini", Crlf({"COMMSPEED=57600", "COMMPORT=5", "PACKETUSERIG= 1"}));
+  auto& s = Open();
+  EXPECT_FALSE(T().MSComm1.PortOpen());  // using the rig's port: not opened at creation
+  EXPECT_TRUE(s.Option1.Value());
+  EXPECT_TRUE(s.PortOption(5).Value());
+  ui::Forms::Unload(s);
+  EXPECT_EQ(Get("rig.ini"), Crlf({"COMMSPEED=1200", "COMMPORT=5", "PACKETUSERIG= 1", "HOSTNAME="}));
+  // the terminal's own port is reopened with the stored settings, also with the rig's port in use
+  auto& p = T().MSComm1;
+  ASSERT_TRUE(p.PortOpen()) << p.LastError();
+  EXPECT_EQ(p.CommPortNumber(), 5);
+  EXPECT_EQ(p.Settings(), "1200,N,8,1");
+  EXPECT_EQ(p.InputLen(), 0);
+  (void)pty;
+}
+
+TEST_F(SetSpeedTest, NoPortChosenOpensNoPort) {
+  auto& s = Open();
+  ui::Forms::Unload(s);
+  EXPECT_EQ(T().Cport.Text(), "");
+  EXPECT_FALSE(T().MSComm1.PortOpen());
+}
+
+TEST_F(SetSpeedTest, TickFollowsToTheVisibleTerminal) {
+  auto& s = Open();
+  s.UseRig.Value = 1;
+  EXPECT_EQ(T().UseRig.Value(), 1);
+  s.UseRig.Value = 0;
+  EXPECT_EQ(T().UseRig.Value(), 0);
+  T().Hide();
+  s.UseRig.Value = 1;
+  EXPECT_EQ(T().UseRig.Value(), 0);
+}
+
+TEST_F(SetSpeedTest, ClosingAfterTheTerminalHasGoneStoresWithoutRecreatingIt) {
+  Put("rig.ini", Crlf({"COMMPORT=2", "COMMSPEED=4800"}));
+  auto& s = Open();
+  s.Option5.Value = true;
+  ASSERT_TRUE(ui::Forms::Unload<CommForm>());
+  ui::Forms::Unload(s);
+  EXPECT_EQ(Loaded(), nullptr);
+  EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=2", "COMMSPEED=14400", "PACKETUSERIG= 0", "HOSTNAME="}));
+}
+
+}  // namespace
+}  // namespace clustertest

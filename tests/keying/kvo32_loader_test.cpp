@@ -1,0 +1,160 @@
+// The program's binding of the keying library (Part 6.101 "Binding"): libKVO32.so is
+// loaded by name at the first SendChar; a missing library or entry point is an error the
+// caller can report, never a crash. The real library runs as a dry run (KVO32_RECORD):
+// nothing is keyed and no time passes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "keying/kvo32.h"
+#include "platform/ui/dialogs.h"
+
+namespace keying {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+#if defined(KVO32_BUILT_DIR) && defined(KVO32_NOENTRY_DIR)
+const fs::path kBuilt = KVO32_BUILT_DIR;
+const fs::path kNoEntry = KVO32_NOENTRY_DIR;
+#else
+const fs::path kBuilt, kNoEntry;
+#endif
+
+// One folder for the process: the library's dry-run log, its comports.ini (COM1 exists,
+// COM7 does not) and an empty folder without any library. The library reads KVO32_RECORD
+// at its first call, so it is set before any test calls it.
+struct World {
+  fs::path folder, empty, log;
+  World() {
+    char tmpl[] = "/tmp/torvin-kvo32-XXXXXX";
+    folder = ::mkdtemp(tmpl);
+    empty = folder / "empty";
+    fs::create_directories(empty);
+    log = folder / "kvo32.log";
+    std::ofstream(folder / "dev1") << "";
+    std::ofstream(folder / "comports.ini") << "COM1=" << (folder / "dev1").string() << "\nCOM7="
+                                           << (folder / "missing").string() << "\n";
+    ::setenv("KVO32_RECORD", log.c_str(), 1);
+  }
+  ~World() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  Strings Log() const {
+    std::ifstream in(log);
+    Strings out;
+    for (std::string line; std::getline(in, line);) out.push_back(line.substr(line.find(' ') + 1));
+    return out;
+  }
+};
+
+World& W() {
+  static World w;
+  return w;
+}
+
+class Kvo32LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    W();
+    if (kBuilt.empty()) GTEST_SKIP() << "the keying library is not part of this build";
+    previous_ = fs::current_path();
+    fs::current_path(W().folder);  // the program runs in its working folder
+  }
+  void TearDown() override {
+    if (!previous_.empty()) fs::current_path(previous_);
+  }
+  fs::path previous_;
+};
+
+TEST_F(Kvo32LoaderTest, MissingLibraryIsAnErrorNotACrash) {
+  ui::ScriptedDialogs dialogs;
+  Kvo32 lib("libKVO32-absent.so", {W().empty}, true);
+  EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
+  EXPECT_FALSE(lib.Bound());
+  EXPECT_NE(lib.Error().find("KVO32"), std::string::npos) << lib.Error();
+  EXPECT_NE(lib.Error().find("libKVO32-absent.so"), std::string::npos) << lib.Error();
+  EXPECT_TRUE(lib.LoadedPath().empty());
+  // every call tries again, and fails again the same way
+  EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
+  EXPECT_FALSE(lib.Error().empty());
+  EXPECT_TRUE(dialogs.shown.empty()) << "the caller reports it (Part 7.101)";
+}
+
+TEST_F(Kvo32LoaderTest, MissingEntryPointIsAnError) {
+  Kvo32 lib(Kvo32::kFileName, {kNoEntry}, false);
+  EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
+  EXPECT_FALSE(lib.Bound());
+  EXPECT_NE(lib.Error().find("KVO32"), std::string::npos) << lib.Error();
+  EXPECT_NE(lib.Error().find("no entry point SendChar"), std::string::npos) << lib.Error();
+}
+
+TEST_F(Kvo32LoaderTest, BindsAtTheFirstCallFromTheFirstFolderThatHasTheLibrary) {
+  Kvo32 lib(Kvo32::kFileName, {W().empty, kBuilt}, false);
+  EXPECT_FALSE(lib.Bound()) << "nothing is loaded before the first call";
+  size_t before = W().Log().size();
+  auto r = lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0, 12345);
+  ASSERT_TRUE(r.has_value()) << lib.Error();
+  EXPECT_EQ(*r, 0);
+  EXPECT_TRUE(lib.Bound());
+  EXPECT_TRUE(lib.Error().empty());
+  EXPECT_EQ(fs::path(lib.LoadedPath()), kBuilt / Kvo32::kFileName);
+  Strings log = W().Log();
+  Strings keyed(log.begin() + static_cast<long>(before), log.end());
+  Strings dtr;
+  for (const auto& l : keyed)
+    if (l.rfind("dtr COM1", 0) == 0) dtr.push_back(l);
+  EXPECT_EQ(dtr, (Strings{"dtr COM1 1", "dtr COM1 0", "dtr COM1 0", "dtr COM1 1", "dtr COM1 0", "dtr COM1 0"}))
+      << "dit, gap, dah, pause";
+}
+
+TEST_F(Kvo32LoaderTest, ResultIsTheLow16BitsOfTheLibrarysValue) {
+  Kvo32 lib(Kvo32::kFileName, {kBuilt}, false);
+  // code 255 on LPT1 with output 9 (D7): set and hold, then set and clear at once
+  auto set = lib.SendChar(700, 10, 255, 1, 9, 5000, 1, 0, 0, 0);
+  auto cleared = lib.SendChar(700, 10, 255, 1, 9, 5000, 2, 0, 0, 0);
+  ASSERT_TRUE(set && cleared) << lib.Error();
+  EXPECT_EQ(*set & 0x80, 0x80);
+  EXPECT_EQ(*cleared & 0x80, 0);
+  // the paddle runs' -1 comes back as -1
+  EXPECT_EQ(lib.SendChar(700, 20, 249, 1, 0, 7000, 0, 0, 0, 0), std::optional<int16_t>(-1));
+}
+
+TEST_F(Kvo32LoaderTest, LibraryMessagesGoToTheMessageBox) {
+  ui::ScriptedDialogs dialogs;
+  Kvo32 lib(Kvo32::kFileName, {kBuilt}, false);
+  ASSERT_TRUE(lib.SendChar(700, 20, 'E', 3, 0, 7000, 0, 0, 0, 0)) << lib.Error();  // keying line COM1
+  lib.SendChar(700, 20, 'E', 9, 0, 7000, 0, 0, 0, 0);                            // COM7 is missing
+  lib.SendChar(700, 20, 'E', 9, 0, 7000, 0, 0, 0, 0);                            // said once
+  EXPECT_EQ(dialogs.prompts(), (Strings{"Unable to open Keyer Port"}));
+  // or wherever the program wants them
+  Strings seen;
+  lib.OnMessage = [&](std::string_view t) { seen.emplace_back(t); };
+  lib.SendChar(700, 20, 'E', 3, 0, 7000, 0, 0, 0, 0);
+  lib.SendChar(700, 20, 'E', 9, 0, 7000, 0, 0, 0, 0);
+  EXPECT_EQ(seen, (Strings{"Unable to open Keyer Port"}));
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+}
+
+TEST_F(Kvo32LoaderTest, FallsBackToTheLibraryPath) {
+  // once the library is in the process, a load by its bare name finds it
+  Kvo32 first(Kvo32::kFileName, {kBuilt}, false);
+  ASSERT_TRUE(first.Bind()) << first.Error();
+  Kvo32 lib(Kvo32::kFileName, {W().empty}, true);
+  ASSERT_TRUE(lib.Bind()) << lib.Error();
+  EXPECT_EQ(lib.LoadedPath(), Kvo32::kFileName);
+}
+
+TEST(Kvo32Loader, ExecutableFolderIsTheTestProgramsFolder) {
+  fs::path here = ExecutableFolder();
+  ASSERT_FALSE(here.empty());
+  EXPECT_TRUE(fs::exists(here / "keying_tests"));
+  EXPECT_EQ(&KeyingLibrary(), &KeyingLibrary());
+}
+
+}  // namespace
+}  // namespace keying

@@ -1,0 +1,193 @@
+// The level scroll bars: shown or hidden, with and without SliderFromRig and the echo
+// lock; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
+#include <cmath>
+#include <sstream>
+
+#include "panel/value_text.h"
+#include "tests/panel/panel_fixture.h"
+
+namespace {
+
+class LevelBarsTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    ShowBars(true);
+    // ranges as a rig definition with "{255-0}" gives them, the speed and tone bars as the
+    // first activation sets them
+    for (int r = 0; r <= 10; ++r) {
+      f->SliderValueText[static_cast<size_t>(r)] = "   00";
+      Slider(r, 0, r == 3 ? 999 : 255, 0);
+    }
+    Slider(1, 20, 50, 5);
+    f->VScroll1(0).Max = 0;
+    f->VScroll1(0).Min = 50;
+    f->VScroll2.Max = 0;
+    f->VScroll2.Min = 1000;
+  }
+  // The shown whole part of a record's value (the refresh places the knob at the value,
+  // which can leave a fraction behind).
+  long long Whole(int record) { return static_cast<long long>(std::floor(f->Sliders[static_cast<size_t>(record)].Value)); }
+  // Set 2 (the bars) or set 1 (the graphic sliders).
+  void ShowBars(bool bars) {
+    f->SliderSet = bars ? 1 : 2;
+    f->selslidert();
+  }
+  // Column c (1..11) of the status line.
+  std::string Column(int c) {
+    std::istringstream in(f->Label8.Caption());
+    std::string word;
+    for (int i = 1; i <= c; ++i) in >> word;
+    return word;
+  }
+};
+
+TEST_F(LevelBarsTest, BlankForm) {
+  struct Case {
+    long long v;
+    const char* text;
+  } cases[] = {{7, "   07"}, {42, "   42"}, {-5, "   -5"}, {255, "255"}, {100, "100"}, {0, "   00"}, {-12, "-12"}};
+  for (auto c : cases) EXPECT_EQ(panel::BlankForm(c.v), c.text) << c.v;
+}
+
+// AF gain to 7 over the flag matrix.
+TEST_F(LevelBarsTest, AfGainShownOrHiddenWithEachFlag) {
+  struct Case {
+    bool shown, fromRig, lock;
+    const char* sent;
+    bool text, stored;
+  } cases[] = {
+      {true, false, false, "AG007;", true, true},  {true, true, false, "", true, false},
+      {true, false, true, "", true, true},         {false, false, false, "AG007;", false, true},
+      {false, true, false, "AG007;", false, true}, {false, false, true, "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shown " << c.shown << " fromRig " << c.fromRig << " lock " << c.lock);
+    ShowBars(c.shown);
+    f->AFGain.Value = 100;
+    f->Sliders[5].Value = 100;
+    f->SliderValueText[5] = "old";
+    f->Label8.Caption = "";
+    Wire();
+    f->SliderFromRig = c.fromRig;
+    f->SliderEchoLock = c.lock;
+    f->AFGain.Value = 7;
+    f->SliderFromRig = false;
+    f->SliderEchoLock = false;
+    EXPECT_EQ(Wire(), c.sent);
+    EXPECT_EQ(f->SliderValueText[5], c.text ? "   07" : "old");
+    if (c.text) EXPECT_EQ(Column(7), "07");
+    else EXPECT_EQ(f->Label8.Caption(), "");
+    EXPECT_EQ(Whole(5), c.stored ? 7 : 100);
+  }
+}
+
+TEST_F(LevelBarsTest, EachBarSendsItsCommandWithTheValue) {
+  struct Case {
+    ui::VScrollBar* bar;
+    int record;
+    int column;
+    const char* sent;
+  } cases[] = {
+      {&f->RFGain, 6, 8, "RG042;"},       {&f->PGain, 7, 9, "PC042;"},        {&f->Knotch, 9, 11, "BP42;"},
+      {&f->VOX, 4, 6, "MS042;"},          {&f->VScroll1(1), 2, 4, "KB42;"},   {&f->VScroll1(2), 10, 3, "KA42;"},
+      {&f->VScroll1(3), 0, 5, "KC42;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar->Name() + std::to_string(c.bar->Index()));
+    Wire();
+    c.bar->Value = 42;
+    EXPECT_EQ(Wire(), c.sent);
+    EXPECT_EQ(Whole(c.record), 42);
+    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "   42");
+    EXPECT_EQ(Column(c.column), "42");
+  }
+}
+
+TEST_F(LevelBarsTest, TheShownFilterBarSendsTwice) {
+  f->Filter.Value = 128;
+  EXPECT_EQ(Wire(), "FL+0004;FL+0004;");
+  f->SliderEchoLock = true;
+  f->Filter.Value = 0;
+  EXPECT_EQ(Wire(), "FL-1100;") << "the first whatever the lock";
+  f->SliderEchoLock = false;
+  ShowBars(false);
+  f->Filter.Value = 128;
+  EXPECT_EQ(Wire(), "FL+0004;") << "hidden: once";
+}
+
+TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
+  struct Case {
+    int v;
+    const char* text;
+  } cases[] = {{5, "005"}, {50, "050"}, {700, "700"}, {1000, "1000"}};
+  std::vector<std::string> box;
+  f->SendTone.Change.connect([&] { box.push_back(f->SendTone.Text()); });
+  for (auto c : cases) {
+    Wire();
+    box.clear();
+    f->VScroll2.Value = c.v;
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box[0], c.text);
+    if (c.v == 1000) continue;  // above the record's top: the refresh brings it back to 999
+    EXPECT_EQ(f->SendTone.Text(), c.text);
+    EXPECT_EQ(f->SliderValueText[3], c.text);
+    EXPECT_EQ(Column(2), c.text);
+    EXPECT_EQ(Whole(3), c.v);
+    EXPECT_EQ(Wire(), "PT" + std::string(c.v < 10 ? "0" : "") + std::to_string(c.v) + ";");
+  }
+  Wire();
+  f->SliderEchoLock = true;
+  f->VScroll2.Value = 600;
+  EXPECT_EQ(Wire(), "");
+  EXPECT_EQ(Whole(3), 600);
+  f->SliderEchoLock = false;
+  f->SliderFromRig = true;
+  f->VScroll2.Value = 650;
+  EXPECT_EQ(f->SendTone.Text(), "650");
+  EXPECT_EQ(Whole(3), 600);
+  f->SliderFromRig = false;
+}
+
+TEST_F(LevelBarsTest, CwSpeedBarWritesTheSpeedBoxOnlyInRange) {
+  std::vector<std::string> box;
+  f->CWSpeed.Change.connect([&] { box.push_back(f->CWSpeed.Text()); });
+  f->CWSpeed.Text = "20";
+  f->Sliders[1].Value = 20;
+  box.clear();
+  Wire();
+  f->VScroll1(0).Value = 9;
+  // the shown bar writes "9" and puts "0" in front, the speed goes in as "9", and the
+  // refresh shows "09" again
+  EXPECT_EQ(box, (std::vector<std::string>{"9", "09", "9", "09"}));
+  EXPECT_EQ(Whole(1), 9);
+  EXPECT_EQ(Wire(), "") << "the speed bar sends no rig command";
+
+  f->CWSpeed.Text = "20";
+  f->Sliders[1].Value = 20;
+  f->VScroll1(0).Value = 3;
+  EXPECT_EQ(f->CWSpeed.Text(), "20");
+  EXPECT_EQ(Whole(1), 20);
+  EXPECT_EQ(f->SliderValueText[1], "20");
+  EXPECT_EQ(Column(1), "20");
+}
+
+TEST_F(LevelBarsTest, LostFocusAndMiscScroll) {
+  f->Text6.Visible = true;
+  f->Text6.Text = "Tone\r\n700";
+  f->VScroll2.LostFocus();
+  EXPECT_TRUE(f->Text6.Visible());
+  EXPECT_EQ(f->Text6.Text(), "");
+  for (ui::VScrollBar* b : {&f->AFGain, &f->VOX, &f->VScroll1(0)}) {
+    f->Text6.Visible = true;
+    b->LostFocus();
+    EXPECT_FALSE(f->Text6.Visible()) << b->Name();
+  }
+  Wire();
+  f->VOX.InputScroll(17);
+  EXPECT_EQ(f->SliderValueText[4], "   17");
+  EXPECT_EQ(Column(6), "17");
+  EXPECT_EQ(Wire(), "") << "the thumb's drag shows, the end of the drag sends";
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// What a self-drawn control needs of the model and the view: pixel blocks and flagged
+// texts in a picture's list, a window shape, the pointer leaving, and input while disabled.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/ui/qt/view.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+// A picture box that keeps its input when disabled and notes what reaches it.
+class Drawn : public ui::PictureBox {
+ public:
+  using ui::PictureBox::PictureBox;
+  bool InputWhenDisabled() const override { return true; }
+  void InputMouseLeave() override { log.push_back("leave"); }
+  void InputMouseDown(int b, int, float, float) override { log.push_back("down " + std::to_string(b)); }
+  std::vector<std::string> log;
+
+ protected:
+  void FocusChanged(bool gained) override { log.push_back(gained ? "focus" : "blur"); }
+};
+
+class Board : public ui::Form {
+ public:
+  Board() : ui::Form("Board") {
+    Move(0, 0, 3000, 2000);
+    Pic.BorderStyle = 0;
+    Pic.Move(150, 150, 600, 300);  // 40 x 20 pixels
+    Plain.Move(1500, 150, 600, 300);
+    D.BorderStyle = 0;
+    D.Move(150, 900, 600, 300);
+  }
+  ui::PictureBox Pic{*this, "Pic"};
+  ui::PictureBox Plain{*this, "Plain"};
+  Drawn D{*this, "D"};
+};
+
+std::shared_ptr<ui::PixelBlock> Block(int w, int h, uint32_t colour) {
+  auto b = std::make_shared<ui::PixelBlock>();
+  b->width = w;
+  b->height = h;
+  b->colours.assign(static_cast<size_t>(w * h), colour);
+  return b;
+}
+
+class DrawnControl : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::Forms::Reset(); }
+  void TearDown() override {
+    ui::Forms::Reset();
+    if (ui::qt::ViewInstalled()) ui::qt::RemoveView();
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(DrawnControl, PixelBlocksAndWhatAnOpaqueItemHides) {
+  Board& f = ui::Forms::get<Board>();
+  ui::PictureBox& p = f.Pic;
+  p.Line(30, 30, 90, 90, 255);                 // under the block: gone
+  p.Line(30, 30, 900, 30, vb::RGB(0, 255, 0));  // reaches past it: kept
+  const long long cleared = p.ClearSerial();
+  auto block = Block(20, 10, vb::RGB(1, 2, 3));
+  block->colours[0] = vb::RGB(9, 9, 9);
+  p.PaintPixels(0, 0, block);
+  ASSERT_EQ(p.DisplayList().size(), 2u);
+  EXPECT_EQ(p.DisplayList()[0].colour, vb::RGB(0, 255, 0));
+  EXPECT_GT(p.ClearSerial(), cleared) << "the view repaints the whole list";
+  EXPECT_EQ(p.Point(3, 3), vb::RGB(9, 9, 9));
+  EXPECT_EQ(p.Point(100, 100), vb::RGB(1, 2, 3));
+  EXPECT_EQ(p.Point(400, 30), vb::RGB(0, 255, 0));
+  EXPECT_EQ(p.Point(400, 200), p.BackColor());
+  // a box filled solid hides what lies wholly inside it, a hollow one nothing
+  p.Cls();
+  p.Line(100, 100, 200, 200, 255);
+  p.Line(0, 0, 450, 250, 0, 1);
+  EXPECT_EQ(p.DisplayList().size(), 2u);
+  p.FillStyle = ui::vbFSSolid;
+  p.Line(0, 0, 450, 250, 0, 1);
+  EXPECT_EQ(p.DisplayList().size(), 1u);
+  // texts with flags
+  const double x = p.CurrentX();
+  p.DrawText(15, 15, "&Go", ui::TextMnemonic | ui::DrawDisabled);
+  EXPECT_EQ(p.DisplayList().back().flags, ui::TextMnemonic | ui::DrawDisabled);
+  EXPECT_EQ(p.CurrentX(), x) << "the print position stays";
+}
+
+TEST_F(DrawnControl, ShapesAndFocusOfAControlThatKeepsItsInput) {
+  Board& f = ui::Forms::get<Board>();
+  f.Show();
+  ui::PixelRegion r;
+  r.shaped = true;
+  r.spans = {{0, 2, 5}, {1, 0, 7}};
+  f.Pic.WindowShape = r;
+  EXPECT_TRUE(f.Pic.WindowShape().contains(4, 0));
+  EXPECT_FALSE(f.Pic.WindowShape().contains(5, 0));
+  EXPECT_FALSE(f.Pic.WindowShape().contains(0, 2));
+  EXPECT_TRUE(ui::PixelRegion{}.contains(99, 99)) << "not shaped: the whole area";
+
+  f.D.Enabled = false;
+  EXPECT_TRUE(f.D.SetFocus()) << "disabled, yet its window takes the focus";
+  f.Plain.SetFocus();
+  f.Plain.Enabled = false;
+  EXPECT_FALSE(f.Plain.SetFocus());
+  EXPECT_EQ(f.D.log, (std::vector<std::string>{"focus", "blur"}));
+  f.Enabled = false;
+  EXPECT_FALSE(f.D.SetFocus()) << "not in a disabled window";
+}
+
+TEST_F(DrawnControl, TheViewShowsShapeAndPixelsAndReportsTheLeave) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Board& f = ui::Forms::get<Board>();
+  f.Show();
+  f.Pic.BackColor = vb::RGB(0, 0, 255);
+  f.Pic.PaintPixels(0, 0, Block(40, 20, vb::RGB(255, 0, 0)));
+  ui::PixelRegion r;
+  r.shaped = true;
+  for (int y = 0; y < 20; ++y) r.spans.push_back({y, 5, 35});
+  f.Pic.WindowShape = r;
+  QWidget* w = ui::qt::WidgetOf(f.Pic);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->mask().contains(QPoint(5, 0)));
+  EXPECT_FALSE(w->mask().contains(QPoint(4, 0)));
+  EXPECT_FALSE(w->mask().contains(QPoint(35, 10)));
+  QImage shot = w->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(20, 10)), QColor(255, 0, 0)) << "the pixel block is painted";
+  f.Pic.WindowShape = ui::PixelRegion{};
+  EXPECT_TRUE(w->mask().isEmpty());
+
+  // a disabled control that keeps its input keeps an enabled widget, and hears the leave
+  f.D.Enabled = false;
+  QWidget* d = ui::qt::WidgetOf(f.D);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->isEnabled());
+  EXPECT_FALSE(ui::qt::WidgetOf(f.Plain) == nullptr);
+  f.Plain.Enabled = false;
+  EXPECT_FALSE(ui::qt::WidgetOf(f.Plain)->isEnabled());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(d, &leave);
+  EXPECT_EQ(f.D.log.back(), "leave");
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Loading the port settings window: its lists, the tables and what rig.ini gives them.
+#include <algorithm>
+
+#include "tests/ports/ports_fixture.h"
+
+namespace portstest {
+namespace {
+
+using ports::RigSpeedF;
+
+TEST_F(PortsTest, ListsHoldTheFiveDevicesThenTheRigModelsInNameOrder) {
+  AddRig("TS-2000", {{"RigType", "KENWOOD"}});
+  AddRig("IC-7300", {{"RigType", "ICOM"}});
+  auto& w = Load();
+  for (auto& list : w.ComPort) {
+    ASSERT_GE(list.ListCount(), 7);
+    const std::vector<std::string> fixed(list.Items().begin(), list.Items().begin() + 5);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"NONE", "PADDLE", "ANTENNA", "PACKET", "Winkey"}));
+    std::vector<std::string> models(list.Items().begin() + 5, list.Items().end());
+    EXPECT_TRUE(std::is_sorted(models.begin(), models.end()));
+    EXPECT_NE(std::find(models.begin(), models.end(), "IC-7300"), models.end());
+    EXPECT_NE(std::find(models.begin(), models.end(), "TS-2000"), models.end());
+  }
+}
+
+TEST_F(PortsTest, WithoutTheRigDatabaseTheListsHoldTheFiveDevices) {
+  std::filesystem::remove(files::Resolve(db::kRigDatabase));
+  auto& w = Load();
+  for (auto& list : w.ComPort) EXPECT_EQ(list.ListCount(), 5);
+}
+
+TEST_F(PortsTest, EmptyFileGivesDefaultsAndTheMainWindowsPort) {
+  f().Rspeed.Text = "4800";
+  f().Rport.Text = "3";
+  f().PortSpeeds[5] = "1200";
+  f().KeyerPorts[5] = "LPT2";  // not reset
+  f().CWSKIMMER = 0;
+  auto& w = Load();
+  for (int n = 1; n <= 8; ++n) {
+    if (n == 3) continue;
+    EXPECT_EQ(w.ComPort(n - 1).Text(), "NONE") << n;
+    EXPECT_EQ(f().PortDevices[n], "NONE") << n;
+    EXPECT_EQ(f().PortSpeeds[n], "9600") << n;
+    EXPECT_EQ(f().PortStartBits[n], "1") << n;
+    EXPECT_EQ(f().PortStopBits[n], "1") << n;
+  }
+  EXPECT_EQ(f().KeyerPorts[5], "LPT2");
+  // no "XRIG=" line: the default port's list and slot are emptied
+  EXPECT_EQ(w.ComPort(2).Text(), "");
+  EXPECT_EQ(f().PortDevices[3], "");
+  EXPECT_EQ(f().PortSpeeds[3], "4800");
+  EXPECT_TRUE(w.Option3.Value());  // "4800"
+  EXPECT_TRUE(w.Option9.Value());  // "Com3"
+  EXPECT_EQ(f().CWSKIMMER, 19);
+  EXPECT_EQ(w.CurrentPort, 0);  // no "XRIG=" line: kept from before
+  EXPECT_TRUE(w.DiscardOnClose);
+  EXPECT_TRUE(w.TopMost());
+  EXPECT_TRUE(w.KeyPreview());
+  EXPECT_EQ(Selected(w.Option18), std::vector<int>{0});
+  EXPECT_EQ(f().PADDLECOM, 0);
+  EXPECT_EQ(f().PADDLELPT, 0);
+}
+
+TEST_F(PortsTest, KeysOfTheFileSetTheWindowAndTheTables) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::function<void(RigSpeedF&)> check;
+  } cases[] = {
+      {{"Rig 3=Winkey"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(w.ComPort(2).Text(), "WINKEY");
+         EXPECT_EQ(f().PortDevices[3], "WINKEY");
+       }},
+      {{"KYMODX=Iambic B", "sidetone=752", "HANGTIME= 1.33 ", "PIN5=Side Tone", "PTTLEADTIME=5", "FIRSTCHARZ=7"},
+       [](RigSpeedF& w) {
+         EXPECT_EQ(w.KEYMODEx.Text(), "IAMBIC B");
+         EXPECT_EQ(w.SideToneF.Text(), "752");
+         EXPECT_EQ(w.HangTimex.Text(), "1.33");
+         EXPECT_EQ(w.PIN5x.Text(), "SIDE TONE");
+         EXPECT_EQ(w.PTTLead.Text(), "5");
+         EXPECT_EQ(w.FirstCharz.Text(), "7");
+       }},
+      {{"SIDETONE2=FALSE", "USE2ND=True", "REVPADDLE=TRUE", "IGNOREPOT=no"},
+       [](RigSpeedF& w) {
+         EXPECT_EQ(w.Sidetone2x.Value(), 0);
+         EXPECT_EQ(w.SecOutput.Value(), 1);
+         EXPECT_EQ(w.RevPaddlex.Value(), 1);
+         EXPECT_EQ(w.IgnoreSpeedPot.Value(), 0);
+       }},
+      {{"USE2ND=TRUE"}, [](RigSpeedF& w) { EXPECT_EQ(w.Sidetone2x.Value(), 1) << "no line leaves it ticked"; }},
+      {{"PADDLECOM=3", "PADDLELPT=1"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(f().PADDLECOM, 0);
+         EXPECT_EQ(f().PADDLELPT, 1);
+         EXPECT_EQ(Selected(w.Option18), std::vector<int>{1});
+         EXPECT_EQ(w.ComPort(2).Text(), "NONE");
+       }},
+      {{"PADDLECOM= 4"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(f().PADDLECOM, 4);
+         EXPECT_EQ(w.ComPort(3).Text(), "PADDLE");
+       }},
+      {{"RIG 1=IC-706", "RIG 1=TS-2000"}, [&](RigSpeedF& w) { EXPECT_EQ(w.ComPort(0).Text(), "TS-2000"); }},
+      {{"CWSKIMMER=15"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(f().CWSKIMMER, 15);
+         EXPECT_EQ(Selected(w.Option24), std::vector<int>{6});
+       }},
+      {{"RIGPORT=2", "RIGSPEED=19200", "XRIG=IC-706"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(w.ComPort(1).Text(), "IC-706");
+         EXPECT_EQ(f().PortDevices[2], "IC-706");
+         EXPECT_EQ(f().PortSpeeds[2], "19200");
+         EXPECT_EQ(w.CurrentPort, 2);
+         EXPECT_TRUE(w.Option8.Value());
+         EXPECT_TRUE(w.Option6.Value());
+       }},
+      {{"RTSON3=1", "DTRON3=0", "DTRON4= 1", "RTSON 5=1"},
+       [&](RigSpeedF&) {
+         EXPECT_TRUE(f().PortRtsOn[3]);
+         EXPECT_FALSE(f().PortDtrOn[3]);
+         EXPECT_TRUE(f().PortDtrOn[4]);
+         EXPECT_FALSE(f().PortRtsOn[5]) << "a blank before the port is another key";
+       }},
+      {{"SPEED 2=4800", "KEYERPORT 2=com3", "STARTBIT 2=2", "STOPBIT 2= 2 "},
+       [&](RigSpeedF&) {
+         EXPECT_EQ(f().PortSpeeds[2], "4800");
+         EXPECT_EQ(f().KeyerPorts[2], "COM3");
+         EXPECT_EQ(f().PortStartBits[2], "2");
+         EXPECT_EQ(f().PortStopBits[2], "2");
+       }},
+      {{"COMMPORT=4", "COMMSPEED=1200", "ANTPORT=5", "ANTSPEED=4800", "ANTSTART=1", "ANTSTOP=2", "ANTLPT2=TRUE"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(Comm().Cport.Text(), "4");
+         EXPECT_EQ(w.ComPort(3).Text(), "PACKET");
+         EXPECT_EQ(f().PortSpeeds[4], "1200");
+         EXPECT_EQ(f().PortDevices[4], "NONE") << "the list only";
+         EXPECT_EQ(w.ComPort(4).Text(), "ANTENNA");
+         EXPECT_EQ(f().PortSpeeds[5], "4800");
+         EXPECT_EQ(f().PortStopBits[5], "2");
+         EXPECT_TRUE(w.Option17.Value());
+         EXPECT_EQ(Ant().PPort.Text(), "2");
+       }},
+      {{"RIGNUMBER=3", "WINKEY1=2", "WINKEY2=4.6"},
+       [&](RigSpeedF&) {
+         EXPECT_EQ(f().RIGNUMBER, "3");
+         EXPECT_EQ(f().Rig3.ForeColor(), 255);
+         EXPECT_EQ(f().WINKEY1, 2);
+         EXPECT_EQ(f().WINKEY2, 5);
+       }},
+      // the keying sense is read back (it is written at every save)
+      {{"INVERT= 1"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(f().INVERT, 1);
+         EXPECT_EQ(w.XPser.Value(), 1);
+       }},
+      {{"DIRECTINVERT= 1"}, [&](RigSpeedF& w) { EXPECT_EQ(w.XPser.Value(), 0); }},
+      // values that name no control: the window opens all the same
+      {{"PADDLECOM=x", "PADDLELPT=7", "CWSKIMMER=99", "RIGPORT=12", "COMMPORT=30", "ANTLPT1=maybe"},
+       [&](RigSpeedF& w) {
+         EXPECT_EQ(f().PADDLELPT, 7);
+         EXPECT_EQ(f().CWSKIMMER, 99);
+         EXPECT_EQ(w.ComPort(0).Text(), "NONE");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    ui::Forms::Reset();
+    ports::RigSpeedF::ResetKept();
+    files::Remove("rig.ini");
+    f();
+    std::string content;
+    for (const auto& l : c.lines) content += l + "\r\n";
+    Put("rig.ini", content);
+    c.check(Load());
+  }
+}
+
+TEST_F(PortsTest, ActivationSelectsNoVirtualPortWhenNoneIsSet) {
+  auto& w = Load();
+  EXPECT_EQ(Selected(w.Option24), std::vector<int>{});
+  w.Show();
+  EXPECT_EQ(Selected(w.Option24), std::vector<int>{10});
+  EXPECT_EQ(f().CWSKIMMER, 19);
+}
+
+TEST_F(PortsTest, KeyerInputPortIsShown) {
+  for (int port : {8, 14, 7}) {
+    ui::Forms::Reset();
+    f().WinkeyInPort = static_cast<int16_t>(port);
+    auto& w = Load();
+    EXPECT_EQ(Selected(w.Option42), port > 7 ? std::vector<int>{port} : std::vector<int>{}) << port;
+    EXPECT_EQ(f().WinkeyInPort, port);
+  }
+}
+
+TEST_F(PortsTest, LoggerNameIsShown) {
+  f().LoggerProgram = "logger.exe";
+  EXPECT_EQ(Load().N1MMEXE.Text(), "logger.exe");
+}
+
+TEST_F(PortsTest, EscF2AndCloseDiscardButKeepWhatChangedInMemory) {
+  const std::string file = Crlf({"CWSKIMMER=15", "rig 2=Winkey"});
+  for (int how : {27, 113, 0}) {
+    Put("rig.ini", file);
+    auto& w = Open();
+    w.Option24(3).InputClick();  // "Com 12"
+    w.XPser.InputClick();
+    if (how)
+      w.Option1.InputKeyDown(how, 0);
+    else
+      w.Command3.InputClick();
+    EXPECT_EQ(ui::Forms::find<RigSpeedF>(), nullptr) << how;
+    EXPECT_EQ(Get("rig.ini"), file);
+    EXPECT_EQ(f().CWSKIMMER, 12);
+    EXPECT_EQ(f().INVERT, 1);
+    // the next load reads the file again
+    Load();
+    EXPECT_EQ(f().CWSKIMMER, 15);
+    EXPECT_EQ(f().INVERT, 1) << "no line holds it";
+    ui::Forms::Unload<RigSpeedF>();
+    f().INVERT = 0;
+  }
+}
+
+TEST_F(PortsTest, OtherKeysDoNothing) {
+  auto& w = Open();
+  w.Option1.InputKeyDown(27 + 1, 0);
+  w.Option1.InputKeyDown(112, 0);
+  EXPECT_NE(ui::Forms::find<RigSpeedF>(), nullptr);
+}
+
+}  // namespace
+}  // namespace portstest

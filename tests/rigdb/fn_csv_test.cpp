@@ -1,0 +1,206 @@
+// "RigFunctions.CSV": export and import of the function records, full and short form.
+#include <gtest/gtest.h>
+
+#include "rigdb/fn_csv.h"
+#include "rigdb/imp_exp.h"
+#include "tests/rigdb/fn_fixture.h"
+
+namespace {
+
+using rigdb::FnCsvForm;
+using rigdbtest::FnFormTest;
+using V = std::vector<std::string>;
+
+std::string Golden(const std::string& name) {
+  return files::ReadAll(std::string(TORVIN_SOURCE_DIR) + "/tests/data/rigdb/" + name).value_or("<missing golden>");
+}
+
+class FnCsv : public FnFormTest {
+ protected:
+  void ThreeRecords() {
+    Add("rigfn", {{"RigName", "TS-570"}, {"Freq", "14060.00"}, {"FNT1", "0600"}, {"FNP1", "True"}, {"Mode", "CW"},
+                  {"Scan", "Y"}, {"Desc", "a note, with comma"}});
+    Add("rigfn", {{"RigName", "IC-706"}, {"Freq", "7030.00"}, {"Mode", "LSB"}, {"FNT9", " 74.4 "}});
+    Add("rigfn", {{"RigName", "FT-817"}, {"Freq", "3560.00"}});
+  }
+  void Export(FnCsvForm form) {
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    if (form == FnCsvForm::Full)
+      Open().Command8_Click();
+    else
+      ui::Forms::get<rigdb::ImpExp>().Command1_Click();
+  }
+  void Import(FnCsvForm form) {
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    if (form == FnCsvForm::Full)
+      Open().Command9_Click();
+    else
+      ui::Forms::get<rigdb::ImpExp>().Command2_Click();
+  }
+  // Every column of every row, for comparing tables.
+  static V Rows() {
+    V out;
+    for (const char* c : {"RigName", "Freq", "FNT1", "FNT9", "FNP1", "FNP2", "Mode", "Scan", "Desc"}) {
+      auto col = Column("rigfn", c);
+      for (size_t i = 0; i < col.size(); ++i) {
+        if (out.size() <= i) out.emplace_back();
+        out[i] += col[i] + "|";
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(FnCsv, ExportWritesBothForms) {
+  ThreeRecords();
+  Put("RigFunctions.CSV", "older and longer content\r\n\r\n\r\n");
+  Export(FnCsvForm::Full);
+  EXPECT_EQ(Get("RigFunctions.CSV"), Golden("RigFunctions-23.CSV"));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].prompt, "Do you want to export RigFunctions.csv");
+  EXPECT_EQ(dialogs.shown[0].buttons, ui::vbYesNo);  // Yes the default, no icon
+  EXPECT_EQ(dialogs.shown[0].title, "");
+  EXPECT_EQ(dialogs.shown[1].prompt, "DONE. ");
+  Export(FnCsvForm::Short);
+  EXPECT_EQ(Get("RigFunctions.CSV"), Golden("RigFunctions-20.CSV"));
+}
+
+TEST_F(FnCsv, ExportEdgeCases) {
+  Put("RigFunctions.CSV", "kept\r\n");
+  dialogs.msgBoxAnswers = {ui::vbNo};
+  Open().Command8_Click();
+  EXPECT_EQ(Get("RigFunctions.CSV"), "kept\r\n");
+  // an empty table gives an empty file
+  Export(FnCsvForm::Full);
+  EXPECT_EQ(Get("RigFunctions.CSV"), "");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE. ");
+  // without the database the old file stays and the error is shown, not "DONE. "
+  Put("RigFunctions.CSV", "kept\r\n");
+  std::filesystem::remove(files::Resolve(db::kRigDatabase));
+  Export(FnCsvForm::Short);
+  EXPECT_EQ(Get("RigFunctions.CSV"), "kept\r\n");
+  EXPECT_NE(dialogs.prompts().back(), "DONE. ");
+}
+
+TEST_F(FnCsv, ReadingValues) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::optional<V> values;
+  };
+  const Case cases[] = {
+      {"quoted values keep commas and blanks", "\"a, b\",\" c \"", V{"a, b", " c "}},
+      {"unquoted values lose outer blanks", "  x y  , z", V{"x y", "z"}},
+      {"two commas give an empty value", "a,,b,", V{"a", "", "b", ""}},
+      {"blanks before a quoted value", "a,  \"b\"  ,c", V{"a", "b", "c"}},
+      {"a quote inside a value", "\"say \"hi\" now\",\"x\"", V{"say \"hi\" now", "x"}},
+      {"a quoted value not closed", "\"a\",\"bc", std::nullopt},
+      {"an empty line", "", V{""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rigdb::ReadFnValues(c.line), c.values);
+  }
+}
+
+TEST_F(FnCsv, RoundTripAddsNothingTheSecondTime) {
+  ThreeRecords();
+  Add("rigfn", {{"RigName", "FT-DX101D-EXTENDED"}, {"Freq", " 50125.00"}, {"FNT1", "x"}});
+  Export(FnCsvForm::Full);
+  V before = Rows();
+  Clear("rigfn");
+  Import(FnCsvForm::Full);
+  EXPECT_EQ(dialogs.shown.back().prompt, "DONE");
+  V after = Rows();
+  ASSERT_EQ(after.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) {
+    // nulls written as empty texts come back as empty texts
+    std::string expected = before[i];
+    for (size_t at = expected.find("<null>"); at != std::string::npos; at = expected.find("<null>")) expected.replace(at, 6, "");
+    EXPECT_EQ(after[i], expected);
+  }
+  // a new row's key has no outer blanks and at most 15 characters
+  EXPECT_EQ(after[3].substr(0, 26), "FT-DX101D-EXTEN|50125.00|x");
+  Import(FnCsvForm::Full);
+  EXPECT_EQ(Count("rigfn"), 4);
+  EXPECT_EQ(Rows(), after);
+}
+
+TEST_F(FnCsv, ShortFormLeavesModeScanAndNote) {
+  ThreeRecords();
+  Export(FnCsvForm::Short);
+  // an edited row keeps its mode, scan mark and note; its function values are replaced
+  Clear("rigfn");
+  Add("rigfn", {{"RigName", "TS-570"}, {"Freq", "14060.00"}, {"FNT1", "9999"}, {"Mode", "USB"}, {"Scan", "y"},
+                {"Desc", "mine"}});
+  Import(FnCsvForm::Short);
+  EXPECT_EQ(Count("rigfn"), 3);
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "FNT1"), "0600");
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "FNP1"), "True");
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "Mode"), "USB");
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "Desc"), "mine");
+  EXPECT_EQ(Value("rigfn", "Freq", "7030.00", "Mode"), "<null>");  // a new row: the table's default
+  // a full-form file read by the short form: its first 20 values
+  Clear("rigfn");
+  ThreeRecords();
+  Export(FnCsvForm::Full);
+  Clear("rigfn");
+  Import(FnCsvForm::Short);
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "Mode"), "<null>");
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "FNT1"), "0600");
+}
+
+TEST_F(FnCsv, ImportQuestionsAndFailures) {
+  // No: nothing read
+  Put("RigFunctions.csv", "\"1\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"True\",\"False\",\"False\",\"False\",\"False\","
+                          "\"False\",\"False\",\"False\",\"False\",\"A\",\"1.0\"\r\n");
+  dialogs.msgBoxAnswers = {ui::vbNo};
+  Open().Command9_Click();
+  EXPECT_EQ(Count("rigfn"), 0);
+  EXPECT_EQ(dialogs.shown[0].prompt, "Do you want to Import RigFunctions.csv ?");
+  EXPECT_EQ(dialogs.shown[0].title, "MsgBox Demonstration");
+  EXPECT_EQ(dialogs.shown[0].buttons, ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
+  // records that cannot be stored are passed over; a last record cut short is dropped
+  const std::string good = "\"1\",,,,,,,,,\"True\",False,0,-1,1,False,False,False,False,B,14000.00";
+  const std::string badFlag = "\"1\",,,,,,,,,\"maybe\",,,,,,,,,C,14000.00";
+  const std::string tooFew = "\"1\",,,D,7000";
+  const std::string cut = "\"1\",,,,,,,,,\"True\",False,0,-1,1,False,False,False,False,\"E,\"140";
+  Put("RigFunctions.CSV", good + "\r\n" + badFlag + "\r\n" + tooFew + "\r\n\r\n" + cut);
+  Import(FnCsvForm::Full);
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Column("rigfn", "RigName"), (V{"B"}));
+  EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP1"), "True");
+  EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP3"), "False");
+  EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP4"), "True");
+  EXPECT_EQ(Value("rigfn", "RigName", "B", "Freq"), "14000.00");  // an unquoted number is text
+  // no file
+  std::filesystem::remove(files::Resolve("RigFunctions.csv"));
+  Import(FnCsvForm::Short);
+  EXPECT_EQ(dialogs.prompts().back(), "RigFunctions.csv not found");
+}
+
+TEST_F(FnCsv, FullImportReloadsTheGrid) {
+  ThreeRecords();
+  Export(FnCsvForm::Full);
+  Clear("rigfn");
+  auto& w = Open();
+  w.Data1.Refresh();
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "");
+  Import(FnCsvForm::Full);
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "TS-570");
+  EXPECT_EQ(w.DBGrid1.Cell(2, 1).Text(), "FT-817");
+}
+
+TEST_F(FnCsv, SmallWindow) {
+  auto& w = ui::Forms::get<rigdb::ImpExp>();
+  EXPECT_EQ(w.Caption(), "Import or Export Rig Functions");
+  EXPECT_EQ(w.Command1.Caption(), "Export");
+  EXPECT_EQ(w.Command2.Caption(), "Import");
+  EXPECT_EQ(w.Command3.Caption(), "Close");
+  EXPECT_LT(w.Command1.Left(), w.Command2.Left());
+  EXPECT_FALSE(w.TopMost());
+  w.Command3.InputClick();
+  EXPECT_EQ(ui::Forms::find<rigdb::ImpExp>(), nullptr);
+}
+
+}  // namespace

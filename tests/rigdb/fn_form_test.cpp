@@ -1,0 +1,259 @@
+// The function-record window: grid, recall, delete, sound source and its state file.
+#include <gtest/gtest.h>
+
+#include "accessories/set_scan_f.h"
+#include "sound/meter_input.h"
+#include "tests/rigdb/fn_fixture.h"
+
+namespace {
+
+using rigdb::FNForm;
+using rigdbtest::FnFormTest;
+using V = std::vector<std::string>;
+
+class FnForm : public FnFormTest {};
+
+TEST_F(FnForm, GridShowsTheRecordsInTableOrder) {
+  Record("TS-570", "14060.00", "CW", "Y", {{"Desc", "qrp"}, {"FNT1", "0600"}, {"FNP1", "True"}});
+  Record("IC-706", "7030.00", "LSB");
+  auto& w = Open();
+  EXPECT_EQ(w.Caption(), "Function Definitions");
+  EXPECT_EQ(w.Label1.Caption(), "Double Click on entry to retrieve");
+  ASSERT_EQ(w.DBGrid1.Cols(), 23);
+  EXPECT_EQ(w.DBGrid1.Head(0).Caption(), "Scan");
+  EXPECT_EQ(w.DBGrid1.Head(3).Caption(), "Description");
+  EXPECT_EQ(w.DBGrid1.Head(4).Caption(), "FN1");
+  EXPECT_EQ(w.DBGrid1.Head(13).Caption(), "1");
+  EXPECT_EQ(w.DBGrid1.Head(22).Caption(), "Mode");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "TS-570");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 0).Text(), "Y");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 3).Text(), "qrp");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 4).Text(), "0600");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 13).Text(), "True");
+  EXPECT_EQ(w.DBGrid1.Cell(1, 2).Text(), "7030.00");
+  EXPECT_EQ(w.DBGrid1.Selector(0).Caption(), ">");
+  EXPECT_EQ(w.DBGrid1.Selector(2).Caption(), "*");  // the row for additions
+  EXPECT_FALSE(w.DBGrid1.Cell(3, 0).Visible());
+}
+
+TEST_F(FnForm, GridEditsAddsAndRefuses) {
+  Record("TS-570", "14060.00");
+  auto& w = Open();
+  w.Show();
+  // a changed cell is stored when it loses the focus
+  auto& scan = w.DBGrid1.Cell(0, 0);
+  scan.SetFocus();
+  scan.Text = "y";
+  w.ScanStartF.SetFocus();
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "Scan"), "y");
+  // text typed into the empty row adds a row
+  auto& freq = w.DBGrid1.Cell(1, 2);
+  freq.SetFocus();
+  freq.Text = "3560.00";
+  w.ScanStartF.SetFocus();
+  EXPECT_EQ(Column("rigfn", "Freq"), (V{"14060.00", "3560.00"}));
+  EXPECT_EQ(w.DBGrid1.Selector(1).Caption(), ">");
+  EXPECT_EQ(w.DBGrid1.Selector(2).Caption(), "*");
+  // a value the table refuses: the database's message, the cell shows the stored value
+  auto& flag = w.DBGrid1.Cell(0, 13);
+  flag.SetFocus();
+  flag.Text = "perhaps";
+  w.ScanStartF.SetFocus();
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_EQ(flag.Text(), "False");
+  EXPECT_EQ(Value("rigfn", "Freq", "14060.00", "FNP1"), "False");
+}
+
+TEST_F(FnForm, ReloadShowsRowsStoredElsewhere) {
+  auto& w = Open();
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "");
+  Record("TS-570", "14060.00");
+  w.Data1.Refresh();  // as the main window does after storing a record
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "TS-570");
+}
+
+TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
+  struct Case {
+    const char* mode;
+    V modes;
+  };
+  const Case cases[] = {{"CW", {"mode CW"}},          {"CW-R", {"mode CW"}},   {"cw", {}},
+                        {"USBAM", {"mode AM", "mode USB"}}, {"LSB", {"mode LSB"}}, {"USB", {"mode USB"}},
+                        {"RTTYFM", {"mode FM", "mode RTTY"}}, {"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Clear("rigfn");
+    Record("OTHER-RIG", "14060.00", c.mode);
+    auto& w = Open();
+    w.Data1.Refresh();
+    main->FreqDisp.Text = "7000.00";
+    ResetLog();
+    w.DBGrid1.Cell(0, 1).InputDblClick();
+    V expected = {"send 14060.00 locked"};  // written and sent once, the lock held
+    expected.insert(expected.end(), c.modes.begin(), c.modes.end());
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(main->FreqDisp.Text(), "14060.00");
+    EXPECT_FALSE(main->FreqEchoLock);
+    EXPECT_EQ(ui::Forms::ActiveForm(), main);
+  }
+}
+
+TEST_F(FnForm, RecallEdgeCases) {
+  Record("TS-570", "14060.00", "CW");
+  Record("TS-570", std::string(), "USB");
+  auto& w = Open();
+  // the main window hidden: nothing
+  main->Hide();
+  main->FreqDisp.Text = "7000.00";
+  ResetLog();
+  w.DBGrid1_DblClick();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(main->FreqDisp.Text(), "7000.00");
+  EXPECT_FALSE(main->FreqEchoLock);
+  // a lock held by someone else stays held
+  main->Show();
+  main->FreqEchoLock = true;
+  w.DBGrid1_DblClick();
+  EXPECT_TRUE(main->FreqEchoLock);
+  main->FreqEchoLock = false;
+  // an empty frequency: the box keeps its text, which is sent again
+  Select(w, 1);
+  main->FreqDisp.Text = "7000.00";
+  ResetLog();
+  w.DBGrid1_DblClick();
+  EXPECT_EQ(log, (V{"send 7000.00 locked", "mode USB"}));
+}
+
+TEST_F(FnForm, DeleteAsksForTheNamedRow) {
+  Record("TS-570", "14060.00");
+  Record("IC-706", "7030.00");
+  Record("FT-817", "abc");
+  Add("rigfn", {{"RigName", "K2"}, {"Freq", std::nullopt}});
+  auto& w = Open();
+  Select(w, 1);
+  dialogs.msgBoxAnswers = {ui::vbNo};
+  w.Command2_Click();
+  EXPECT_EQ(dialogs.prompts().back(), "Are you sure you want to delete record IC-706 7030.00?");
+  EXPECT_EQ(dialogs.shown.back().buttons, ui::vbYesNo);
+  EXPECT_EQ(Count("rigfn"), 4);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.Command2_Click();
+  EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570", "FT-817", "K2"}));
+  EXPECT_EQ(w.DBGrid1.Row(), 0);  // the first row is current again
+  // a frequency that is no number is deleted all the same; one without value stays
+  Select(w, 1);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.DelRec();
+  Select(w, 1);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.DelRec();
+  EXPECT_EQ(dialogs.prompts().back(), "Are you sure you want to delete record K2 ?");
+  EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570", "K2"}));
+}
+
+TEST_F(FnForm, SoundSourceMenu) {
+  sound::SetCaptureDeviceNames({"Line In", "USB Codec", "Mic"});
+  auto& w = Open();
+  sound::SetCaptureDeviceNames({});
+  EXPECT_EQ(w.SND.Caption(), "Sound Source");
+  EXPECT_EQ(w.DF.Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(w.S0.Caption(), "Line In");
+  EXPECT_EQ(w.S2.Caption(), "Mic");
+  EXPECT_EQ(w.S3.Caption(), "");
+  EXPECT_FALSE(w.S3.Visible());
+  EXPECT_TRUE(w.S2.Visible());
+  EXPECT_EQ(w.S8.Caption(), "");
+  struct Step {
+    ui::Menu* item;
+    int device;
+    const char* ticked;  // DF, S0..S8 as 0/1
+  };
+  const Step steps[] = {{&w.DF, -1, "1000000000"}, {&w.S2, 2, "0001000000"}, {&w.S2, -1, "0000000000"},
+                        {&w.S8, 8, "0000000001"}, {&w.DF, -1, "1000000000"}, {&w.DF, -1, "0000000000"}};
+  for (const auto& s : steps) {
+    s.item->InputClick();
+    std::string ticks;
+    for (auto* m : w.SoundItems()) ticks += m->Checked() ? '1' : '0';
+    EXPECT_EQ(ticks, s.ticked);
+    EXPECT_EQ(sound::CaptureDevice, s.device);
+  }
+}
+
+TEST_F(FnForm, StateFileRoundTrip) {
+  auto& w = Open();
+  EXPECT_EQ(w.Text1.Text(), "3");
+  EXPECT_EQ(w.Slider1.Value(), 90);
+  w.ScanStartF.Text = "14060.00";
+  w.ScanEndF.Text = "14070.00";
+  w.Text1.Text = "5";
+  w.Slider2.Value = 7;
+  w.Slider1.Value = 40;
+  w.S3.InputClick();
+  accessories::ScanSettings().VuStop = true;
+  w.Command11.Caption = "Stop VU";
+  w.Command1_Click();  // Close
+  EXPECT_FALSE(accessories::ScanSettings().VuStop);
+  EXPECT_EQ(Get("FNFORM.TXT"), "14060.00\r\n14070.00\r\n5\r\nFalse\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\nFalse\r\n"
+                               "False\r\nFalse\r\nFalse\r\nFalse\r\n7\r\n");
+  sound::CaptureDevice = -1;
+  auto& again = Open();
+  EXPECT_EQ(again.ScanStartF.Text(), "14060.00");
+  EXPECT_EQ(again.ScanEndF.Text(), "14070.00");
+  EXPECT_EQ(again.Text1.Text(), "5");
+  EXPECT_EQ(again.Slider2.Value(), 7);
+  EXPECT_EQ(again.Slider1.Value(), 90);  // back at 90
+  EXPECT_TRUE(again.S3.Checked());
+  EXPECT_EQ(sound::CaptureDevice, 3);
+  EXPECT_EQ(again.Command11.Caption(), "Start VU");
+}
+
+TEST_F(FnForm, StateFileReading) {
+  struct Case {
+    const char* what;
+    std::string content;
+    int slider2;
+    const char* ticked;
+    int device;
+  };
+  const Case cases[] = {
+      {"several ticks: the last counts", "a\r\nb\r\n3\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\n", 0,
+       "1010001000", 5},
+      {"any letter case, not 1", "\r\n\r\n\r\ntRuE\r\n1\r\n", 0, "1000000000", -1},
+      {"the gain rounded", "\r\n\r\n\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\n 7.6 \r\n", 8, "0000000000", -1},
+      {"a gain out of range leaves the slider", std::string(13, '\n') + "15\n", 0, "0000000000", -1},
+      {"a gain without a number", std::string(13, '\n') + "x\n", 0, "0000000000", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("FNFORM.TXT", c.content);
+    sound::CaptureDevice = 4;
+    auto& w = Open();
+    EXPECT_EQ(w.Slider2.Value(), c.slider2);
+    std::string ticks;
+    for (auto* m : w.SoundItems()) ticks += m->Checked() ? '1' : '0';
+    EXPECT_EQ(ticks, c.ticked);
+    EXPECT_EQ(sound::CaptureDevice, c.device);
+    ui::Forms::Reset();
+  }
+  // no file: defaults, and the capture device keeps its value
+  std::filesystem::remove(files::Resolve("FNFORM.TXT"));
+  sound::CaptureDevice = 4;
+  auto& w = Open();
+  EXPECT_EQ(w.ScanStartF.Text(), "");
+  EXPECT_EQ(w.Text1.Text(), "3");
+  EXPECT_EQ(w.Slider2.Value(), 0);
+  EXPECT_EQ(sound::CaptureDevice, 4);
+  EXPECT_EQ(sound::CaptureBytes, 800);
+  sound::CaptureDevice = -1;
+}
+
+TEST_F(FnForm, Help) {
+  Open().Command3_Click();
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  const std::string t = dialogs.prompts()[0];
+  EXPECT_EQ(t.rfind("Columns FN1 thru FN9 contain the value that is stored in the funtion.", 0), 0u);
+  EXPECT_NE(t.find("so that it is highlited then click the delete key. In order to scan frequenices"), std::string::npos);
+  EXPECT_EQ(t.substr(t.size() - 22), "than the slider arrow.");
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// "RIGNAME.CSV": export and import of the rig definitions from the command setup window.
+#include <gtest/gtest.h>
+
+#include "platform/basic/vb.h"
+#include "rigdb/cmd_setup_f.h"
+#include "rigdb/rig_csv.h"
+#include "tests/rigdb/rigdb_fixture.h"
+
+namespace {
+
+using rigdb::CmdSetupF;
+using rigdbtest::RigDbTest;
+
+std::string Golden(const std::string& name) {
+  return files::ReadAll(std::string(TORVIN_SOURCE_DIR) + "/tests/data/rigdb/" + name).value_or("<missing golden>");
+}
+
+// A line of 71 quoted values; values given by position.
+std::string Line(std::initializer_list<std::pair<int, std::string>> values, int count = 71) {
+  std::vector<std::string> v(static_cast<size_t>(count));
+  for (const auto& [p, text] : values) v[static_cast<size_t>(p - 1)] = text;
+  std::string line;
+  for (size_t i = 0; i < v.size(); ++i) line += (i ? ",\"" : "\"") + v[i] + "\"";
+  return line;
+}
+
+class RigCsv : public RigDbTest {
+ protected:
+  CmdSetupF& Open() { return ui::Forms::get<CmdSetupF>(); }
+  void Export() {
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    Open().ExportIt_Click();
+  }
+  void Import(const std::string& content) {
+    Put("RIGNAME.CSV", content);
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    Open().ImportIt_Click();
+  }
+  void ThreeRigs() {
+    AddRig("TS-570", {{"AFGain", "AG<AFGAIN>;"}, {"ReadFreq", "FB;"}, {"USB", " MD2; "}, {"RigType", "Kenwood"},
+                      {"F1Desc", "GET FREQ"}, {"US7", "AI0;"}, {"Band", std::nullopt}});
+    AddRig("FT-817");
+    AddRig("IC-706", {{"SendAsHEX", "True"}, {"RevData", "True"}, {"Band", "1A/1B"}, {"RigType", "Icom"},
+                      {"Add1", "58"}, {"USR1", "x"}, {"USR2", "y"}, {"Function9", "FN, with comma"}});
+  }
+};
+
+TEST_F(RigCsv, ExportWritesTheGoldenFile) {
+  ThreeRigs();
+  Put("RIGNAME.CSV", "old content that is replaced\r\n");
+  Export();
+  EXPECT_EQ(Get("RIGNAME.CSV"), Golden("RIGNAME.CSV"));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].prompt, "Do you want to Export RIGNAME.CSV ?");
+  EXPECT_EQ(dialogs.shown[0].title, "MsgBox Demonstration");
+  EXPECT_EQ(dialogs.shown[0].buttons, ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
+  EXPECT_EQ(dialogs.shown[1].prompt, "Done");
+  EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);  // the window closes
+  Export();  // twice: replaced, not appended
+  EXPECT_EQ(Get("RIGNAME.CSV"), Golden("RIGNAME.CSV"));
+}
+
+TEST_F(RigCsv, ExportEdgeCases) {
+  // an empty table: an empty file
+  Export();
+  EXPECT_EQ(Get("RIGNAME.CSV"), "");
+  // No: nothing changes and the window stays
+  AddRig("A");
+  dialogs.msgBoxAnswers = {ui::vbNo};
+  Open().ExportIt_Click();
+  EXPECT_EQ(Get("RIGNAME.CSV"), "");
+  EXPECT_NE(ui::Forms::find<CmdSetupF>(), nullptr);
+  // two rows of the last name are both written
+  AddRig("B", {{"USB", "1"}});
+  AddRig("B", {{"USB", "2"}});
+  Export();
+  auto lines = files::SplitLines(Get("RIGNAME.CSV"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].substr(0, 4), "\"B\",");
+  EXPECT_EQ(lines[2].substr(0, 4), "\"B\",");
+}
+
+TEST_F(RigCsv, ExportWithoutDatabaseKeepsTheOldFile) {
+  Put("RIGNAME.CSV", "kept\r\n");
+  std::filesystem::remove(files::Resolve(db::kRigDatabase));
+  Export();
+  EXPECT_EQ(Get("RIGNAME.CSV"), "kept\r\n");
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_NE(dialogs.shown[1].prompt, "Done");  // the database's error instead
+  EXPECT_NE(ui::Forms::find<CmdSetupF>(), nullptr);
+}
+
+TEST_F(RigCsv, SplittingLines) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::string line;
+    std::optional<V> values;
+  };
+  const std::string v1200(1200, 'a'), v300(300, 'b');
+  const Case cases[] = {
+      {"plain", "\"a\",\"b\",\"c\"", V{"a", "b", "c"}},
+      {"empty values", "\"\",\"\",\"\"", V{"", "", ""}},
+      {"a value holding quote-comma-quote moves the rest on", "\"a\",\"x\",\"y\",\"c\"", V{"a", "x", "y", "c"}},
+      {"first and last characters dropped unchecked", "xa\",\"bz", V{"a", "b"}},
+      {"last value a lone quote", "\"a\",\"", std::nullopt},
+      {"last value a quote pair", "\"a\",\"\"", V{"a", ""}},
+      {"empty line", "", std::nullopt},
+      {"one character", "\"", std::nullopt},
+      {"long value cut to 1000", "\"" + v1200 + "\",\"z\"", V{std::string(1000, 'a'), "z"}},
+      {"long last value cut to 254", "\"a\",\"" + v300 + "\"", V{"a", std::string(254, 'b')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rigdb::SplitRigLine(c.line), c.values);
+  }
+  // at most 71 values
+  std::string eighty;
+  for (int i = 1; i <= 80; ++i) eighty += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\"";
+  auto v = rigdb::SplitRigLine(eighty);
+  ASSERT_TRUE(v);
+  ASSERT_EQ(v->size(), 71u);
+  EXPECT_EQ(v->back(), "71");
+  // a first separator beyond character 32767
+  EXPECT_EQ(rigdb::SplitRigLine("\"" + std::string(32767, 'x') + "\",\"y\""), std::nullopt);
+}
+
+TEST_F(RigCsv, ImportAddsAndEditsByName) {
+  AddRig("TS-570", {{"USB", "old"}, {"US7", "AI0;"}, {"MEMO3", "titles"}, {"ReadFreq", "old"}});
+  const std::string content =
+      Line({{1, "TS-570"}, {7, "Null"}, {12, "FB;"}, {21, "MD2;"}, {32, "True"}, {33, "False"}, {58, ""}, {59, "IF;"}}) +
+      "\r\n" + Line({{1, "ic-706"}, {16, "Icom"}, {32, "False"}, {33, "False"}, {58, "1A/1B"}, {68, "m"}, {69, "n"}}) +
+      "\r\n" + Line({{1, "IC-706"}, {7, "7A"}, {16, "Icom2"}}, 16) + "\r\n";
+  Import(content);
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].prompt, "Do you want to Import RIGNAME.CSV ?");
+  EXPECT_EQ(dialogs.shown[0].buttons, ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2);
+  EXPECT_EQ(dialogs.shown[1].prompt, "DONE");
+  EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
+
+  EXPECT_EQ(Count("rigsetup"), 2);
+  // an edited row keeps the columns the file does not carry
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "USB"), "MD2;");
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "US7"), "AI0;");
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "MEMO3"), "titles");
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "ReadFreq"), "FB;");   // position 12 wins
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "Band"), "");          // position 58, empty text
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "SendAsHEX"), "True");
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "AFGain"), "");        // empty text, not Null
+  // the second line added a row; the third (same name, other case, only 16 values) edited it
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "RigName"), "IC-706");
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "RigType"), "Icom2");
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "Band"), "7A");  // position 58 not reached: 7 counts
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR1"), "m");  // stored too, so a round trip keeps it
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR2"), "n");
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "US7"), "<null>");  // a new row has only exchanged columns
+}
+
+TEST_F(RigCsv, AShortLineTakesNothingFromTheLineBefore) {
+  Import(Line({{1, "A"}, {21, "USB-of-A"}, {32, "False"}, {33, "False"}}) + "\r\n" + "\"B\",\"ag\"\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Value("rigsetup", "RigName", "B", "AFGain"), "ag");
+  EXPECT_EQ(Value("rigsetup", "RigName", "B", "USB"), "<null>");
+}
+
+TEST_F(RigCsv, AFailingLineStopsTheImport) {
+  struct Case {
+    const char* what;
+    std::string third;
+  };
+  const Case cases[] = {{"a value too long", Line({{1, "C"}, {21, std::string(51, 'x')}})},
+                        {"a flag that is no flag", Line({{1, "C"}, {32, "maybe"}})},
+                        {"an empty line", ""},
+                        {"a line ending in a separator", "\"C\",\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigsetup");
+    AddRig("C", {{"USB", "before"}});
+    Import(Line({{1, "A"}, {32, "False"}, {33, "False"}}) + "\r\n" + Line({{1, "B"}, {32, "False"}, {33, "False"}}) +
+           "\r\n" + c.third + "\r\n" + Line({{1, "D"}, {32, "False"}, {33, "False"}}) + "\r\n");
+    EXPECT_EQ(dialogs.prompts().back(), "Error Loading File");
+    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(Value("rigsetup", "RigName", "C", "USB"), "before");
+    EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
+    dialogs.shown.clear();
+  }
+}
+
+TEST_F(RigCsv, ImportCaptionAndMissingFile) {
+  auto& w = Open();
+  EXPECT_EQ(w.ImportIt.Caption(), "Import");
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.ImportIt_Click();
+  EXPECT_EQ(dialogs.prompts().back(), "RIGNAME.CSV not found");
+  EXPECT_NE(ui::Forms::find<CmdSetupF>(), nullptr);  // stays open
+  // found whatever the case of its name; the caption is "Import" again afterwards
+  struct CaptionLog : ui::Observer {
+    std::vector<std::string> seen;
+    void changed(ui::Control& c, std::string_view property) override {
+      if (property == "Caption") seen.push_back(static_cast<ui::CommandButton&>(c).Caption());
+    }
+    void removed(ui::Control&) override {}
+  } log;
+  w.ImportIt.setObserver(&log);
+  Put("rigname.csv", Line({{1, "A"}, {32, "False"}, {33, "False"}}) + "\r\n");
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.ImportIt_Click();
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Count("rigsetup"), 1);
+  EXPECT_EQ(log.seen, (std::vector<std::string>{"WAIT", "Import"}));
+  w.ImportIt.setObserver(nullptr);
+}
+
+TEST_F(RigCsv, RoundTripKeepsTheExchangedColumns) {
+  ThreeRigs();
+  Export();
+  std::string first = Get("RIGNAME.CSV");
+  Clear("rigsetup");
+  Import(first);
+  EXPECT_EQ(Count("rigsetup"), 3);
+  Export();
+  // Band came back as an empty text: "" at position 7 where the export had "Null"
+  std::string second = Get("RIGNAME.CSV");
+  std::string expected = first;
+  for (size_t at = expected.find("\"Null\""); at != std::string::npos; at = expected.find("\"Null\"")) expected.replace(at, 6, "\"\"");
+  EXPECT_EQ(second, expected);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The large display window and the large-label mode.
+#include "platform/files/files.h"
+#include "tests/tuning/tuning_fixture.h"
+
+namespace tuningtest {
+namespace {
+
+class Large : public TuningTest {
+ protected:
+  tuning::LDisplay* L() { return ui::Forms::find<tuning::LDisplay>(); }
+  std::vector<ui::Label*> Labels() {
+    return {&f->LabelTwo,  &f->LabelSix,  &f->LabelTwelve, &f->LabelSeventeen, &f->LabelThirty, &f->LabelSixty,
+            &f->Red160,    &f->Red80,     &f->Red40,       &f->Red20,          &f->Red15,       &f->Red10,
+            &f->GreenUSB,  &f->GreenLSB,  &f->GreenCW,     &f->GreenAM,        &f->GreenFM,     &f->GreenRtty,
+            &f->VioletUp,  &f->VioletRight, &f->BlueLeft,  &f->BlueRight,      &f->YellowGen};
+  }
+  std::vector<ui::Control*> Buttons() {
+    return {&f->two,       &f->six,       &f->twelve,    &f->seventeen, &f->Thirty,    &f->Sixty,
+            &f->Command8,  &f->Command9,  &f->Command10, &f->Command11, &f->Command12, &f->Command13,
+            &f->USB,       &f->LSB,       &f->CW,        &f->CandyButton1(3), &f->Command32, &f->CandyButton1(2),
+            &f->Command27, &f->Command26, &f->Command22, &f->Command28, &f->Command35};
+  }
+};
+
+TEST_F(Large, ZOpensAndClosesAndSwapsTheButtons) {
+  ShowWindow();
+  f->Command44.InputClick();
+  ASSERT_TRUE(L() && L()->Visible());
+  for (auto* l : Labels()) EXPECT_TRUE(l->Visible()) << l->Name();
+  for (auto* b : Buttons()) EXPECT_FALSE(b->Visible()) << b->Name();
+  EXPECT_TRUE(f->Command44.Visible());
+  f->Command44.InputClick();
+  EXPECT_FALSE(ui::Forms::Visible<tuning::LDisplay>());
+  for (auto* l : Labels()) EXPECT_FALSE(l->Visible()) << l->Name();
+  for (auto* b : Buttons()) EXPECT_TRUE(b->Visible()) << b->Name();
+
+  f->DispLarge();
+  L()->InputClose();  // the close box does the same
+  for (auto* b : Buttons()) EXPECT_TRUE(b->Visible()) << b->Name();
+}
+
+TEST_F(Large, PositionFileKeepsTheTopOnly) {
+  files::WriteAtomic("LDisplay.Pos", " 1200 \r\n 3000 \r\n");
+  f->Left = 450;
+  f->DispLarge();
+  EXPECT_EQ(L()->Top(), 1200);
+  EXPECT_EQ(L()->Left(), 450);
+  L()->Top = 900;
+  f->DispLarge();
+  EXPECT_EQ(files::ReadAll("LDisplay.Pos").value_or(""), " 900 \r\n 450 \r\n");
+
+  f->DispLarge();
+  L()->Height = 600;  // too small to keep
+  L()->Top = 100;
+  f->DispLarge();
+  EXPECT_EQ(files::ReadAll("LDisplay.Pos").value_or(""), " 900 \r\n 450 \r\n");
+}
+
+TEST_F(Large, OpeningShowsTheMainWindowsTexts) {
+  f->FreqDisp.Text = "7050";
+  f->GenClick();
+  f->DispLarge();
+  EXPECT_EQ(L()->Screen.Text(), "7050");
+  EXPECT_EQ(L()->Text1.Text(), "  CW");
+  EXPECT_EQ(L()->Text2.Text(), "GEN");
+  EXPECT_EQ(L()->Text3.Text(), "CW,RTTY,Data");
+  f->DispLarge();
+  f->GenDot.Visible = false;  // the screen colour hid the lamp
+  f->DispLarge();
+  EXPECT_EQ(L()->Text2.Text(), "");
+}
+
+TEST_F(Large, MirrorsWhileShown) {
+  ShowWindow();
+  f->DispLarge();
+  L()->Show();
+  f->Command9.Visible = true;
+  f->VFO.SetFocus();
+  f->FreqDisp.Text = "7100";
+  EXPECT_EQ(L()->Screen.Text(), "7100");
+  EXPECT_EQ(L()->Text3.Text(), "Automatically controlled data stations");
+  f->SetUpper();
+  EXPECT_EQ(L()->Text1.Text(), "USB");
+  EXPECT_EQ(L()->ActiveControl(), &L()->Screen);
+}
+
+// While the operator types into the frequency display, the band plan's changes do not take
+// the focus away from it.
+TEST_F(Large, TypingKeepsTheFocusInTheDisplay) {
+  ShowWindow();
+  f->DispLarge();
+  L()->Text1.SetFocus();
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "";
+  for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
+  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  EXPECT_EQ(L()->ActiveControl(), &L()->Text1);
+}
+
+}  // namespace
+}  // namespace tuningtest

@@ -1,0 +1,229 @@
+// The road of a frequency change: the display's change event, FChange, CIt, the lost focus
+// and the base frequency.
+#include "tests/tuning/tuning_fixture.h"
+
+namespace tuningtest {
+namespace {
+
+using Road = TuningTest;
+
+TEST_F(Road, AWrittenFrequencyIsPlacedInItsBandAndSentOnce) {
+  f->FreqDisp.Text = "7050";
+  EXPECT_EQ(f->BandCode, 40);
+  EXPECT_EQ(f->BandLow, 7000);
+  EXPECT_EQ(f->BandHigh, 7300);
+  EXPECT_EQ(f->FromF.Caption(), " 7000");
+  EXPECT_EQ(f->ToF.Caption(), " 7300");
+  EXPECT_EQ(f->MsgArea.Text(), "CW,RTTY,Data");
+  EXPECT_EQ(f->HScroll1.Min(), 7300);
+  EXPECT_EQ(f->HScroll1.Max(), 7000);
+  EXPECT_EQ(f->HScroll1.Value(), 7050);
+  EXPECT_EQ(f->VFO.Text(), " 5450");
+  EXPECT_EQ(f->Dial(), 7050);
+  EXPECT_EQ(f->PreviousFreqText, "7050");
+  EXPECT_EQ(Sent(), "F00007050000;");
+}
+
+TEST_F(Road, BandDetectionByTheRangesOfTheRoad) {
+  struct Case {
+    const char* text;
+    int band;
+  } cases[] = {{"1799.99", 0}, {"1800", 160},  {"2000", 160},     {"5300", 60},      {"5405", 60},
+               {"24880", 12},  {"24990", 12},  {"15000", 0},      {"54000", 6},      {"146000", 2},
+               {"223000", 220}, {"432000", 440}, {"915000", 35},  {"1296000", 23},   {"", 0}};
+  for (const Case& c : cases) {
+    Display("14000");
+    f->BandCode = 20;
+    f->FreqDisp.Text = c.text;
+    EXPECT_EQ(f->BandCode, c.band) << c.text;
+  }
+}
+
+TEST_F(Road, LockedWritesChangeNothingElse) {
+  f->Shape30.Visible = true;
+  f->Shape29.Visible = false;
+  Display("7050");
+  EXPECT_EQ(f->BandCode, 20);
+  EXPECT_EQ(f->HScroll1.Value(), 14000);
+  EXPECT_EQ(f->MemEnabled.Text(), "");
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(Road, WithRitShownOnlyTheCopyForVfoBHappens) {
+  f->Shape33.Visible = true;
+  f->Shape30.Visible = true;
+  f->Shape29.Visible = false;
+  f->FreqDisp.Text = "7050";
+  EXPECT_EQ(f->BandCode, 20);
+  EXPECT_EQ(f->MemEnabled.Text(), "7050");
+  EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(Road, OutOfBandKeepsTheEdgesAndStillSends) {
+  f->FreqDisp.Text = "15000";
+  EXPECT_EQ(f->BandCode, 0);
+  EXPECT_EQ(f->BandLow, 14000);
+  EXPECT_EQ(f->BandHigh, 14350);
+  EXPECT_EQ(f->HScroll1.Value(), 14000) << "outside the edges the value stays";
+  EXPECT_EQ(f->VFO.Text(), "-9500");
+  EXPECT_EQ(Sent(), "F00015000000;");
+}
+
+TEST_F(Road, SixtyMetresBelowTheEdgeGetsTheBandButNoSliderValue) {
+  f->FreqDisp.Text = "5310";
+  EXPECT_EQ(f->BandCode, 60);
+  EXPECT_EQ(f->BandLow, 5332);
+  EXPECT_EQ(f->HScroll1.Min(), 5405);
+  EXPECT_EQ(f->HScroll1.Max(), 5332);
+  EXPECT_EQ(f->VFO.Text(), "5500") << "60 m leaves the dial box alone";
+}
+
+// A change into a band whose slider values do not fit beside the old band's mapping is
+// still sent, and the slider maps the new band at once.
+TEST_F(Road, ACrossBandChangeToTwoMetresIsSentAndMapsTheSlider) {
+  f->FreqDisp.Text = "145000";
+  EXPECT_EQ(f->BandCode, 2);
+  EXPECT_EQ(Sent(), "F00145000000;");
+  EXPECT_EQ(f->HScroll1.Min(), 5000);
+  EXPECT_EQ(f->HScroll1.Max(), 1000);
+  EXPECT_EQ(f->HScroll1.Value(), 2000);
+  Clear();
+  f->FreqDisp.Text = "14025";
+  EXPECT_EQ(Sent(), "F00014025000;");
+  EXPECT_EQ(f->HScroll1.Value(), 14025);
+}
+
+TEST_F(Road, TwentyThreeCentimetresSliderUsesFactorTwo) {
+  f->FreqDisp.Text = "1250000";
+  f->FreqDisp.Text = "1296000";
+  EXPECT_EQ(f->HScroll1.Min(), 30000);
+  EXPECT_EQ(f->HScroll1.Max(), 0);
+  EXPECT_EQ(f->HScroll1.Value(), 28000);
+  EXPECT_EQ(f->VFO.Text(), "-50500");
+}
+
+TEST_F(Road, GeneralCoverageLeavesTheSliderAlone) {
+  f->GeneralCoverage = true;
+  f->FreqDisp.Text = "7050";
+  EXPECT_EQ(f->HScroll1.Value(), 14000);
+  EXPECT_EQ(f->BandCode, 40);
+  EXPECT_EQ(f->BandLow, 14000) << "SetLimits leaves the edges while general coverage is on";
+  EXPECT_EQ(Sent(), "F00007050000;");
+}
+
+TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
+  ShowWindow();
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "";
+  Clear();
+  for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
+  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(Sends(), 4) << "7, 70, 705 and 7050";
+  EXPECT_EQ(Sent().substr(Sent().size() - 13), "F00007050000;");
+  Clear();
+  f->Command38.SetFocus();
+  EXPECT_EQ(Sent(), "F00007050000;");
+}
+
+TEST_F(Road, LostFocusAddsTheSidebandOffsetToTheDial) {
+  struct Case {
+    bool carrier, lower, upper;
+    double dial;
+    const char* vfo;
+  } cases[] = {{true, false, false, 14025, " 5475"},
+               {false, false, true, 14026.8, " 5473.2"},
+               {false, true, false, 14023.2, " 5476.8"}};
+  for (const Case& c : cases) {
+    Display("14025");
+    f->BandCode = 20;
+    f->CarrierMode = c.carrier;
+    f->LowerSideband = c.lower;
+    f->UpperSideband = c.upper;
+    Clear();
+    f->FreqDisp_LostFocus();
+    EXPECT_DOUBLE_EQ(f->Dial(), c.dial);
+    EXPECT_EQ(f->VFO.Text(), c.vfo);
+    EXPECT_EQ(Sent(), "F00014025000;");
+  }
+}
+
+TEST_F(Road, TheDigitalProgramGetsTheDisplayPlusItsOffset) {
+  f->DigitalPokeOn = true;
+  f->DigitalPokeOffset = "1.5";
+  f->FreqDisp.Text = "14074";
+  EXPECT_EQ(f->Freq.Text(), "14075.5");
+}
+
+TEST_F(Road, KnobDotTurnsWithEveryChange) {
+  // the first change after start: higher than the empty previous text, clockwise
+  f->FreqDisp.Text = "14010";
+  EXPECT_EQ(f->Shape15.Left(), 5085);
+  EXPECT_EQ(f->Shape15.Top(), 1980);
+  EXPECT_EQ(f->Shape12.Left(), 5025);
+  EXPECT_EQ(f->Shape12.Top(), 1950);
+  f->FreqDisp.Text = "14010.00";  // equal counts as not higher: anticlockwise
+  EXPECT_EQ(f->Shape15.Left(), 4980);
+  EXPECT_EQ(f->Shape15.Top(), 2100);
+  f->FreqDisp.Text = "14005";
+  EXPECT_EQ(f->Shape15.Left(), 4920);
+  EXPECT_EQ(f->Shape15.Top(), 2175);
+}
+
+TEST_F(Road, NineteenStepsEitherWayComeBackAndTheHaloFollows) {
+  for (bool left : {true, false}) {
+    for (int i = 0; i < 19; ++i) {
+      if (left)
+        f->CircleLeft();
+      else
+        f->CircleRight();
+      EXPECT_EQ(f->Shape12.Left(), f->Shape15.Left() - 60);
+      EXPECT_EQ(f->Shape12.Top(), f->Shape15.Top() - 30);
+      if (i < 18) EXPECT_FALSE(f->Shape15.Left() == 4980 && f->Shape15.Top() == 2100);
+    }
+    EXPECT_EQ(f->Shape15.Left(), 4980);
+    EXPECT_EQ(f->Shape15.Top(), 2100);
+  }
+  f->Shape15.Left = 4981;  // off the ring: nothing moves
+  f->CircleLeft();
+  EXPECT_EQ(f->Shape15.Left(), 4981);
+  EXPECT_EQ(f->Shape15.Top(), 2100);
+}
+
+TEST_F(Road, BaseFrequencyIsKeptPerRigNumberAndPort) {
+  ShowWindow();
+  Display("14025.50");
+  f->FreqDisp_DblClick();
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_EQ(dialogs.prompts()[0], "Base frequency set to 14025.50");
+  EXPECT_EQ(f->BaseFrequency[1][1], "14025.50");
+
+  f->RIGNUMBER = "2";
+  dialogs.shown.clear();
+  f->Command38_Click();
+  EXPECT_EQ(dialogs.prompts(),
+            std::vector<std::string>{"Double click on frequency display to set the default frequency for this rig"});
+  EXPECT_EQ(f->FreqDisp.Text(), "14025.50");
+
+  f->RIGNUMBER = "1";
+  Display("7000");
+  f->BandCode = 40;
+  Clear();
+  f->Command38_Click();
+  EXPECT_EQ(f->FreqDisp.Text(), "14025.50");
+  EXPECT_EQ(f->BandCode, 20);
+  EXPECT_EQ(Sends(), 2) << "by the change and again when the display loses the focus";
+  EXPECT_EQ(f->ActiveControl(), &f->Command38);
+}
+
+TEST_F(Road, BaseFrequencyRecallRunsTheAutomaticMode) {
+  Display("7010");
+  f->FreqDisp_DblClick();
+  f->AMScb.Checked = true;
+  Display("14200");
+  f->Command38_Click();
+  EXPECT_EQ(f->Mode.Caption(), "  CW");
+  EXPECT_NE(Sent().find("CW;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tuningtest

@@ -1,0 +1,85 @@
+#pragma once
+// A started main window with the panel switched on and a text rig whose commands are short
+// and distinct, the serial monitor shown so that everything sent can be read back from it,
+// under a test clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/rig_form.h"
+#include "platform/clock/test_clock.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "rig/debug_form.h"
+#include "tests/support/temp_folder.h"
+#include "tuning/ldisplay.h"
+
+namespace tuningtest {
+
+class TuningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock.processQtEvents = false;
+    f = &ui::Forms::get<mainwin::RigForm>();
+    f->Timer1.Enabled = false;
+    f->Timer2.Enabled = false;
+    f->StartedFlag = true;
+    f->Rport.Text = "1";
+    f->RIGNUMBER = "1";
+    f->RigName = "TEST-RIG";
+    f->RigType = "KENWOOD";
+    rig::RigDefinition& d = f->RigDef;
+    d = {};
+    d.USB = "U;";
+    d.LSB = "L;";
+    d.CWw = "CW;";
+    d.CWn = "CN;";
+    d.FMw = "FM;";
+    d.FMn = "FN;";
+    d.AM = "AM;";
+    d.RTTY = "RT;";
+    d.VFOA = "VA;";
+    d.VFOB = "VB;";
+    d.GetFreq = "FA;";
+    d.ReadFreq = "FB;";
+    d.GenON = "GEN;";
+    d.SetFreq = "F<FREQ11>;";
+    f->ActiveScreenColor = 0x400000;  // the panel is on
+    monitor = &ui::Forms::get<rig::DebugFormF>();
+    monitor->Show();
+    Clear();
+    dialogs.shown.clear();
+  }
+  void TearDown() override { ui::Forms::Reset(); }
+
+  // Everything sent since the last Clear().
+  std::string Sent() { return monitor->AscSend.Text(); }
+  void Clear() {
+    monitor->AscSend.Text = "";
+    monitor->PacketSend.Text = "";
+  }
+  // How many set-frequency commands were sent since the last Clear().
+  int Sends() {
+    const std::string s = Sent();
+    int n = 0;
+    for (size_t at = s.find("F0"); at != std::string::npos; at = s.find("F0", at + 1)) ++n;
+    return n;
+  }
+  // The display shows the frequency without the change road (as a rig reply does).
+  void Display(const std::string& khz) {
+    f->FreqEchoLock = true;
+    f->FreqDisp.Text = khz;
+    f->FreqEchoLock = false;
+  }
+  // The window shown, so that its controls can take the focus.
+  void ShowWindow() { f->Show(); }
+
+  TempFolder folder;
+  clk::TestClock clock;
+  ui::ScriptedDialogs dialogs;
+  mainwin::RigForm* f = nullptr;
+  rig::DebugFormF* monitor = nullptr;
+};
+
+}  // namespace tuningtest

@@ -1,0 +1,85 @@
+// VFO A/B and the split hook.
+#include "tests/tuning/tuning_fixture.h"
+
+namespace tuningtest {
+namespace {
+
+class Vfo : public TuningTest {
+ protected:
+  widgets::CandyButton& Key(int n) {
+    widgets::CandyButton* k[] = {&f->Command2, &f->Command3, &f->Command4,  &f->Command5, &f->Command6,
+                                 &f->Command7, &f->Command19, &f->Command20, &f->Command21};
+    return *k[n - 1];
+  }
+  // Function keys pressed, in order.
+  std::vector<int> pressed;
+  void WatchKeys() {
+    for (int n = 1; n <= 9; ++n) Key(n).Click.connect([this, n] { pressed.push_back(n); });
+  }
+};
+
+TEST_F(Vfo, VfoClicksSelectWaitAndAskForTheFrequency) {
+  const double start = clk::Monotonic();
+  f->VFOB.InputClick();
+  EXPECT_TRUE(f->Shape30.Visible());
+  EXPECT_FALSE(f->Shape29.Visible());
+  EXPECT_EQ(f->VFOB.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(f->VFOA.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(Sent(), "VB;FB;");
+  EXPECT_GE(clk::Monotonic() - start, 1.0);
+  Clear();
+  f->VFOA_Click();
+  EXPECT_TRUE(f->Shape29.Visible());
+  EXPECT_FALSE(f->Shape30.Visible());
+  EXPECT_EQ(Sent(), "VA;FA;");
+}
+
+TEST_F(Vfo, AVfoClickPressesEveryLitSplitKeyInOrder) {
+  WatchKeys();
+  Key(3).Caption = "splt";
+  Key(3).ColorButtonUp = f->LitColor;
+  Key(7).Caption = "SPLT";
+  Key(7).ColorButtonUp = f->LitColor;
+  Key(5).Caption = "SPLT";  // unlit
+  Key(5).ColorButtonUp = f->UnlitColor;
+  f->VFOA_Click();
+  EXPECT_EQ(pressed, (std::vector<int>{3, 7}));
+}
+
+TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
+  f->Switch();  // no split key: nothing
+  EXPECT_EQ(Sent(), "");
+  Key(1).Caption = "SPLT";
+  Key(1).ColorButtonUp = f->LitColor;
+
+  f->XmitDot1.Visible = true;
+  f->Switch();  // MemEnabled empty, nothing kept yet: nothing
+  EXPECT_EQ(f->SplitRxFreq, "");
+  f->XmitDot1.Visible = false;
+  f->Switch();
+  EXPECT_EQ(Sent(), "");
+
+  Display("14020.00");
+  f->MemEnabled.Text = "14025.00";
+  f->XmitDot1.Visible = true;
+  f->Switch();
+  EXPECT_EQ(f->FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(f->SplitRxFreq, "14020.00");
+  EXPECT_EQ(Sent(), "") << "no set-frequency command";
+  f->XmitDot1.Visible = false;
+  f->Switch();
+  EXPECT_EQ(Sent(), "FA;");
+  EXPECT_FALSE(f->FreqEchoLock);
+}
+
+TEST_F(Vfo, DisplayIsCopiedForVfoB) {
+  f->VFOB_Click();
+  f->FreqDisp.Text = "14030";
+  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+  f->VFOA_Click();
+  f->FreqDisp.Text = "14040";
+  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+}
+
+}  // namespace
+}  // namespace tuningtest
