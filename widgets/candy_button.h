@@ -131,6 +131,13 @@ struct CaptionDraw {
 };
 
 class CandyButton : public ui::PictureBox {
+  // state flags first: the properties below may report changes while they are made
+  bool mouseOver_ = false;
+  bool hasFocus_ = false;
+  bool loaded_ = false;
+  bool loading_ = true;
+  bool leaveRequested_ = false;
+
  public:
   CandyButton(ui::Control& parent, std::string name, int index = -1);
   // A button whose stored set is read later (ReadProperties): nothing is drawn until then.
@@ -230,11 +237,6 @@ class CandyButton : public ui::PictureBox {
   uint32_t Plain(vb::Colour c) const;  // translated colour number
   std::optional<vb::Colour> FaceOf(int state) const;
 
-  bool mouseOver_ = false;
-  bool hasFocus_ = false;
-  bool loaded_ = false;
-  bool loading_ = false;
-  bool leaveRequested_ = false;
   int cornerRadius_ = 0;
   std::optional<ShapeGrid> inner_;
   ButtonSurface surface_;

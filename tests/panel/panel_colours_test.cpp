@@ -16,7 +16,9 @@ TEST_F(PanelColours, ThePanelButtonsAreEveryDrawnButtonOfTheWindow) {
   std::set<widgets::CandyButton*> listed(buttons.begin(), buttons.end());
   EXPECT_EQ(listed.size(), 72u) << "no button twice";
   for (ui::Control* c : f->Controls())
-    if (auto* b = dynamic_cast<widgets::CandyButton*>(c)) EXPECT_TRUE(listed.count(b)) << b->Name() << b->Index();
+    if (auto* b = dynamic_cast<widgets::CandyButton*>(c)) {
+      EXPECT_TRUE(listed.count(b)) << b->Name() << b->Index();
+    }
 }
 
 TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {

@@ -143,10 +143,11 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
     Press(c.index);
     EXPECT_EQ(Lit(b), c.lights);
     EXPECT_EQ(dialogs.shown.size(), c.lights ? 0u : 1u);
-    if (!c.lights)
+    if (!c.lights) {
       EXPECT_EQ(dialogs.shown[0].prompt, c.index == 9
-                                             ? "Please select a comm port for N1MM or CWSkimmer in the config menu."
-                                             : "Please select a comm port for Winkeyin in the config menu.");
+                                               ? "Please select a comm port for N1MM or CWSkimmer in the config menu."
+                                               : "Please select a comm port for Winkeyin in the config menu.");
+    }
     // lit: unlit without any check
     b.ColorButtonUp = f->LitColor;
     dialogs.shown.clear();

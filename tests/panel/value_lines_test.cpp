@@ -87,8 +87,12 @@ TEST_F(ValueLines, ColumnsOfBothRows) {
     else f->Label8_MouseDown(ui::vbLeftButton, 0, c.x, 0);
     // (the refresh of the CW group also places the CW speed knob: whole parts compared)
     for (int r = 0; r <= 10; ++r)
-      if (r != c.record) EXPECT_EQ(std::floor(Value(r)), std::floor(before[r])) << "record " << r;
-    if (c.record >= 0) EXPECT_EQ(std::floor(Value(c.record)), before[c.record] + (c.shortNames ? 10 : 1));
+      if (r != c.record) {
+        EXPECT_EQ(std::floor(Value(r)), std::floor(before[r])) << "record " << r;
+      }
+    if (c.record >= 0) {
+      EXPECT_EQ(std::floor(Value(c.record)), before[c.record] + (c.shortNames ? 10 : 1));
+    }
     // the bar's handler sends (the shown filter bar twice), then the click once more
     const std::string sent = c.sent;
     EXPECT_EQ(Wire(), sent.empty() ? "" : sent + sent.substr(0, sent.find(';') + 1));

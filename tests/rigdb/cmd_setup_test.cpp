@@ -218,10 +218,11 @@ TEST_F(CmdSetup, RigTypeCheck) {
     w.Text19.Text = c.text;
     w.RigType_LostFocus();
     EXPECT_EQ(dialogs.shown.size(), c.message ? 1u : 0u);
-    if (c.message)
+    if (c.message) {
       EXPECT_EQ(dialogs.prompts()[0],
-                "You can enter anything in Rig Type but the valid names for receiving packets are Icom, Kenwood, "
-                "Ten-Tec, and Yeasu.");
+                  "You can enter anything in Rig Type but the valid names for receiving packets are Icom, Kenwood, "
+                  "Ten-Tec, and Yeasu.");
+    }
     EXPECT_EQ(w.Text19.Text(), c.text);
   }
 }

@@ -217,7 +217,9 @@ TEST_F(FnScan, LevelStop) {
     main->Timer1_Timer();
     EXPECT_EQ(w.ProgressBar1.Value(), c.level);
     EXPECT_EQ(accessories::ScanSettings().Scanning, !c.stops);
-    if (c.gain == 0) EXPECT_EQ(w.Slider2.Value(), 1);
+    if (c.gain == 0) {
+      EXPECT_EQ(w.Slider2.Value(), 1);
+    }
   }
 }
 

@@ -38,7 +38,9 @@ TEST_F(RigTable, HoldsEveryColumnWithTheKeyFirst) {
   }
   // every exchanged column is in the table
   for (int p = 1; p <= rigdb::kRigCsvValues; ++p)
-    if (!rigdb::RigCsvColumn(p).empty()) EXPECT_TRUE(rs.FieldIndex(rigdb::RigCsvColumn(p))) << p;
+    if (!rigdb::RigCsvColumn(p).empty()) {
+      EXPECT_TRUE(rs.FieldIndex(rigdb::RigCsvColumn(p))) << p;
+    }
 }
 
 TEST_F(RigTable, RefusesLongTextsAndBadFlags) {

@@ -109,7 +109,9 @@ TEST_F(BandPlan, MemoryAndLampOfTheCurrentBand) {
     Pass(c.freq, c.band);
     EXPECT_EQ(f->BandMemory[c.slot].Freq, c.stored ? c.freq : "") << c.freq;
     EXPECT_EQ(f->BandMemory[c.slot].Mode, c.stored ? " USB" : "") << c.freq;
-    if (c.slot <= 14) EXPECT_EQ(Button(c.slot)->ColorButtonUp() == f->LitColor, c.stored) << c.freq;
+    if (c.slot <= 14) {
+      EXPECT_EQ(Button(c.slot)->ColorButtonUp() == f->LitColor, c.stored) << c.freq;
+    }
   }
 }
 

@@ -178,7 +178,9 @@ TEST_F(Road, NineteenStepsEitherWayComeBackAndTheHaloFollows) {
         f->CircleRight();
       EXPECT_EQ(f->Shape12.Left(), f->Shape15.Left() - 60);
       EXPECT_EQ(f->Shape12.Top(), f->Shape15.Top() - 30);
-      if (i < 18) EXPECT_FALSE(f->Shape15.Left() == 4980 && f->Shape15.Top() == 2100);
+      if (i < 18) {
+        EXPECT_FALSE(f->Shape15.Left() == 4980 && f->Shape15.Top() == 2100);
+      }
     }
     EXPECT_EQ(f->Shape15.Left(), 4980);
     EXPECT_EQ(f->Shape15.Top(), 2100);

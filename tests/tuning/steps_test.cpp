@@ -116,7 +116,9 @@ TEST_F(Steps, KnobDrag) {
     const double now = vb::Val(f->FreqDisp.Text());
     EXPECT_EQ(now > 14100, c.up == 1) << c.channel << " " << c.button;
     EXPECT_EQ(now < 14100, c.down == 1) << c.channel << " " << c.button;
-    if (c.up || c.down) EXPECT_EQ(f->KnobLastX, c.x);
+    if (c.up || c.down) {
+      EXPECT_EQ(f->KnobLastX, c.x);
+    }
   }
   f->TuneStep = 10;
   f->Channel.Text = "10";
