@@ -1,15 +1,63 @@
 #include "accessories/set_scan_f.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "accessories/window_files.h"
+#include "main/menus.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "sound/meter_input.h"
+
 namespace accessories {
+
+namespace {
+
+constexpr const char* kStateFile = "SetScanF.txt";
+constexpr const char* kClearTip = "Left click to clear. Right click to set new paramaters";
+
+struct Range {
+  double from, to;
+  int16_t band;
+};
+
+bool In(double f, const Range& r) { return f >= r.from && f <= r.to; }
+
+}  // namespace
 
 ScanSettingsRec& ScanSettings() {
   static ScanSettingsRec settings;
   return settings;
 }
 
+int16_t PresetBand(double kHz) {
+  static constexpr Range kRanges[] = {{14000, 14300, 20}, {21000, 21450, 15}, {28000, 29700, 10},
+                                      {1800, 2000, 160},  {3500, 4500, 80},   {7000, 8500, 40},
+                                      {18068, 18168, 17}, {24890, 24990, 12}, {50000, 54000, 6}};
+  for (const Range& r : kRanges)
+    if (In(kHz, r)) return r.band;
+  return 0;
+}
+
+int16_t LoadBand(double kHz, int16_t previous) {
+  // every test that holds overrides the earlier ones; 18000 (not 28000) and 58000 (not
+  // 54000) are the window's own edges
+  static constexpr Range kTests[] = {{222000, 225000, 220},   {420000, 450000, 440},     {902000, 928000, 35},
+                                     {1240000, 1300000, 23},  {144000, 144800, 2},       {50000, 58000, 6},
+                                     {14000, 14350, 20},      {18000, 29700, 10},        {21000, 21450, 15},
+                                     {7000, 7300, 40},        {3500, 4000, 80},          {1800, 2000, 160}};
+  int16_t band = previous;
+  for (const Range& r : kTests)
+    if (In(kHz, r)) band = r.band;
+  return band;
+}
+
 SetScanF::SetScanF() : ui::Form("SetScanF") {
   Caption = "Set Scan Parameters";
-  Move(0, 0, 3600, 4200);
+  Move(0, 0, 3600, 4500);
   struct Row { ui::Label* label; const char* caption; ui::TextBox* box; };
   Row rows[] = {{&Label4, "Start Freq:", &StartFreq}, {&Label2, "End Freq:", &EndFreq},
                 {&Label3, "Increment:", &Increment}, {&Label1, "Seconds :", &Seconds}};
@@ -20,40 +68,202 @@ SetScanF::SetScanF() : ui::Form("SetScanF") {
   }
   Command4.Move(120, 1800, 1000, 375);
   Command4.Caption = "Scan";
-  Command2.Move(1200, 1800, 1000, 375);
+  Command3.Move(1200, 1800, 1000, 375);
+  Command3.Caption = "Clear";
+  Command2.Move(120, 2260, 1000, 375);
   Command2.Caption = "Start VU";
-  Command1.Move(120, 3300, 1000, 375);
+  Command1.Move(1200, 2260, 1000, 375);
   Command1.Caption = "Close";
-  Label5.Move(120, 2340, 300, 255);
+  Label5.Move(120, 2780, 300, 255);
   Label5.Caption = "VU";
-  ProgressBar1.Move(450, 2340, 1900, 255);
+  ProgressBar1.Move(450, 2780, 1900, 255);
   Slider1.Move(2700, 120, 255, 2500);
   Slider1.Min = 0;
   Slider1.Max = 100;
   Slider1.SmallChange = 1;
   Slider1.LargeChange = 5;
-  Label6.Move(120, 2700, 1500, 255);
+  Label6.Move(120, 3140, 1500, 255);
   Label6.Caption = "VU Sensitivity";
-  Slider2.Move(120, 2960, 2200, 255);
+  Slider2.Move(120, 3400, 2200, 255);
   Slider2.Min = 0;
   Slider2.Max = 10;
   Slider2.SmallChange = 1;
   Slider2.LargeChange = 5;
+  SSS.Caption = "Set Sound Source";
+
   Command4.Click.set([this] { Command4_Click(); });
   Command2.Click.set([this] { Command2_Click(); });
-  Command1.Click.set([this] { ui::Forms::Unload(*this); });
+  Command1.Click.set([this] { Command1_Click(); });
+  Command3.MouseDown.set([this](int b, int s, float x, float y) { Command3_MouseDown(b, s, x, y); });
+  Command3.MouseMove.set([this](int b, int s, float x, float y) { Command3_MouseMove(b, s, x, y); });
+  StartFreq.Change.set([this] { StartFreq_Change(); });
+  EndFreq.Change.set([this] { EndFreq_Change(); });
+  Increment.Change.set([this] { Increment_Change(); });
+  Seconds.Change.set([this] { Seconds_Change(); });
+  for (ui::TextBox* box : {&StartFreq, &EndFreq, &Increment, &Seconds})
+    box->GotFocus.set([box] {
+      box->SelStart = 0;
+      box->SelLength = static_cast<int>(box->Text().size());
+    });
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i) items[static_cast<size_t>(i)]->Click.set([this, i] { SoundItem_Click(i - 1); });
 }
 
+// ---- load and unload ----------------------------------------------------------------------
+
 void SetScanF::Form_Load() {
+  mainwin::SetTopMost(*this, vb::True);
   ProgressBar1.Max = 128;
   ProgressBar1.Min = 0;
+  sound::CaptureBytes = 800;
   Slider1.Value = 90;
+
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (main) {
+    // beside the main window on its left, 100 twips apart, kept on the screen
+    Top = main->Top();
+    Left = std::max(0.0, main->Left() - (Width() + 100));
+  }
+
+  auto& scan = ScanSettings();
+  Seconds.Text = NumText(scan.DwellSeconds);
+  StartFreq.Text = NumText(scan.StartKHz);
+  EndFreq.Text = NumText(scan.EndKHz);
+  Increment.Text = NumText(scan.StepKHz);
+
+  DF.Caption = "Microsoft Sound Mapper";
+  const auto names = sound::CaptureDeviceNames();
+  auto items = SoundItems();
+  for (int n = 0; n <= 8; ++n) {
+    // devices 9 and above get no item; items without a device are not offered
+    const bool device = n < static_cast<int>(names.size());
+    ui::Menu& item = *items[static_cast<size_t>(n + 1)];
+    item.Caption = device ? names[static_cast<size_t>(n)] : "";
+    item.Visible = device;
+  }
+
+  ReadState();
+
+  if (main) ScanBand = LoadBand(vb::Val(main->FreqDisp.Text()), ScanBand);
+}
+
+void SetScanF::ReadState() {
+  if (!files::Exists(kStateFile)) return;  // nothing restored, SetSound not called
+  auto lines = files::ReadLines(kStateFile).value_or(std::vector<std::string>{});
+  auto items = SoundItems();
+  for (size_t i = 0; i < lines.size() && i < 12; ++i) {
+    const std::string& line = lines[i];
+    if (i < 2) {
+      // a value outside the slider's range leaves it as it is
+      ui::ScrollBar& slider = i == 0 ? static_cast<ui::ScrollBar&>(Slider1) : static_cast<ui::ScrollBar&>(Slider2);
+      if (auto v = vb::CInt(vb::Val(line))) slider.Value = *v;
+    } else if (vb::UCase(line) == "TRUE") {
+      items[i - 2]->Checked = true;
+    }
+  }
+  SetSound();
+}
+
+void SetScanF::WriteState() {
+  files::TextWriter out(kStateFile);
+  out.Line(vb::Str(Slider1.Value()));
+  out.Line(vb::Str(Slider2.Value()));
+  for (auto* item : SoundItems()) out.Line(item->Checked() ? "True" : "False");
+  out.Close();  // a file that cannot be written keeps its old contents
 }
 
 void SetScanF::Form_Unload(int&) {
-  ScanSettings().VuStop = false;
+  auto& scan = ScanSettings();
+  scan.VuStop = false;
+  sound::CloseMeterInput();
   Command2.Caption = "Start VU";
+  WriteState();
+  scan.VuStop = false;
 }
+
+// ---- sound source -------------------------------------------------------------------------
+
+void SetScanF::SetSound() {
+  int16_t device = -1;
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i)
+    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
+  sound::CaptureDevice = device;
+}
+
+void SetScanF::SoundItem_Click(int item) {
+  auto items = SoundItems();
+  for (int i = 0; i < 10; ++i) {
+    ui::Menu& m = *items[static_cast<size_t>(i)];
+    m.Checked = i == item + 1 ? !m.Checked() : false;
+  }
+  SetSound();
+}
+
+// ---- buttons and boxes --------------------------------------------------------------------
+
+void SetScanF::Command1_Click() {
+  const double s = vb::Val(StartFreq.Text());
+  const double e = vb::Val(EndFreq.Text());
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  const double u = main ? vb::Val(main->ToF.Caption()) : 0;
+  if (!EndFreq.Text().empty() && (u < e || s >= e)) {
+    ui::MsgBox("Invalid End Frequency", ui::vbOKOnly);
+    return;
+  }
+  ui::Forms::Unload(*this);
+}
+
+void SetScanF::Command2_Click() {
+  auto& scan = ScanSettings();
+  if (!scan.VuStop) {
+    // only an open input feeds the level stop: the fast timer would read a closed one
+    if (!sound::OpenMeterInput()) return;
+    scan.VuStop = true;
+    Command2.Caption = "Stop VU";
+  } else {
+    scan.VuStop = false;
+    sound::CloseMeterInput();
+    Command2.Caption = "Start VU";
+  }
+}
+
+void SetScanF::Command3_MouseDown(int Button, int, float, float) {
+  if (Button == ui::vbLeftButton) {
+    Seconds.Text = "";
+    StartFreq.Text = "";
+    EndFreq.Text = "";
+    Increment.Text = "";
+    return;
+  }
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  const double f = main ? vb::Val(main->FreqDisp.Text()) : 0;
+  if (const int16_t band = PresetBand(f)) ScanBand = band;
+  const char* start = nullptr;
+  const char* end = nullptr;
+  switch (ScanBand) {
+    case 160: start = "1800", end = "1860"; break;
+    case 80: start = "3500", end = "3560"; break;
+    case 40: start = "7000", end = "7060"; break;
+    case 20: start = "14000", end = "14060"; break;
+    case 15: start = "21000", end = "21060"; break;
+    case 10: start = "28000", end = "28060"; break;
+    default: break;
+  }
+  if (start) {
+    StartFreq.Text = start;
+    EndFreq.Text = end;
+  }
+  Seconds.Text = ".5";
+  Increment.Text = ".5";
+  auto& scan = ScanSettings();
+  scan.DwellSeconds = vb::Val(Seconds.Text());
+  scan.StartKHz = vb::Val(StartFreq.Text());
+  scan.EndKHz = vb::Val(EndFreq.Text());
+  scan.StepKHz = vb::Val(Increment.Text());
+}
+
+void SetScanF::Command3_MouseMove(int, int, float, float) { Command3.ToolTipText = kClearTip; }
 
 void SetScanF::Command4_Click() {
   if (Command4.Caption() == "Scan") {
@@ -65,14 +275,9 @@ void SetScanF::Command4_Click() {
   }
 }
 
-void SetScanF::Command2_Click() {
-  if (!ScanSettings().VuStop) {
-    ScanSettings().VuStop = true;
-    Command2.Caption = "Stop VU";
-  } else {
-    ScanSettings().VuStop = false;
-    Command2.Caption = "Start VU";
-  }
-}
+void SetScanF::StartFreq_Change() { ScanSettings().StartKHz = vb::Val(StartFreq.Text()); }
+void SetScanF::EndFreq_Change() { ScanSettings().EndKHz = vb::Val(EndFreq.Text()); }
+void SetScanF::Increment_Change() { ScanSettings().StepKHz = vb::Val(Increment.Text()); }
+void SetScanF::Seconds_Change() { ScanSettings().DwellSeconds = vb::Val(Seconds.Text()); }
 
 }  // namespace accessories

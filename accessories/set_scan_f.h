@@ -1,6 +1,11 @@
 #pragma once
-// The band-scan settings window and the band-scan settings it owns. The scan itself is
-// stepped by the main window's fast timer.
+// The band-scan settings window "Set Scan Parameters" and the band-scan settings it owns:
+// start, end, step and dwell of the scan, the Scan/Stop button whose caption "Stop" makes
+// the main window's fast timer step the scan, the audio-level stop (threshold Slider1,
+// gain Slider2, level ProgressBar1, all read by that timer), band presets and the level
+// meter's capture device. Slider positions and the device choice are kept in
+// "SetScanF.txt".
+#include <array>
 #include <cstdint>
 
 #include "platform/ui/controls.h"
@@ -22,13 +27,40 @@ struct ScanSettingsRec {
 // One for the program's lifetime.
 ScanSettingsRec& ScanSettings();
 
+// The band code of the scan presets (160, 80, 40, 20, 17, 15, 12, 10, 6, and from the load
+// also 220, 440, 35, 23, 2): the last band recognised; read only by the preset button.
+inline int16_t ScanBand = 0;
+
+// The band of the preset button for a frequency in kHz (first hit of nine ranges), or 0.
+int16_t PresetBand(double kHz);
+// The band the window's load recognises (each hit of twelve tests overrides the last), or
+// `previous` when none holds.
+int16_t LoadBand(double kHz, int16_t previous);
+
 class SetScanF : public ui::Form {
  public:
   SetScanF();
+
+  // Public procedure: CaptureDevice from the sound-source menu's check marks.
+  void SetSound();
+
+  // Event procedures.
+  void Command1_Click();  // Close, after the end-frequency check
+  void Command2_Click();  // level stop on / off
+  void Command3_MouseDown(int Button, int Shift, float X, float Y);  // clear / preset
+  void Command3_MouseMove(int Button, int Shift, float X, float Y);
+  void Command4_Click();  // Scan / Stop
+  void StartFreq_Change();
+  void EndFreq_Change();
+  void Increment_Change();
+  void Seconds_Change();
+  void SoundItem_Click(int item);  // DF (-1) or S0..S8
+
   ui::Label Label4{*this, "Label4"}, Label2{*this, "Label2"}, Label3{*this, "Label3"}, Label1{*this, "Label1"};
   ui::TextBox StartFreq{*this, "StartFreq"}, EndFreq{*this, "EndFreq"}, Increment{*this, "Increment"},
       Seconds{*this, "Seconds"};
   ui::CommandButton Command4{*this, "Command4"};  // "Scan" / "Stop"
+  ui::CommandButton Command3{*this, "Command3"};  // "Clear"
   ui::CommandButton Command2{*this, "Command2"};  // "Start VU" / "Stop VU"
   ui::CommandButton Command1{*this, "Command1"};  // "Close"
   widgets::ProgressBar ProgressBar1{*this, "ProgressBar1"};
@@ -36,13 +68,20 @@ class SetScanF : public ui::Form {
   ui::VScrollBar Slider1{*this, "Slider1"};       // threshold 0..100
   ui::HScrollBar Slider2{*this, "Slider2"};       // gain 0..10
   ui::Label Label6{*this, "Label6"};              // "VU Sensitivity"
-
-  void Command4_Click();
-  void Command2_Click();
+  ui::Menu SSS{*this, "SSS"};                     // "Set Sound Source"
+  ui::Menu DF{SSS, "DF"};
+  ui::Menu S0{SSS, "S0"}, S1{SSS, "S1"}, S2{SSS, "S2"}, S3{SSS, "S3"}, S4{SSS, "S4"}, S5{SSS, "S5"},
+      S6{SSS, "S6"}, S7{SSS, "S7"}, S8{SSS, "S8"};
+  // DF, S0 .. S8
+  std::array<ui::Menu*, 10> SoundItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8}; }
 
  protected:
   void Form_Load() override;
   void Form_Unload(int& Cancel) override;
+
+ private:
+  void ReadState();
+  void WriteState();
 };
 
 }  // namespace accessories

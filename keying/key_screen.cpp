@@ -1,12 +1,299 @@
 #include "keying/key_screen.h"
 
+#include "keying/digital_link.h"
+#include "keying/edit_f.h"
+#include "keying/send_state.h"
+#include "keying/send_windows.h"
+#include "keying/sound_out.h"
+#include "main/rig_form.h"
+#include "platform/basic/resume.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+
 namespace keying {
+
+namespace {
+
+// The macro from its fourth character, at most 1024 characters.
+std::string MacroBody(int index) {
+  if (index < 0 || index > 12) return {};
+  return vb::Mid(MacroTexts[static_cast<size_t>(index)], 4, 1024);
+}
+
+}  // namespace
 
 KeyScreen::KeyScreen() : ui::Form("KeyScreen") {
   Caption = "CW/ Rtty Keyer";
-  Move(0, 0, 9000, 3600);
-  LocalCW.Move(120, 3000, 1200, 255);
-  Timer1.Interval = 0;
+  Move(0, 0, 9090, 2010);
+  Label2.Move(120, 60, 4000, 255);
+  Label2.Caption = "Touch Enter to stop transmitting";
+  CWText.Move(120, 330, 8760, 315);
+  for (int i = 0; i < 12; ++i) Command2(i).Move(120 + i * 735, 750, 705, 375);
+  Command3.Move(120, 1230, 1000, 315);
+  Command3.Caption = "Functions";
+  Label1.Move(1240, 1260, 4600, 255);
+  Label1.Caption = "Right Click on function key to set the value";
+  LocalCW.Move(6000, 1230, 1000, 315);
+  LocalCW.Caption = "Audio";
+  Command1.Move(7880, 1230, 1000, 315);
+  Command1.Caption = "Close";
+  Timer1.Interval = 1;
+  Timer1.Enabled = true;
+
+  CWText.KeyPress.set([this](int& k) { CWText_KeyPress(k); });
+  CWText.KeyDown.set([this](int& c, int s) { CWText_KeyDown(c, s); });
+  CWText.GotFocus.set([this] { CWText_GotFocus(); });
+  Command2.WireEach([this](ui::CommandButton& b) {
+    b.MouseDown.set([this, i = b.Index()](int button, int shift, float x, float y) {
+      Command2_MouseDown(i, button, shift, x, y);
+    });
+  });
+  Command3.Click.set([this] { Command3_Click(); });
+  Command1.Click.set([this] { Command1_Click(); });
+  LocalCW.Click.set([this] { LocalCW_Click(); });
+  Timer1.Timer.set([this] { Timer1_Timer(); });
+}
+
+void KeyScreen::Form_Load() {
+  ui::SetTopMost(*this, true);
+  auto lines = files::ReadLines(PosFile);
+  if (!lines || lines->empty()) return;
+  const auto& l = *lines;
+  Left = vb::Val(l[0]);
+  if (l.size() < 2) return;
+  Top = vb::Val(l[1]);
+  size_t next = 2;
+  for (int i = 0; i < 12; ++i, ++next) {
+    if (next >= l.size()) return;
+    MacroTexts[static_cast<size_t>(i)] = l[next];
+  }
+  if (next < l.size()) {
+    const double v = vb::Int(vb::Val(l[next]));
+    if (v >= 0 && v <= 2) LocalCW.Value = static_cast<int>(v);  // its click handler runs
+  }
+}
+
+void KeyScreen::Form_Activate() {
+  if (!Visible()) return;
+  CWText.SetFocus();
+  CWText.SelStart = static_cast<int>(CWText.Text().size());
+  for (int i = 0; i < 12; ++i)
+    if (!MacroTexts[static_cast<size_t>(i)].empty()) Command2(i).Caption = vb::Left(MacroTexts[static_cast<size_t>(i)], 3);
+}
+
+void KeyScreen::Form_Unload(int&) {
+  EndTransmitLook();
+  if (WindowState() != ui::vbNormal) return;
+  files::TextWriter w(PosFile);
+  w.Line(vb::PrintNumber(Left()));
+  w.Line(vb::PrintNumber(Top()));
+  for (int i = 0; i < 12; ++i) w.Line(MacroTexts[static_cast<size_t>(i)]);
+  w.Line(vb::PrintNumber(LocalCW.Value()));
+  w.Close();
+}
+
+void KeyScreen::Command1_Click() { ui::Forms::Unload(*this); }
+
+void KeyScreen::CWText_KeyPress(int& KeyAscii) {
+  ui::FormRef<KeyScreen> me(this);
+  StopMacro = true;
+  if (KeyAscii == 27) SendAbort = true;
+  if (KeyAscii > 96) KeyAscii -= 32;
+  if (KeyAscii > 31) {
+    SendTypedCharacter(KeyAscii);
+    if (!me) return;
+  }
+  if (KeyAscii == 5) {
+    KeyAscii = 0;
+    auto& editor = ui::Forms::get<EditF>();
+    editor.Show();
+    editor.Text1.SetFocus();
+  }
+  if (KeyAscii == 13) {
+    ShutIt();
+    if (!me) return;
+    EndTransmitLook();
+    if (ui::Forms::Visible<EditF>()) {
+      ui::Forms::get<EditF>().Text1.SetFocus();
+      KeyAscii = 0;
+    }
+  }
+}
+
+void KeyScreen::CWText_KeyDown(int& KeyCode, int) {
+  ui::FormRef<KeyScreen> me(this);
+  StopMacro = false;
+  if (KeyCode == 27) {
+    SendAbort = true;
+    StopMacro = true;
+    SendKeyerAbort();
+  }
+  // F1..F13: macros 0..12 (F14 and above have none)
+  if (KeyCode >= 112 && KeyCode <= 124) {
+    const int m = KeyCode - 112;
+    MacroShowing = true;
+    MacroIndex = static_cast<int16_t>(m);
+    CWText.SetFocus();
+    CWText.Text = MacroBody(m);
+    SendX(m);
+    if (!me) return;
+    StopMacro = false;
+    MacroShowing = false;
+  }
+}
+
+void KeyScreen::CWText_GotFocus() { CWText.Text = MacroShowing ? MacroBody(MacroIndex) : std::string(); }
+
+void KeyScreen::Command2_MouseDown(int Index, int Button, int, float, float) {
+  ui::FormRef<KeyScreen> me(this);
+  if (Button == ui::vbRightButton) {
+    if (EditMacro(Index) && !MacroTexts[static_cast<size_t>(Index)].empty())
+      Command2(Index).Caption = vb::Left(MacroTexts[static_cast<size_t>(Index)], 3);
+    return;
+  }
+  StopMacro = false;
+  MacroShowing = true;
+  MacroIndex = static_cast<int16_t>(Index);
+  CWText.SetFocus();
+  CWText.Text = MacroBody(Index);
+  CWText.SelStart = static_cast<int>(CWText.Text().size());
+  SendX(Index);
+  if (!me) return;
+  CWText.SetFocus();
+  MacroPause();
+  if (!me) return;
+  MacroShowing = false;
+}
+
+void KeyScreen::Command3_Click() {
+  std::string text;
+  for (int i = 1; i <= 12; ++i) text += "F" + std::to_string(i) + " = " + MacroTexts[static_cast<size_t>(i - 1)] + "\n";
+  ui::MsgBox(text);
+}
+
+void KeyScreen::SendX(int index) {
+  if (index < 0 || index > 12) return;
+  auto& f = mainwin::Main();
+  ui::FormRef<mainwin::RigForm> main(&f);
+  f.XmitDot1.Visible = true;
+  clk::DoEvents();
+  if (!main) return;
+  bool aborted = false;
+  // the macro is read afresh for each character: it may be edited meanwhile
+  for (long long i = 4; i <= vb::Len(MacroTexts[static_cast<size_t>(index)]); ++i) {
+    const std::string c = vb::Mid(MacroTexts[static_cast<size_t>(index)], i, 1);
+    if (DigitalShown()) {
+      if (f.CatPttMode == 1) f.SendData("XSETALPHA");
+      if (Digital().Active()) {
+        if (SendAbort) {
+          aborted = true;
+          break;
+        }
+        Digital().Transmit(true);
+        Digital().SendText(c);
+      }
+    } else {
+      f.SendChar1(vb::Val(f.CWSpeed.Text()), vb::Asc(c), vb::Val(f.SendTone.Text()), f.SpeakerOn, 0, 0);
+      if (!main) return;
+      if (StopMacro) break;
+    }
+    if (!main) return;
+  }
+  if (!aborted && DigitalShown()) {
+    // until the modem has sent everything (a modem that stops counting down is left after 10 s)
+    int last = Digital().TxPending();
+    double since = clk::Monotonic();
+    while (last > 0 && !clk::ShuttingDown() && clk::Monotonic() - since < 10) {
+      clk::DoEvents();
+      if (!main) return;
+      const int now = Digital().TxPending();
+      if (now != last) since = clk::Monotonic();
+      last = now;
+    }
+    clk::Wait(2.0);
+    if (!main) return;
+    aborted = true;
+  }
+  if (aborted) {
+    ShutIt();
+    if (!main) return;
+  }
+  if (!f.KeyerSending) f.XmitDot1.Visible = false;
+  f.KeyDownHeld = false;
+}
+
+void KeyScreen::ShutIt() {
+  if (!DigitalShown()) return;
+  auto& f = mainwin::Main();
+  if (Digital().Active()) {
+    Digital().RxRequest(true);
+    f.SendData("XSETBRAVO");
+    f.SendData("XSETBRAVO");
+  }
+  if (f.CatPttMode == 1) {
+    f.SendData("XSETBRAVO");
+    f.SendData("XSETBRAVO");
+  }
+}
+
+void KeyScreen::LocalCW_Click() {
+  if (LocalCW.Value() != 1) return;
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  if (!f || !f->StartedFlag) return;
+  vb::ResumeNext([&] {
+    if (auto old = SideToneBuffer(1)) old->Stop();
+  });
+  const float sixth = static_cast<float>(vb::Int(f->Sliders[3].Value) / 6);
+  const double rate = vb::Val(vb::Trim(vb::StrSingle(sixth))) * 326.5;
+  auto tone = LoadWaveBuffer("cw.wav", 1, rate);
+  if (!tone) return;
+  tone->Play(0);
+  tone->Play(1);
+  tone->SetVolume(-10000);
+  if (ui::Forms::alive(f)) f->SideTone = tone;
+}
+
+void KeyScreen::Timer1_Timer() {
+  if (LocalCWText.empty() || LocalCWPlaying) return;
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  if (!f) return;
+  ui::FormRef<mainwin::RigForm> main(f);
+  SendAbort = false;
+  f->XmitDot1.Visible = true;
+  f->TuneIt.ColorButtonUp = f->LitColor;
+  f->Switch();
+  clk::DoEvents();
+  if (!main) {
+    LocalCWPlaying = false;
+    return;
+  }
+  do {
+    // a keyer client's bytes go first: its characters join the queue
+    if (f->MSComm4.PortOpen() && f->MSComm4.InBufferCount() > 0) clk::DoEvents();
+    if (!main || clk::ShuttingDown()) {
+      LocalCWPlaying = false;
+      return;
+    }
+    LocalCWPlaying = true;
+    if (SendAbort) {
+      LocalCWText.clear();
+      break;
+    }
+    const std::string code = vb::Left(LocalCWText, 2);
+    LocalCWText = vb::Mid(LocalCWText, 3);
+    f->sendwave(code, vb::Val(f->CWSpeed.Text()) / 2.5, 1, 0);
+    if (!main) {
+      LocalCWPlaying = false;
+      return;
+    }
+  } while (!LocalCWText.empty());
+  f->XmitDot1.Visible = false;
+  f->TuneIt.ColorButtonUp = f->UnlitColor;
+  f->Switch();
+  SendAbort = false;
+  LocalCWPlaying = false;
 }
 
 }  // namespace keying

@@ -1,74 +1,54 @@
+// The Morse entry SendChar1, the Key Transmitter button and the keying procedures' wiring.
 #include "keying/keying.h"
 
-#include <cctype>
+#include <stdexcept>
 
+#include "keying/kvo32.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
+#include "ports/rig_speed_f.h"
+#include "sound/spec_display.h"
 
 namespace keying {
 
-void Keying::SendChar1(double speed, double code, double tone, double output, double mode, double scale) {}
-
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+LibrarySendCharFn ProgramLibrary() {
+  return [](const LibraryCall& c, std::string& error) -> std::optional<int16_t> {
+    Kvo32& lib = KeyingLibrary();
+    auto r = lib.SendChar(c.tone, c.speed, c.code, c.portCode, c.output, c.scale, c.mode, c.dtrSense,
+                          c.paddlePort, c.paddleMode, c.handle);
+    if (!r) error = lib.Error();
+    return r;
+  };
 }
 
-// The value of one or two hexadecimal digits; -1 when the text is not hexadecimal.
-int HexValue(std::string_view s) {
-  if (s.empty()) return -1;
-  int v = 0;
-  for (char c : s) {
-    int d = HexDigit(c);
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
+// VB's CInt: halves to even, and a value outside 16 bits is the overflow error.
+int16_t Int16(double v) {
+  auto r = vb::CInt(v);
+  if (!r) throw std::overflow_error("Overflow");
+  return *r;
 }
 
 }  // namespace
 
-std::string Keying::Converthex1(std::string hex) {
-  hex = vb::Trim(hex);
-  if (hex.size() == 1) hex = "0" + hex;
-  // one pass over the positions of the trimmed text: a blank is cut out and the pass goes
-  // on behind it, so of two blanks in a row the second stays
-  const long long length = vb::Len(hex);
-  for (long long i = 1; i <= length; ++i)
-    if (vb::Mid(hex, i, 1) == " ") hex = vb::Left(hex, i - 1) + vb::Mid(hex, i + 1, 255);
-
-  std::string out;
-  const long long n = vb::Len(hex);
-  if (n <= 2) {
-    int v = HexValue(hex);
-    if (v < 0) return {};
-    out += static_cast<char>(v);
-    return out;
-  }
-  // pairs from the right end leftwards: the last pair first; an odd first digit is dropped
-  for (long long pos = n - 1; pos >= 1; pos -= 2) {
-    int v = HexValue(vb::Mid(hex, pos, 2));
-    if (v < 0) return {};
-    out += static_cast<char>(v);
-  }
-  return out;
+LibrarySendCharFn& LibrarySendChar() {
+  static LibrarySendCharFn fn = ProgramLibrary();
+  return fn;
 }
+void ResetLibrarySendChar() { LibrarySendChar() = ProgramLibrary(); }
 
-void Keying::OpenLink(comm::CommPort& port, int number) {
-  port.RThreshold(1);
-  if (port.PortOpen()) port.PortOpen(false);
-  if (!port.CommPortNumber(number)) return;
-  port.Settings("19200,N,8,1");
-  port.InputLen(1);
-  // set before the open so the lines take this state at once (an open never keys)
-  port.RTSEnable(true);
-  port.DTREnable(false);
-  port.PortOpen(true);
+int16_t Keying::KeyingPortCode(std::string_view line) {
+  static const struct {
+    const char* line;
+    int16_t code;
+  } codes[] = {{"LPT1", 1}, {"LPT2", 2}, {"COM1", 3}, {"COM2", 4}, {"COM3", 5},
+               {"COM4", 26}, {"COM5", 7}, {"COM6", 8}, {"COM7", 9}, {"COM8", 10}};
+  for (const auto& c : codes)
+    if (line == c.line) return c.code;
+  return 0;
 }
 
 int Keying::KeyerPortNumber(int rigPort) {
@@ -78,55 +58,143 @@ int Keying::KeyerPortNumber(int rigPort) {
   return 0;
 }
 
-void Keying::OpenPort(double port) {
-  auto& c = F().MSComm2;
-  if (c.PortOpen()) c.PortOpen(false);
-  c.RThreshold(1);
-  if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
-  c.Settings("1200,N,8,1");
-  c.InputLen(255);
-  // set before the open so the lines take this state at once (an open never keys)
-  c.RTSEnable(false);
-  c.DTREnable(true);
-  if (!c.PortOpen(true)) ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbOKOnly);
+int Keying::CurrentKeyerPort() {
+  const double port = vb::Int(vb::Val(F().Rport.Text()));
+  if (port < 0 || port > 8) return 0;
+  return KeyerPortNumber(static_cast<int>(port));
 }
 
-void Keying::InitComm1(std::string_view) {
-  auto& f = F();
-  if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.Rport.Text() == "0") return;
-  auto& c = f.MSComm2;
-  c.RThreshold(1);
-  if (c.PortOpen()) c.PortOpen(false);
-  const auto rigPort = vb::CInt(vb::Int(vb::Val(f.Rport.Text())));
-  const int p = rigPort ? KeyerPortNumber(*rigPort) : 0;
-  if (p == 0) return;
-  if (!c.CommPortNumber(p)) return;
-  c.Settings("1200,N,8,1");
-  c.InputLen(1);
-  c.RTSEnable(true);
-  c.DTREnable(false);
-  if (!c.PortOpen(true))
-    ui::MsgBox(c.LastError() + " Unable to open WINKEYER output port " + std::to_string(p) + ". Possible Conflict.",
-               ui::vbOKOnly);
+bool Keying::KeyerDeviceOnKeyingPort() {
+  const int n = CurrentKeyerPort();
+  if (n == 0) return false;
+  // reading the port settings window's list loads that window, hidden
+  return vb::UCase(ui::Forms::get<ports::RigSpeedF>().ComPort(n - 1).Text()) == "WINKEY";
 }
 
-void Keying::InitComm2(std::string_view) {
+void Keying::SendChar1(double speed, double code, double tone, double output, double mode, double scale) {
   auto& f = F();
-  if (f.RigName == "NONE" || f.CWSKIMMER == 0 || f.CWSKIMMER == 19 || !f.Visible()) return;
-  OpenLink(f.MSComm3, f.CWSKIMMER);
+  ui::FormRef<mainwin::RigForm> me(&f);
+  try {
+    // no scale of its own: the caller's default when it gives one, else the usual scale
+    if (vb::Val(f.PDOFFSET) < 10) f.PDOFFSET = vb::Str(scale >= 10 ? scale : kDefaultScale);
+    if (code == 60) return;
+
+    if (KeyerDeviceOnKeyingPort()) {
+      const int n = CurrentKeyerPort();
+      auto& port = f.MSComm2;
+      if (ui::Forms::Visible<sound::SpecDisplay>()) {
+        KeyerSending = true;
+        f.XmitDot1.Visible = true;
+      }
+      if (n != port.CommPortNumber() || !port.PortOpen()) {
+        OpenPort(n);
+        if (!me) return;
+      }
+      if (code == 253) {
+        if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("01"));
+        clk::DoEvents();
+        if (!me) return;
+        KeyDownHeld = true;
+      } else if (KeyDownHeld) {
+        KeyDownHeld = false;
+        if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("00"));
+        clk::DoEvents();
+      } else if (port.PortOpen()) {
+        const int16_t c = Int16(code);
+        if (c < 0 || c > 255) throw std::invalid_argument("Invalid procedure call or argument");
+        port.Output(std::string(1, static_cast<char>(c)));
+      }
+      return;
+    }
+
+    if (f.PADDLELPT > 0) f.PADDLECOM = f.PADDLELPT;
+    const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+    const std::string line =
+        rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
+    LibraryCall call;
+    call.portCode = KeyingPortCode(line);
+    call.dtrSense = INVERT == 0 ? 0 : 1;
+    // code 253 on a serial line leaves DTR keyed: the key stays down until the next character
+    if (code == 253 && call.portCode > 2) call.dtrSense = call.dtrSense == 0 ? 1 : 0;
+    call.tone = Int16(tone);
+    call.speed = Int16(speed);
+    call.code = Int16(code);
+    call.output = Int16(output);
+    call.scale = Int16(vb::Val(f.PDOFFSET));
+    call.mode = Int16(mode);
+    call.paddlePort = f.PADDLECOM;
+    call.paddleMode = 0;
+    call.handle = 0;
+    // without a keying line the library keys nothing; only its speaker and sound-card
+    // outputs would still be heard
+    if (call.portCode == 0 && call.output != 1 && call.output != 32) return;
+    std::string error;
+    if (!LibrarySendChar()(call, error)) throw std::runtime_error(error);
+  } catch (const std::exception& e) {
+    const std::string description = e.what();
+    ui::MsgBox(description);
+    if (vb::InStr(vb::UCase(description), "KVO32.DLL") > 0)
+      ui::MsgBox(
+          "Most likely the previous error was caused because of missing ntportdrv. Please download and execute "
+          "NTPortDrvSetup.exe from the website");
+  }
 }
 
-void Keying::InitComm3(std::string_view) {
+void Keying::TuneIt_Click() {
   auto& f = F();
-  if (f.RigName == "NONE" || f.WinkeyInPort == 0 || f.WinkeyInPort == 8 || !f.Visible()) return;
-  OpenLink(f.MSComm4, f.WinkeyInPort);
+  if (vb::InStr(f.Mode.Caption(), "CW") == 0) {
+    if (f.XmitDot1.Visible()) {
+      f.XmitDot1.Visible = false;
+      f.TuneIt.ColorButtonUp = f.UnlitColor;
+      f.Switch();
+      f.SendData("XBR");
+    } else {
+      f.XmitDot1.Visible = true;
+      f.TuneIt.ColorButtonUp = f.LitColor;
+      f.Switch();
+      f.SendData("XAL");
+    }
+    return;
+  }
+  const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+  const std::string line =
+      rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
+  // a rig port without any keying line is the same as "NONE"
+  if (line == "NONE" || line.empty()) {
+    ui::MsgBox("Please select a keyer port in the config setup.");
+    return;
+  }
+  ui::FormRef<mainwin::RigForm> me(&f);
+  if (!f.XmitDot1.Visible()) {
+    SendChar1(20, 253, 700, 0, 0, 0);
+    if (!me) return;
+    f.XmitDot1.Visible = true;
+    f.TuneIt.ColorButtonUp = f.LitColor;
+  } else {
+    SendChar1(20, 69, 700, 0, 0, 0);
+    if (!me) return;
+    f.XmitDot1.Visible = false;
+    f.TuneIt.ColorButtonUp = f.UnlitColor;
+  }
+  f.Switch();
 }
 
-void Keying::Rport_Change() {
+void Keying::TuneIt_MouseMove(int, int, float, float) {
   auto& f = F();
-  const double port = vb::Val(f.Rport.Text());
-  if (port == WINKEY1 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("00"));
-  if (port == WINKEY2 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("01"));
+  f.TuneIt.ToolTipText = "Key CW";
+  f.SwitchColor("");
+}
+
+void Keying::WireKeying() {
+  auto& f = F();
+  f.TuneIt.Click.set([this] { TuneIt_Click(); });
+  f.TuneIt.MouseMove.set([this](int b, int s, float x, float y) { TuneIt_MouseMove(b, s, x, y); });
+  f.CWSpeed.Change.set([this] { CWSpeed_Change(); });
+  f.CWSpeed.MouseMove.set([this](int b, int s, float x, float y) { CWSpeed_MouseMove(b, s, x, y); });
+  f.Rport.Change.set([this] { Rport_Change(); });
+  f.MSComm2.OnComm.set([this] { MSComm2_OnComm(); });
+  f.MSComm3.OnComm.set([this] { MSComm3_OnComm(); });
+  f.MSComm4.OnComm.set([this] { MSComm4_OnComm(); });
 }
 
 }  // namespace keying

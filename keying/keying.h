@@ -1,10 +1,13 @@
 #pragma once
 // Procedures of the main window for Morse keying and the links to other station programs:
-// the single Morse entry, the keyer device's byte builder, the two virtual-port links
-// (emulated rig on MSComm3, keyer input on MSComm4) and the rig-port box's keyer output
-// selection.
+// the single Morse entry SendChar1 and its two outputs (the keyer device on MSComm2 and the
+// keying library), the Key Transmitter button, the keyer device's host-mode link, the
+// local side-tone player's character timing, the keyer-input pass-through (MSComm4) and the
+// emulated Kenwood rig (MSComm3).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,42 +20,120 @@ class RigForm;
 
 namespace keying {
 
+// One call of the keying library's SendChar, as SendChar1 makes it.
+struct LibraryCall {
+  int16_t tone = 0, speed = 0, code = 0, portCode = 0, output = 0, scale = 0, mode = 0, dtrSense = 0,
+          paddlePort = 0, paddleMode = 0;
+  int32_t handle = 0;
+  bool operator==(const LibraryCall&) const = default;
+};
+// How SendChar1 reaches the library: the result, or nullopt with the reason in `error`.
+// The program's binding (KeyingLibrary()) unless replaced (tests).
+using LibrarySendCharFn = std::function<std::optional<int16_t>(const LibraryCall&, std::string& error)>;
+LibrarySendCharFn& LibrarySendChar();
+void ResetLibrarySendChar();
+
 class Keying {
  public:
-  // The single Morse entry: speed, character code, tone (Hz), output, mode, scale. Code 255
-  // at start-up is where a keyer device's port is opened and started; the keyer device and
-  // the keying library are attached by the keying subsystem.
+  // ---- Morse entry
+
+  // The single Morse entry: speed, character code, tone (Hz), output, mode and scale
+  // default. With the keyer device on the current keying port the character goes to it as
+  // one byte (code 253 holds the key down, the next call lets it up instead of sending);
+  // otherwise the keying library keys it on the keying line. Code 60 ("<") sends nothing.
+  // Failures are reported in a message box and the character is lost.
   void SendChar1(double speed, double code, double tone, double output, double mode, double scale);
+  // KeyingPortCode of a keying line ("LPT1" 1, "COM4" 26, "NONE" 0 ...; exact case).
+  static int16_t KeyingPortCode(std::string_view keyingLine);
+  // The element-time scale used when PDOFFSET holds less than 10 and the caller gives none.
+  static constexpr int kDefaultScale = 7000;
+
+  // ---- Key Transmitter button
+  void TuneIt_Click();
+  void TuneIt_MouseMove(int Button, int Shift, float X, float Y);
+
+  // ---- keyer device link (MSComm2, 1200,N,8,1)
 
   // Hexadecimal text to bytes ("15" gives the byte 0x15; "0102" gives 02 01; text that is
   // not hexadecimal gives nothing).
   std::string Converthex1(std::string hex);
-
-  // Opens the keyer device's port MSComm2 on COM `port` (1200,N,8,1, RTS off, DTR on);
-  // "Unable to open port. Possible Conflict." when it does not open. The keyer's start-up
-  // exchange comes with the keyer device link.
+  // Opens MSComm2 on COM `port` (RTS off, DTR on, input length 255) and runs the keyer's
+  // start-up exchange; "Unable to open port. Possible Conflict." when it does not open.
   void OpenPort(double port);
   // Opens MSComm2 on the keying port of the current rig port when that is "COM1".."COM8"
-  // (1200,N,8,1, RTS on, DTR off), without any exchange. Nothing for the rig "NONE", a
-  // hidden main window or rig port "0".
+  // (RTS on, DTR off, input length 1), without any exchange. Nothing for the rig "NONE",
+  // a hidden main window or rig port "0".
   void InitComm1(std::string_view unused = {});
-  // The COM number of the keying port of a rig port ("COM3" gives 3); 0 for "LPT1", "LPT2",
-  // "NONE", other texts and rig ports outside 0..8.
+  // The keyer's start-up exchange (host open, defaults, speed, outputs, speed pot).
+  void InitWinkey();
+  // The COM number of the keying port of a rig port ("COM3" gives 3); 0 for "LPT1",
+  // "LPT2", "NONE", other texts and rig ports outside 0..8.
   int KeyerPortNumber(int rigPort);
-
-  // Opens the emulated-rig link MSComm3 on port CWSKIMMER at 19200,N,8,1 (RTS on, DTR
-  // off). Nothing for the rig model "NONE", a port of 0 or 19, or a hidden main window; a
-  // port that does not open stays closed without a message.
-  void InitComm2(std::string_view unused = {});
-  // The same for the keyer-input link MSComm4 on port WinkeyInPort (not 0 or 8).
-  void InitComm3(std::string_view unused = {});
-
+  // The COM number of the keying port of the current rig port (Rport), or 0.
+  int CurrentKeyerPort();
+  // The keyer-device test: the keying port of the current rig port is a COM port whose
+  // device in the port settings window reads "WINKEY" (any case).
+  bool KeyerDeviceOnKeyingPort();
+  // Receive event of MSComm2 and the receive path: keyer status, relay to MSComm4.
+  void MSComm2_OnComm();
+  void KeyBack();
+  // Speed box: 02 and the speed to the keyer device; tooltip "CW Speed".
+  void CWSpeed_Change();
+  void CWSpeed_MouseMove(int Button, int Shift, float X, float Y);
   // Change of the rig-port box: selects the keyer device's output KEY1 (1D 00) or KEY2
   // (1D 01) when the new rig port is WINKEY1 or WINKEY2 and the keyer port is open.
   void Rport_Change();
 
+  // ---- keyer-input pass-through (MSComm4, 19200,N,8,1)
+
+  // Opens MSComm4 on WinkeyInPort (not 0 or 8); nothing for the rig "NONE" or a hidden
+  // main window; "Unable to open WINKEY INPUT port n. Possible Conflict." on failure.
+  void InitComm3(std::string_view unused = {});
+  void MSComm4_OnComm();
+  // The relay: a client's bytes to the keyer device while CandyButton1(5) is lit, its
+  // readable characters to the local side tone, its speed commands into CWSpeed.
+  void GetWInkey();
+  // Hexadecimal text as a number; characters that are not hexadecimal count 0 but keep
+  // their place ("1G" 16, "14" 20). Throws std::overflow_error beyond 32 bits.
+  static int32_t HexToLong(const std::string& text);
+
+  // ---- emulated Kenwood rig (MSComm3, 19200,N,8,1)
+
+  // Opens MSComm3 on CWSKIMMER (not 0 or 19); nothing for the rig "NONE" or a hidden main
+  // window; "Unable to open N1MM/CWSkimmer port n. Possible Conflict." on failure (once
+  // until the port opens again).
+  void InitComm2(std::string_view unused = {});
+  void MSComm3_OnComm();
+  // Reads the waiting requests into RcvBuffer and, while CandyButton1(9) or (5) is lit,
+  // answers and obeys them.
+  void GetDatax(std::string_view unused = {});
+  // Writes the answer of a request kind ("FA", "FB", "IF"; others nothing) with the
+  // displayed frequency to MSComm3 while a link button is lit.
+  void SendFreqx(std::string& kind);
+  // The answer text of a kind for a displayed frequency (kHz).
+  static std::string AnswerFor(std::string_view kind, double khz);
+  // The displayed frequency (kHz) as 11 digits of Hz.
+  static std::string FrequencyDigits(double khz);
+  static int HiByte(int32_t n) { return static_cast<int>((static_cast<uint32_t>(n) & 0xFF00u) >> 8); }
+  static int LoByte(int32_t n) { return static_cast<int>(static_cast<uint32_t>(n) & 0xFFu); }
+
+  // ---- local side tone: one character as a pattern of tone and silence
+
+  // Plays the character of a code (text holding a number) at `rate`; code 60 plays nothing.
+  void sendwave(std::string code, double rate, int channel, int volume);
+  // Plays a pattern of ".", "-" and " " on channel 1..4 (sound-buffer slots 1..4): tone
+  // at `volume` (channel 1: -500), silence -10000; t(n) = n x 0.00046 / rate seconds.
+  void DelayTwo(std::string pattern, double rate, int channel, int volume);
+  // The pattern of a character code ("" when it has none).
+  static std::string MorsePattern(int code);
+
+  // Connects the event procedures of the keying controls and ports (main window load).
+  void WireKeying();
+
   bool KeyerSending = false;  // text went to the keyer device; its status is asked each second
   bool KeyerIdle = false;     // from the keyer device's status bytes
+  bool KeyDownHeld = false;   // the keyer device holds the key down (code 253)
+  bool KeyBackActive = false, GetWInkeyActive = false;  // re-entry guards of the two relays
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
   int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
   std::shared_ptr<SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
@@ -62,6 +143,11 @@ class Keying {
 
  private:
   static void OpenLink(comm::CommPort& port, int number);
+  bool LinkLit();
+  void DecodeRequests();
+  void ShowRequestedFrequency(const std::string& khz);
+  void SendKeyer(std::initializer_list<const char*> hexPieces);
+  std::string linkFailure_[2];  // last open failure shown for MSComm3 / MSComm4
 };
 
 }  // namespace keying

@@ -43,7 +43,7 @@ void RigForm::Form_Load() {
     if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();
   });
   MouseMove.set([this](int, int, float, float) { Text6.Visible = false; });
-  Rport.Change.set([this] { Rport_Change(); });
+  WireKeying();
   LoadSteps();
 }
 void RigForm::Form_Activate() { ActivateSteps(); }

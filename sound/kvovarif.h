@@ -1,21 +1,124 @@
 #pragma once
-// The digital-mode window: mode and speed boxes of its two channels and the sound-device
-// menus "Sound RX" and "Sound TX".
+// The digital-mode window "KVO Digital Interface" around the digital modem: mode, speed and
+// carrier boxes, view and filter buttons, the sub channel, transmit and receive windows,
+// twelve macro buttons, the sound-device menus "Sound RX" and "Sound TX" and the settings
+// file "MMVARI.POS".
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "sound/modem.h"
+#include "sound/modem_controls.h"
 
 namespace sound {
+
+// Set at every activation of the digital-mode window, cleared when it unloads: while set,
+// the send windows feed the modem and received text is shown.
+inline bool DigitalActive = false;
 
 class KVOVARIF : public ui::Form {
  public:
   KVOVARIF();
+  ~KVOVARIF() override;
 
+  static constexpr const char* PosFile = "MMVARI.POS";
+  static constexpr const char* SoundMapper = "Microsoft Sound Mapper";
+
+  Modem& MMVARI() { return *modem_; }
+  int32_t ModemHandle = 0;
+  int32_t TxSentCount = 0;
+  int16_t ViewClickFreq = 0;
+
+  // ---- life cycle, layout, sound-device menus
+  void ex_Click();
+  void FillDeviceMenus();
+  void SoundItem_Click(ui::Menu& item);
+  void SetSound();
+  std::string DeviceString();  // what SetSound hands to the modem
+
+  // ---- tuning and displays
+  void DullIt(int x);
+  void MoveLft();
+  void MoveRgt();
+  int16_t GetViewIndex();
+  void Dual_Click();
+  void CBMode_Click(int i);
+  void CBSpeed_Click(int i);
+  void CBRX_Click();
+  void CBTX_Click();
+  void BtnNET_Click();
+  void BtnAFC_Click(int i);
+  void BtnBPF_Click(int i);
+  void BtnFFT_Click(int i);
+  void HSW_Change();
+  void XMMVView_FreqClick(int16_t f);
+  void mnuPopup_Click();
+  void mnuSetNotch_Click();
+  void mnuDelAllNotches_Click();
+  void mnuTxCarrier_Click();
+  void MMVARI_Draw();
+  void MMVARI_Level();
+  void MMVARI_SpeedChange(int16_t ch, double speed);
+  void MMVARI_Timing(int16_t ch, int32_t v, bool ms);
+  void MMVARI_TxCarrierChange(int16_t f);
+  void MMVARI_RxCarrierChange(int16_t ch, int16_t f);
+  void MMVARI_NetChange(int16_t s);
+  void MMVARI_ModeChange(int16_t ch, int16_t m, const std::string& text);
+
+  // ---- transmit and receive
+  void BtnTX_Click();
+  void BtnTX_AltClick();
+  void BtnTXOFF_Click();
+  void TxWindow_GotFocus();
+  void TxWindow_KeyPress(int& KeyAscii);
+  void MMVARI_TxNext();
+  void MMVARI_TxState(int16_t s);
+  void MMVARI_TxSwitch(int16_t s);
+  void MMVARI_RxChar(int16_t ch, const std::string& c, int32_t v);
+  void RxWindow_KeyPress(int Index, int& KeyAscii);
+  void Command2_MouseDown(int Index, int Button, int Shift, float X, float Y);
+  void SF_Click();
+  void AppendRxChar(int16_t ch, const std::string& c);
+  void TrimRxText(int16_t ch);
+
+  // The receive items DF, S0 .. S9 and the transmit items TXDF, TXS0 .. TXS9, in order.
+  std::vector<ui::Menu*> RxItems();
+  std::vector<ui::Menu*> TxItems();
+
+  // ---- controls
+  ModemView XMMVView{*this, "XMMVView"};
+  ModemView XMMVView1{*this, "XMMVView1"};
+  ModemView AFCLvl{*this, "AFCLvl"};
+  ui::ControlArray<ModemLevel> XMMVLvl{*this, "XMMVLvl", {0, 1}};
+  ui::ControlArray<ModemButton> BtnAFC{*this, "BtnAFC", {0, 1}};
+  ModemButton BtnNET{*this, "BtnNET"};
+  ui::ControlArray<ModemButton> BtnFFT{*this, "BtnFFT", {0, 1, 2, 3}};
+  ui::ControlArray<ModemButton> BtnBPF{*this, "BtnBPF", {0, 1, 2, 3}};
+  ModemButton Dual{*this, "Dual"};
+  ModemButton BtnTX{*this, "BtnTX"};
+  ModemButton BtnTXOFF{*this, "BtnTXOFF"};
   ui::ControlArray<ui::ComboBox> CBMode{*this, "CBMode", {0, 1}};
   ui::ControlArray<ui::ComboBox> CBSpeed{*this, "CBSpeed", {0, 1}};
+  ui::ComboBox CBRX{*this, "CBRX"};
+  ui::ComboBox CBTX{*this, "CBTX"};
+  ui::ControlArray<ui::TextBox> RxWindow{*this, "RxWindow", {0, 1}};
+  ui::TextBox TxWindow{*this, "TxWindow"};
+  ui::HScrollBar HSW{*this, "HSW"};
+  ui::Label LFQ{*this, "LFQ"};
+  ui::ControlArray<ui::Label> LSN{*this, "LSN", {0, 1}};
+  ui::ControlArray<ui::Label> LTiming{*this, "LTiming", {0, 1}};
+  ui::Label LLang{*this, "LLang"};
+  ui::ControlArray<ui::CommandButton> Command2{*this, "Command2", 12};
+  ui::CommandButton Command3{*this, "Command3"};  // hidden spacer
+  ui::CommandButton Command4{*this, "Command4"};  // "<"
+  ui::CommandButton Command5{*this, "Command5"};  // ">"
 
+  ui::Menu FL{*this, "FL"};  // "File"
+  ui::Menu ex{FL, "ex"}, SF{FL, "SF"};
   ui::Menu SS{*this, "SS"};  // "Sound RX"
   ui::Menu DF{SS, "DF"}, S0{SS, "S0"}, S1{SS, "S1"}, S2{SS, "S2"}, S3{SS, "S3"}, S4{SS, "S4"}, S5{SS, "S5"},
       S6{SS, "S6"}, S7{SS, "S7"}, S8{SS, "S8"}, S9{SS, "S9"};
@@ -23,10 +126,27 @@ class KVOVARIF : public ui::Form {
   ui::Menu TXDF{STX, "TXDF"}, TXS0{STX, "TXS0"}, TXS1{STX, "TXS1"}, TXS2{STX, "TXS2"}, TXS3{STX, "TXS3"},
       TXS4{STX, "TXS4"}, TXS5{STX, "TXS5"}, TXS6{STX, "TXS6"}, TXS7{STX, "TXS7"}, TXS8{STX, "TXS8"},
       TXS9{STX, "TXS9"};
+  ui::Menu mnuPopup{*this, "mnuPopup"};
+  ui::Menu mnuSetNotch{mnuPopup, "mnuSetNotch"}, mnuDelAllNotches{mnuPopup, "mnuDelAllNotches"},
+      mnuSep{mnuPopup, "mnuSep"}, mnuTxCarrier{mnuPopup, "mnuTxCarrier"};
 
-  // The receive items DF, S0 .. S9 and the transmit items TXDF, TXS0 .. TXS9, in order.
-  std::vector<ui::Menu*> RxItems();
-  std::vector<ui::Menu*> TxItems();
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_Resize() override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  void Layout();
+  void Wire();
+  void ReadPos();
+  void WritePos();
+  void ApplyView();
+  void SyncViewButtons();
+  void Search(int direction);
+  std::vector<ui::Control*> SubChannel();
+  std::unique_ptr<Modem> modem_;
+  bool resizing_ = false;
 };
 
 }  // namespace sound

@@ -1,13 +1,20 @@
 #include "sound/meter_input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
+#include "platform/audio/capture.h"
+#include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "sound/spec_display.h"
 
 namespace sound {
 
 namespace {
+
 std::function<int16_t()>& Source() {
   static std::function<int16_t()> source;
   return source;
@@ -16,34 +23,160 @@ std::vector<std::string>& DeviceNames() {
   static std::vector<std::string> names;
   return names;
 }
-bool& Open() {
-  static bool open = false;
-  return open;
+
+struct Meter {
+  audio::WaveIn in;
+  audio::CaptureBuffer buffers[2];
+  bool open = false;      // the capture is open
+  bool sourced = false;   // opened on the test's peak source
+};
+Meter& M() {
+  static Meter m;
+  return m;
 }
+
+struct SpecCapture {
+  audio::WaveIn in;
+  audio::CaptureBuffer buffer;
+  int32_t rate = 0;
+};
+SpecCapture& S() {
+  static SpecCapture s;
+  return s;
+}
+
+void Report(const audio::WaveIn& in, int result) {
+  if (result != audio::kCaptureOk) ui::MsgBox(in.ErrorText(result), ui::vbOKOnly);
+}
+
+// A buffer duration plus a second, at most five seconds (design D5).
+double WaitBound(size_t bytes, int bytesPerSecond) {
+  return std::min(5.0, static_cast<double>(bytes) / bytesPerSecond + 1.0);
+}
+
 }  // namespace
 
 void SetMeterPeakSource(std::function<int16_t()> source) { Source() = std::move(source); }
 
-int16_t ReadMeterPeak() {
-  if (!Source()) return 0;  // no capture device attached: silence
-  return std::clamp<int16_t>(Source()(), 0, 128);
-}
-
 bool OpenMeterInput() {
-  if (!Source()) {
-    ui::MsgBox("No sound input device could be opened.");
+  Meter& m = M();
+  if (m.open || m.sourced) CloseMeterInput();  // a second open does not leave the first device behind
+  if (Source()) {
+    m.sourced = true;
+    return true;
+  }
+  if (CaptureBytes <= 0) return false;
+  for (auto& b : m.buffers) {
+    b = {};
+    b.data.assign(static_cast<size_t>(CaptureBytes), 0);
+  }
+  const int r = m.in.Open(CaptureDevice, {8000, 8});
+  if (r != audio::kCaptureOk) {
+    Report(m.in, r);
     return false;
   }
-  Open() = true;
+  for (auto& b : m.buffers) Report(m.in, m.in.Prepare(b));
+  for (auto& b : m.buffers) Report(m.in, m.in.AddBuffer(b));
+  m.in.Start();
+  m.open = true;
   return true;
 }
 
-void CloseMeterInput() { Open() = false; }
+void CloseMeterInput() {
+  Meter& m = M();
+  m.sourced = false;
+  if (!m.open) return;
+  m.in.Reset();
+  m.in.Stop();
+  for (auto& b : m.buffers) {
+    m.in.Unprepare(b);
+    b = {};
+  }
+  m.in.Close();
+  m.open = false;
+}
 
-bool MeterInputOpen() { return Open(); }
+bool MeterInputOpen() { return M().open || M().sourced; }
 
-std::vector<std::string> CaptureDeviceNames() { return DeviceNames(); }
+int16_t ReadMeterPeak() {
+  if (Source()) return std::clamp<int16_t>(Source()(), 0, 128);
+  Meter& m = M();
+  if (!m.open) return 0;  // the callers arm the level stop even when the meter did not open
+  audio::CaptureBuffer& b = m.buffers[0];
+  if (!m.in.WaitDone(b, WaitBound(b.data.size(), 8000))) return 0;
+  const std::vector<uint8_t> copy = b.data;  // the whole buffer, however long
+  m.in.AddBuffer(b);
+  int16_t peak = 0;
+  for (uint8_t byte : copy) {
+    const int16_t d = static_cast<int16_t>(std::abs(static_cast<int>(byte) - 128));
+    if (d > peak) peak = d;
+  }
+  return peak;
+}
+
+std::vector<std::string> CaptureDeviceNames() {
+  if (!DeviceNames().empty()) return DeviceNames();
+  std::vector<std::string> names;
+  for (auto& d : audio::CaptureDevices()) names.push_back(d.name);
+  return names;
+}
 
 void SetCaptureDeviceNames(std::vector<std::string> names) { DeviceNames() = std::move(names); }
+
+// ---- analyser input
+
+bool OpenSpecInput() {
+  SpecCapture& s = S();
+  if (!SpecInputOpen) {
+    double rate = 48000;
+    if (auto* w = ui::Forms::find<SpecDisplay>()) rate = vb::RoundHalfEven(vb::Val(w->cboSRate.Text()));
+    if (CaptureBytes <= 0 || rate <= 0 || rate > 1e6) {
+      ui::MsgBox("The sound input format is not supported.", ui::vbOKOnly);
+      return false;
+    }
+    s.buffer = {};
+    s.buffer.data.assign(static_cast<size_t>(CaptureBytes), 0);
+    const int r = s.in.Open(CaptureDevice, {static_cast<int>(rate), 16});
+    if (r != audio::kCaptureOk) {
+      Report(s.in, r);
+      return false;
+    }
+    s.rate = static_cast<int32_t>(rate);
+  }
+  Report(s.in, s.in.Prepare(s.buffer));
+  s.in.Start();
+  Report(s.in, s.in.AddBuffer(s.buffer));
+  SpecInputOpen = true;
+  return true;
+}
+
+void CloseSpecInput() {
+  SpecCapture& s = S();
+  SpecInputOpen = false;
+  s.in.Reset();
+  s.in.Stop();
+  s.in.Unprepare(s.buffer);
+  s.buffer = {};
+  s.in.Close();
+  s.rate = 0;
+}
+
+bool SpecBufferDone() {
+  SpecCapture& s = S();
+  return s.in.IsOpen() && s.in.Done(s.buffer);
+}
+
+void GetSample(int32_t i, double& out) {
+  const auto& d = S().buffer.data;
+  const size_t at = 2 * static_cast<size_t>(i);
+  if (i < 0 || at + 1 >= d.size()) {  // the buffer is shorter than the FFT asks for
+    out = 0;
+    return;
+  }
+  const auto v = static_cast<int16_t>(d[at] | (d[at + 1] << 8));
+  out = v / 32768.0;
+}
+
+int32_t SpecInputRate() { return S().rate; }
 
 }  // namespace sound

@@ -1,6 +1,8 @@
 #pragma once
-// The audio level meter input used by the band scan's and the function-record scan's
-// level stop.
+// Wave capture shared by the level meter (module SoundMeter: 8000 samples a second, 8 bits,
+// for the band scan's audio-level stop) and the analyser input (module Module3: 16 bits at
+// the analyser's rate, one buffer polled by the analysis loop). No callbacks: buffers are
+// queued and their done flags polled.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -8,27 +10,46 @@
 
 namespace sound {
 
-// The capture device the meter opens: -1 the system's default input, 0 upward a device.
-inline int16_t CaptureDevice = -1;
-// Bytes of each capture buffer (8000 one-byte samples a second).
+// The capture device of both captures: -1 the system's default input, 0 upward a device
+// of audio::CaptureDevices(). 0 when the program starts.
+inline int16_t CaptureDevice = 0;
+// Bytes of each capture buffer, read when a capture opens; the scan windows set 800, the
+// analyser 2 x its FFT size. Whichever wrote last wins.
 inline int32_t CaptureBytes = 800;
 
-// Opens the meter input on CaptureDevice. False, after a message box, when no input can
-// be opened (no capture back end is attached).
+// ---- level meter
+// Opens the meter on CaptureDevice (8000 Hz, 8 bits, two buffers of CaptureBytes). False,
+// after a message box with the device's error text, when the device does not open.
 bool OpenMeterInput();
-// Closes the meter input; nothing happens when none is open.
+// Stops and closes the meter; nothing happens when none is open.
 void CloseMeterInput();
 bool MeterInputOpen();
-
-// The peak of the latest meter buffer: the largest distance of its 8-bit samples from 128
-// (0 to 128). The wait for a buffer is bounded; without an open meter input it gives 0.
+// The peak of the next filled meter buffer 0: the largest distance of its bytes from 128
+// (0 to 128); the buffer is queued again. Waits without serving events, at most a bounded
+// time; gives 0 when the meter is not open or nothing arrives.
 int16_t ReadMeterPeak();
 
-// Where the peaks come from (the capture back end; tests give their own). Empty: none.
+// Test hook: a peak source stands in for the meter's capture. Empty: the real capture.
 void SetMeterPeakSource(std::function<int16_t()> source);
 
-// Names of the capture devices, device 0 first, as the capture back end reports them.
+// Names of the capture devices, device 0 first (the capture back end's list unless a test
+// set names).
 std::vector<std::string> CaptureDeviceNames();
 void SetCaptureDeviceNames(std::vector<std::string> names);
+
+// ---- analyser input
+inline bool SpecInputOpen = false;  // the analyser capture is open
+// Opens the analyser capture when it is not open (rate from the analyser's rate box,
+// 16 bits, one buffer of CaptureBytes) and queues its buffer; when it is open, queues the
+// buffer again. False, after a message box, when the device does not open.
+bool OpenSpecInput();
+// Stops and closes the analyser capture.
+void CloseSpecInput();
+// The done flag of the analyser buffer (the device is serviced first).
+bool SpecBufferDone();
+// Sample i of the analyser buffer / 32768 (-1 .. 32767/32768); 0 outside the buffer.
+void GetSample(int32_t i, double& out);
+// The rate the analyser capture was opened with (0 when closed).
+int32_t SpecInputRate();
 
 }  // namespace sound

@@ -1,12 +1,223 @@
 #pragma once
-// The audio spectrum analyser and Morse decoder window.
+// The audio spectrum analyser and Morse decoder window: capture, FFT and dB spectrum with
+// normal / max-hold / average traces, a 1000 x 1000 graph with trace memory and difference,
+// the keying strip, the Morse tone detector and character decoder with their controls, and
+// the settings file "SpecDisplay.pos".
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control_array.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "sound/morse_decoder.h"
+#include "sound/rich_text.h"
 
 namespace sound {
+
+// Program-wide analyser flags.
+inline bool AnalyserActivated = false;     // set at the first activation, cleared at unload
+inline bool AnalyserStartPending = false;  // set at load; the loop's start clears it
+inline bool AnalyserStop = false;          // ends the analysis loop
+inline int16_t StripFrameCount = 0;        // frames since the keying strip last drew
+
+// The in-place radix-2 decimation-in-time FFT (forward, unscaled) as the analyser has it:
+// bit reversal first, twiddles by recurrence from 3.14159. n must be a power of two up to
+// 16384 and re and im at least n long; anything else leaves the arrays as they are.
+void DoFFT(int16_t n, std::vector<double>& re, std::vector<double>& im);
 
 class SpecDisplay : public ui::Form {
  public:
   SpecDisplay();
+
+  static constexpr const char* PosFile = "SpecDisplay.pos";
+  static constexpr const char* SoundMapper = "Microsoft Sound Mapper";
+  static constexpr vb::Colour Red = 0xFF;
+
+  // ---- analysis (loop, FFT, spectrum)
+  void Timer1_Timer();
+  // One pass of the analysis loop; false once the loop has ended (the window unloads).
+  bool AnalyserPass();
+  void GetAudio();
+  void DrawSpectrum();
+
+  // ---- display
+  void DetectTone(int32_t lastBin);  // screen mapping and the Morse tone pass
+  void DrawGrid();
+  void DrawTrace(vb::Colour colour);
+  void WaterFall(int16_t& strength);
+  void CR_Click();
+  void Picture1_MouseDown(int Button, int Shift, float X, float Y);  // X, Y in graph units
+  void Redraw();  // DetectTone(N / 2) then DrawTrace
+  void SpanChanged();
+
+  // ---- window and settings
+  void LoadItVV();
+  void WritePos();
+  void CmdSwitch_Click();
+  void cboBins_Click();
+  void cboSRate_Click();
+  void Combo1_Click();
+  void SS_Click();
+  void SPH_Click();
+  void ABT_Click();
+
+  // ---- decoder controls
+  void DCW_Click();
+  void Command1_Click();   // Close
+  void Command2_Click();   // Sync
+  void Command3_Click();   // > faster
+  void Command4_Click();   // Lock Speed
+  void Command5_Click();   // Filter
+  void Command6_Click();   // Clear
+  void Command7_Click();   // < slower
+  void Command8_MouseDown(int Button, int Shift, float X, float Y);  // Lock Freq
+  void Command9_Click();   // centre step <
+  void Command10_Click();  // centre step >
+  void Command11_Click();  // AGC
+  void CenterF_Change();
+  void Thresh_Change();
+  void CrossIt_Change();
+  void DecoderPause();     // the 50 ms pause of the focus handlers while decoding
+  void Timer2_Timer();
+  void Check1_Click();
+  void hh_Click();
+  void SpeedStep(double factor);
+
+  // ---- analysis state
+  double FftSize = 4096;
+  std::vector<double> FftRe = std::vector<double>(16385), FftIm = std::vector<double>(16385);
+  std::vector<double> SpectrumDb = std::vector<double>(8194);
+  vb::Colour TraceColour = 0x10FF10;
+  int32_t SampleRate = 48000;
+
+  // ---- display state
+  std::vector<double> TraceX = std::vector<double>(8194), TraceY = std::vector<double>(8194),
+                      Trace2Y = std::vector<double>(8194), Trace2Db = std::vector<double>(8194);
+  float RefLevel = 0, DbPerDiv = 10, Trace2Offset = 0;
+  bool ShowTrace2 = false, TraceDifference = false;
+  vb::Colour GridColour = 0xFFFFFF, BackColour = 0;
+  float StripX = 0;
+  bool StripStarted = false;
+  struct StripLine {
+    double x1, y1, x2, y2;
+    vb::Colour colour;
+  };
+  std::vector<StripLine> Strip;       // the keying strip's drawing
+  std::vector<StripLine> StripSaved;  // Picture3: the strip as it was when the scope was hidden
+  bool CaptureRunning = false;
+  int ActivationCount = 0;
+
+  // ---- Morse character decoder (state in Morse())
+  void MakeChar();
+  void DECode(int16_t unused = 0);
+  void GapStep();
+  void CheckStuff();
+
+  // ---- controls: graph, strip, labels
+  ui::PictureBox Picture1{*this, "Picture1"};
+  ui::PictureBox Picture2{*this, "Picture2"};
+  ui::PictureBox Picture3{*this, "Picture3"};
+  ui::PictureBox Picture4{*this, "Picture4"};
+  ui::PictureBox Picture5{*this, "Picture5"};
+  ui::ControlArray<ui::Label> Label9{*this, "Label9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+  ui::Timer Timer1{*this, "Timer1"};
+  ui::Timer Timer2{*this, "Timer2"};
+
+  // sampling
+  ui::Frame Frame1{*this, "Frame1"};  // "Sampling"
+  ui::Label LabelBins{Frame1, "LabelBins"}, LabelRate{Frame1, "LabelRate"}, LabelDevice{Frame1, "LabelDevice"};
+  ui::ComboBox cboBins{Frame1, "cboBins"};
+  ui::ComboBox cboSRate{Frame1, "cboSRate"};
+  ui::ComboBox Combo1{Frame1, "Combo1"};
+  ui::CommandButton CmdSwitch{Frame1, "CmdSwitch"};
+
+  // trace options and display settings
+  ui::Frame Frame2{*this, "Frame2"};
+  ui::OptionButton optNormal{Frame2, "optNormal"}, optMaxhold{Frame2, "optMaxhold"}, optAverage{Frame2, "optAverage"};
+  ui::HScrollBar scrAVG{*this, "scrAVG"};
+  ui::Label lblAV{*this, "lblAV"};
+  ui::VScrollBar scrReflvl{*this, "scrReflvl"};
+  ui::Label lblReflvl{*this, "lblReflvl"};
+  ui::VScrollBar scrdBdiv{*this, "scrdBdiv"};
+  ui::Label lbldBdiv{*this, "lbldBdiv"};
+  ui::VScrollBar scrT2Offset{*this, "scrT2Offset"};
+  ui::Label lblT2Offset{*this, "lblT2Offset"};
+  ui::HScrollBar scrGridBrightness{*this, "scrGridBrightness"};
+  ui::HScrollBar scrBckBrightness{*this, "scrBckBrightness"};
+  ui::HScrollBar scrUpdateTime{*this, "scrUpdateTime"};
+  ui::Label LabelFMin{*this, "LabelFMin"}, LabelFMax{*this, "LabelFMax"};
+  ui::TextBox txtFMin{*this, "txtFMin"};
+  ui::TextBox txtFMax{*this, "txtFMax"};
+  ui::CheckBox chkBW{*this, "chkBW"}, chkSmall{*this, "chkSmall"}, chkOverWrite{*this, "chkOverWrite"};
+  ui::CommandButton cmdStore{*this, "cmdStore"}, cmdDisplaytrace{*this, "cmdDisplaytrace"},
+      cmdTracemath{*this, "cmdTracemath"};
+
+  // decoder
+  ui::CommandButton Command1{*this, "Command1"}, Command2{*this, "Command2"}, Command3{*this, "Command3"},
+      Command4{*this, "Command4"}, Command5{*this, "Command5"}, Command6{*this, "Command6"},
+      Command7{*this, "Command7"}, Command8{*this, "Command8"}, Command9{*this, "Command9"},
+      Command10{*this, "Command10"}, Command11{*this, "Command11"};
+  ui::Shape Shape1{*this, "Shape1"}, Shape2{*this, "Shape2"}, Shape3{*this, "Shape3"}, Shape4{*this, "Shape4"};
+  ui::HScrollBar CenterF{*this, "CenterF"};
+  ui::VScrollBar Thresh{*this, "Thresh"};
+  ui::VScrollBar CrossIt{*this, "CrossIt"};
+  ui::VScrollBar VScroll2{*this, "VScroll2"};
+  ui::Label CWSp{*this, "CWSp"}, Label13{*this, "Label13"}, Label14{*this, "Label14"};
+  ui::TextBox RichTextBox1{*this, "RichTextBox1"};
+  RichText Decoded{RichTextBox1};
+  ui::CheckBox Check1{*this, "Check1"};
+  ui::CheckBox CompoundCB{*this, "CompoundCB"}, SeperateCB{*this, "SeperateCB"}, SlowCPU{*this, "SlowCPU"},
+      AltSetup{*this, "AltSetup"};
+
+  // menus
+  ui::Menu SS{*this, "SS"};    // "Setup" / "Close Setup"
+  ui::Menu DCW{*this, "DCW"};  // "Decode CW" / "Stop Decode"
+  ui::Menu CR{*this, "CR"};    // "Hide Scope" / "View Scope"
+  ui::Menu hh{*this, "hh"};    // "CW Help"
+  ui::Menu SPH{*this, "SPH"};  // "Spectrum Display Help"
+  ui::Menu ABT{*this, "ABT"};  // "About"
+
+ protected:
+  void Form_Load() override;
+  void Form_Activate() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
+
+ private:
+  void Layout();
+  void Wire();
+  void ScopeShown(bool shown);
+  void ReadPos();
+  void StartDecoder();
+  void StopDecoder();
+  void RedrawStrip();
+  void DecodeCharacter();
+  void OutputWhole(const std::string& d);
+  bool SpeedLocked() const { return Shape1.Visible(); }
+  double SpeedShown() const;
+};
+
+// The Morse decoder's help window.
+class CWHelpF : public ui::Form {
+ public:
+  CWHelpF();
+  static const char* const HelpText;
+  ui::TextBox Text1{*this, "Text1"};
+  ui::CommandButton Command1{*this, "Command1"};
+};
+
+// The analyser's help window: shows "spechelp.html" from the program's folder.
+class SpecHelp : public ui::Form {
+ public:
+  SpecHelp();
+  // The help page's path (the program's folder).
+  static std::string HelpPath();
+  ui::TextBox WebBrowser1{*this, "WebBrowser1"};
+
+ protected:
+  void Form_Load() override;
 };
 
 }  // namespace sound

@@ -1,0 +1,31 @@
+#include "accessories/window_files.h"
+
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
+
+namespace accessories {
+
+std::optional<WindowPos> ReadPosFile(std::string_view name) {
+  if (!files::Exists(name)) return std::nullopt;
+  WindowPos pos;
+  auto lines = files::ReadLines(name);
+  if (!lines) return pos;
+  auto number = [&](size_t i) -> std::optional<double> {
+    if (i >= lines->size()) return std::nullopt;
+    return vb::ToDouble(vb::Trim((*lines)[i]));
+  };
+  pos.top = number(0);
+  pos.left = number(1);
+  return pos;
+}
+
+bool WritePosFile(std::string_view name, const ui::Form& form) {
+  files::TextWriter w{std::string(name)};
+  w.Line(vb::PrintNumber(vb::RoundHalfEven(form.Top())));
+  w.Line(vb::PrintNumber(vb::RoundHalfEven(form.Left())));
+  return w.Close();
+}
+
+std::string NumText(double v) { return vb::Trim(vb::Str(v)); }
+
+}  // namespace accessories

@@ -1,0 +1,32 @@
+#pragma once
+// What the send windows use of the digital-mode window and its modem: whether the window
+// is shown, whether it is active (DigitalActive), and the modem's transmit switch, text
+// queue, count of characters still to send and receive switch. The digital-mode window
+// fills these in when its modem exists; until then the window is looked for in the
+// window registry and the modem is absent (never active).
+#include <functional>
+#include <string>
+
+namespace keying {
+
+struct DigitalModem {
+  // The digital-mode window is visible (never creates it).
+  std::function<bool()> Shown;
+  // DigitalActive: the modem may be fed.
+  std::function<bool()> Active;
+  // Modem to transmit (true).
+  std::function<void(bool)> Transmit;
+  // Queues text for transmission.
+  std::function<void(const std::string&)> SendText;
+  // Characters still to send.
+  std::function<int()> TxPending;
+  // Modem back to receive (true).
+  std::function<void(bool)> RxRequest;
+};
+
+// The program's one link; each member is set (never empty).
+DigitalModem& Digital();
+// Back to the built-in link (tests).
+void ResetDigital();
+
+}  // namespace keying

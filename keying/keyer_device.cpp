@@ -1,0 +1,191 @@
+// The keyer device on MSComm2: opening it, its host-mode start-up, the byte builder every
+// command goes through, the receive path (status and relay) and the speed and rig-port
+// boxes' commands.
+#include <cctype>
+
+#include "keying/keying.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/ui/dialogs.h"
+
+namespace keying {
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of one or two hexadecimal digits; -1 when the text is not hexadecimal.
+int HexValue(std::string_view s) {
+  if (s.empty()) return -1;
+  int v = 0;
+  for (char c : s) {
+    int d = HexDigit(c);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Clears a flag when the scope ends, however it ends.
+struct FlagScope {
+  explicit FlagScope(bool& f) : flag(f) { flag = true; }
+  ~FlagScope() { flag = false; }
+  bool& flag;
+};
+
+}  // namespace
+
+std::string Keying::Converthex1(std::string hex) {
+  hex = vb::Trim(hex);
+  if (hex.size() == 1) hex = "0" + hex;
+  // one pass over the positions of the trimmed text: a blank is cut out and the pass goes
+  // on behind it, so of two blanks in a row the second stays
+  const long long length = vb::Len(hex);
+  for (long long i = 1; i <= length; ++i)
+    if (vb::Mid(hex, i, 1) == " ") hex = vb::Left(hex, i - 1) + vb::Mid(hex, i + 1, 255);
+
+  std::string out;
+  const long long n = vb::Len(hex);
+  if (n <= 2) {
+    int v = HexValue(hex);
+    if (v < 0) return {};
+    out += static_cast<char>(v);
+    return out;
+  }
+  // pairs from the right end leftwards: the last pair first; an odd first digit is dropped
+  for (long long pos = n - 1; pos >= 1; pos -= 2) {
+    int v = HexValue(vb::Mid(hex, pos, 2));
+    if (v < 0) return {};
+    out += static_cast<char>(v);
+  }
+  return out;
+}
+
+void Keying::SendKeyer(std::initializer_list<const char*> hexPieces) {
+  auto& port = F().MSComm2;
+  if (!port.PortOpen()) return;
+  std::string bytes;
+  for (const char* h : hexPieces) bytes += Converthex1(h);
+  port.Output(bytes);
+}
+
+void Keying::OpenPort(double port) {
+  auto& c = F().MSComm2;
+  if (c.PortOpen()) c.PortOpen(false);
+  c.RThreshold(1);
+  if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
+  c.Settings("1200,N,8,1");
+  c.InputLen(255);
+  // set before the open so the lines take this state at once (an open never keys)
+  c.RTSEnable(false);
+  c.DTREnable(true);
+  if (!c.PortOpen(true)) {
+    ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbOKOnly);
+    return;
+  }
+  InitWinkey();
+}
+
+void Keying::InitComm1(std::string_view) {
+  auto& f = F();
+  if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.Rport.Text() == "0") return;
+  auto& c = f.MSComm2;
+  c.RThreshold(1);
+  if (c.PortOpen()) c.PortOpen(false);
+  const int p = CurrentKeyerPort();
+  if (p == 0) return;
+  if (!c.CommPortNumber(p)) return;
+  c.Settings("1200,N,8,1");
+  c.InputLen(1);
+  c.RTSEnable(true);
+  c.DTREnable(false);
+  if (!c.PortOpen(true))
+    ui::MsgBox(c.LastError() + " Unable to open WINKEYER output port " + std::to_string(p) + ". Possible Conflict.",
+               ui::vbOKOnly);
+}
+
+void Keying::InitWinkey() {
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& c = f.MSComm2;
+  // null commands, then the echo test with "A"
+  SendKeyer({"13", "13", "13", "00", "04", "41"});
+  if (c.InBufferCount() == 0) clk::DoEvents();
+  if (!me) return;
+  SendKeyer({"00", "02"});  // host open
+  clk::DoEvents();
+  if (!me) return;
+  // speed-pot request, admin 0B, load defaults with its fifteen values, speed pot, status
+  SendKeyer({"07", "00", "0B", "0F", "02", "19", "05", "32", "00", "00", "05", "14", "00", "00", "12", "32", "32",
+             "06", "FF", "07", "15"});
+  clk::DoEvents();
+  if (!me) return;
+  // no side-tone command: the pin-5 function is not "SIDE TONE"
+  if (c.PortOpen()) {
+    const auto speed = vb::CLng(vb::Val(f.CWSpeed.Text()));
+    c.Output(Converthex1("02") + Converthex1(vb::Hex(speed ? *speed : 0)));
+  }
+  // mode, PTT lead-in and tail, key compensation; the pin configuration keeps the
+  // defaults' value (no unframed byte goes to the keyer)
+  SendKeyer({"0E", "00"});
+  SendKeyer({"04", "00", "00"});
+  SendKeyer({"11", "00"});
+  if (c.PortOpen() && c.InBufferCount() > 0) c.Input();
+  const double rigPort = vb::Val(f.Rport.Text());
+  if (rigPort == WINKEY1) SendKeyer({"1D", "00"});
+  if (rigPort == WINKEY2) SendKeyer({"1D", "01"});
+  SendKeyer({"05", "05", "32", "00"});  // speed pot: minimum 5, range 50
+}
+
+void Keying::MSComm2_OnComm() {
+  try {
+    if (F().MSComm2.CommEvent() == comm::comEvReceive) KeyBack();
+  } catch (const std::exception&) {
+  }
+}
+
+void Keying::KeyBack() {
+  if (KeyBackActive) return;  // the bytes wait for the next event
+  FlagScope active(KeyBackActive);
+  auto& f = F();
+  auto& c = f.MSComm2;
+  c.InputLen(0);
+  std::string text;
+  while (c.InBufferCount() > 0) {
+    std::string got = c.Input();
+    if (got.empty()) break;
+    text += got;
+  }
+  for (char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == 0xC4) KeyerIdle = false;
+    else if (b >= 190) KeyerIdle = true;
+  }
+  if (f.CandyButton1(5).ColorButtonUp() == f.LitColor && f.MSComm4.PortOpen() && !text.empty())
+    f.MSComm4.Output(text);
+}
+
+void Keying::CWSpeed_Change() {
+  auto& f = F();
+  // the port is asked first: the device test may load the port settings window
+  if (!f.MSComm2.PortOpen() || !KeyerDeviceOnKeyingPort()) return;
+  const auto speed = vb::CLng(vb::Val(f.CWSpeed.Text()));
+  if (f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("02") + Converthex1(vb::Hex(speed ? *speed : 0)));
+}
+
+void Keying::CWSpeed_MouseMove(int, int, float, float) { F().CWSpeed.ToolTipText = "CW Speed"; }
+
+void Keying::Rport_Change() {
+  auto& f = F();
+  const double port = vb::Val(f.Rport.Text());
+  if (port == WINKEY1 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("00"));
+  if (port == WINKEY2 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("01"));
+}
+
+}  // namespace keying

@@ -1,0 +1,119 @@
+// The keyer-input link on MSComm4: a logging program's keyer traffic passed on to the keyer
+// device, heard on the local side tone, and its speed commands copied into the speed box.
+#include <cmath>
+#include <stdexcept>
+
+#include "keying/digital_link.h"
+#include "keying/key_screen.h"
+#include "keying/keying.h"
+#include "keying/send_state.h"
+#include "main/rig_form.h"
+#include "platform/basic/resume.h"
+#include "platform/basic/vb.h"
+#include "platform/ui/dialogs.h"
+
+namespace keying {
+
+namespace {
+
+struct FlagScope {
+  explicit FlagScope(bool& f) : flag(f) { flag = true; }
+  ~FlagScope() { flag = false; }
+  bool& flag;
+};
+
+}  // namespace
+
+// Receive threshold 1, 19200,N,8,1, input length 1, RTS on, DTR off. False when the port
+// does not open (LastError tells why).
+void Keying::OpenLink(comm::CommPort& port, int number) {
+  port.RThreshold(1);
+  if (port.PortOpen()) port.PortOpen(false);
+  if (!port.CommPortNumber(number)) return;
+  port.Settings("19200,N,8,1");
+  port.InputLen(1);
+  // set before the open so the lines take this state at once (an open never keys)
+  port.RTSEnable(true);
+  port.DTREnable(false);
+  port.PortOpen(true);
+}
+
+void Keying::InitComm3(std::string_view) {
+  auto& f = F();
+  if (vb::UCase(f.RigName) == "NONE" || f.WinkeyInPort == 0 || f.WinkeyInPort == 8 || !f.Visible()) return;
+  OpenLink(f.MSComm4, f.WinkeyInPort);
+  std::string& shown = linkFailure_[1];
+  if (f.MSComm4.PortOpen()) {
+    shown.clear();
+    return;
+  }
+  const std::string text = "Unable to open WINKEY INPUT port " + std::to_string(f.WinkeyInPort) + ". Possible Conflict.";
+  if (text == shown) return;  // said once until the port opens again
+  shown = text;
+  ui::MsgBox(text, ui::vbOKOnly);
+}
+
+void Keying::MSComm4_OnComm() {
+  try {
+    if (F().MSComm4.CommEvent() == comm::comEvReceive) GetWInkey();
+  } catch (const std::exception&) {
+  }
+}
+
+void Keying::GetWInkey() {
+  if (GetWInkeyActive) return;  // the bytes wait for the next event
+  FlagScope active(GetWInkeyActive);
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& in = f.MSComm4;
+  in.InputLen(0);
+  std::string batch;
+  while (in.InBufferCount() > 0) {
+    std::string got = in.Input();
+    if (got.empty()) break;
+    batch += got;
+  }
+  // a clear-buffer command anywhere stops the local senders, lit or not
+  for (char c : batch)
+    if (c == 0x0A) SendAbort = true;
+  if (f.CandyButton1(5).ColorButtonUp() != f.LitColor) return;
+
+  if (f.MSComm2.PortOpen() && !batch.empty()) f.MSComm2.Output(batch);
+
+  bool local = false;
+  vb::ResumeNext([&] { local = !Digital().Shown() && ui::Forms::get<KeyScreen>().LocalCW.Value() == 1; });
+  if (!local || !me) return;
+  std::string collected;
+  for (char ch : batch) {
+    int c = static_cast<unsigned char>(ch);
+    if (c > 30 && c < 128) {
+      if (c > 96) c -= 32;
+      LocalCWText += std::to_string(c);
+      continue;
+    }
+    collected += vb::Right("0" + vb::Hex(c), 2);
+    if (vb::Left(collected, 2) != "02") continue;
+    vb::ResumeNext([&] {
+      const int32_t v = HexToLong(vb::Mid(collected, 3, 2));
+      if (v > 5) f.CWSpeed.Text = vb::Str(v);  // runs the speed box's handler
+    });
+    if (!me) return;
+    if (vb::Len(f.CWSpeed.Text()) == 1) f.CWSpeed.Text = "0" + f.CWSpeed.Text();
+  }
+}
+
+int32_t Keying::HexToLong(const std::string& text) {
+  const long long length = vb::Len(text);
+  double result = 0;
+  for (long long i = 1; i <= length; ++i) {
+    const char c = vb::UCase(vb::Mid(text, i, 1))[0];
+    int digit = 0;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    result += digit * std::pow(16.0, static_cast<double>(length - i));
+    if (result > 2147483647.0) throw std::overflow_error("Overflow");
+  }
+  return static_cast<int32_t>(result);
+}
+
+}  // namespace keying

@@ -1,0 +1,69 @@
+#include "keying/send_windows.h"
+
+#include "keying/digital_link.h"
+#include "keying/key_screen.h"
+#include "keying/send_state.h"
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/ui/dialogs.h"
+
+namespace keying {
+
+bool DigitalShown() { return Digital().Shown(); }
+
+void DigitalSend(const std::string& text) {
+  auto& f = mainwin::Main();
+  if (f.CatPttMode == 1) f.SendData("XSETALPHA");
+  if (!Digital().Active()) return;
+  Digital().Transmit(true);
+  Digital().SendText(text);
+}
+
+void SendTypedCharacter(int k) {
+  if (DigitalShown()) {
+    DigitalSend(std::string(1, static_cast<char>(k)));
+    return;
+  }
+  auto& f = mainwin::Main();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  f.XmitDot1.Visible = true;
+  f.TuneIt.ColorButtonUp = f.LitColor;
+  f.Switch();
+  if (!me) return;
+  f.SendChar1(vb::Val(f.CWSpeed.Text()), k, 700, f.SpeakerOn, 0, 0);
+  if (!me) return;
+  if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99)
+    LocalCWText += vb::Right("0" + std::to_string(k), 2);
+}
+
+void SendKeyerAbort() {
+  auto& f = mainwin::Main();
+  if (f.MSComm2.PortOpen() && f.KeyerDeviceOnKeyingPort() && f.MSComm2.PortOpen())
+    f.MSComm2.Output(f.Converthex1("0A"));
+}
+
+bool EditMacro(int index) {
+  if (index < 0 || index > 12) return false;
+  const ui::InputAnswer a =
+      ui::InputBox("The first three characters will be the function key title and will not be transmitted.",
+                   "Enter Function", MacroTexts[static_cast<size_t>(index)]);
+  if (a.cancelled) return false;  // a cancelled edit keeps the macro
+  MacroTexts[static_cast<size_t>(index)] = vb::UCase(a.text);
+  return true;
+}
+
+void MacroPause() {
+  const double speed = vb::Val(mainwin::Main().CWSpeed.Text());
+  if (speed > 0) clk::Wait(6 / speed);
+}
+
+void EndTransmitLook() {
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  if (!f) return;
+  f->XmitDot1.Visible = false;
+  f->TuneIt.ColorButtonUp = f->UnlitColor;
+  f->Switch();
+}
+
+}  // namespace keying

@@ -1,0 +1,371 @@
+#include "platform/audio/capture.h"
+
+#include "platform/audio/audio.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "platform/files/files.h"
+
+namespace audio {
+
+namespace {
+
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaMessages() {
+  static const bool once = [] {
+    snd_lib_error_set_handler(&QuietAlsa);
+    return true;
+  }();
+  (void)once;
+}
+
+constexpr const char* kFilePrefix = "file:";
+
+bool IsFileDevice(const std::string& device) {
+  return vb::UCase(device.substr(0, 5)) == "FILE:";
+}
+
+}  // namespace
+
+std::vector<CaptureDeviceInfo> CaptureDevices() {
+  std::vector<CaptureDeviceInfo> list;
+  if (const char* env = std::getenv("TORVIN_AUDIO_IN")) {
+    std::string names = env;
+    size_t start = 0;
+    while (start <= names.size()) {
+      size_t end = names.find(';', start);
+      if (end == std::string::npos) end = names.size();
+      const std::string name = vb::Trim(names.substr(start, end - start));
+      if (!name.empty()) list.push_back({name, name});
+      start = end + 1;
+    }
+  }
+  SilenceAlsaMessages();
+  int card = -1;
+  while (snd_card_next(&card) == 0 && card >= 0) {
+    snd_ctl_t* ctl = nullptr;
+    const std::string hw = "hw:" + std::to_string(card);
+    if (snd_ctl_open(&ctl, hw.c_str(), 0) < 0) continue;
+    snd_ctl_card_info_t* cardInfo;
+    snd_ctl_card_info_alloca(&cardInfo);
+    std::string cardName = hw;
+    if (snd_ctl_card_info(ctl, cardInfo) >= 0) cardName = snd_ctl_card_info_get_name(cardInfo);
+    int dev = -1;
+    while (snd_ctl_pcm_next_device(ctl, &dev) == 0 && dev >= 0) {
+      snd_pcm_info_t* info;
+      snd_pcm_info_alloca(&info);
+      snd_pcm_info_set_device(info, static_cast<unsigned>(dev));
+      snd_pcm_info_set_subdevice(info, 0);
+      snd_pcm_info_set_stream(info, SND_PCM_STREAM_CAPTURE);
+      if (snd_ctl_pcm_info(ctl, info) < 0) continue;
+      list.push_back({cardName + ": " + snd_pcm_info_get_name(info),
+                      "plughw:" + std::to_string(card) + "," + std::to_string(dev)});
+    }
+    snd_ctl_close(ctl);
+  }
+  return list;
+}
+
+std::string CaptureDeviceOf(int number) {
+  if (number == -1) return "default";
+  if (number < 0) return {};
+  auto list = CaptureDevices();
+  if (number >= static_cast<int>(list.size())) return {};
+  return list[static_cast<size_t>(number)].device;
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct WaveIn::Impl {
+  bool open = false;
+  bool started = false;
+  CaptureFormat format;
+  std::map<int, std::string> errors;
+
+  // a sound card
+  snd_pcm_t* pcm = nullptr;
+  // a WAV file played on the program's clock
+  bool isFile = false;
+  Wave wav;
+  double startTime = 0;  // clock time of Start
+
+  struct Queued {
+    CaptureBuffer* buffer;
+    long long startPos;  // file: first sample position; -1 until the capture starts
+  };
+  std::deque<Queued> queue;
+  std::vector<uint8_t> scratch;
+
+  int fail(int code, std::string text) {
+    errors[code] = std::move(text);
+    return code;
+  }
+  size_t bytesPerSample() const { return format.bits == 16 ? 2 : 1; }
+
+  long long filePos() const {
+    if (!started) return -1;
+    return static_cast<long long>(std::floor((clk::Monotonic() - startTime) * format.rate + 1e-9));
+  }
+
+  void fillFromFile(CaptureBuffer& b, long long from) {
+    const size_t bps = bytesPerSample();
+    const size_t count = b.data.size() / bps;
+    for (size_t k = 0; k < count; ++k) {
+      const long long pos = from + static_cast<long long>(k);
+      // nearest earlier sample of the file at its own rate
+      const long long idx =
+          static_cast<long long>(std::floor(static_cast<double>(pos) * wav.rate / format.rate + 1e-9));
+      double v = (idx >= 0 && idx < static_cast<long long>(wav.samples.size())) ? wav.samples[static_cast<size_t>(idx)] : 0.0;
+      if (bps == 1) {
+        const long q = std::clamp(std::lround(std::floor(v * 128.0)) + 128, 0L, 255L);
+        b.data[k] = static_cast<uint8_t>(q);
+      } else {
+        const long q = std::clamp(std::lround(std::floor(v * 32768.0)), -32768L, 32767L);
+        const auto u = static_cast<uint16_t>(static_cast<int16_t>(q));
+        b.data[2 * k] = static_cast<uint8_t>(u & 0xFF);
+        b.data[2 * k + 1] = static_cast<uint8_t>(u >> 8);
+      }
+    }
+  }
+
+  void serviceFile() {
+    if (!started) return;
+    const long long now = filePos();
+    while (!queue.empty()) {
+      Queued& q = queue.front();
+      const size_t samples = q.buffer->data.size() / bytesPerSample();
+      if (now < q.startPos + static_cast<long long>(samples)) break;
+      fillFromFile(*q.buffer, q.startPos);
+      q.buffer->recorded = q.buffer->data.size();
+      q.buffer->done = true;
+      queue.pop_front();
+    }
+  }
+
+  void serviceCard() {
+    if (!pcm || !started) return;
+    for (int guard = 0; guard < 64; ++guard) {
+      snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm);
+      if (avail < 0) {
+        if (snd_pcm_recover(pcm, static_cast<int>(avail), 1) < 0) return;
+        snd_pcm_start(pcm);
+        continue;
+      }
+      if (avail == 0) return;
+      const size_t bps = bytesPerSample();
+      unsigned char* into;
+      size_t want;
+      if (queue.empty()) {  // nobody listens: the audio is dropped
+        scratch.resize(static_cast<size_t>(avail) * bps);
+        into = scratch.data();
+        want = static_cast<size_t>(avail);
+      } else {
+        CaptureBuffer& b = *queue.front().buffer;
+        into = b.data.data() + b.recorded;
+        want = std::min<size_t>((b.data.size() - b.recorded) / bps, static_cast<size_t>(avail));
+      }
+      if (want == 0) {  // a buffer shorter than one sample
+        CaptureBuffer& b = *queue.front().buffer;
+        b.done = true;
+        queue.pop_front();
+        continue;
+      }
+      snd_pcm_sframes_t got = snd_pcm_readi(pcm, into, want);
+      if (got == -EAGAIN) return;
+      if (got < 0) {
+        if (snd_pcm_recover(pcm, static_cast<int>(got), 1) < 0) return;
+        snd_pcm_start(pcm);
+        continue;
+      }
+      if (!queue.empty()) {
+        CaptureBuffer& b = *queue.front().buffer;
+        b.recorded += static_cast<size_t>(got) * bps;
+        if (b.recorded + bps > b.data.size()) {
+          b.done = true;
+          queue.pop_front();
+        }
+      }
+    }
+  }
+
+  void service() {
+    if (!open) return;
+    if (isFile)
+      serviceFile();
+    else
+      serviceCard();
+  }
+};
+
+WaveIn::WaveIn() : d_(std::make_unique<Impl>()) {}
+WaveIn::~WaveIn() { Close(); }
+
+bool WaveIn::IsOpen() const { return d_->open; }
+const CaptureFormat& WaveIn::Format() const { return d_->format; }
+
+int WaveIn::Open(int device, CaptureFormat format) {
+  const std::string name = CaptureDeviceOf(device);
+  if (name.empty()) return d_->fail(kNoDevice, "There is no sound input device number " + std::to_string(device) + ".");
+  return Open(name, format);
+}
+
+int WaveIn::Open(const std::string& device, CaptureFormat format) {
+  Close();
+  if ((format.bits != 8 && format.bits != 16) || format.rate <= 0)
+    return d_->fail(kBadFormat, "The sound input format is not supported.");
+  d_->format = format;
+  d_->errors.clear();
+  if (IsFileDevice(device)) {
+    const std::string path = files::Resolve(device.substr(std::strlen(kFilePrefix))).string();
+    std::string why;
+    auto wav = ReadWave(path, &why);
+    if (!wav) return d_->fail(kNoDevice, "Sound input " + device + ": " + why);
+    d_->wav = std::move(*wav);
+    d_->isFile = true;
+    d_->open = true;
+    return kCaptureOk;
+  }
+  SilenceAlsaMessages();
+  snd_pcm_t* pcm = nullptr;
+  int r = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+  if (r < 0) return d_->fail(kNoDevice, "Sound input " + device + ": " + snd_strerror(r));
+  r = snd_pcm_set_params(pcm, format.bits == 16 ? SND_PCM_FORMAT_S16_LE : SND_PCM_FORMAT_U8,
+                         SND_PCM_ACCESS_RW_INTERLEAVED, 1, static_cast<unsigned>(format.rate), 1, 500000);
+  if (r < 0) {
+    snd_pcm_close(pcm);
+    return d_->fail(kBadFormat, "Sound input " + device + " refused the format: " + snd_strerror(r));
+  }
+  d_->pcm = pcm;
+  d_->isFile = false;
+  d_->open = true;
+  return kCaptureOk;
+}
+
+int WaveIn::Prepare(CaptureBuffer& b) {
+  if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
+  b.prepared = true;
+  return kCaptureOk;
+}
+
+int WaveIn::Unprepare(CaptureBuffer& b) {
+  for (auto& q : d_->queue)
+    if (q.buffer == &b) return d_->fail(kStillPlaying, "The buffer is still queued.");
+  b.prepared = false;
+  return kCaptureOk;
+}
+
+int WaveIn::AddBuffer(CaptureBuffer& b) {
+  if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
+  if (!b.prepared) return d_->fail(kUnprepared, "The sound buffer was not prepared.");
+  for (auto& q : d_->queue)
+    if (q.buffer == &b) return kCaptureOk;
+  d_->service();  // what arrived before this buffer is not its audio
+  b.done = false;
+  b.recorded = 0;
+  long long start = -1;
+  if (d_->isFile && d_->started) {
+    if (d_->queue.empty()) {
+      start = std::max(0LL, d_->filePos());
+    } else {
+      const auto& last = d_->queue.back();
+      start = last.startPos + static_cast<long long>(last.buffer->data.size() / d_->bytesPerSample());
+    }
+  }
+  d_->queue.push_back({&b, start});
+  return kCaptureOk;
+}
+
+int WaveIn::Start() {
+  if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
+  if (d_->started) return kCaptureOk;
+  if (d_->isFile) {
+    d_->startTime = clk::Monotonic();
+    d_->started = true;
+    long long pos = 0;
+    for (auto& q : d_->queue) {
+      q.startPos = pos;
+      pos += static_cast<long long>(q.buffer->data.size() / d_->bytesPerSample());
+    }
+    return kCaptureOk;
+  }
+  if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) snd_pcm_prepare(d_->pcm);
+  int r = snd_pcm_start(d_->pcm);
+  if (r < 0) return d_->fail(kDeviceError, std::string("Sound input: ") + snd_strerror(r));
+  d_->started = true;
+  return kCaptureOk;
+}
+
+int WaveIn::Stop() {
+  if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
+  d_->service();
+  if (d_->pcm) {
+    snd_pcm_drop(d_->pcm);
+    snd_pcm_prepare(d_->pcm);
+  }
+  d_->started = false;
+  for (auto& q : d_->queue) q.startPos = -1;
+  return kCaptureOk;
+}
+
+int WaveIn::Reset() {
+  if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
+  Stop();
+  for (auto& q : d_->queue) q.buffer->done = true;
+  d_->queue.clear();
+  return kCaptureOk;
+}
+
+void WaveIn::Close() {
+  if (!d_->open) return;
+  Reset();
+  if (d_->pcm) snd_pcm_close(d_->pcm);
+  d_->pcm = nullptr;
+  d_->isFile = false;
+  d_->wav = {};
+  d_->open = false;
+}
+
+bool WaveIn::Done(CaptureBuffer& b) {
+  d_->service();
+  return b.done;
+}
+
+void WaveIn::Service() { d_->service(); }
+
+bool WaveIn::WaitDone(CaptureBuffer& b, double maxSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+  while (!Done(b)) {
+    if (!d_->open || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  return true;
+}
+
+std::string WaveIn::ErrorText(int code) const {
+  auto it = d_->errors.find(code);
+  if (it != d_->errors.end()) return it->second;
+  switch (code) {
+    case kCaptureOk: return "The sound input call succeeded.";
+    case kNoDevice: return "The sound input device does not exist.";
+    case kBadFormat: return "The sound input format is not supported.";
+    case kNotOpen: return "No sound input device is open.";
+    case kUnprepared: return "The sound buffer was not prepared.";
+    case kStillPlaying: return "The buffer is still queued.";
+    default: return "The sound input device failed.";
+  }
+}
+
+}  // namespace audio

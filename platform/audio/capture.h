@@ -1,0 +1,91 @@
+#pragma once
+// Sound input by polled buffers. A capture is opened on a device with a format; the caller
+// queues buffers and polls each buffer's done flag (no callbacks, no threads). A queued
+// buffer takes only audio that arrives after it was queued; audio that arrives while no
+// buffer is queued is dropped, as a wave-input device does.
+//
+// Devices by number: -1 is the system's default input ("default"), 0 upward the entries of
+// CaptureDevices(): first the names listed in the environment variable TORVIN_AUDIO_IN
+// (separated by ";"), then the sound cards' capture devices. A device named
+// "file:PATH.wav" plays a WAV file in real time on the program's clock (PATH relative to
+// the working folder), then gives silence.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+// Mono PCM. 8 bits: unsigned bytes, silence 128. 16 bits: signed little-endian.
+struct CaptureFormat {
+  int rate = 8000;  // samples per second
+  int bits = 8;
+};
+
+struct CaptureDeviceInfo {
+  std::string name;    // what the operator sees
+  std::string device;  // what Open takes ("plughw:1,0", "file:cw.wav")
+};
+
+// The numbered devices, device 0 first.
+std::vector<CaptureDeviceInfo> CaptureDevices();
+// The device of a number: -1 gives "default"; "" when the number names no device.
+std::string CaptureDeviceOf(int number);
+
+// A buffer handed to a capture. The caller owns it and keeps it alive while it is queued.
+struct CaptureBuffer {
+  std::vector<uint8_t> data;  // its size is the buffer's length
+  size_t recorded = 0;        // bytes filled
+  bool prepared = false;
+  bool done = false;          // filled, or given back by Reset/Close
+};
+
+// Result codes (0 is success).
+enum CaptureResult : int {
+  kCaptureOk = 0,
+  kNoDevice = 1,       // no such device
+  kBadFormat = 2,      // the device refused the format
+  kNotOpen = 3,        // no device is open
+  kUnprepared = 4,     // the buffer was not prepared
+  kDeviceError = 5,    // the device failed
+  kStillPlaying = 6,   // the buffer is still queued
+};
+
+class WaveIn {
+ public:
+  WaveIn();
+  ~WaveIn();  // closes
+  WaveIn(const WaveIn&) = delete;
+  WaveIn& operator=(const WaveIn&) = delete;
+
+  int Open(int device, CaptureFormat format);
+  int Open(const std::string& device, CaptureFormat format);
+  bool IsOpen() const;
+  const CaptureFormat& Format() const;
+
+  int Prepare(CaptureBuffer& b);
+  int Unprepare(CaptureBuffer& b);  // refused while the buffer is queued
+  // Queues a prepared buffer: done and recorded are cleared. A queued buffer stays queued.
+  int AddBuffer(CaptureBuffer& b);
+  int Start();  // a running capture is not affected
+  int Stop();
+  // Stops; every queued buffer is marked done and leaves the queue.
+  int Reset();
+  void Close();  // Reset, then the device is released
+
+  // Moves what the device has delivered into the queued buffers, then tells whether b is
+  // done.
+  bool Done(CaptureBuffer& b);
+  void Service();
+  // Waits, without serving events, until b is done or maxSeconds of real time passed.
+  bool WaitDone(CaptureBuffer& b, double maxSeconds);
+
+  // Text of a result code this capture returned last.
+  std::string ErrorText(int code) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace audio

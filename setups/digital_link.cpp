@@ -1,0 +1,58 @@
+#include "setups/digital_link.h"
+
+#include "keying/send_state.h"
+#include "platform/ui/form.h"
+#include "setups/line_reader.h"
+#include "sound/kvovarif.h"
+
+namespace setups {
+
+namespace {
+
+// The digital-mode window a sending began with (an unloaded one is not loaded again).
+ui::FormRef<sound::KVOVARIF> g_window;
+
+sound::Modem* Modem() { return g_window ? &g_window->MMVARI() : nullptr; }
+
+DigitalLink g_bound;
+DigitalLink* g_link = nullptr;
+
+}  // namespace
+
+void DigitalLink::Begin() {
+  auto& w = ui::Forms::get<sound::KVOVARIF>();
+  g_window = ui::FormRef<sound::KVOVARIF>(&w);
+  if (!w.MMVARI().Available()) {
+    std::string why = w.MMVARI().Unavailable();
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    throw ActionError(why);
+  }
+}
+
+void DigitalLink::Transmit(bool on) {
+  if (auto* m = Modem()) m->Transmit(on);
+}
+
+void DigitalLink::SendText(const std::string& text) {
+  if (auto* m = Modem()) m->SendText(text);
+}
+
+int DigitalLink::TxPending() {
+  auto* m = Modem();
+  return m ? m->TxPending() : 0;
+}
+
+void DigitalLink::RxRequest(bool on) {
+  if (auto* m = Modem()) m->RxRequest(on);
+}
+
+void DigitalLink::SetSound() { ui::Forms::get<sound::KVOVARIF>().SetSound(); }
+
+bool DigitalLink::SendAbort() { return keying::SendAbort; }
+
+bool DigitalLink::Available() { return g_window.alive(); }
+
+DigitalLink& Digital() { return g_link ? *g_link : g_bound; }
+void SetDigitalLink(DigitalLink* link) { g_link = link; }
+
+}  // namespace setups

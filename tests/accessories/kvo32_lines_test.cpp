@@ -1,0 +1,84 @@
+// The line driver on the real keying library (libKVO32.so of this build, as a dry run that
+// logs every port write): the data registers of LPT1 and LPT2 as the buttons leave them.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "keying/kvo32.h"
+#include "tests/accessories/acc_fixture.h"
+
+namespace acctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Kvo32Lines : public AccTest {
+ protected:
+  void SetUp() override {
+    AccTest::SetUp();
+    const fs::path built = keying::ExecutableFolder().parent_path() / "app";
+    if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
+    log_ = folder.path() / "kvo32.log";
+    // the library reads this at its first call in the process
+    ::setenv("KVO32_RECORD", log_.c_str(), 1);
+    lib_ = std::make_unique<keying::Kvo32>(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
+    accessories::SetPortLibrary([this](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
+                                       int16_t i, int16_t j, int16_t k, int32_t l) {
+      return lib_->SendChar(a, b, c, d, e, g, h, i, j, k, l);
+    });
+  }
+  void TearDown() override {
+    accessories::SetPortLibrary(nullptr);
+    lib_.reset();
+    AccTest::TearDown();
+  }
+  // The port writes logged since the last call ("out 378 08").
+  std::vector<std::string> Writes() {
+    std::vector<std::string> out;
+    std::ifstream in(log_);
+    for (std::string line; std::getline(in, line);)
+      if (auto at = line.find(" out "); at != std::string::npos) out.push_back(line.substr(at + 1));
+    std::ofstream(log_, std::ios::trunc);
+    return out;
+  }
+  fs::path log_;
+  std::unique_ptr<keying::Kvo32> lib_;
+};
+
+TEST_F(Kvo32Lines, ButtonsDriveTheDataRegisters) {
+  auto& d = Direct();
+  // clear both registers from earlier runs in this process
+  for (int line = 0; line < 8; ++line) d.SetClearPort(static_cast<int16_t>(line), 2);
+  d.Option2.Value = true;
+  for (int line = 0; line < 8; ++line) d.SetClearPort(static_cast<int16_t>(line), 2);
+  d.Option1.Value = true;
+  Writes();
+
+  d.Command5.InputClick();  // "3" on LPT1
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 08"}));
+  EXPECT_EQ(Lights(d), "00001000");
+  d.Command5.InputClick();  // off: set, then cleared at once
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 08", "out 378 00"}));
+  EXPECT_EQ(Lights(d), "00000000");
+  d.Option2.InputClick();   // LPT2: the byte rewritten unchanged
+  d.Command7.InputClick();  // "5" on LPT2
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 00", "out 278 20"}));
+  EXPECT_EQ(Lights(d), "00100000");
+}
+
+TEST_F(Kvo32Lines, LatchedAntenna) {
+  auto& a = Ant();
+  a.PPort.Text = "1";
+  a.MSec.Text = "0";
+  for (int16_t line = 0; line < 8; ++line) a.SetClearPort(line, 2);
+  Writes();
+  a.Command4.InputClick();  // antenna 3: D4 set, D2, D3, D5 cleared
+  EXPECT_EQ(Marks(a), "0010");
+  // a cleared line is set and cleared again at once; D4 stays set
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 04", "out 378 00", "out 378 08", "out 378 00",
+                                                "out 378 10", "out 378 30", "out 378 10"}));
+}
+
+}  // namespace
+}  // namespace acctest

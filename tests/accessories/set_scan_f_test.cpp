@@ -1,0 +1,360 @@
+// The band-scan settings window: its boxes and ScanSettings, the presets, the band found at
+// load, the Close check, the Scan and level buttons, the sound source and its state file,
+// and a scan stepped by the main window's fast timer.
+#include "accessories/set_scan_f.h"
+#include "accessories/window_files.h"
+#include "sound/meter_input.h"
+#include "tests/accessories/acc_fixture.h"
+
+namespace acctest {
+namespace {
+
+using accessories::ScanBand;
+using accessories::ScanSettings;
+using accessories::SetScanF;
+using Strings = std::vector<std::string>;
+
+class SetScan : public AccTest {
+ protected:
+  void SetUp() override {
+    AccTest::SetUp();
+    ScanSettings() = {};
+    ScanBand = 0;
+    sound::CaptureDevice = -1;
+    sound::CaptureBytes = 0;
+    sound::SetCaptureDeviceNames({});
+  }
+  void TearDown() override {
+    sound::SetMeterPeakSource(nullptr);
+    sound::CloseMeterInput();
+    ScanSettings() = {};
+    AccTest::TearDown();
+  }
+  SetScanF& Scan() { return ui::Forms::get<SetScanF>(); }
+  void Display(const std::string& freq) { f().FreqDisp.Text = freq; }
+  static Strings Boxes(SetScanF& w) {
+    return {w.StartFreq.Text(), w.EndFreq.Text(), w.Increment.Text(), w.Seconds.Text()};
+  }
+  static std::vector<double> Fields() {
+    auto& s = ScanSettings();
+    return {s.StartKHz, s.EndKHz, s.StepKHz, s.DwellSeconds};
+  }
+};
+
+TEST(NumText, Table) {
+  struct Case {
+    double v;
+    const char* text;
+  } cases[] = {{0.5, ".5"}, {0, "0"}, {14000, "14000"}, {14000.5, "14000.5"}, {-0.5, "-.5"},
+               {14000.1 + 0.1, "14000.2"}};
+  for (const Case& c : cases) EXPECT_EQ(accessories::NumText(c.v), c.text) << c.v;
+}
+
+TEST_F(SetScan, LoadSteps) {
+  auto& w = f();
+  w.Move(6000, 900);
+  ScanSettings().StartKHz = 14000;
+  ScanSettings().StepKHz = 0.5;
+  sound::CaptureDevice = 5;
+  auto& s = Scan();
+  EXPECT_FALSE(s.Visible());
+  EXPECT_TRUE(s.TopMost());
+  EXPECT_EQ(s.ProgressBar1.Min(), 0);
+  EXPECT_EQ(s.ProgressBar1.Max(), 128);
+  EXPECT_EQ(sound::CaptureBytes, 800);
+  EXPECT_EQ(s.Slider1.Value(), 90);
+  EXPECT_EQ(s.Top(), 900);
+  EXPECT_EQ(s.Left(), 6000 - (s.Width() + 100));
+  EXPECT_EQ(Boxes(s), (Strings{"14000", "0", ".5", "0"}));
+  EXPECT_EQ(Fields(), (std::vector<double>{14000, 0, 0.5, 0}));
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(s.DF.Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(sound::CaptureDevice, 5);  // no state file: SetSound is not called
+}
+
+TEST_F(SetScan, PlacedOnTheScreen) {
+  f().Move(500, 900);
+  EXPECT_EQ(Scan().Left(), 0);
+}
+
+TEST_F(SetScan, SoundSourceItemsNameTheDevices) {
+  sound::SetCaptureDeviceNames({"USB Audio", "Line In"});
+  auto& s = Scan();
+  EXPECT_EQ(s.S0.Caption(), "USB Audio");
+  EXPECT_EQ(s.S1.Caption(), "Line In");
+  EXPECT_EQ(s.S2.Caption(), "");
+  EXPECT_FALSE(s.S2.Visible());
+}
+
+TEST_F(SetScan, BoxesSetTheirFieldsAtOnce) {
+  auto& s = Scan();
+  s.StartFreq.Text = "7000";
+  s.EndFreq.Text = "7060abc";
+  s.Increment.Text = "-1.5";
+  s.Seconds.Text = "";
+  EXPECT_EQ(Fields(), (std::vector<double>{7000, 7060, -1.5, 0}));
+  s.Seconds.Text = "2.5";
+  EXPECT_EQ(ScanSettings().DwellSeconds, 2.5);
+}
+
+TEST_F(SetScan, FocusSelectsTheWholeText) {
+  auto& s = Scan();
+  s.Show();
+  s.EndFreq.Text = "14060";
+  s.EndFreq.SetFocus();
+  EXPECT_EQ(s.EndFreq.SelStart(), 0);
+  EXPECT_EQ(s.EndFreq.SelLength(), 5);
+}
+
+TEST_F(SetScan, ClearWithTheLeftButton) {
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "14060";
+  s.Increment.Text = ".5";
+  s.Seconds.Text = "1";
+  s.Command3.InputMouseDown(ui::vbLeftButton, 0, 10, 10);
+  EXPECT_EQ(Boxes(s), (Strings{"", "", "", ""}));
+  EXPECT_EQ(Fields(), (std::vector<double>{0, 0, 0, 0}));
+}
+
+TEST_F(SetScan, PresetWithAnyOtherButton) {
+  struct Case {
+    const char* display;
+    int bandBefore;
+    int button;
+    int band;
+    Strings boxes;  // start, end, increment, seconds
+  } cases[] = {
+      {"14200", 0, ui::vbRightButton, 20, {"14000", "14060", ".5", ".5"}},
+      {"14200", 0, ui::vbMiddleButton, 20, {"14000", "14060", ".5", ".5"}},
+      {"18115", 0, ui::vbRightButton, 17, {"1", "2", ".5", ".5"}},   // no preset: start and end stay
+      {"10100", 40, ui::vbRightButton, 40, {"7000", "7060", ".5", ".5"}},  // no hit: the last band
+      {"10100", 0, ui::vbRightButton, 0, {"1", "2", ".5", ".5"}},
+      {"4400", 0, ui::vbRightButton, 80, {"3500", "3560", ".5", ".5"}},
+      {"29700", 0, ui::vbRightButton, 10, {"28000", "28060", ".5", ".5"}},
+      {"1800", 0, ui::vbRightButton, 160, {"1800", "1860", ".5", ".5"}},
+      {"21450", 0, ui::vbRightButton, 15, {"21000", "21060", ".5", ".5"}},
+      {"24890", 0, ui::vbRightButton, 12, {"1", "2", ".5", ".5"}},
+      {"52000", 0, ui::vbRightButton, 6, {"1", "2", ".5", ".5"}},
+      {"14300.01", 0, ui::vbRightButton, 0, {"1", "2", ".5", ".5"}},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    ScanSettings() = {};
+    Display(c.display);
+    auto& s = Scan();
+    s.StartFreq.Text = "1";
+    s.EndFreq.Text = "2";
+    ScanBand = static_cast<int16_t>(c.bandBefore);
+    s.Command3.InputMouseDown(c.button, 0, 10, 10);
+    EXPECT_EQ(ScanBand, c.band) << c.display;
+    EXPECT_EQ(Boxes(s), c.boxes) << c.display;
+    EXPECT_EQ(Fields(), (std::vector<double>{vb::Val(c.boxes[0]), vb::Val(c.boxes[1]), 0.5, 0.5})) << c.display;
+  }
+}
+
+TEST_F(SetScan, HoverText) {
+  auto& s = Scan();
+  s.Command3.InputMouseMove(0, 0, 5, 5);
+  EXPECT_EQ(s.Command3.ToolTipText(), "Left click to clear. Right click to set new paramaters");
+}
+
+TEST_F(SetScan, BandAtLoad) {
+  struct Case {
+    const char* display;
+    int before, band;
+  } cases[] = {{"7150", 0, 40},       {"21200", 0, 15},     {"19000", 0, 10},    {"148000", 3, 3},
+               {"14350", 0, 20},      {"3750", 0, 80},      {"1900", 0, 160},    {"55000", 0, 6},
+               {"144500", 0, 2},      {"432000", 0, 440},   {"903000", 0, 35},   {"1296000", 0, 23},
+               {"224000", 0, 220},    {"10100", 40, 40},    {"200000", 7, 7}};  // the 220 band has both edges
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    Display(c.display);
+    ScanBand = static_cast<int16_t>(c.before);
+    Scan();
+    EXPECT_EQ(ScanBand, c.band) << c.display;
+  }
+}
+
+TEST_F(SetScan, CloseChecksTheEndFrequency) {
+  struct Case {
+    const char* start;
+    const char* end;
+    const char* upper;  // ToF
+    bool closes;
+  } cases[] = {{"14000", "14060", "14350", true},  {"14000", "", "0", true},
+               {"14000", "14400", "14350", false}, {"14000", "14000", "14350", false},
+               {"", "14350", "14350", true},       {"14000", "14060", "", false}};
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    dialogs.shown.clear();
+    auto& s = Scan();
+    s.Show();
+    s.StartFreq.Text = c.start;
+    s.EndFreq.Text = c.end;
+    f().ToF.Caption = c.upper;
+    s.Command1.InputClick();
+    EXPECT_EQ(ui::Forms::find<SetScanF>() == nullptr, c.closes) << c.start << "-" << c.end << " " << c.upper;
+    EXPECT_EQ(dialogs.prompts(), c.closes ? Strings{} : Strings{"Invalid End Frequency"});
+  }
+}
+
+TEST_F(SetScan, ScanButton) {
+  auto& s = Scan();
+  s.Command4.InputClick();
+  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  EXPECT_TRUE(ScanSettings().Scanning);
+  s.Command4.InputClick();
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_FALSE(ScanSettings().Scanning);
+}
+
+TEST_F(SetScan, LevelButton) {
+  auto& s = Scan();
+  // no input can be opened: the level stop stays off
+  s.Command2.InputClick();
+  EXPECT_FALSE(ScanSettings().VuStop);
+  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+  sound::SetMeterPeakSource([] { return int16_t{3}; });
+  s.Command2.InputClick();
+  EXPECT_TRUE(ScanSettings().VuStop);
+  EXPECT_TRUE(sound::MeterInputOpen());
+  EXPECT_EQ(s.Command2.Caption(), "Stop VU");
+  s.Command2.InputClick();
+  EXPECT_FALSE(ScanSettings().VuStop);
+  EXPECT_FALSE(sound::MeterInputOpen());
+  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+}
+
+TEST_F(SetScan, SoundSourceMenu) {
+  sound::SetCaptureDeviceNames({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+  auto& s = Scan();
+  s.S4.InputClick();
+  EXPECT_TRUE(s.S4.Checked());
+  EXPECT_EQ(sound::CaptureDevice, 4);
+  s.DF.InputClick();
+  EXPECT_TRUE(s.DF.Checked());
+  EXPECT_FALSE(s.S4.Checked());
+  EXPECT_EQ(sound::CaptureDevice, -1);
+  s.S8.InputClick();
+  EXPECT_EQ(sound::CaptureDevice, 8);
+  s.S8.InputClick();  // the ticked item again: none ticked
+  for (auto* item : s.SoundItems()) EXPECT_FALSE(item->Checked());
+  EXPECT_EQ(sound::CaptureDevice, -1);
+}
+
+TEST_F(SetScan, StateFileRead) {
+  struct Case {
+    Strings lines;
+    int slider1, slider2;
+    std::vector<int> ticked;  // 0 DF, 1 S0 ...
+    int device;
+  } cases[] = {
+      {{" 95", " 3", "False", "False", "False", "TRUE", "False", "False", "False", "False", "False", "False"},
+       95, 3, {3}, 2},
+      {{" 95", " 3", "TRUE", "False", "False", "False", "False", "False", "true", "False", "False", "False"},
+       95, 3, {0, 6}, 5},
+      {{"2.5", "abc"}, 2, 0, {}, -1},         // half to even; no number reads 0
+      {{"150", "-1", "yes"}, 90, 0, {}, -1},  // outside the sliders: unchanged
+      {{}, 90, 0, {}, -1},
+  };
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    sound::CaptureDevice = 7;
+    std::string text;
+    for (const auto& l : c.lines) text += l + "\r\n";
+    Put("SetScanF.txt", text);
+    auto& s = Scan();
+    EXPECT_EQ(s.Slider1.Value(), c.slider1) << text;
+    EXPECT_EQ(s.Slider2.Value(), c.slider2) << text;
+    std::vector<int> ticked;
+    auto items = s.SoundItems();
+    for (int i = 0; i < 10; ++i)
+      if (items[static_cast<size_t>(i)]->Checked()) ticked.push_back(i);
+    EXPECT_EQ(ticked, c.ticked) << text;
+    EXPECT_EQ(sound::CaptureDevice, c.device) << text;
+  }
+}
+
+TEST_F(SetScan, UnloadWritesTheStateFile) {
+  auto& s = Scan();
+  sound::SetMeterPeakSource([] { return int16_t{3}; });
+  s.Command2.InputClick();
+  ASSERT_TRUE(ScanSettings().VuStop);
+  s.Slider1.Value = 95;
+  s.Slider2.Value = 3;
+  s.S2.InputClick();
+  ScanSettings().Scanning = true;
+  ScanSettings().StartKHz = 7000;
+  ui::Forms::Unload(s);
+  EXPECT_EQ(Get("SetScanF.txt").value_or(""),
+            Crlf({" 95", " 3", "False", "False", "False", "True", "False", "False", "False", "False", "False",
+                  "False"}));
+  EXPECT_FALSE(ScanSettings().VuStop);
+  EXPECT_FALSE(sound::MeterInputOpen());
+  EXPECT_TRUE(ScanSettings().Scanning);  // untouched, as the range
+  EXPECT_EQ(ScanSettings().StartKHz, 7000);
+  // loaded again: the kept settings and the file's show
+  auto& again = Scan();
+  EXPECT_EQ(again.StartFreq.Text(), "7000");
+  EXPECT_EQ(again.Slider1.Value(), 95);
+  EXPECT_EQ(again.Slider2.Value(), 3);
+  EXPECT_TRUE(again.S2.Checked());
+  EXPECT_EQ(sound::CaptureDevice, 2);
+}
+
+// The scan itself is stepped by the main window's fast timer while the window is shown and
+// its button reads "Stop".
+TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
+  auto& w = f();
+  w.Show();
+  Display("14200");
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "14001";
+  s.Increment.Text = ".5";
+  s.Seconds.Text = ".5";
+  s.Show();
+  s.Command4.InputClick();
+  Strings writes;
+  w.FreqDisp.Change.connect([&] { writes.push_back(w.FreqDisp.Text()); });
+  for (int i = 0; i < 49; ++i) w.Timer1.Fire();
+  EXPECT_TRUE(writes.empty());
+  w.Timer1.Fire();
+  EXPECT_EQ(writes, (Strings{"14000", "14000.5"}));
+  for (int i = 0; i < 100; ++i) w.Timer1.Fire();
+  EXPECT_EQ(writes, (Strings{"14000", "14000.5", "14001", "14000"}));
+  // Clear ends the scan on the next tick
+  s.Command2.Caption = "Stop VU";
+  s.Command3.InputMouseDown(ui::vbLeftButton, 0, 1, 1);
+  w.Timer1.Fire();
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_FALSE(ScanSettings().Scanning);
+  EXPECT_FALSE(ScanSettings().VuStop);
+}
+
+TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
+  auto& w = f();
+  w.Show();
+  w.Timer1.Fire();
+  auto& s = Scan();
+  s.StartFreq.Text = "7000";
+  s.EndFreq.Text = "7060";
+  s.Show();
+  s.Command4.InputClick();
+  ui::Forms::Unload(s);
+  ASSERT_EQ(ui::Forms::find<SetScanF>(), nullptr);
+  w.Timer1.Fire();
+  auto* again = ui::Forms::find<SetScanF>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->Visible());
+  EXPECT_EQ(again->Command4.Caption(), "Scan");
+  EXPECT_EQ(again->StartFreq.Text(), "7000");
+  EXPECT_EQ(again->EndFreq.Text(), "7060");
+}
+
+}  // namespace
+}  // namespace acctest

@@ -1,0 +1,211 @@
+#include "platform/audio/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/clock/test_clock.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// A mono WAV file with the given samples.
+void WriteWav(const std::string& name, int rate, int bits, const std::vector<int>& samples) {
+  std::string data;
+  for (int s : samples) {
+    if (bits == 8) {
+      data += static_cast<char>(s);
+    } else {
+      data += static_cast<char>(s & 0xFF);
+      data += static_cast<char>((s >> 8) & 0xFF);
+    }
+  }
+  auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const int align = bits / 8;
+  std::string f = "RIFF" + le32(static_cast<uint32_t>(36 + data.size())) + "WAVE";
+  f += "fmt " + le32(16) + le16(1) + le16(1) + le32(static_cast<uint32_t>(rate)) +
+       le32(static_cast<uint32_t>(rate * align)) + le16(static_cast<uint16_t>(align)) + le16(static_cast<uint16_t>(bits));
+  f += "data" + le32(static_cast<uint32_t>(data.size())) + data;
+  std::ofstream(files::Resolve(name), std::ios::binary) << f;
+}
+
+// Samples 0, 1, 2 ... (16 bits) so that a buffer shows where in the file it was taken.
+std::vector<int> Ramp(int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
+}
+
+int Sample16(const audio::CaptureBuffer& b, size_t i) {
+  return static_cast<int16_t>(b.data[2 * i] | (b.data[2 * i + 1] << 8));
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  clk::TestClock clock;
+  audio::WaveIn in;
+  audio::CaptureBuffer Buffer(size_t bytes) {
+    audio::CaptureBuffer b;
+    b.data.assign(bytes, 0xAA);
+    return b;
+  }
+};
+
+TEST_F(Capture, FileDeviceFillsBuffersInRealTimeFromStart) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(2000));
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), audio::kCaptureOk);
+  auto a = Buffer(800), b = Buffer(800);  // 400 samples = 50 ms each
+  ASSERT_EQ(in.Prepare(a), 0);
+  ASSERT_EQ(in.Prepare(b), 0);
+  ASSERT_EQ(in.AddBuffer(a), 0);
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  ASSERT_EQ(in.Start(), 0);
+  clock.advance(0.049);
+  EXPECT_FALSE(in.Done(a));
+  clock.advance(0.002);
+  EXPECT_TRUE(in.Done(a));
+  EXPECT_FALSE(in.Done(b));
+  EXPECT_EQ(a.recorded, 800u);
+  EXPECT_EQ(Sample16(a, 0), 0);
+  EXPECT_EQ(Sample16(a, 399), 399);
+  clock.advance(0.05);
+  ASSERT_TRUE(in.Done(b));
+  EXPECT_EQ(Sample16(b, 0), 400) << "the second buffer follows the first without a gap";
+}
+
+TEST_F(Capture, AudioArrivingWhileNoBufferIsQueuedIsDropped) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(4000));
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
+  auto a = Buffer(200);
+  in.Prepare(a);
+  in.Start();
+  clock.advance(0.1);  // 800 samples pass with nothing queued
+  in.AddBuffer(a);
+  clock.advance(0.0125);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 0), 800);
+  // queued again at once: it continues right behind
+  in.AddBuffer(a);
+  EXPECT_FALSE(in.Done(a));
+  clock.advance(0.0125);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 0), 900);
+}
+
+TEST_F(Capture, FormatsAreConvertedAndTheFileEndsInSilence) {
+  struct Case {
+    int fileBits;
+    std::vector<int> file;
+    int bits;
+    std::vector<int> expected;  // bytes (8 bits) or samples (16 bits)
+  };
+  const Case cases[] = {
+      {16, {0, -32768, 32767, 256}, 8, {128, 0, 255, 129, 128, 128}},
+      {8, {128, 0, 255, 129}, 8, {128, 0, 255, 129, 128, 128}},
+      {8, {128, 0, 255}, 16, {0, -32768, 32512, 0}},
+  };
+  for (const auto& c : cases) {
+    WriteWav("f.wav", 8000, c.fileBits, c.file);
+    ASSERT_EQ(in.Open("file:f.wav", {8000, c.bits}), 0);
+    auto b = Buffer(c.expected.size() * static_cast<size_t>(c.bits / 8));
+    in.Prepare(b);
+    in.AddBuffer(b);
+    in.Start();
+    clock.advance(0.01);
+    ASSERT_TRUE(in.Done(b));
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_EQ(c.bits == 8 ? int(b.data[i]) : Sample16(b, i), c.expected[i]) << c.fileBits << "->" << c.bits << " at " << i;
+    in.Close();
+  }
+}
+
+TEST_F(Capture, FileAtAnotherRateIsTakenSampleBySample) {
+  WriteWav("r.wav", 4000, 16, Ramp(100));
+  ASSERT_EQ(in.Open("file:r.wav", {8000, 16}), 0);
+  auto b = Buffer(8);
+  in.Prepare(b);
+  in.AddBuffer(b);
+  in.Start();
+  clock.advance(0.001);
+  ASSERT_TRUE(in.Done(b));
+  EXPECT_EQ((std::vector<int>{Sample16(b, 0), Sample16(b, 1), Sample16(b, 2), Sample16(b, 3)}),
+            (std::vector<int>{0, 0, 1, 1}));
+}
+
+TEST_F(Capture, BufferRules) {
+  WriteWav("r.wav", 8000, 16, Ramp(100));
+  auto b = Buffer(100);
+  EXPECT_EQ(in.AddBuffer(b), audio::kNotOpen);
+  ASSERT_EQ(in.Open("file:r.wav", {8000, 16}), 0);
+  EXPECT_EQ(in.AddBuffer(b), audio::kUnprepared);
+  EXPECT_FALSE(in.ErrorText(audio::kUnprepared).empty());
+  in.Prepare(b);
+  EXPECT_EQ(in.AddBuffer(b), 0);
+  EXPECT_EQ(in.AddBuffer(b), 0) << "queuing a queued buffer changes nothing";
+  EXPECT_EQ(in.Unprepare(b), audio::kStillPlaying);
+  EXPECT_EQ(in.Reset(), 0);
+  EXPECT_TRUE(b.done) << "reset gives queued buffers back as done";
+  EXPECT_EQ(in.Unprepare(b), 0);
+  in.Close();
+  EXPECT_FALSE(in.IsOpen());
+}
+
+TEST_F(Capture, OpenFailuresCarryTheirText) {
+  EXPECT_EQ(in.Open("file:missing.wav", {8000, 8}), audio::kNoDevice);
+  EXPECT_NE(in.ErrorText(audio::kNoDevice).find("missing.wav"), std::string::npos);
+  std::ofstream(files::Resolve("junk.wav")) << "not a wave file";
+  EXPECT_EQ(in.Open("file:junk.wav", {8000, 8}), audio::kNoDevice);
+  EXPECT_NE(in.ErrorText(audio::kNoDevice).find("file:junk.wav: "), std::string::npos);
+  EXPECT_EQ(in.Open("plughw:77,0", {8000, 8}), audio::kNoDevice);
+  EXPECT_FALSE(in.ErrorText(audio::kNoDevice).empty());
+  EXPECT_FALSE(in.IsOpen());
+  EXPECT_EQ(in.Open("file:missing.wav", {8000, 12}), audio::kBadFormat);
+}
+
+TEST_F(Capture, DeviceNumbersTakeListedDevicesFirst) {
+  WriteWav("one.wav", 8000, 16, Ramp(10));
+  setenv("TORVIN_AUDIO_IN", "file:one.wav; ;file:two.wav", 1);
+  auto list = audio::CaptureDevices();
+  unsetenv("TORVIN_AUDIO_IN");
+  ASSERT_GE(list.size(), 2u);
+  EXPECT_EQ(list[0].device, "file:one.wav");
+  EXPECT_EQ(list[0].name, "file:one.wav");
+  EXPECT_EQ(list[1].device, "file:two.wav");
+  EXPECT_EQ(audio::CaptureDeviceOf(-1), "default");
+  EXPECT_EQ(audio::CaptureDeviceOf(500), "");
+  setenv("TORVIN_AUDIO_IN", "file:one.wav;file:two.wav", 1);
+  EXPECT_EQ(audio::CaptureDeviceOf(0), "file:one.wav");
+  EXPECT_EQ(in.Open(0, {8000, 16}), 0);
+  in.Close();
+  EXPECT_EQ(in.Open(500, {8000, 16}), audio::kNoDevice);
+  EXPECT_EQ(in.Open(1, {8000, 16}), audio::kNoDevice) << "two.wav does not exist";
+  unsetenv("TORVIN_AUDIO_IN");
+}
+
+TEST_F(Capture, SoundCardPathDeliversPolledBuffers) {
+  // ALSA's "null" device needs no hardware; it stands for a sound card here.
+  if (in.Open("null", {8000, 8}) != 0) GTEST_SKIP() << "no ALSA null device";
+  auto b = Buffer(80);
+  ASSERT_EQ(in.Prepare(b), 0);
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  ASSERT_EQ(in.Start(), 0);
+  EXPECT_TRUE(in.WaitDone(b, 3.0));
+  EXPECT_EQ(b.recorded, 80u);
+  in.Close();
+}
+
+TEST_F(Capture, WaitDoneIsBoundedWhenNothingArrives) {
+  WriteWav("r.wav", 8000, 16, Ramp(100));
+  ASSERT_EQ(in.Open("file:r.wav", {8000, 16}), 0);
+  auto b = Buffer(100);
+  in.Prepare(b);
+  in.AddBuffer(b);  // never started: nothing arrives
+  EXPECT_FALSE(in.WaitDone(b, 0.05));
+  in.Close();  // before the buffer goes
+  EXPECT_TRUE(b.done);
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The restore of a saved set-up: each line compared with the present state, the owning
+// control pressed where they differ, the pauses between the lines, and where a replay fails.
+#include <optional>
+
+#include "setups/setup_replay.h"
+#include "tests/setups/setups_fixture.h"
+
+namespace {
+
+class Replay : public SetupsTest {
+ protected:
+  void SetUp() override {
+    SetupsTest::SetUp();
+    f->RigDef.Function[1] = "A1;/A0;";  // F1 and F3 have on and off halves
+    f->RigDef.Function[3] = "C1;/C0;";
+    f->RigDef.Add[3] = "";
+    KnownState();
+    saved = f->SetupLines();
+    Wire();
+    modem.log.clear();
+  }
+
+  // A state the panel can reach: NB, "A Info" and noise reduction off, IPO and the speech
+  // processor on, polling on, VFO A, F1 lit, rig number 3, the digital window shown.
+  void KnownState() {
+    const float sliders[] = {10, 24, 3, 50, 0, 128, 255, 100, 7, 0, 1};
+    for (int r = 0; r <= 10; ++r) f->Sliders[r].Value = sliders[r];
+    f->HScroll2.Value = 800;
+    if (!f->PollOn.Visible()) f->Polling_Click();
+    for (int i : {0, 1, 4, 6, 11, 12, 13}) f->CandyButton1(i).ColorButtonUp = f->UnlitColor;
+    f->Command42.ColorButtonUp = f->UnlitColor;
+    f->CandyButton1_MouseDown(1, 1, 0, 0, 0);   // IPO on
+    f->CandyButton1_MouseDown(11, 1, 0, 0, 0);  // processor on
+    Display("14025.5");
+    f->Shape29.Visible = true;
+    f->Shape30.Visible = false;
+    f->Label10.Caption = "SWR";
+    f->SetUpper();
+    for (auto* k : Keys()) k->ColorButtonUp = f->UnlitColor;
+    f->Command2_Click();  // F1 on
+    f->Rig3_Click();
+    auto& digital = ui::Forms::get<sound::KVOVARIF>();
+    digital.Show();
+    digital.CBMode(0).Text = "BPSK";
+    digital.CBSpeed(0).Text = "31.25";
+    digital.S2.Checked = true;
+    digital.TXDF.Checked = true;
+  }
+  std::vector<widgets::CandyButton*> Keys() {
+    return {&f->Command2, &f->Command3, &f->Command4, &f->Command5, &f->Command6,
+            &f->Command7, &f->Command19, &f->Command20, &f->Command21};
+  }
+
+  // Writes the lines as "s.SST" and replays it; the failure's description, if any.
+  std::optional<std::string> Play(const std::vector<std::string>& lines) {
+    Put("s.SST", Lines(lines));
+    Wire();
+    modem.log.clear();
+    try {
+      setups::ReplaySetup(Path("s.SST"));
+    } catch (const setups::ActionError& e) {
+      return std::string(e.what());
+    }
+    return std::nullopt;
+  }
+  // The saved lines with line n (1-based) replaced.
+  std::vector<std::string> With(int n, const std::string& text) {
+    auto lines = saved;
+    lines[static_cast<size_t>(n - 1)] = text;
+    return lines;
+  }
+
+  std::vector<std::string> saved;
+};
+
+TEST_F(Replay, ChangedStateIsPressedBackAndTheRigHearsIt) {
+  f->CandyButton1_MouseDown(0, 1, 0, 0, 0);   // NB on
+  f->CandyButton1_MouseDown(11, 1, 0, 0, 0);  // processor off
+  f->Command42_Click();                       // noise reduction on
+  f->Polling_Click();                         // polling off
+  f->Command2_Click();                        // F1 off
+  f->Command4_Click();                        // F3 on
+  f->VFOB_Click();
+  f->SetLower();
+  f->Rig1_Click();
+  f->Label10.Caption = "ALC";
+  auto& digital = *ui::Forms::find<sound::KVOVARIF>();
+  digital.Hide();
+  digital.S2.Checked = false;
+  digital.S5.Checked = true;
+
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_EQ(f->SetupLines(), saved) << "the state saved is back";
+  const std::string wire = Wire();
+  for (const char* sent : {"NB0;", "PR1;", "NR0;", "A1;", "C0;", "MD2;", "RM3;", "FA;"})
+    EXPECT_NE(wire.find(sent), std::string::npos) << sent << " in " << wire;
+  EXPECT_EQ(wire.find("IP"), std::string::npos) << "IPO unchanged: not pressed";
+  EXPECT_EQ(wire.find("AI"), std::string::npos) << "A Info unchanged: not pressed";
+  EXPECT_TRUE(f->Shape29.Visible());
+  EXPECT_EQ(modem.setSound, 1);
+}
+
+TEST_F(Replay, UnchangedStatePressesOnlyTheLitTwoHalfKeysTwice) {
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_EQ(f->SetupLines(), saved);
+  std::vector<std::string> fkeys;
+  for (const std::string& c : RigLog())
+    if (c.size() == 3 && (c[0] == 'A' || c[0] == 'C' || c[0] == 'F') && c != "FA;") fkeys.push_back(c);
+  EXPECT_EQ(fkeys, (std::vector<std::string>{"A0;", "A1;"})) << "F1 lit: pressed twice; F3 unlit: left";
+  const std::string wire = Wire();
+  EXPECT_EQ(wire.find("NB"), std::string::npos);
+  EXPECT_EQ(wire.find("IP"), std::string::npos);
+  EXPECT_EQ(wire.find("NR"), std::string::npos);
+}
+
+TEST_F(Replay, PausesAddUpAndTheLitKeyIsPressedHalfASecondApart) {
+  clock.yieldStep = 0;
+  const double start = clk::Monotonic();
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_NEAR(clk::Monotonic() - start, 2.65 + 0.5, 1e-6) << "no VFO change, one key pressed twice";
+  ASSERT_GE(times.size(), 2u);
+  double a0 = 0, a1 = 0;
+  for (const auto& [t, c] : times) {
+    if (c == "A0;") a0 = t;
+    if (c == "A1;") a1 = t;
+  }
+  EXPECT_NEAR(a1 - a0, 0.5, 1e-6);
+}
+
+TEST_F(Replay, ShortFilesApplyWhatIsThere) {
+  f->Sliders[5].Value = 1;
+  ASSERT_EQ(Play({"1", "2", "3", "4", "5"}), std::nullopt);
+  EXPECT_EQ(f->Sliders[0].Value, 1);
+  EXPECT_EQ(f->Sliders[4].Value, 5);
+  EXPECT_EQ(f->Sliders[5].Value, 1) << "not in the file";
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  ASSERT_EQ(Play({}), std::nullopt);
+  EXPECT_EQ(modem.setSound, 0);
+}
+
+TEST_F(Replay, FortySixLinesSelectNoRigAndHandNoSoundDevices) {
+  auto lines = saved;
+  lines.pop_back();
+  f->Rig1_Click();
+  ASSERT_EQ(Play(lines), std::nullopt);
+  EXPECT_EQ(f->Rig1.ForeColor(), 255);
+  EXPECT_EQ(modem.setSound, 0);
+}
+
+TEST_F(Replay, RigNumberLine) {
+  const std::pair<const char*, int> cases[] = {{" 2 ", 2}, {"7", 7}, {"0", 1}, {"8", 1}, {"2.5", 1}, {"x", 1}};
+  for (const auto& [text, selected] : cases) {
+    SCOPED_TRACE(text);
+    f->Rig1_Click();
+    modem.setSound = 0;
+    ASSERT_EQ(Play(With(47, text)), std::nullopt);
+    EXPECT_EQ(f->RIGNUMBER, std::to_string(selected));
+    EXPECT_EQ(modem.setSound, 1) << "the sound devices go to the modem whatever the value";
+  }
+}
+
+TEST_F(Replay, FlagLines) {
+  const std::pair<const char*, bool> cases[] = {{"True", true}, {"TRUE", true}, {"true", true}, {"xTRUEx", true},
+                                                {"False", false}, {"", false}, {"T", false}};
+  for (const auto& [text, on] : cases) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Play(With(13, text)), std::nullopt);
+    EXPECT_EQ(f->PollOn.Visible(), on);
+  }
+}
+
+TEST_F(Replay, MeterLine) {
+  ASSERT_EQ(Play(With(31, "Comp")), std::nullopt);
+  EXPECT_EQ(f->Label10.Caption(), "COMP");
+  EXPECT_NE(Wire().find("RM6;"), std::string::npos);
+  ASSERT_EQ(Play(With(31, "foo")), std::nullopt);
+  EXPECT_EQ(f->Label10.Caption(), "COMP");
+  EXPECT_EQ(Wire().find("RM"), std::string::npos);
+}
+
+TEST_F(Replay, ModeLine) {
+  struct Case { const char* text; const char* caption; widgets::CandyButton* lit; };
+  const Case cases[] = {{"  CW", "  CW", &f->CW},         {"CW R", "  CW", &f->CW},  {"FSK", "RTTY", &f->CandyButton1(2)},
+                        {"AM ", "  AM", &f->CandyButton1(3)}, {"FM", "  FM", &f->Command32}, {"LSB", "LSB", &f->LSB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    f->SetUpper();
+    ASSERT_EQ(Play(With(32, c.text)), std::nullopt);
+    EXPECT_EQ(f->Mode.Caption(), c.caption);
+    for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32, &f->CandyButton1(3), &f->CandyButton1(2)})
+      EXPECT_EQ(b->ColorButtonUp(), b == c.lit ? f->LitColor : f->UnlitColor) << b->Name() << b->Index();
+  }
+  for (const char* text : {"cw", "usb", "SSB", ""}) {
+    SCOPED_TRACE(text);
+    f->SetLower();
+    f->LSB.ColorButtonUp = f->LitColor;
+    ASSERT_EQ(Play(With(32, text)), std::nullopt);
+    EXPECT_EQ(f->Mode.Caption(), "LSB") << "changes nothing";
+    EXPECT_EQ(Wire().find("MD"), std::string::npos);
+  }
+}
+
+TEST_F(Replay, DigitalWindowLines) {
+  ASSERT_EQ(Play(With(33, "True")), std::nullopt);
+  auto* digital = ui::Forms::find<sound::KVOVARIF>();
+  ASSERT_NE(digital, nullptr) << "looked at again: made hidden";
+  EXPECT_FALSE(digital->Visible()) << "only \"TRUE\" shows it";
+  EXPECT_TRUE(digital->S2.Checked()) << "the items are ticked on the hidden window";
+
+  ui::Forms::Unload<sound::KVOVARIF>();
+  auto lines = With(33, "TRUE");
+  lines[33] = "QPSK";
+  lines[34] = "62.5";
+  lines[35] = "S9";
+  lines[36] = "TXS8";
+  ASSERT_EQ(Play(lines), std::nullopt);
+  digital = ui::Forms::find<sound::KVOVARIF>();
+  ASSERT_NE(digital, nullptr);
+  EXPECT_TRUE(digital->Visible());
+  EXPECT_EQ(digital->CBMode(0).Text(), "QPSK");
+  EXPECT_EQ(digital->CBSpeed(0).Text(), "62.5");
+  for (ui::Menu* m : digital->RxItems()) EXPECT_FALSE(m->Checked()) << m->Name() << ": S9 is never ticked";
+  for (ui::Menu* m : digital->TxItems()) EXPECT_EQ(m->Checked(), m->Name() == "TXS8") << m->Name();
+}
+
+TEST_F(Replay, FunctionKeyCases) {
+  // F2 single-function and lit, F3 two-half and lit but saved unlit, F4 disabled and differs
+  f->Command3.ColorButtonUp = f->LitColor;
+  auto lines = saved;
+  lines[38] = vb::Str(static_cast<double>(f->LitColor)) + " ";
+  f->Command4_Click();  // F3 on
+  f->Command5.Enabled = false;
+  lines[40] = vb::Str(static_cast<double>(f->LitColor));
+  ASSERT_EQ(Play(lines), std::nullopt);
+  std::vector<std::string> fkeys;
+  for (const std::string& c : RigLog())
+    if (c.size() == 3 && (c[0] == 'A' || c[0] == 'C' || c[0] == 'F') && c != "FA;") fkeys.push_back(c);
+  EXPECT_EQ(fkeys, (std::vector<std::string>{"A0;", "A1;", "F2;", "F2;", "C0;"}));
+  EXPECT_EQ(f->Command4.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(f->Command5.ColorButtonUp(), f->UnlitColor) << "disabled: left alone";
+}
+
+TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
+  f->CandyButton1_MouseDown(0, 1, 0, 0, 0);  // NB on, saved off
+  f->Command54_Click();                      // RIT on, saved off
+  f->CandyButton1(0).Enabled = false;
+  f->Command54.Enabled = false;
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_EQ(f->CandyButton1(0).ColorButtonUp(), f->LitColor);
+  EXPECT_TRUE(f->Shape33.Visible());
+  const std::string wire = Wire();
+  EXPECT_EQ(wire.find("NB"), std::string::npos);
+  EXPECT_EQ(wire.find("RT"), std::string::npos);
+}
+
+TEST_F(Replay, FrequencyLineIsTypedInAndSent) {
+  f->RigDef.SetFreq = "FA<FREQ11>;";
+  ASSERT_EQ(Play(With(26, "7012.3")), std::nullopt);
+  EXPECT_EQ(f->FreqDisp.Text(), "7012.3");
+  EXPECT_EQ(f->ActiveControl(), &f->Command1) << "the focus went on to the power button";
+  EXPECT_NE(Wire().find("FA00007012300;"), std::string::npos);
+}
+
+// A file's text reaches the rig only as a frequency.
+TEST_F(Replay, FrequencyLineThatIsNoFrequencyIsLeftAlone) {
+  f->RigDef.SetFreq = "FA<FREQ11>;";
+  for (const char* text : {"14025;TX1;", "-5", "1e9", "", " ", "0", "0.0", "1.2.3", "abc"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Play(With(26, text)), std::nullopt);
+    EXPECT_EQ(f->FreqDisp.Text(), "14025.5");
+    EXPECT_EQ(Wire().find("FA0"), std::string::npos);
+  }
+  EXPECT_TRUE(setups::IsFrequencyText(" 14025.50 "));
+  EXPECT_TRUE(setups::IsFrequencyText("1296000"));
+}
+
+TEST_F(Replay, Failures) {
+  struct Case { int line; const char* text; const char* error; };
+  const Case cases[] = {{3, "abc", "Type mismatch"},          {3, "", "Type mismatch"},
+                        {3, "1e99", "Overflow"},             {12, "5000", "Invalid property value"},
+                        {12, "1e12", "Overflow"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " on line " + std::to_string(c.line));
+    f->Sliders[0].Value = 99;
+    f->Sliders[3].Value = 99;
+    auto lines = With(c.line, c.text);
+    lines[0] = "1";
+    EXPECT_EQ(Play(lines), std::optional<std::string>(c.error));
+    EXPECT_EQ(f->Sliders[0].Value, 1) << "lines before the failure stay applied";
+    if (c.line == 3) {
+      EXPECT_EQ(f->Sliders[3].Value, 99) << "lines after it are not";
+    }
+  }
+}
+
+TEST_F(Replay, SliderLinesTakePointOrComma) {
+  ASSERT_EQ(Play(With(1, " 10,5 ")), std::nullopt);
+  EXPECT_EQ(f->Sliders[0].Value, 10.5f);
+  ASSERT_EQ(Play(With(1, " 7.25 ")), std::nullopt);
+  EXPECT_EQ(f->Sliders[0].Value, 7.25f);
+}
+
+TEST_F(Replay, ModeBoxThatRefusesTheTextFails) {
+  auto& digital = ui::Forms::get<sound::KVOVARIF>();
+  digital.CBMode(0).Clear();
+  digital.CBMode(0).AddItem("BPSK");
+  digital.CBMode(0).Style = 2;
+  EXPECT_EQ(Play(With(34, "NOSUCH")), std::optional<std::string>("Invalid property value"));
+  ASSERT_EQ(Play(saved), std::nullopt) << "a listed text is taken";
+}
+
+TEST_F(Replay, NoUsableFile) {
+  EXPECT_THROW(setups::ReplaySetup(Path("missing.SST")), setups::ActionError);
+  try {
+    setups::ReplaySetup(Path("missing.SST"));
+  } catch (const setups::ActionError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  try {
+    setups::ReplaySetup(folder.path().string() + "/");
+  } catch (const setups::ActionError& e) {
+    EXPECT_STREQ(e.what(), "Path/File access error");
+  }
+}
+
+TEST_F(Replay, LineEndsAndTheExactPath) {
+  Put("crlf.SST", "1\r\n2\n3\r4");
+  setups::ReplaySetup(Path("crlf.SST"));
+  EXPECT_EQ(f->Sliders[3].Value, 4);
+  EXPECT_THROW(setups::ReplaySetup(Path("CRLF.sst")), setups::ActionError) << "opened as named, case and all";
+}
+
+TEST_F(Replay, StopsWhenAskedAndWhenTheMainWindowGoes) {
+  Put("s.SST", Lines(With(47, "2")));
+  int asked = 0;
+  setups::ReplaySetup(Path("s.SST"), [&] { return ++asked < 3; });
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(f->RIGNUMBER, "3") << "ended before line 47";
+
+  clock.after(0.3, [] { clk::SetShuttingDown(true); });
+  setups::ReplaySetup(Path("s.SST"));
+  clk::SetShuttingDown(false);
+  EXPECT_EQ(f->RIGNUMBER, "3");
+}
+
+}  // namespace
