@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -46,7 +47,14 @@ void TestClock::yield() {
 
 void TestClock::wait(double seconds) {
   double end = now_ + seconds;
-  while (now_ < end - 1e-12) yield();
+  while (now_ < end - 1e-12) {
+    yield();
+    // yields that take no time: the wait jumps to its end (or the next action due before it)
+    if (yieldStep <= 0 && now_ < end - 1e-12) {
+      now_ = due_.empty() ? end : std::clamp(due_.begin()->first, now_, end);
+      runDue();
+    }
+  }
 }
 
 void TestClock::advance(double seconds) {

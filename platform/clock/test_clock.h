@@ -25,7 +25,7 @@ class TestClock : public Clock {
   // Runs fn once the clock has reached monotonic() + delay.
   void after(double delay, std::function<void()> fn);
 
-  double yieldStep = 0.001;        // time that passes on each yield
+  double yieldStep = 0.001;        // time that passes on each yield (0: a wait jumps to its end)
   int realMicrosPerYield = 0;      // real time granted per yield (for tests on real devices)
   bool processQtEvents = true;     // serve Qt events on yield (pty notifiers, queued calls)
   long long yields = 0;            // how often the code yielded

@@ -14,6 +14,11 @@ class Replay : public SetupsTest {
     f->RigDef.Function[1] = "A1;/A0;";  // F1 and F3 have on and off halves
     f->RigDef.Function[3] = "C1;/C0;";
     f->RigDef.Add[3] = "";
+    // slider ranges as a rig definition gives them (the records' defaults span only 5 to 50)
+    for (int r = 0; r <= 10; ++r) {
+      f->Sliders[static_cast<size_t>(r)].TopValue = 255;
+      f->Sliders[static_cast<size_t>(r)].BottomValue = 0;
+    }
     KnownState();
     saved = f->SetupLines();
     Wire();
@@ -294,11 +299,15 @@ TEST_F(Replay, Failures) {
   }
 }
 
+// The level bar under the slider takes the value rounded and hands that back to the record.
 TEST_F(Replay, SliderLinesTakePointOrComma) {
-  ASSERT_EQ(Play(With(1, " 10,5 ")), std::nullopt);
-  EXPECT_EQ(f->Sliders[0].Value, 10.5f);
-  ASSERT_EQ(Play(With(1, " 7.25 ")), std::nullopt);
-  EXPECT_EQ(f->Sliders[0].Value, 7.25f);
+  const std::pair<const char*, float> cases[] = {{" 10,7 ", 11}, {"10,5", 10}, {" 7.75 ", 8}, {"7.25", 7}};
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Play(With(1, text)), std::nullopt);
+    EXPECT_EQ(f->Sliders[0].Value, value);
+  }
+  EXPECT_EQ(Play(With(1, "1,000.5")), std::optional<std::string>("Type mismatch"));
 }
 
 TEST_F(Replay, ModeBoxThatRefusesTheTextFails) {
