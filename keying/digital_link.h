@@ -1,9 +1,9 @@
 #pragma once
 // What the send windows use of the digital-mode window and its modem: whether the window
 // is shown, whether it is active (DigitalActive), and the modem's transmit switch, text
-// queue, count of characters still to send and receive switch. The digital-mode window
-// fills these in when its modem exists; until then the window is looked for in the
-// window registry and the modem is absent (never active).
+// queue, count of characters still to send and receive switch. The built-in link finds the
+// loaded digital-mode window in the window registry (never loads it) and uses its modem;
+// tests may put a recorder in its stead.
 #include <functional>
 #include <string>
 

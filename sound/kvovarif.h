@@ -4,6 +4,7 @@
 // twelve macro buttons, the sound-device menus "Sound RX" and "Sound TX" and the settings
 // file "MMVARI.POS".
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ class KVOVARIF : public ui::Form {
 
   static constexpr const char* PosFile = "MMVARI.POS";
   static constexpr const char* SoundMapper = "Microsoft Sound Mapper";
+  // Received text kept in each receive window.
+  static constexpr size_t RxKeep = 64000;
+
+  // The product names of the wave output and wave input devices, by device number (tests
+  // replace them; empty functions: the sound devices of the system).
+  static inline std::function<std::vector<std::string>()> OutputDeviceNames, InputDeviceNames;
 
   Modem& MMVARI() { return *modem_; }
   int32_t ModemHandle = 0;
@@ -144,9 +151,14 @@ class KVOVARIF : public ui::Form {
   void ApplyView();
   void SyncViewButtons();
   void Search(int direction);
+  void SetCarrierBox(int value);
+  void AppendMark(const std::string& text);
+  void Keep(ui::TextBox& box);
+  void SendRig(const char* command);
   std::vector<ui::Control*> SubChannel();
   std::unique_ptr<Modem> modem_;
   bool resizing_ = false;
+  int search_ = 0;  // the running carrier search (a new one ends the older)
 };
 
 }  // namespace sound

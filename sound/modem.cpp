@@ -71,6 +71,8 @@ void ModemView::InputMouseDown(int button, int shift, float x, float y) {
   if (w <= 0 || !Usable()) return;
   const double hz = std::clamp(x / w, 0.0, 1.0) * ViewWidth();
   ui::DispatchScope scope;
+  // the pointer is on a notch when within 2 % of the view's width of it
+  NotchHit = modem_ ? modem_->NotchAt(static_cast<int16_t>(hz), static_cast<int16_t>(ViewWidth() / 50 + 1)) : 0;
   Raise(FreqClick, static_cast<int16_t>(hz));
 }
 

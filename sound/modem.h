@@ -4,8 +4,10 @@
 // events the modem raises. Channel 0 is the main channel, 1 the sub channel; frequencies
 // are in Hz.
 //
-// No modem exists on this platform yet: the modem in use is the NullModem, which says it
-// is unavailable and does nothing; SetModemFactory installs another (tests use a fake).
+// CreateModem makes the sound-card modem; SetModemFactory installs another (tests use a
+// fake). The NullModem says it is unavailable and does nothing.
+//
+// Events are raised on the UI thread, never inside a call of the window into the modem.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +68,8 @@ class Modem {
   virtual int32_t SendText(const std::string& text) { return 0; }
   virtual void SetNotch(int16_t hz) {}
   virtual void DeleteNotch(int16_t index) {}  // -1: all
+  // 1 + the index of the notch at hz, within tolerance Hz; 0 when none is.
+  virtual int16_t NotchAt(int16_t hz, int16_t tolerance) const { return 0; }
 
   // drawing into the companion controls
   virtual void DrawMain(int32_t handle, ModemView& view) {}
@@ -84,6 +88,7 @@ class Modem {
   vb::Event<int16_t> NetChange;
   vb::Event<int16_t, int16_t, std::string> ModeChange;  // channel, mode index, text
   vb::Event<int16_t, std::string, int32_t> RxChar;      // channel, one character, a value
+  vb::Event<std::string> Failure;                       // a sound device could not be used
 };
 
 // The modem that says there is none.

@@ -387,6 +387,7 @@ TEST_F(Chooser, SendsThroughTheDigitalWindowsModem) {
 // Without a modem on the system a sending is refused before the rig is keyed.
 TEST_F(Chooser, WithoutAModem) {
   setups::SetDigitalLink(nullptr);
+  sound::SetModemFactory([] { return std::make_unique<sound::NullModem>(); });
   Put("a.txt", "a\r\n");
   Send("a.txt");
   std::string why = sound::NullModem().Unavailable();

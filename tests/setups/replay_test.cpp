@@ -215,16 +215,16 @@ TEST_F(Replay, DigitalWindowLines) {
 
   ui::Forms::Unload<sound::KVOVARIF>();
   auto lines = With(33, "TRUE");
-  lines[33] = "QPSK";
-  lines[34] = "62.5";
+  lines[33] = "RTTY";
+  lines[34] = "45.45";
   lines[35] = "S9";
   lines[36] = "TXS8";
   ASSERT_EQ(Play(lines), std::nullopt);
   digital = ui::Forms::find<sound::KVOVARIF>();
   ASSERT_NE(digital, nullptr);
   EXPECT_TRUE(digital->Visible());
-  EXPECT_EQ(digital->CBMode(0).Text(), "QPSK");
-  EXPECT_EQ(digital->CBSpeed(0).Text(), "62.5");
+  EXPECT_EQ(digital->CBMode(0).Text(), "RTTY");
+  EXPECT_EQ(digital->CBSpeed(0).Text(), "45.45");
   for (ui::Menu* m : digital->RxItems()) EXPECT_FALSE(m->Checked()) << m->Name() << ": S9 is never ticked";
   for (ui::Menu* m : digital->TxItems()) EXPECT_EQ(m->Checked(), m->Name() == "TXS8") << m->Name();
 }

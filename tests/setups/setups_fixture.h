@@ -13,6 +13,7 @@
 #include "setups/line_reader.h"
 #include "sound/kvovarif.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/fake_modem.h"
 
 // The modem: text handed over drains at `rate` characters a second of clock time (not at
 // all while stuck); every call is logged, and so is every command the rig receives.
@@ -68,6 +69,7 @@ class SetupsTest : public PanelTest {
     f->Show();
     f->CatPttMode = 1;
     setups::SetDigitalLink(&modem);
+    sound::SetModemFactory([] { return std::make_unique<FakeModem>(); });
     // the rig's commands go into the modem's log too, so that their order shows
     monitor->AscSend.Change.connect([this] {
       const std::string& t = monitor->AscSend.Text();
@@ -84,6 +86,8 @@ class SetupsTest : public PanelTest {
   void TearDown() override {
     setups::SetDigitalLink(nullptr);
     setups::FileRequester.clear();
+    ui::Forms::Unload<sound::KVOVARIF>();
+    sound::SetModemFactory({});
     PanelTest::TearDown();
   }
 
