@@ -1,9 +1,9 @@
 #pragma once
 // A scriptable modem for window tests. Every call into it is logged; its events are queued
 // and raised by Pump() (as a real modem raises them from the event loop, never inside the
-// call that caused them). Tick() is one character time: a queued character goes out, or,
-// with the queue empty, the modem asks for the next one (TxNext) or, after RxRequest,
-// returns to receive. With `rate` above 0 the queue also drains by clock time whenever
+// call that caused them). Tick() is one character time: with the queue empty the modem
+// asks for the next character (TxNext); a queued character goes out; with nothing to send
+// after RxRequest it returns to receive. With `rate` above 0 the queue also drains by clock time whenever
 // TxPending is read. Receive() queues received characters; snr gives the signal-to-noise
 // ratio of a channel by its carrier.
 #include <algorithm>
@@ -32,6 +32,10 @@ class FakeModem : public sound::Modem {
   std::array<bool, 2> channelOption{};
   std::array<int16_t, 2> charSet{};
   int draws = 0;
+  std::function<void(FakeModem&)> onDestroy;  // sees the last state (the window owns the modem)
+  ~FakeModem() override {
+    if (onDestroy) onDestroy(*this);
+  }
 
   // ---- scripting
   // Raises the queued events, including those queued by their handlers.
@@ -44,13 +48,15 @@ class FakeModem : public sound::Modem {
   }
   void Tick() {
     if (transmit_ && state_ != 4) {
+      if (queue.empty() && !rxRequested_) {
+        Post([this] { TxNext(); });
+        Pump();
+      }
       if (!queue.empty()) {
         sent += queue.front();
         queue.erase(0, 1);
       } else if (rxRequested_) {
         ToReceive();
-      } else {
-        Post([this] { TxNext(); });
       }
     }
     Pump();

@@ -1,0 +1,572 @@
+// The digital-mode window on a fake modem: its load steps and settings file, the sound
+// menus, the layout, tuning and the modem's events, and the text side with the rig keyed
+// by command.
+#include "keying/send_windows.h"
+#include "setups/directory.h"
+#include "tests/sound/kvovarif_fixture.h"
+
+namespace {
+
+using sound::KVOVARIF;
+using Lines = std::vector<std::string>;
+
+// ---------------------------------------------------------------- load and settings file
+
+TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
+  keying::MacroTexts[0] = "CQ CQ DE";
+  keying::MacroTexts[11] = "73 TU";
+  keying::SendAbort = true;
+  auto& w = Load();
+  EXPECT_FALSE(w.Visible());
+  EXPECT_FALSE(sound::DigitalActive) << "loaded hidden: not active";
+  EXPECT_EQ(w.Caption(), "KVO Digital Interface");
+  EXPECT_EQ(w.Command2(0).Caption(), "CQ ");
+  EXPECT_EQ(w.Command2(11).Caption(), "73 ");
+  EXPECT_EQ(w.Command2(5).Caption(), "");
+  EXPECT_FALSE(keying::SendAbort);
+  EXPECT_EQ(w.ModemHandle, 4711);
+  EXPECT_EQ(w.CBMode(0).Items(), (Lines{"BPSK", "RTTY"}));
+  EXPECT_EQ(w.CBMode(1).Items(), (Lines{"BPSK", "RTTY"}));
+  EXPECT_EQ(w.CBSpeed(0).Items(), (Lines{"15.625", "31.25", "45.45", "62.5", "75.0", "125.0", "250.0"}));
+  EXPECT_TRUE(w.CBSpeed(1).Items().empty());
+  EXPECT_EQ(w.CBRX.Items(), (Lines{"1200", "1500", "1750", "2000"}));
+  EXPECT_EQ(w.XMMVView.ViewWidth(), 3000);
+  EXPECT_EQ(modem->log, (Lines{"NetOn False", "AfcOn 0 True", "AfcOn 1 True", "StartOption True",
+                               "ChannelOption 1 True"}));
+  for (ui::Menu* m : w.RxItems()) EXPECT_FALSE(m->Checked());
+  EXPECT_EQ(w.Height(), 4800);
+  EXPECT_FALSE(w.RxWindow(1).Visible());
+  EXPECT_EQ(w.GetViewIndex(), 0);
+  EXPECT_EQ(w.BtnFFT(0).Pressed(), 1);
+  EXPECT_EQ(w.BtnBPF(1).Pressed(), 1) << "the modem's filter";
+
+  w.Show();
+  EXPECT_TRUE(sound::DigitalActive);
+  ui::Forms::get<setups::Directory>().Show();  // another window active
+  EXPECT_TRUE(sound::DigitalActive) << "losing the focus keeps it";
+  w.ex.Click();
+  EXPECT_FALSE(sound::DigitalActive);
+  EXPECT_EQ(ui::Forms::find<KVOVARIF>(), nullptr) << "Exit unloads";
+  EXPECT_TRUE(files::Exists("MMVARI.POS"));
+}
+
+TEST_F(DigitalTest, SettingsFileRoundTrip) {
+  auto& w = Open();
+  w.Move(300, 450, 9900, 4800);
+  w.CBMode(0).ListIndex = 1;
+  modem->RxCarrier(0, 1234);
+  w.BtnAFC(0).InputClick();  // off
+  w.BtnNET.InputClick();     // on
+  w.BtnFFT(1).InputClick();  // waterfall
+  w.Dual.InputClick();       // sub channel
+  w.S3.Click();
+  w.TXS8.Click();
+  const double height = w.Height();
+  ui::Forms::Unload(w);
+  const auto lines = files::ReadLines("MMVARI.POS");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (Lines{" 450 ",  " 300 ",  " 6335 ", " 9900 ", "RTTY",  " 1234 ", "False", "True",  "False",
+                           "True",   "False",  "False",  "True",   "False", "False", "False", "False", "True",
+                           "False",  "False",  "False",  "False",  "False", "False", "False", "False", "False",
+                           "False",  "False",  "False",  "False",  "False", "True"}));
+  EXPECT_EQ(height, 6335);
+
+  auto& again = Load();
+  EXPECT_EQ(again.Top(), 450);
+  EXPECT_EQ(again.Left(), 300);
+  EXPECT_EQ(again.Width(), 9900);
+  EXPECT_EQ(again.Height(), 6335);
+  EXPECT_EQ(again.CBMode(0).Text(), "RTTY");
+  EXPECT_EQ(modem->RxCarrier(0), 1234);
+  EXPECT_EQ(again.BtnAFC(0).Pressed(), 0);
+  EXPECT_EQ(again.BtnNET.Pressed(), 1);
+  EXPECT_EQ(again.GetViewIndex(), 1);
+  EXPECT_EQ(again.XMMVView.ViewType(), 1);
+  EXPECT_TRUE(again.Dual.Latched());
+  EXPECT_TRUE(again.RxWindow(1).Visible());
+  EXPECT_TRUE(again.S3.Checked());
+  EXPECT_TRUE(again.TXS8.Checked());
+  EXPECT_TRUE(modem->Calls("DeviceString").empty()) << "ticks are not handed to the modem at load";
+  EXPECT_EQ(modem->Calls("NetOn"), Lines{"NetOn False"}) << "the restored button does not reach the modem";
+}
+
+TEST_F(DigitalTest, SettingsFileReadTable) {
+  struct Case {
+    const char* what;
+    Lines lines;
+    std::function<void(KVOVARIF&)> check;
+  };
+  const Case cases[] = {
+      {"four lines: place and size only", {"600", "700", "5000", "9000"},
+       [](KVOVARIF& w) {
+         EXPECT_EQ(w.Top(), 600);
+         EXPECT_EQ(w.Height(), 5000);
+         EXPECT_EQ(w.Width(), 9000);
+         EXPECT_EQ(w.BtnAFC(0).Pressed(), 1);
+       }},
+      {"zero and small values keep the design", {"0", "-10", "2899", "2999", "", "0"},
+       [this](KVOVARIF& w) {
+         EXPECT_EQ(w.Top(), 1200);
+         EXPECT_EQ(w.Left(), 1200);
+         EXPECT_EQ(w.Height(), 4800);
+         EXPECT_EQ(w.Width(), 9600);
+         EXPECT_EQ(modem->RxCarrier(0), 1500) << "carrier 0 leaves the modem's";
+       }},
+      {"an unlisted mode is not taken", {"1", "1", "4800", "9600", "MFSK16", " 1750.4 "},
+       [this](KVOVARIF& w) {
+         EXPECT_EQ(w.CBMode(0).Text(), "");
+         EXPECT_EQ(modem->RxCarrier(0), 1750);
+       }},
+      {"SYN decides over WAV", {"1", "1", "1", "1", "", "", "x", "False", "False", "False", "True", "True"},
+       [this](KVOVARIF& w) {
+         EXPECT_EQ(w.BtnAFC(0).Pressed(), 1) << "anything but False presses";
+         EXPECT_EQ(w.BtnNET.Pressed(), 0);
+         EXPECT_EQ(w.XMMVView.ViewType(), 2);
+         EXPECT_EQ(modem->ScopeMode(), 1);
+         EXPECT_EQ(w.GetViewIndex(), 2);
+         EXPECT_EQ(w.BtnFFT(3).Pressed(), 0) << "the buttons follow the view";
+       }},
+      {"false in small letters shows the sub channel",
+       {"1", "1", "1", "1", "", "", "True", "False", "True", "False", "False", "False", "false"},
+       [](KVOVARIF& w) {
+         EXPECT_TRUE(w.RxWindow(1).Visible());
+         EXPECT_EQ(w.Dual.Pressed(), 1);
+       }},
+      {"menu ticks", {"1", "1", "1", "1", "", "", "", "", "", "", "", "", "False", "TRUE", "", "", "", "True", "TRUE"},
+       [](KVOVARIF& w) {
+         EXPECT_FALSE(w.DF.Checked()) << "only True ticks";
+         EXPECT_TRUE(w.S3.Checked());
+         EXPECT_TRUE(w.TXDF.Checked()) << "TRUE reads as a Boolean there";
+         EXPECT_EQ(w.DeviceString(), "3,-1");
+       }},
+      {"a number ticks the transmit default",
+       {"1", "1", "1", "1", "", "", "", "", "", "", "", "", "False", "True", "", "", "", "True", "1"},
+       [](KVOVARIF& w) {
+         EXPECT_TRUE(w.DF.Checked());
+         EXPECT_EQ(w.DeviceString(), "3,-1") << "the last ticked item decides";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("MMVARI.POS", c.lines);
+    c.check(Load());
+    ui::Forms::Reset();
+    f = &ui::Forms::get<mainwin::RigForm>();
+  }
+}
+
+// ---------------------------------------------------------------- sound menus
+
+TEST_F(DigitalTest, SoundMenus) {
+  inputs = {"In 0", "In 1", "In 2", "In 3", "In 4", "In 5", "In 6", "In 7", "In 8", "In 9", "In 10", "In 11"};
+  outputs = {};
+  auto& w = Load();
+  EXPECT_EQ(w.SS.Caption(), "Sound RX");
+  EXPECT_EQ(w.STX.Caption(), "Sound TX");
+  EXPECT_EQ(w.DF.Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(w.S9.Caption(), "In 9") << "devices 10 and 11 are not listed";
+  EXPECT_EQ(w.TXDF.Caption(), "Microsoft Sound Mapper");
+  for (size_t i = 1; i < w.TxItems().size(); ++i) EXPECT_EQ(w.TxItems()[i]->Caption(), "");
+
+  EXPECT_EQ(w.DeviceString(), ",");
+  w.TXS2.Click();
+  EXPECT_EQ(modem->devices, ",2");
+  w.DF.Click();
+  w.TXDF.Click();
+  EXPECT_EQ(modem->devices, "-1,-1");
+  w.S1.Click();
+  w.TXS0.Click();
+  EXPECT_EQ(modem->devices, "1,0");
+  EXPECT_FALSE(w.DF.Checked()) << "one tick a family";
+  EXPECT_TRUE(w.TXS0.Checked());
+  w.S9.Click();
+  w.S9.Click();
+  EXPECT_EQ(modem->Calls("DeviceString"), (Lines{"DeviceString ,2", "DeviceString -1,2", "DeviceString -1,-1",
+                                                  "DeviceString 1,-1", "DeviceString 1,0", "DeviceString 9,0",
+                                                  "DeviceString 9,0"}));
+  outputs = {std::string(40, 'x')};
+  ui::Forms::Unload(w);
+  EXPECT_EQ(Load().TXS0.Caption(), std::string(31, 'x'));
+}
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(DigitalTest, ResizeAndTheSubChannel) {
+  auto& w = Open();
+  w.InputResize(9600, 2000);
+  EXPECT_EQ(w.Height(), 2900);
+  w.InputResize(12000, 5000);
+  EXPECT_EQ(w.TxWindow.Top(), 3800);
+  EXPECT_EQ(w.TxWindow.Width(), 11800);
+  EXPECT_EQ(w.RxWindow(0).Width(), 11800);
+  EXPECT_EQ(w.XMMVView.Width(), 7900);
+  EXPECT_EQ(w.RxWindow(0).Height(), 1800);
+  EXPECT_DOUBLE_EQ(w.CBMode(1).Top(), 5000 / 1.9);
+
+  w.Dual.InputClick();
+  EXPECT_EQ(w.Height(), 6335);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&w.CBMode(1), &w.CBSpeed(1), &w.BtnAFC(1), &w.LFQ,
+                                                            &w.LSN(1), &w.XMMVLvl(1), &w.XMMVView1, &w.RxWindow(1)})
+    EXPECT_TRUE(c->Visible()) << c->Name();
+  EXPECT_DOUBLE_EQ(w.RxWindow(0).Height(), 6335 - 6335 / 1.9 - 1935 + 250);
+  EXPECT_DOUBLE_EQ(w.RxWindow(1).Top(), 6335 / 1.9 + 400);
+  EXPECT_EQ(w.RxWindow(1).Height(), w.RxWindow(0).Height());
+  w.InputResize(9600, 3000);
+  EXPECT_EQ(w.Height(), 4600);
+  w.Dual.InputClick();
+  EXPECT_EQ(w.Height(), 4800);
+  EXPECT_FALSE(w.RxWindow(1).Visible());
+  EXPECT_FALSE(w.Dual.Latched());
+  w.DullIt(2);
+  EXPECT_FALSE(w.CBMode(1).Visible());
+}
+
+// ---------------------------------------------------------------- tuning and events
+
+TEST_F(DigitalTest, BoxesAndButtonsReachTheModem) {
+  auto& w = Open();
+  modem->log.clear();
+  w.CBMode(0).InputSelect(1);
+  w.CBSpeed(0).InputSelect(2);
+  w.CBRX.InputSelect(3);
+  w.CBTX.InputSelect(0);
+  w.BtnNET.InputClick();
+  w.BtnAFC(1).InputClick();
+  w.BtnBPF(3).InputClick();
+  w.HSW.Value = 2000;
+  EXPECT_EQ(modem->log, (Lines{"ChannelMode 0 RTTY", "ChannelSpeed 0 45.45", "RxCarrier 0 2000", "TxCarrier 1200",
+                               "NetOn True", "AfcOn 1 False", "BpfLevel 3"}));
+  EXPECT_EQ(w.XMMVView.ViewWidth(), 2000);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(w.BtnBPF(i).Pressed(), i == 3 ? 1 : 0);
+
+  struct View { int button; int16_t type, scope, index; };
+  for (const View v : {View{3, 2, 2, 3}, View{2, 2, 1, 2}, View{1, 1, 0, 1}, View{0, 0, 0, 0}, View{3, 2, 2, 3}}) {
+    w.BtnFFT(v.button).InputClick();
+    EXPECT_EQ(w.XMMVView.ViewType(), v.type);
+    EXPECT_EQ(modem->ScopeMode(), v.scope);
+    EXPECT_EQ(w.GetViewIndex(), v.index);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.BtnFFT(i).Pressed(), i == v.index ? 1 : 0);
+  }
+  w.BtnFFT(3).InputClick();  // pressing the pressed one keeps it
+  EXPECT_EQ(w.BtnFFT(3).Pressed(), 1);
+}
+
+TEST_F(DigitalTest, ModemEventsShowInTheWindow) {
+  auto& w = Open();
+  modem->snr = [](int16_t ch, int16_t) -> int16_t { return ch == 0 ? 12 : -3; };
+  w.Dual.InputClick();
+  modem->Post([&] { modem->SpeedChange(0, 62.5); });
+  modem->Post([&] { modem->SpeedChange(1, 45.45); });
+  modem->Post([&] { modem->SpeedChange(2, 99); });
+  modem->Post([&] { modem->Timing(0, 1234, true); });
+  modem->Post([&] { modem->Timing(1, -15, false); });
+  modem->Post([&] { modem->TxCarrierChange(1750); });
+  modem->Post([&] { modem->RxCarrierChange(0, 1510); });
+  modem->Post([&] { modem->RxCarrierChange(1, 980); });
+  modem->Post([&] { modem->NetChange(1); });
+  modem->Post([&] { modem->ModeChange(0, 1, "ignored"); });
+  modem->Post([&] { modem->Level(); });
+  modem->Post([&] { modem->Draw(); });
+  modem->log.clear();
+  modem->Pump();
+  EXPECT_EQ(w.CBSpeed(0).Text(), "62.5");
+  EXPECT_EQ(w.CBSpeed(1).Text(), "45.45");
+  EXPECT_EQ(w.LTiming(0).Caption(), " 12.34ms");
+  EXPECT_EQ(w.LTiming(1).Caption(), "-15ppm");
+  EXPECT_EQ(w.CBTX.Text(), "1750");
+  EXPECT_EQ(w.CBRX.Text(), "1510");
+  EXPECT_EQ(w.LFQ.Caption(), " 980Hz");
+  EXPECT_EQ(w.BtnNET.Pressed(), 1);
+  EXPECT_EQ(w.CBMode(0).Text(), "RTTY");
+  EXPECT_EQ(modem->log, Lines{"ChannelMode 0 RTTY"}) << "the selection runs the box's click";
+  EXPECT_EQ(w.LLang.Caption(), "English");
+  EXPECT_EQ(w.LSN(0).Caption(), "S/N=12dB");
+  EXPECT_EQ(w.LSN(1).Caption(), "S/N=-3dB");
+  EXPECT_EQ(modem->draws, 2);
+}
+
+TEST_F(DigitalTest, CarrierSearch) {
+  auto& w = Open();
+  // a signal at 1612 Hz and one at 1388 Hz
+  modem->snr = [](int16_t, int16_t hz) -> int16_t { return hz == 1612 || hz == 1388 ? 16 : 3; };
+  w.MoveRgt();
+  EXPECT_EQ(w.CBRX.Text(), "1612");
+  EXPECT_EQ(modem->RxCarrier(0), 1612);
+  w.MoveRgt();
+  EXPECT_EQ(w.CBRX.Text(), "2750") << "nothing more up to the band edge";
+  w.CBRX.Text = "1500";
+  w.Command4.InputClick();
+  EXPECT_EQ(w.CBRX.Text(), "1388");
+
+  struct Edge { const char* start; bool up; const char* end; };
+  for (const Edge e : {Edge{"270", false, "250"}, Edge{"255", false, "250"}, Edge{"250", false, "250"},
+                       Edge{"2750", true, "2750"}, Edge{"abc", false, "abc"}, Edge{"2740", true, "2760"},
+                       Edge{"271", false, "250"}}) {
+    SCOPED_TRACE(e.start);
+    w.CBRX.Text = e.start;
+    if (e.up) w.MoveRgt(); else w.MoveLft();
+    EXPECT_EQ(w.CBRX.Text(), e.end);
+  }
+  // a search ends with the window
+  w.CBRX.Text = "300";
+  clock.after(0.05, [] { ui::Forms::Unload<KVOVARIF>(); });
+  ui::Forms::find<KVOVARIF>()->MoveRgt();
+  EXPECT_EQ(ui::Forms::find<KVOVARIF>(), nullptr);
+}
+
+TEST_F(DigitalTest, ClicksOnTheViewNotchesAndTheCarrier) {
+  auto& w = Open();
+  w.XMMVView.Move(3900, 60, 6000, 1080);  // 3000 Hz across 6000 twips
+  w.XMMVView.BorderStyle = 0;
+  dialogs.menuAnswers = {"mnuSetNotch", "mnuTxCarrier", ""};
+  w.XMMVView.InputMouseDown(ui::vbRightButton, 0, 2000, 500);
+  EXPECT_EQ(modem->notches, std::vector<int16_t>{1000});
+  EXPECT_FALSE(w.mnuDelAllNotches.Enabled()) << "no notch when the menu opened";
+  EXPECT_EQ(w.XMMVView.MarkerFreq(), 0) << "the marker goes when the menu closes";
+  w.XMMVView.InputMouseDown(ui::vbLeftButton, 0, 3000, 500);
+  EXPECT_EQ(w.ViewClickFreq, 1500);
+  EXPECT_EQ(modem->TxCarrier(), 1500);
+  EXPECT_TRUE(w.mnuDelAllNotches.Enabled());
+  w.XMMVView.InputMouseDown(ui::vbLeftButton, 0, 3000, 500);  // menu closed without a choice
+  EXPECT_EQ(modem->notches.size(), 1u);
+  EXPECT_EQ(dialogs.shown.size(), 3u);
+  w.XMMVView.InputMouseDown(ui::vbLeftButton, 0, 2010, 500);  // on the notch
+  EXPECT_TRUE(modem->notches.empty());
+  EXPECT_EQ(dialogs.shown.size(), 3u) << "a notch click opens no menu";
+  modem->notches = {700, 900};
+  w.mnuDelAllNotches_Click();
+  EXPECT_TRUE(modem->notches.empty());
+}
+
+// ---------------------------------------------------------------- transmit and receive
+
+TEST_F(DigitalTest, RigKeyingTable) {
+  struct Case { const char* what; int16_t ptt; std::function<void(KVOVARIF&)> act; Lines rig; };
+  const Case cases[] = {
+      {"press", 1, [](KVOVARIF& w) { w.BtnTX.InputClick(); }, {"TX;"}},
+      {"release", 1, [](KVOVARIF& w) { w.BtnTX.InputClick(); w.BtnTX.InputClick(); }, {"TX;", "RX;", "RX;"}},
+      {"TXOFF", 1, [](KVOVARIF& w) { w.BtnTXOFF.InputClick(); }, {"RX;", "RX;"}},
+      {"keys", 1, [](KVOVARIF& w) { w.TxWindow.InputKeyPress('a'); w.TxWindow.InputKeyPress('b'); }, {"TX;"}},
+      {"Esc", 1, [](KVOVARIF& w) { w.TxWindow.InputKeyPress(27); }, {}},
+      {"press without command keying", 0, [](KVOVARIF& w) { w.BtnTX.InputClick(); w.BtnTX.InputClick(); }, {}},
+      {"TXOFF without command keying", 0, [](KVOVARIF& w) { w.BtnTXOFF.InputClick(); }, {}},
+      {"keys without command keying", 0, [](KVOVARIF& w) { w.TxWindow.InputKeyPress('a'); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    f->CatPttMode = c.ptt;
+    auto& w = Open();
+    w.TxWindow.SetFocus();
+    Wire();
+    c.act(w);
+    modem->Pump();
+    EXPECT_EQ(Rig(), c.rig);
+    ui::Forms::Unload(w);
+  }
+}
+
+TEST_F(DigitalTest, TransmitButtonsAndStates) {
+  auto& w = Open();
+  keying::SendAbort = true;
+  w.BtnTX.InputClick();
+  EXPECT_FALSE(keying::SendAbort);
+  modem->Pump();
+  EXPECT_EQ(w.BtnTX.Caption(), "RX");
+  EXPECT_EQ(w.BtnTX.Pressed(), 1);
+  EXPECT_TRUE(modem->Transmit());
+  w.BtnTX.InputMouseDown(ui::vbRightButton, 0, 10, 10);  // second event: tune
+  modem->Pump();
+  EXPECT_EQ(w.BtnTX.Caption(), "Tone");
+  w.BtnTX.InputMouseDown(ui::vbRightButton, 0, 10, 10);
+  w.BtnTX.InputClick();  // release: back to receive once the queue is out
+  modem->Pump();
+  EXPECT_EQ(w.BtnTX.Caption(), "ReqRX");
+  EXPECT_EQ(w.BtnTX.Pressed(), 2);
+  modem->RunOut();
+  EXPECT_EQ(w.BtnTX.Caption(), "TX");
+  EXPECT_EQ(w.BtnTX.Pressed(), 0);
+
+  const std::pair<int16_t, const char*> states[] = {{1, "RX"}, {2, "ReqRX"}, {3, "Wait"}, {4, "Tone"}, {7, "Tone"}, {0, "TX"}};
+  for (const auto& [s, caption] : states) {
+    w.MMVARI_TxState(s);
+    EXPECT_EQ(w.BtnTX.Caption(), caption);
+    EXPECT_EQ(w.BtnTX.Pressed(), s);
+  }
+  w.TxWindow.Text = "abc";
+  w.TxSentCount = 2;
+  w.MMVARI_TxState(0);
+  EXPECT_EQ(w.TxWindow.Text(), "");
+  EXPECT_EQ(w.TxSentCount, 0);
+
+  w.BtnTX.InputClick();
+  modem->SendText("queued");
+  w.BtnTXOFF.InputClick();
+  EXPECT_FALSE(modem->Transmit()) << "stops at once";
+  EXPECT_TRUE(modem->queue.empty());
+}
+
+TEST_F(DigitalTest, TypingAndTheSentMark) {
+  auto& w = Open();
+  w.TxWindow.SetFocus();
+  for (char c : std::string("CQ DX")) w.TxWindow.InputKeyPress(c);
+  EXPECT_EQ(w.TxWindow.Text(), "CQ DX");
+  EXPECT_TRUE(modem->Transmit());
+  EXPECT_EQ(modem->Calls("Transmit").front(), "Transmit True");
+  modem->Pump();
+  EXPECT_EQ(w.BtnTX.Pressed(), 1);
+  for (int i = 0; i < 3; ++i) modem->Tick();  // the modem asks for the next character each time
+  EXPECT_EQ(w.TxSentCount, 3);
+  EXPECT_EQ(modem->Calls("SendText"), (Lines{"SendText C", "SendText Q", "SendText  "}));
+  EXPECT_EQ(w.TxWindow.SelStart(), 5) << "the caret stays where it was";
+
+  w.TxWindow.InputSelection(1, 0);  // caret inside sent text
+  w.TxWindow.InputKeyPress('!');
+  EXPECT_EQ(w.TxWindow.Text(), "CQ DX!") << "typed at the end";
+
+  w.TxWindow.InputKeyPress(8);  // backspace over unsent text: local edit only
+  EXPECT_EQ(w.TxWindow.Text(), "CQ DX");
+  EXPECT_EQ(modem->Calls("SendText").size(), 3u);
+  w.TxWindow.InputSelection(3, 0);  // right after the last sent character
+  w.TxWindow.InputKeyPress(8);
+  EXPECT_EQ(modem->Calls("SendText").back(), "SendText \b");
+  EXPECT_EQ(w.TxSentCount, 2);
+  EXPECT_EQ(w.TxWindow.Text(), "CQDX");
+
+  for (int i = 0; i < 10; ++i) modem->Tick();
+  EXPECT_EQ(w.TxSentCount, 4) << "everything handed over; more requests send nothing";
+  EXPECT_EQ(modem->sent, "CQ \bDX");
+  w.BtnTX.InputClick();
+  modem->RunOut();
+  EXPECT_EQ(w.TxWindow.Text(), "") << "emptied back in receive";
+  EXPECT_EQ(w.TxSentCount, 0);
+
+  w.TxWindow.InputKeyPress(27);
+  EXPECT_TRUE(keying::SendAbort);
+  EXPECT_FALSE(modem->Transmit()) << "Esc keys nothing";
+  w.TxWindow.InputKeyPress('x');
+  EXPECT_FALSE(keying::SendAbort) << "the next key clears it";
+  w.RxWindow(0).InputKeyPress(27);
+  EXPECT_TRUE(keying::SendAbort);
+}
+
+TEST_F(DigitalTest, TransmitSwitchStamps) {
+  auto& w = Open();
+  clock.advance(3600 + 62.5);  // the day clock starts at 12:00:00
+  w.MMVARI_TxSwitch(1);
+  w.RxWindow(0).Text = w.RxWindow(0).Text() + "abc";
+  w.MMVARI_TxSwitch(0);
+  EXPECT_EQ(w.RxWindow(0).Text(), "\r\n<TX 13:01:02>\r\nabc\r\n<RX 13:01:02>\r\n");
+  EXPECT_EQ(w.RxWindow(0).SelStart(), static_cast<int>(w.RxWindow(0).Text().size()));
+}
+
+TEST_F(DigitalTest, ReceivedCharacters) {
+  auto& w = Load();
+  modem->Receive(0, "early");
+  EXPECT_EQ(w.RxWindow(0).Text(), "") << "not active yet";
+  w.Show();
+  struct Case { int16_t ch; const char* text; const char* main; const char* sub; };
+  const Case cases[] = {
+      {0, "ab", "ab", ""},
+      {0, "\n", "ab", ""},
+      {0, "\rc", "ab\r\nc", ""},
+      {0, "\b\b", "ab", ""},
+      {1, "sub", "ab", ""},
+      {2, "x", "ab", ""},
+      {0, "\b\b\b", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    modem->Receive(c.ch, c.text);
+    EXPECT_EQ(w.RxWindow(0).Text(), c.main);
+    EXPECT_EQ(w.RxWindow(1).Text(), c.sub);
+  }
+  w.RxWindow(1).Text = "kept";
+  modem->Receive(1, "\b");
+  EXPECT_EQ(w.RxWindow(1).Text(), "kep") << "a sub-channel backspace deletes while hidden";
+  w.Dual.InputClick();
+  modem->Receive(1, "t\r");
+  EXPECT_EQ(w.RxWindow(1).Text(), "kept\r\n");
+
+  const std::string block(KVOVARIF::RxKeep, 'x');
+  modem->Receive(0, block + "yz");
+  EXPECT_EQ(w.RxWindow(0).Text().size(), KVOVARIF::RxKeep);
+  EXPECT_EQ(w.RxWindow(0).Text().substr(KVOVARIF::RxKeep - 2), "yz");
+}
+
+TEST_F(DigitalTest, MacroButtons) {
+  keying::MacroTexts[2] = "CQ CQ CQ DE X";
+  keying::MacroTexts[3] = "AB";
+  auto& w = Open();
+  f->CWSpeed.Text = "20";
+  modem->rate = 100;
+  dialogs.inputAnswers = {{"tst hello", false}, {"", true}};
+  w.Command2(5).InputMouseDown(ui::vbRightButton, 0, 1, 1);
+  EXPECT_EQ(keying::MacroTexts[5], "TST HELLO");
+  EXPECT_EQ(w.Command2(5).Caption(), "TST");
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().title, "Enter Function");
+  w.Command2(5).InputMouseDown(ui::vbRightButton, 0, 1, 1);
+  EXPECT_EQ(keying::MacroTexts[5], "TST HELLO") << "cancel keeps the macro";
+
+  Wire();
+  const double start = clk::Monotonic();
+  w.Command2(2).InputMouseDown(ui::vbLeftButton, 0, 1, 1);
+  EXPECT_EQ(w.TxWindow.Text(), "CQ CQ DE X");
+  EXPECT_FALSE(keying::MacroSending);
+  EXPECT_EQ(modem->sent, "CQ CQ DE X") << "each character once";
+  EXPECT_EQ(Rig().front(), "TX;");
+  EXPECT_GE(clk::Monotonic() - start, 2.0 + 6.0 / 20) << "2 s after the queue, then the macro pause";
+  modem->Pump();
+  modem->RunOut();
+  EXPECT_EQ(modem->sent, "CQ CQ DE X") << "the modem's requests do not send the macro again";
+
+  w.Command2(3).InputMouseDown(ui::vbLeftButton, 0, 1, 1);
+  EXPECT_EQ(w.TxWindow.Text(), "") << "three characters or fewer: nothing to send";
+}
+
+TEST_F(DigitalTest, KeyboardWindowTypesIntoTheModemWhileTheWindowIsShown) {
+  keying::SendTypedCharacter('K');
+  EXPECT_EQ(modem, nullptr) << "no digital window: Morse";
+  auto& w = Load();
+  keying::SendTypedCharacter('K');
+  EXPECT_TRUE(modem->Calls("SendText").empty()) << "hidden: not routed";
+  w.Show();
+  Wire();
+  keying::SendTypedCharacter('K');
+  EXPECT_EQ(modem->Calls("SendText"), Lines{"SendText K"});
+  EXPECT_EQ(Rig(), Lines{"TX;"});
+}
+
+TEST_F(DigitalTest, UnloadWhileTransmittingEndsTheTransmission) {
+  auto& w = Open();
+  w.BtnTX.InputClick();
+  Lines last;
+  modem->onDestroy = [&last](FakeModem& m) { last = m.log; };
+  Wire();
+  ui::Forms::Unload(w);
+  ui::Forms::Collect();
+  EXPECT_EQ(Rig(), Lines{"RX;"});
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(last.back(), "Transmit False");
+
+  f->CatPttMode = 0;
+  Open().BtnTX.InputClick();
+  Wire();
+  ui::Forms::Unload<KVOVARIF>();
+  EXPECT_TRUE(Rig().empty());
+}
+
+TEST_F(DigitalTest, SendFileOpensTheChooserForText) {
+  auto& w = Open();
+  w.SF.Click();
+  auto* chooser = ui::Forms::find<setups::Directory>();
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_TRUE(chooser->Visible());
+  EXPECT_EQ(chooser->FSource.Text(), "txt");
+  EXPECT_EQ(chooser->Filetype.Text(), "*.txt");
+  EXPECT_EQ(setups::FileRequester, "MMVARI");
+  chooser->Command1.InputClick();
+  EXPECT_EQ(setups::FileRequester, "");
+}
+
+}  // namespace
