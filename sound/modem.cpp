@@ -14,9 +14,11 @@ std::function<std::unique_ptr<Modem>()>& Factory() {
 }
 }  // namespace
 
+std::unique_ptr<Modem> MakeSoundcardModem();  // modem_soundcard.cpp
+
 std::unique_ptr<Modem> CreateModem() {
   if (Factory()) return Factory()();
-  return std::make_unique<NullModem>();
+  return MakeSoundcardModem();
 }
 
 void SetModemFactory(std::function<std::unique_ptr<Modem>()> factory) { Factory() = std::move(factory); }

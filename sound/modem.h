@@ -96,7 +96,7 @@ class NullModem final : public Modem {};
 
 // A new modem for a digital-mode window.
 std::unique_ptr<Modem> CreateModem();
-// Replaces the maker of modems (empty: the NullModem again).
+// Replaces the maker of modems (empty: the sound-card modem again).
 void SetModemFactory(std::function<std::unique_ptr<Modem>()> factory);
 
 }  // namespace sound

@@ -1,0 +1,142 @@
+#pragma once
+// The modulators and demodulators of the sound-card modem, on audio at 8000 samples a
+// second: differential BPSK with raised-cosine keying and the variable-length code (PSK31
+// and its speeds), and RTTY (five-bit code, 170 Hz shift, 1.5 stop bits, mark the lower
+// tone). Filters and oscillators come from liquid-dsp.
+#include <complex>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sndmodem {
+
+constexpr int kRate = 8000;
+constexpr double kShift = 170;  // RTTY
+
+enum class Mode { Bpsk = 0, Rtty = 1 };
+
+// Speeds a mode takes; a speed it does not take gives the nearest.
+bool ModeTakes(Mode mode, double baud);
+double NearestSpeed(Mode mode, double baud);
+
+// ---- transmit
+
+// Turns text into audio. Feed() hands over characters; Render() makes the next samples,
+// asking next() for a character whenever the previous one is out (next returns -1 when none
+// is waiting: the modulator idles).
+class Transmitter {
+ public:
+  Transmitter(Mode mode, double baud, double carrier);
+  ~Transmitter();
+  // Begins with the preamble.
+  void Start();
+  // Asks for the ending: the postamble follows the character in progress.
+  void Finish();
+  bool Finished() const { return finished_; }  // the postamble is out
+  // True while a character (not idle or preamble) is being sent.
+  bool Busy() const { return busy_; }
+  void SetCarrier(double hz) { carrier_ = hz; }
+  // A steady tone at the carrier instead of data.
+  void SetTune(bool on) { tune_ = on; }
+  // Appends n samples; next is asked for characters.
+  template <class Next>
+  void Render(std::vector<float>& out, size_t n, Next&& next) {
+    while (n > 0) {
+      if (pos_ >= symbol_.size()) NextSymbol(next);
+      const size_t take = std::min(n, symbol_.size() - pos_);
+      out.insert(out.end(), symbol_.begin() + static_cast<long>(pos_), symbol_.begin() + static_cast<long>(pos_ + take));
+      pos_ += take;
+      n -= take;
+    }
+  }
+
+ private:
+  template <class Next>
+  void NextSymbol(Next& next) {
+    if (bits_.empty() && !finishing_ && !finished_ && !tune_) Refill(next());
+    MakeSymbol();
+  }
+  void Refill(int c);  // the bits of a character (-1: idle)
+  void MakeSymbol();
+
+  Mode mode_;
+  double baud_, carrier_;
+  double phase_ = 0;       // carrier phase (radians)
+  double sign_ = 1;        // BPSK: present phase
+  bool tune_ = false, finishing_ = false, finished_ = false, busy_ = false;
+  int figures_ = 0;        // RTTY: the case the receiver is in
+  std::deque<double> bits_;  // PSK: 0/1; RTTY: 1 mark, 0 space, 0.5 = half a stop bit of mark
+  std::vector<float> symbol_;
+  size_t pos_ = 0;
+  int preamble_ = 0, postamble_ = 0;
+  double carry_ = 0;  // RTTY: fraction of a sample carried to the next bit
+};
+
+// ---- receive
+
+// One receive channel: audio in, characters out, with automatic frequency control, a
+// lock measure and the timing offset of the received symbols.
+class Receiver {
+ public:
+  Receiver();
+  ~Receiver();
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
+
+  void Configure(Mode mode, double baud, int bpf);
+  void SetCarrier(double hz);
+  double Carrier() const { return carrier_; }
+  void SetAfc(bool on) { afc_ = on; }
+  Mode mode() const { return mode_; }
+  double Baud() const { return baud_; }
+  // Decodes the samples; characters go to out.
+  void Process(const float* x, size_t n, std::string& out);
+  // Timing offset of the received symbols (parts per million) and whether it is known.
+  bool TimingPpm(int32_t& ppm) const;
+  // 0..1: how sure the receiver is of the signal.
+  double Quality() const { return quality_; }
+
+ private:
+  struct Filter;
+  void Rebuild();
+  void PskSample(std::complex<float> z, std::string& out);
+  void PskBit(int bit, std::string& out);
+  void RttySample(std::complex<float> z, std::string& out);
+  void RttyChar(int code, std::string& out);
+
+  Mode mode_ = Mode::Bpsk;
+  double baud_ = 31.25;
+  int bpf_ = 1;
+  double carrier_ = 1500;
+  bool afc_ = true;
+  std::unique_ptr<Filter> f_;
+  int decim_ = 16, phaseCount_ = 0;
+  double decRate_ = 500;
+  double ncoPhase_ = 0;
+  // PSK
+  std::vector<float> amp_;
+  int bin_ = 0, best_ = 0;
+  std::complex<float> prevSym_{}, prevSq_{}, afcAcc_{};
+  float afcNorm_ = 0;
+  double quality_ = 0;
+  std::string word_;
+  bool lastZero_ = false;
+  long long symbols_ = 0, timingMoves_ = 0;
+  double timingDrift_ = 0;
+  // RTTY
+  std::vector<std::complex<float>> markRing_, spaceRing_;
+  std::complex<float> markSum_{}, spaceSum_{};
+  size_t ring_ = 0;
+  double markOsc_ = 0;
+  std::complex<float> prevZ_{};
+  double fMark_ = 0, fSpace_ = 0;
+  int uart_ = 0;           // 0 hunting, 1 in a character
+  double uartCount_ = 0;
+  int uartBit_ = 0, uartCode_ = 0;
+  bool lastMark_ = true;
+  int shift_ = 0x1F;
+};
+
+}  // namespace sndmodem

@@ -1,0 +1,554 @@
+#include "platform/modem/engine.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <alsa/asoundlib.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/audio/audio.h"
+
+namespace sndmodem {
+
+namespace {
+
+constexpr size_t kBlock = 256;
+constexpr size_t kFft = 1024;
+constexpr double kBin = static_cast<double>(kRate) / kFft;
+std::mutex g_planner;  // FFTW planning is not thread-safe
+
+// One side of the sound: an ALSA device, a WAV file or nothing.
+struct Device {
+  std::string name;
+  snd_pcm_t* pcm = nullptr;
+  std::vector<float> file;  // input file samples
+  size_t pos = 0;
+  std::vector<int16_t> written;  // output file samples
+  bool null = false;
+  ~Device() {
+    if (pcm) snd_pcm_close(pcm);
+  }
+};
+
+std::vector<float> Resample(const std::vector<float>& in, int rate) {
+  if (rate == kRate || rate <= 0) return in;
+  // linear interpolation is enough for the narrow signals of these modes
+  const double step = static_cast<double>(rate) / kRate;
+  std::vector<float> out;
+  for (double t = 0; t + 1 < static_cast<double>(in.size()); t += step) {
+    const size_t i = static_cast<size_t>(t);
+    const double f = t - static_cast<double>(i);
+    out.push_back(static_cast<float>(in[i] * (1 - f) + in[i + 1] * f));
+  }
+  return out;
+}
+
+}  // namespace
+
+struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
+  mutable std::mutex m;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+  // requested devices, applied by the thread
+  bool devicesChanged = false;
+  std::string wantIn, wantOut;
+  std::unique_ptr<Device> in, out;
+  // channels
+  Receiver rx[2];
+  bool channelOn[2] = {true, false};
+  Mode mode[2] = {Mode::Bpsk, Mode::Bpsk};
+  double baud[2] = {31.25, 31.25};
+  int bpf = 1;
+  double lastReported[2] = {1500, 1000};
+  std::vector<double> notches;
+  // transmit
+  std::unique_ptr<Transmitter> tx;
+  double txCarrier = 1500;
+  bool net = false, rxRequested = false, finishing = false, tune = false, askedNext = false, flush = false;
+  int state = 0;
+  std::deque<char> queue;
+  // views
+  std::vector<float> history = std::vector<float>(kFft, 0.0f);
+  std::vector<float> spectrum = std::vector<float>(kFft / 2, -100.0f);
+  std::vector<float> wave = std::vector<float>(kBlock, 0.0f);
+  int snr[2] = {0, 0};
+  size_t sinceView = 0, sinceTiming = 0;
+  float* fftIn = nullptr;
+  fftwf_complex* fftOut = nullptr;
+  fftwf_plan plan = nullptr;
+  // events
+  std::vector<Event> events;
+  std::function<void()> notify;
+  bool notifyPending = false, levelPending = false;
+
+  Impl() {
+    rx[0].SetCarrier(1500);
+    rx[1].SetCarrier(1000);
+    std::lock_guard<std::mutex> g(g_planner);
+    fftIn = fftwf_alloc_real(kFft);
+    fftOut = fftwf_alloc_complex(kFft / 2 + 1);
+    plan = fftwf_plan_dft_r2c_1d(static_cast<int>(kFft), fftIn, fftOut, FFTW_ESTIMATE);
+  }
+  ~Impl() {
+    std::lock_guard<std::mutex> g(g_planner);
+    fftwf_destroy_plan(plan);
+    fftwf_free(fftIn);
+    fftwf_free(fftOut);
+  }
+
+  // ---- events (m held)
+  void Post(Event e) {
+    if (e.kind == Event::Level) {
+      if (levelPending) return;
+      levelPending = true;
+    }
+    events.push_back(std::move(e));
+    if (notifyPending || !QCoreApplication::instance()) return;
+    notifyPending = true;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak] {
+          auto d = weak.lock();
+          if (!d) return;
+          std::function<void()> fn;
+          {
+            std::lock_guard<std::mutex> g(d->m);
+            d->notifyPending = false;
+            fn = d->notify;
+          }
+          if (fn) fn();
+        },
+        Qt::QueuedConnection);
+  }
+  void Fail(const std::string& why) { Post({Event::Failure, 0, 0, why}); }
+  void SetState(int s) {
+    state = s;
+    Post({Event::TxState, 0, s, {}});
+  }
+  void EndTransmission() {
+    tx.reset();
+    queue.clear();
+    rxRequested = finishing = tune = askedNext = false;
+    flush = true;
+    SetState(0);
+    Post({Event::TxSwitch, 0, 0, {}});
+  }
+
+  // ---- devices (thread, m not held)
+  std::unique_ptr<Device> Open(const std::string& name, bool input, std::string& error) {
+    auto dev = std::make_unique<Device>();
+    dev->name = name;
+    if (name.rfind("file:", 0) == 0) {
+      if (input) {
+        auto w = audio::ReadWave(name.substr(5), &error);
+        if (!w) return nullptr;
+        dev->file = Resample(w->samples, w->rate);
+      }
+      return dev;
+    }
+    if (name == "null") {
+      dev->null = true;
+      return dev;
+    }
+    int rc = snd_pcm_open(&dev->pcm, name.c_str(), input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, 0);
+    if (rc >= 0)
+      rc = snd_pcm_set_params(dev->pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 200000);
+    if (rc < 0) {
+      error = snd_strerror(rc);
+      return nullptr;
+    }
+    if (input) snd_pcm_start(dev->pcm);
+    return dev;
+  }
+
+  void ApplyDevices() {
+    std::string wi, wo;
+    {
+      std::lock_guard<std::mutex> g(m);
+      if (!devicesChanged) return;
+      devicesChanged = false;
+      wi = wantIn;
+      wo = wantOut;
+    }
+    FlushOutput();
+    std::string e1, e2;
+    std::unique_ptr<Device> i = wi.empty() ? nullptr : Open(wi, true, e1);
+    std::unique_ptr<Device> o = wo.empty() ? nullptr : Open(wo, false, e2);
+    std::lock_guard<std::mutex> g(m);
+    in = std::move(i);
+    out = std::move(o);
+    if (!wi.empty() && !in) Fail("Sound RX " + wi + ": " + e1);
+    if (!wo.empty() && !out) Fail("Sound TX " + wo + ": " + e2);
+  }
+
+  void FlushOutput() {
+    std::vector<int16_t> samples;
+    std::string path;
+    {
+      std::lock_guard<std::mutex> g(m);
+      if (!out || out->name.rfind("file:", 0) != 0) return;
+      samples = out->written;
+      path = out->name.substr(5);
+    }
+    const std::string bytes = audio::MakeWave(samples, kRate);
+    const std::string temp = path + ".part";
+    {
+      std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (!f) {
+        std::lock_guard<std::mutex> g(m);
+        Fail("Sound TX " + path + ": cannot be written");
+        return;
+      }
+    }
+    std::rename(temp.c_str(), path.c_str());
+  }
+
+  // ---- the thread
+  void Run() {
+    while (!stop) {
+      ApplyDevices();
+      bool worked = false;
+      bool doFlush = false;
+      std::vector<float> buf;
+      {
+        std::lock_guard<std::mutex> g(m);
+        if (tx) {
+          if (rxRequested && queue.empty() && !tx->Busy() && !finishing) {
+            tx->Finish();
+            finishing = true;
+          }
+          tx->Render(buf, kBlock, [this]() -> int {
+            if (!queue.empty()) {
+              const int c = static_cast<unsigned char>(queue.front());
+              queue.pop_front();
+              askedNext = false;
+              return c;
+            }
+            if (!askedNext && !rxRequested) {
+              askedNext = true;
+              Post({Event::TxNext, 0, 0, {}});
+            }
+            return -1;
+          });
+          if (tx->Finished()) EndTransmission();
+          if (!buf.empty()) View(buf.data(), buf.size());
+        }
+        doFlush = flush;
+        flush = false;
+      }
+      if (!buf.empty()) {
+        Write(buf);
+        worked = true;
+      }
+      if (doFlush) FlushOutput();
+      worked |= Read();
+      if (!worked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  void Write(const std::vector<float>& buf) {
+    std::vector<int16_t> s(buf.size());
+    for (size_t i = 0; i < buf.size(); ++i)
+      s[i] = static_cast<int16_t>(std::lround(std::clamp(buf[i], -1.0f, 1.0f) * 32767));
+    snd_pcm_t* pcm = nullptr;
+    {
+      std::lock_guard<std::mutex> g(m);
+      if (out && out->name.rfind("file:", 0) == 0) {
+        out->written.insert(out->written.end(), s.begin(), s.end());
+        return;
+      }
+      if (out) pcm = out->pcm;
+    }
+    if (!pcm) {  // no device or "null": in real time all the same
+      std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate));
+      return;
+    }
+    snd_pcm_sframes_t n = snd_pcm_writei(pcm, s.data(), s.size());
+    if (n < 0) snd_pcm_recover(pcm, static_cast<int>(n), 1);
+  }
+
+  bool Read() {
+    std::vector<float> buf;
+    snd_pcm_t* pcm = nullptr;
+    {
+      std::lock_guard<std::mutex> g(m);
+      if (!in) return false;
+      if (in->pcm) {
+        pcm = in->pcm;
+      } else {
+        if (in->pos >= in->file.size()) return false;
+        const size_t n = std::min(kBlock, in->file.size() - in->pos);
+        buf.assign(in->file.begin() + static_cast<long>(in->pos), in->file.begin() + static_cast<long>(in->pos + n));
+        in->pos += n;
+      }
+    }
+    if (pcm) {
+      if (snd_pcm_wait(pcm, 20) <= 0) return false;
+      std::vector<int16_t> s(kBlock);
+      snd_pcm_sframes_t n = snd_pcm_readi(pcm, s.data(), s.size());
+      if (n < 0) {
+        snd_pcm_recover(pcm, static_cast<int>(n), 1);
+        return false;
+      }
+      buf.resize(static_cast<size_t>(n));
+      for (size_t i = 0; i < buf.size(); ++i) buf[i] = s[i] / 32768.0f;
+    }
+    std::lock_guard<std::mutex> g(m);
+    if (tx) return true;  // half duplex: what comes in while sending is dropped
+    Receive(buf);
+    return true;
+  }
+
+  // m held
+  void Receive(std::vector<float>& buf) {
+    for (double hz : notches) Notch(buf, hz);
+    for (int ch = 0; ch < 2; ++ch) {
+      if (!channelOn[ch]) continue;
+      std::string text;
+      rx[ch].Process(buf.data(), buf.size(), text);
+      for (char c : text) Post({Event::RxChar, ch, static_cast<unsigned char>(c), std::string(1, c)});
+      if (std::fabs(rx[ch].Carrier() - lastReported[ch]) >= 1) {
+        lastReported[ch] = std::round(rx[ch].Carrier());
+        Post({Event::RxCarrier, ch, static_cast<int>(lastReported[ch]), {}});
+      }
+    }
+    View(buf.data(), buf.size());
+    sinceTiming += buf.size();
+    if (sinceTiming >= 2 * kRate) {
+      sinceTiming = 0;
+      for (int ch = 0; ch < 2; ++ch) {
+        int32_t ppm = 0;
+        if (channelOn[ch] && rx[ch].TimingPpm(ppm)) Post({Event::Timing, ch, ppm, {}});
+      }
+    }
+  }
+
+  // A narrow notch: the tone at hz is taken out by a second-order IIR filter.
+  static void Notch(std::vector<float>& buf, double hz) {
+    const double w = 2 * 3.14159265358979 * hz / kRate, r = 0.98;
+    const double b1 = -2 * std::cos(w), a1 = -2 * r * std::cos(w), a2 = r * r;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : buf) {
+      const double y = v + b1 * x1 + x2 - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = static_cast<float>(y);
+    }
+  }
+
+  // m held: the views' spectrum and the signal-to-noise figures, ten times a second.
+  void View(const float* x, size_t n) {
+    history.insert(history.end(), x, x + n);
+    history.erase(history.begin(), history.end() - static_cast<long>(kFft));
+    wave.assign(history.end() - static_cast<long>(kBlock), history.end());
+    sinceView += n;
+    if (sinceView < kRate / 10) return;
+    sinceView = 0;
+    for (size_t i = 0; i < kFft; ++i)
+      fftIn[i] = history[i] * static_cast<float>(0.5 - 0.5 * std::cos(2 * 3.14159265358979 * i / kFft));
+    fftwf_execute(plan);
+    std::vector<double> power(kFft / 2);
+    for (size_t k = 0; k < kFft / 2; ++k) {
+      power[k] = fftOut[k][0] * fftOut[k][0] + fftOut[k][1] * fftOut[k][1];
+      spectrum[k] = static_cast<float>(10 * std::log10(power[k] + 1e-12));
+    }
+    // noise: the median power from 200 to 2800 Hz; signal: the excess in the channel's band
+    std::vector<double> band(power.begin() + static_cast<long>(200 / kBin), power.begin() + static_cast<long>(2800 / kBin));
+    std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
+    const double noise = std::max(band[band.size() / 2], 1e-12);
+    for (int ch = 0; ch < 2; ++ch) {
+      const double half = mode[ch] == Mode::Bpsk ? baud[ch] : kShift / 2 + baud[ch];
+      const long lo = std::max(1L, std::lround((rx[ch].Carrier() - half) / kBin));
+      const long hi = std::min(static_cast<long>(kFft / 2 - 1), std::lround((rx[ch].Carrier() + half) / kBin));
+      double excess = 0;
+      for (long k = lo; k <= hi; ++k) excess += power[static_cast<size_t>(k)] - noise;
+      const double bins = static_cast<double>(hi - lo + 1);
+      snr[ch] = excess > 0 ? static_cast<int>(std::lround(std::clamp(10 * std::log10(excess / (noise * bins)), -20.0, 60.0)))
+                           : -20;
+    }
+    Post({Event::Level, 0, 0, {}});
+  }
+};
+
+Engine::Engine() : d_(std::make_shared<Impl>()) {
+  d_->thread = std::thread([d = d_.get()] { d->Run(); });
+}
+
+Engine::~Engine() {
+  {
+    std::lock_guard<std::mutex> g(d_->m);
+    if (d_->tx) d_->EndTransmission();
+    d_->notify = nullptr;
+  }
+  d_->stop = true;
+  d_->thread.join();
+  d_->FlushOutput();
+}
+
+void Engine::SetDevices(const std::string& input, const std::string& output) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->wantIn = input;
+  d_->wantOut = output;
+  d_->devicesChanged = true;
+}
+
+void Engine::Configure(int ch, Mode mode, double baud) {
+  if (ch < 0 || ch > 1) return;
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->mode[ch] = mode;
+  d_->baud[ch] = NearestSpeed(mode, baud);
+  d_->rx[ch].Configure(mode, d_->baud[ch], d_->bpf);
+}
+
+void Engine::SetBandPass(int level) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->bpf = std::clamp(level, 0, 3);
+  for (int ch = 0; ch < 2; ++ch) d_->rx[ch].Configure(d_->mode[ch], d_->baud[ch], d_->bpf);
+}
+
+void Engine::SetRxCarrier(int ch, double hz) {
+  if (ch < 0 || ch > 1) return;
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->rx[ch].SetCarrier(hz);
+  d_->lastReported[ch] = d_->rx[ch].Carrier();
+  if (ch == 0 && d_->net && d_->tx) d_->tx->SetCarrier(d_->rx[0].Carrier());
+}
+
+double Engine::RxCarrier(int ch) const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->rx[ch == 1 ? 1 : 0].Carrier();
+}
+
+void Engine::SetAfc(int ch, bool on) {
+  if (ch < 0 || ch > 1) return;
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->rx[ch].SetAfc(on);
+}
+
+void Engine::SetChannelOn(int ch, bool on) {
+  if (ch < 0 || ch > 1) return;
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->channelOn[ch] = on;
+}
+
+void Engine::SetTxCarrier(double hz) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->txCarrier = std::clamp(hz, 100.0, 3900.0);
+  if (d_->tx && !d_->net) d_->tx->SetCarrier(d_->txCarrier);
+}
+
+double Engine::TxCarrier() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->txCarrier;
+}
+
+void Engine::SetNet(bool on) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->net = on;
+}
+
+void Engine::SetNotches(const std::vector<double>& hz) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->notches = hz;
+}
+
+void Engine::Transmit(bool on) {
+  std::lock_guard<std::mutex> g(d_->m);
+  Impl& d = *d_;
+  if (on && !d.tx) {
+    d.tx = std::make_unique<Transmitter>(d.mode[0], d.baud[0], d.net ? d.rx[0].Carrier() : d.txCarrier);
+    d.tx->Start();
+    d.rxRequested = d.finishing = d.tune = d.askedNext = false;
+    d.Post({Event::TxSwitch, 0, 1, {}});
+    d.SetState(1);
+  } else if (!on && d.tx) {
+    d.EndTransmission();
+  }
+}
+
+void Engine::RequestReceive() {
+  std::lock_guard<std::mutex> g(d_->m);
+  if (!d_->tx || d_->rxRequested) return;
+  d_->rxRequested = true;
+  d_->tune = false;
+  d_->tx->SetTune(false);
+  d_->SetState(2);
+}
+
+void Engine::ToggleTune() {
+  std::lock_guard<std::mutex> g(d_->m);
+  if (!d_->tx) return;
+  d_->tune = !d_->tune;
+  d_->tx->SetTune(d_->tune);
+  d_->SetState(d_->tune ? 4 : d_->rxRequested ? 2 : 1);
+}
+
+int Engine::State() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->state;
+}
+
+void Engine::Send(const std::string& text) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->queue.insert(d_->queue.end(), text.begin(), text.end());
+}
+
+int Engine::Pending() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return static_cast<int>(d_->queue.size()) + (d_->tx && d_->tx->Busy() ? 1 : 0);
+}
+
+int Engine::SignalToNoise(int ch) const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->snr[ch == 1 ? 1 : 0];
+}
+
+std::vector<float> Engine::Spectrum() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->spectrum;
+}
+
+std::vector<float> Engine::Wave() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->wave;
+}
+
+bool Engine::Active(bool input) const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return input ? d_->in != nullptr : d_->out != nullptr;
+}
+
+std::vector<Event> Engine::Take() {
+  std::lock_guard<std::mutex> g(d_->m);
+  std::vector<Event> e;
+  e.swap(d_->events);
+  d_->levelPending = false;
+  return e;
+}
+
+void Engine::Announce(Event e) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->Post(std::move(e));
+}
+
+void Engine::SetNotify(std::function<void()> onUiThread) {
+  std::lock_guard<std::mutex> g(d_->m);
+  d_->notify = std::move(onUiThread);
+}
+
+}  // namespace sndmodem

@@ -1,0 +1,72 @@
+#pragma once
+// The sound-card modem's engine: two receive channels and a transmitter on the sound
+// devices, run by an audio thread of its own. Calls come from the UI thread; what happens
+// comes back as events, queued and handed to the UI thread through the event loop (the
+// notify function runs there; Take() collects the events).
+//
+// Devices by name: ALSA capture and playback devices ("default", "plughw:1,0", ...);
+// "file:PATH.wav" reads a WAV file at full speed once (input) or writes the transmitted
+// audio, 16-bit mono at 8000 Hz, completed at the end of every transmission (output);
+// "null" plays nothing, in real time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/modem/dsp.h"
+
+namespace sndmodem {
+
+struct Event {
+  enum Kind { TxNext, TxState, TxSwitch, RxChar, Level, Timing, RxCarrier, Failure, SpeedChange, TxCarrier } kind = Level;
+  int ch = 0;
+  int value = 0;
+  std::string text;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();  // ends a transmission, stops the thread
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // "" leaves that side without a device.
+  void SetDevices(const std::string& input, const std::string& output);
+  void Configure(int ch, Mode mode, double baud);
+  void SetBandPass(int level);  // 0 widest .. 3 narrowest
+  void SetRxCarrier(int ch, double hz);
+  double RxCarrier(int ch) const;
+  void SetAfc(int ch, bool on);
+  void SetChannelOn(int ch, bool on);
+  void SetTxCarrier(double hz);
+  double TxCarrier() const;
+  void SetNet(bool on);  // transmit on the main channel's receive carrier
+  void SetNotches(const std::vector<double>& hz);
+
+  // 0 receive, 1 transmit, 2 back to receive once the queue is out, 4 tune tone.
+  void Transmit(bool on);
+  void RequestReceive();
+  void ToggleTune();
+  int State() const;
+  void Send(const std::string& text);
+  int Pending() const;  // characters not yet out, the one in progress included
+
+  int SignalToNoise(int ch) const;        // dB in the channel's bandwidth
+  std::vector<float> Spectrum() const;    // dB per 7.8125 Hz from 0 Hz (512 values)
+  std::vector<float> Wave() const;        // the last 256 samples
+  bool Active(bool input) const;          // a device of that side is open
+
+  std::vector<Event> Take();
+  // Queues an event of the caller's (raised like the engine's own).
+  void Announce(Event e);
+  void SetNotify(std::function<void()> onUiThread);
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> d_;
+};
+
+}  // namespace sndmodem

@@ -1,0 +1,196 @@
+// The sound-card modem through "file:" sound devices: text sent by one modem comes back
+// from a second one reading its output, on both channels, tuned 20 Hz off with its
+// frequency control on; the contract the window relies on, for the fake and the real
+// modem alike; a device that does not exist.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/clock/test_clock.h"
+#include "sound/modem_soundcard.h"
+#include "tests/support/fake_modem.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Serves events until cond() holds or `seconds` of real time passed.
+bool RunUntil(const std::function<bool()>& cond, double seconds = 30) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    clk::DoEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+class SoundcardModemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out = (folder.path() / "air.wav").string();
+    setenv("TORVIN_AUDIO_OUT", ("file:" + out).c_str(), 1);
+    setenv("TORVIN_AUDIO_IN", ("file:" + out).c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TORVIN_AUDIO_OUT");
+    unsetenv("TORVIN_AUDIO_IN");
+  }
+
+  // Sends the text from a modem whose sound goes to the file; true when it went out.
+  bool Send(const std::string& mode, double baud, const std::string& text) {
+    sound::SoundcardModem a;
+    a.ChannelMode(0, mode);
+    a.ChannelSpeed(0, baud);
+    a.TxCarrier(1500);
+    a.StartOption(true);
+    a.DeviceString(",0");
+    bool back = false;
+    a.TxState.connect([&](int16_t s) { back = s == 0; });
+    a.Transmit(true);
+    a.SendText(text);
+    a.RxRequest(true);
+    return RunUntil([&] { return back; }) && RunUntil([&] { return std::filesystem::exists(out); });
+  }
+
+  // What a second modem hears on each channel, carriers 20 Hz off.
+  std::array<std::string, 2> Hear(const std::string& mode, double baud, size_t expected) {
+    sound::SoundcardModem b;
+    std::array<std::string, 2> got;
+    b.RxChar.connect([&](int16_t ch, std::string c, int32_t) {
+      if (c != "\n" && (ch == 0 || ch == 1)) got[static_cast<size_t>(ch)] += c;
+    });
+    for (int16_t ch = 0; ch < 2; ++ch) {
+      b.ChannelMode(ch, mode);
+      b.ChannelSpeed(ch, baud);
+      b.AfcOn(ch, true);
+    }
+    b.ChannelOption(1, true);
+    b.RxCarrier(0, 1520);
+    b.RxCarrier(1, 1480);
+    b.StartOption(true);
+    b.DeviceString("0,");
+    RunUntil([&] { return got[0].size() >= expected && got[1].size() >= expected; }, 20);
+    return got;
+  }
+
+  TempFolder folder;
+  clk::TestClock clock;
+  std::string out;
+};
+
+TEST_F(SoundcardModemTest, LoopbackThroughFilesOnBothChannelsOffTune) {
+  const std::string psk = "CQ CQ de T0RVN T0RVN pse k\rThe quick brown fox 73!";
+  ASSERT_TRUE(Send("BPSK", 31.25, psk));
+  auto heard = Hear("BPSK", 31.25, psk.size());
+  EXPECT_EQ(heard[0], psk);
+  EXPECT_EQ(heard[1], psk);
+
+  std::filesystem::remove(out);
+  const std::string rtty = "RYRYRY CQ DE T0RVN 599 73 K";
+  ASSERT_TRUE(Send("RTTY", 45.45, rtty));
+  heard = Hear("RTTY", 45.45, rtty.size());
+  EXPECT_EQ(heard[0], rtty);
+  EXPECT_EQ(heard[1], rtty);
+}
+
+TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
+  sound::SoundcardModem m;
+  EXPECT_EQ(m.ModeCount(), 2);
+  EXPECT_EQ(m.ModeName(0), "BPSK");
+  EXPECT_EQ(m.ModeName(1), "RTTY");
+  double speed = 0;
+  m.SpeedChange.connect([&](int16_t, double v) { speed = v; });
+  m.ChannelMode(0, "RTTY");
+  EXPECT_EQ(m.ChannelSpeed(0), 45.45) << "a speed the mode takes";
+  RunUntil([&] { return speed != 0; }, 5);
+  EXPECT_EQ(speed, 45.45);
+  m.ChannelSpeed(0, 75.0);
+  EXPECT_EQ(m.ChannelSpeed(0), 75.0);
+  m.ChannelMode(0, "MFSK16");
+  EXPECT_EQ(m.ChannelMode(0), "RTTY") << "unknown modes are not taken";
+
+  std::vector<std::string> failures;
+  m.Failure.connect([&](std::string why) { failures.push_back(why); });
+  m.StartOption(true);
+  m.DeviceString("7,9");
+  auto told = [&](const std::string& why) { return std::find(failures.begin(), failures.end(), why) != failures.end(); };
+  EXPECT_TRUE(RunUntil([&] { return told("Sound RX device 7 does not exist"); }, 5));
+  EXPECT_TRUE(told("Sound TX device 9 does not exist"));
+  m.Transmit(true);
+  m.SendText("ab");
+  EXPECT_TRUE(RunUntil([&] { return m.TxPending() == 0; }, 10)) << "without a device it still sends, in real time";
+  m.Transmit(false);
+  EXPECT_FALSE(m.Transmit());
+}
+
+// ---- the contract the window relies on, for both modems
+
+struct Subject {
+  const char* name;
+  std::function<std::unique_ptr<sound::Modem>()> make;
+  std::function<void(sound::Modem&)> run;  // one step of time
+};
+
+class ModemContract : public ::testing::TestWithParam<Subject> {
+ protected:
+  void SetUp() override {
+    setenv("TORVIN_AUDIO_OUT", "null", 1);
+    m = GetParam().make();
+    m->TxState.connect([this](int16_t s) { states.push_back(s); });
+    m->TxNext.connect([this] { ++asked; });
+    m->StartOption(true);
+    m->DeviceString(",0");
+  }
+  void TearDown() override { unsetenv("TORVIN_AUDIO_OUT"); }
+  bool Until(const std::function<bool()>& cond) {
+    for (int i = 0; i < 200000 && !cond(); ++i) GetParam().run(*m);
+    return cond();
+  }
+  TempFolder folder;
+  clk::TestClock clock;
+  std::unique_ptr<sound::Modem> m;
+  std::vector<int16_t> states;
+  int asked = 0;
+};
+
+TEST_P(ModemContract, QueueDrainsThenBackToReceive) {
+  m->Transmit(true);
+  EXPECT_TRUE(m->Transmit());
+  m->SendText("abc");
+  EXPECT_GT(m->TxPending(), 0);
+  EXPECT_TRUE(Until([&] { return m->TxPending() < 1; }));
+  EXPECT_TRUE(Until([&] { return asked > 0; })) << "an empty queue asks for more";
+  m->RxRequest(true);
+  EXPECT_TRUE(Until([&] { return !states.empty() && states.back() == 0; }));
+  EXPECT_FALSE(m->Transmit());
+  EXPECT_NE(std::find(states.begin(), states.end(), 2), states.end()) << "receive requested on the way";
+}
+
+TEST_P(ModemContract, TransmitFalseStopsAtOnce) {
+  m->Transmit(true);
+  m->SendText(std::string(200, 'x'));
+  m->Transmit(false);
+  EXPECT_FALSE(m->Transmit());
+  EXPECT_EQ(m->TxPending(), 0);
+  EXPECT_TRUE(Until([&] { return !states.empty() && states.back() == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modems, ModemContract,
+    ::testing::Values(Subject{"Fake", [] { return std::make_unique<FakeModem>(); },
+                              [](sound::Modem& m) { static_cast<FakeModem&>(m).Tick(); }},
+                      Subject{"Soundcard", [] { return std::make_unique<sound::SoundcardModem>(); },
+                              [](sound::Modem&) {
+                                clk::DoEvents();
+                                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
