@@ -177,7 +177,7 @@ void Receiver::Rebuild() {
   f_ = std::make_unique<Filter>();
   f_->nco = nco_crcf_create(LIQUID_NCO);
   nco_crcf_set_frequency(f_->nco, static_cast<float>(2 * kPi * carrier_ / kRate));
-  static const double pskWidth[] = {3.0, 2.0, 1.5, 1.1};
+  static const double pskWidth[] = {2.0, 1.0, 0.75, 0.5};
   static const double rttyWidth[] = {2.0, 1.5, 1.2, 1.0};
   double cutoff;
   if (mode_ == Mode::Bpsk) {
@@ -241,7 +241,7 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
   afcAcc_ += sq * std::conj(prevSq_);
   afcNorm_ += std::abs(sq) * std::abs(prevSq_);
   prevSq_ = sq;
-  amp_[static_cast<size_t>(bin_)] = 0.97f * amp_[static_cast<size_t>(bin_)] + 0.03f * std::abs(z);
+  amp_[static_cast<size_t>(bin_)] = 0.99f * amp_[static_cast<size_t>(bin_)] + 0.01f * std::abs(z);
   if (bin_ == best_) {
     const std::complex<float> d = z * std::conj(prevSym_);
     prevSym_ = z;
@@ -255,7 +255,7 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     }
     afcAcc_ = {};
     afcNorm_ = 0;
-    if (quality_ > 0.35)
+    if (quality_ > 0.15)
       PskBit(std::real(d) > 0 ? 1 : 0, out);
     else
       word_.clear();
@@ -265,7 +265,7 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     int top = 0;
     for (int i = 1; i < 16; ++i)
       if (amp_[static_cast<size_t>(i)] > amp_[static_cast<size_t>(top)]) top = i;
-    if (top != best_ && amp_[static_cast<size_t>(top)] > 1.02f * amp_[static_cast<size_t>(best_)]) {
+    if (top != best_ && amp_[static_cast<size_t>(top)] > 1.01f * amp_[static_cast<size_t>(best_)]) {
       const int ahead = (top - best_ + 16) % 16;
       const int move = ahead < 8 ? 1 : -1;
       best_ = (best_ + move + 16) % 16;
