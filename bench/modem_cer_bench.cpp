@@ -25,16 +25,8 @@ std::string Text(Mode mode, size_t n, unsigned seed) {
   return t;
 }
 
-std::vector<float> Sound(Mode mode, double baud, const std::string& text) {
-  sndmodem::Transmitter tx(mode, baud, 1500);
-  tx.Start();
-  std::vector<float> out;
-  size_t i = 0;
-  while (!tx.Finished()) {
-    if (i >= text.size()) tx.Finish();
-    tx.Render(out, 256, [&] { return i < text.size() ? static_cast<unsigned char>(text[i++]) : -1; });
-  }
-  return out;
+std::vector<float> Sound(Mode mode, double baud, double carrier, const std::string& text) {
+  return sndmodem::Render(mode, baud, carrier, text);
 }
 
 size_t Distance(const std::string& a, const std::string& b) {
@@ -54,7 +46,7 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 double Cer(Mode mode, double baud, double snrDb, unsigned seed) {
   const std::string text = Text(mode, 1000, seed);
-  std::vector<float> audio = Sound(mode, baud, text);
+  std::vector<float> audio = Sound(mode, baud, 1500, text);
   double power = 0;
   for (float v : audio) power += static_cast<double>(v) * v;
   power /= static_cast<double>(audio.size());
@@ -85,7 +77,7 @@ void Table() {
 // Two receive channels on one second of noisy signal: the time is the share of a core
 // the modem needs for them (1 s of time would be 100 %).
 void Receive(benchmark::State& state, Mode mode, double baud) {
-  std::vector<float> audio = Sound(mode, baud, Text(mode, 60, 3));
+  std::vector<float> audio = Sound(mode, baud, 1500, Text(mode, 60, 3));
   audio.resize(8000);
   std::mt19937 rng(5);
   std::normal_distribution<float> noise(0, 0.1f);

@@ -147,6 +147,18 @@ void Transmitter::MakeSymbol() {
   }
 }
 
+std::vector<float> Render(Mode mode, double baud, double carrier, const std::string& text) {
+  Transmitter tx(mode, baud, carrier);
+  tx.Start();
+  std::vector<float> out;
+  size_t i = 0;
+  while (!tx.Finished()) {
+    if (i >= text.size()) tx.Finish();
+    tx.Render(out, 256, [&] { return i < text.size() ? static_cast<unsigned char>(text[i++]) : -1; });
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------- receive
 
 struct Receiver::Filter {

@@ -74,6 +74,9 @@ class Transmitter {
   double carry_ = 0;  // RTTY: fraction of a sample carried to the next bit
 };
 
+// The whole transmission of a text, preamble to postamble (tests, measurements).
+std::vector<float> Render(Mode mode, double baud, double carrier, const std::string& text);
+
 // ---- receive
 
 // One receive channel: audio in, characters out, with automatic frequency control, a

@@ -14,16 +14,7 @@ using sndmodem::Mode;
 
 // The audio of the text sent from start to end.
 std::vector<float> Sound(Mode mode, double baud, double carrier, const std::string& text) {
-  sndmodem::Transmitter tx(mode, baud, carrier);
-  tx.Start();
-  std::vector<float> out;
-  size_t i = 0;
-  while (!tx.Finished()) {
-    if (i >= text.size()) tx.Finish();
-    tx.Render(out, 64, [&] { return i < text.size() ? static_cast<unsigned char>(text[i++]) : -1; });
-    if (out.size() > 8000u * 600) break;
-  }
-  return out;
+  return sndmodem::Render(mode, baud, carrier, text);
 }
 
 std::string Hear(Mode mode, double baud, double carrier, const std::vector<float>& audio, bool afc = true) {
