@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/basic/vb.h"
@@ -11,19 +12,13 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "sound/meter_input.h"
+#include "sound_texts.h"  // the help page, built in
 
 namespace sound {
 
 namespace {
 const char* const kBinSizes[] = {"16384", "8192", "4096", "2048", "1024", "512", "256", "128", "64"};
 const char* const kRates[] = {"48000", "44100", "22050", "11025", "5512"};
-
-// An FFT size the analysis can take: a power of two from 64 to 16384.
-bool ValidFftSize(double n) {
-  if (n < 64 || n > 16384 || n != std::floor(n)) return false;
-  const auto i = static_cast<int>(n);
-  return (i & (i - 1)) == 0;
-}
 }  // namespace
 
 SpecDisplay::SpecDisplay() : ui::Form("SpecDisplay") {
@@ -302,6 +297,7 @@ void SpecDisplay::Wire() {
 // ---- life cycle
 
 void SpecDisplay::Form_Load() {
+  EnsureWordList();
   ReadWordList();
   AnalyserStop = false;
   AnalyserStartPending = true;
@@ -320,7 +316,8 @@ void SpecDisplay::Form_Activate() {
   AnalyserActivated = true;
   RefLevel = static_cast<float>(scrReflvl.Value());
   DbPerDiv = static_cast<float>(scrdBdiv.Value());
-  SampleRate = static_cast<int32_t>(vb::RoundHalfEven(vb::Val(cboSRate.Text())));
+  if (const double rate = vb::RoundHalfEven(vb::Val(cboSRate.Text())); ValidSampleRate(rate))
+    SampleRate = static_cast<int32_t>(rate);
   scrAVG.Value = 10;
   ++ActivationCount;  // the size list is filled once, at load
   ShowTrace2 = false;
@@ -358,7 +355,7 @@ void SpecDisplay::LoadItVV() {
   CrossIt.Value = 500;
   CenterF.Value = 1000;
   scrdBdiv.Value = 10;
-  FftSize = vb::Val(cboBins.Text());
+  if (ValidFftSize(vb::Val(cboBins.Text()))) FftSize = vb::Val(cboBins.Text());
   Picture2.Visible = false;
   Picture4.Visible = false;
   Picture5.Visible = false;
@@ -366,7 +363,7 @@ void SpecDisplay::LoadItVV() {
   txtFMax.Text = "3000";
   txtFMin.Text = "0";
   if (CaptureRunning) CloseSpecInput();
-  FftSize = vb::Val(cboBins.Text());
+  if (ValidFftSize(vb::Val(cboBins.Text()))) FftSize = vb::Val(cboBins.Text());
   CaptureBytes = static_cast<int32_t>(2 * FftSize);
   CaptureRunning = true;
   CmdSwitch.Caption = "Freeze";
@@ -510,7 +507,7 @@ void SpecDisplay::cboBins_Click() {
 void SpecDisplay::cboSRate_Click() {
   if (CaptureRunning) CloseSpecInput();
   const double rate = vb::RoundHalfEven(vb::Val(cboSRate.Text()));
-  if (rate > 0 && rate <= 1e6) SampleRate = static_cast<int32_t>(rate);
+  if (ValidSampleRate(rate)) SampleRate = static_cast<int32_t>(rate);
   if (Visible() && CaptureRunning) OpenSpecInput();
 }
 
@@ -634,21 +631,62 @@ std::string SpecHelp::HelpPath() {
   return (folder / "spechelp.html").string();
 }
 
-void SpecHelp::Form_Load() {
-  const std::string path = HelpPath();
-  std::string page;
-  if (auto text = files::ReadAll(path)) {
-    // the page's text without its markup
-    bool tag = false;
-    for (char c : *text) {
-      if (c == '<') tag = true;
-      else if (c == '>') tag = false;
-      else if (!tag) page += c;
+std::string HtmlToText(const std::string& html) {
+  std::string out, tag;
+  bool inTag = false, skip = false;
+  for (size_t i = 0; i < html.size(); ++i) {
+    const char c = html[i];
+    if (inTag) {
+      if (c != '>') {
+        tag += c;
+        continue;
+      }
+      inTag = false;
+      std::string name = vb::LCase(tag.substr(0, tag.find_first_of(" \t\r\n")));
+      if (name == "title" || name == "style" || name == "head") skip = true;
+      if (name == "/title" || name == "/style" || name == "/head") skip = false;
+      if (name == "li") out += "\r\n  - ";
+      else if (name == "br" || name == "br/" || name == "/tr") out += "\r\n";
+      else if (name == "p" || name == "/p" || name == "h1" || name == "/h1" || name == "h2" || name == "/h2" ||
+               name == "h3" || name == "/h3" || name == "/ul" || name == "/table")
+        if (out.size() < 4 || out.substr(out.size() - 4) != "\r\n\r\n") out += out.empty() ? "" : "\r\n\r\n";
+      if (name == "td" || name == "th") out += "  ";
+      continue;
     }
-  } else {
-    page = "The help page " + path + " was not found.";
+    if (c == '<') {
+      inTag = true;
+      tag.clear();
+      continue;
+    }
+    if (skip) continue;
+    if (c == '&') {
+      static const std::pair<const char*, char> entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'},
+                                                              {"&quot;", '"'}, {"&nbsp;", ' '}, {"&#39;", '\''}};
+      bool done = false;
+      for (const auto& [name, ch] : entities)
+        if (html.compare(i, std::strlen(name), name) == 0) {
+          out += ch;
+          i += std::strlen(name) - 1;
+          done = true;
+          break;
+        }
+      if (done) continue;
+    }
+    if (c == '\r' || c == '\n' || c == '\t') {
+      if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+      continue;
+    }
+    if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+    out += c;
   }
-  WebBrowser1.Text = page;
+  return vb::Trim(out);
+}
+
+void SpecHelp::Form_Load() {
+  // the page beside the program, else the one built into it
+  auto page = files::ReadAll(HelpPath());
+  if (!page) page = std::string(reinterpret_cast<const char*>(spechelp_html), spechelp_html_size);
+  WebBrowser1.Text = HtmlToText(*page);
 }
 
 }  // namespace sound
