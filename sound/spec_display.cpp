@@ -679,7 +679,8 @@ std::string HtmlToText(const std::string& html) {
     if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
     out += c;
   }
-  return vb::Trim(out);
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\r' || out.back() == '\n')) out.pop_back();
+  return out;
 }
 
 void SpecHelp::Form_Load() {
