@@ -35,8 +35,9 @@ void SpecDisplay::Layout() {
   Picture1.Move(300, 120, 4350, 3300);
   Picture1.BackColor = 0;
   Picture1.ForeColor = 0xFFFFFF;
+  // under the graph's vertical lines: the graph takes 1000 of the picture's 1200 units
   for (int i = 0; i <= 10; ++i) {
-    Label9(i).Move(300 + 435 * i - 210, 3440, 420, 195);
+    Label9(i).Move(300 + 4350 * (100 + 100 * i) / 1200.0 - 210, 3440, 420, 195);
     Label9(i).Alignment = ui::vbCenter;
     Label9(i).Font.modify([](ui::Font& f) { f.Size = 6.75; });
   }
@@ -53,13 +54,13 @@ void SpecDisplay::Layout() {
   Picture5.BackColor = 0xFF;
   Picture5.Visible = false;
   // decoder threshold, marker and centre
-  Thresh.Move(4690, 120, 195, 3300);
+  Thresh.Move(4665, 120, 165, 3300);
   Thresh.Min = 0;
   Thresh.Max = 1000;
   Thresh.Value = 600;
   Thresh.SmallChange = 10;
   Thresh.LargeChange = 50;
-  CrossIt.Move(4900, 120, 195, 3300);
+  CrossIt.Move(4845, 120, 165, 3300);
   CrossIt.Min = 0;
   CrossIt.Max = 1000;
   CrossIt.Value = 400;
@@ -73,28 +74,29 @@ void SpecDisplay::Layout() {
   CenterF.LargeChange = 100;
   // decoder buttons and lamps
   struct B { ui::CommandButton* b; const char* caption; double left, width; };
-  const B buttons[] = {{&Command2, "Sync", 300, 450},       {&Command4, "Lock Speed", 760, 900},
-                       {&Command7, "<", 1670, 240},         {&Command3, ">", 1920, 240},
-                       {&Command8, "Lock Freq", 2170, 850}, {&Command9, "<", 3030, 240},
-                       {&Command10, ">", 3280, 240},        {&Command5, "Filter", 3530, 560},
-                       {&Command11, "AGC", 4100, 540},      {&Command6, "Clear", 300, 560},
-                       {&Command1, "Close", 4100, 540}};
+  const B buttons[] = {{&Command2, "Sync", 300, 420},       {&Command4, "Lock Speed", 730, 800},
+                       {&Command7, "<", 1670, 210},         {&Command3, ">", 1890, 210},
+                       {&Command8, "Lock Freq", 2110, 760}, {&Command9, "<", 3010, 210},
+                       {&Command10, ">", 3230, 210},        {&Command5, "Filter", 3450, 480},
+                       {&Command11, "AGC", 4070, 420},      {&Command6, "Clear", 4665, 345},
+                       {&Command1, "Close", 4665, 345}};
   for (const auto& b : buttons) {
     b.b->Caption = b.caption;
     b.b->Move(b.left, 4190, b.width, 255);
+    b.b->Font.modify([](ui::Font& f) { f.Size = 7; });
     b.b->Visible = false;
   }
-  Command6.Move(4690, 4455, 420, 255);
-  Command1.Move(4690, 4740, 420, 255);
+  Command6.Top = 4455;
+  Command1.Top = 4740;
   Command1.Visible = true;
   struct S { ui::Shape* s; double left; };
-  for (const S& s : {S{&Shape1, 1130}, S{&Shape2, 3780}, S{&Shape3, 2520}, S{&Shape4, 4300}}) {
+  for (const S& s : {S{&Shape1, 1540}, S{&Shape2, 3940}, S{&Shape3, 2880}, S{&Shape4, 4500}}) {
     s.s->Shape = ui::vbShapeCircle;
     s.s->FillStyle = ui::vbFSSolid;
     s.s->FillColor = 0xFF00;
     s.s->BorderColor = 0xFF00;
     s.s->BackColor = 0xFF00;
-    s.s->Move(s.left, 4165, 120, 120);
+    s.s->Move(s.left, 4257, 120, 120);
     s.s->Visible = false;
   }
   Shape3.FillColor = 0xFF;
@@ -105,14 +107,17 @@ void SpecDisplay::Layout() {
   VScroll2.Max = 90;
   VScroll2.Value = 30;
   VScroll2.Visible = false;
-  Label14.Caption = "S p a c e";
-  Label14.Move(0, 4200, 300, 255);
+  Label14.Caption = "S p a c e";  // one letter a line, up the side of the text box
+  Label14.Move(60, 3440, 200, 1000);
+  Label14.WordWrap = true;
+  Label14.Font.modify([](ui::Font& f) { f.Size = 6.75; });
   Label14.Visible = false;
   CWSp.Caption = "20";
-  CWSp.Move(4690, 5040, 420, 255);
+  CWSp.Move(4665, 5040, 345, 255);
   CWSp.Visible = false;
   Label13.Caption = "CW Speed";
-  Label13.Move(4690, 5300, 420, 400);
+  Label13.Move(4665, 5300, 345, 400);
+  Label13.Font.modify([](ui::Font& f) { f.Size = 6.75; });
   Label13.WordWrap = true;
   Label13.Visible = false;
   RichTextBox1.Move(300, 4455, 4350, 3045);
@@ -214,9 +219,8 @@ void SpecDisplay::Layout() {
 void SpecDisplay::Wire() {
   Timer1.Timer.set([this] { Timer1_Timer(); });
   Timer2.Timer.set([this] { Timer2_Timer(); });
-  Picture1.MouseDown.set([this](int b, int s, float x, float y) {
-    Picture1_MouseDown(b, s, static_cast<float>(Picture1.FromTwipsX(x)), static_cast<float>(Picture1.FromTwipsY(y)));
-  });
+  // a picture box reports the pointer in its own scale: graph units
+  Picture1.MouseDown.set([this](int b, int s, float x, float y) { Picture1_MouseDown(b, s, x, y); });
   CmdSwitch.Click.set([this] { CmdSwitch_Click(); });
   cboBins.Click.set([this] { cboBins_Click(); });
   cboSRate.Click.set([this] { cboSRate_Click(); });

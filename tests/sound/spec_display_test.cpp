@@ -383,9 +383,11 @@ TEST_F(Analyser, ClickOnTheGraph) {
   w.Picture1_MouseDown(1, 0, 10, -1);
   EXPECT_EQ(w.Thresh.Value(), 10);
   EXPECT_EQ(w.CenterF.Value(), 760);
-  // a click in the picture's margin, through the control's own coordinates (twips)
-  w.Picture1.InputMouseDown(1, 0, 5, 5);
+  // through the picture's own event (graph units): the margin does nothing, the graph moves
+  w.Picture1.InputMouseDown(1, 0, -50, 500);
   EXPECT_EQ(w.Thresh.Value(), 10);
+  w.Picture1.InputMouseDown(1, 0, 5, 777);
+  EXPECT_EQ(w.Thresh.Value(), 777);
 }
 
 TEST_F(Analyser, GridLinesAndTheirColours) {
