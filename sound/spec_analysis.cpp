@@ -10,6 +10,7 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
 #include "sound/meter_input.h"
 #include "sound/spec_display.h"
 
@@ -17,18 +18,22 @@ namespace sound {
 
 namespace {
 
-// One FFTW plan per size with its own arrays, made at the first use of the size.
+// One FFTW plan per size with its own arrays, made at the first use of the size. Out of
+// place: an in-place plan of FFTW's estimate copies through scratch memory on every run.
 struct Plan {
   int n = 0;
-  fftw_complex* data = nullptr;
+  fftw_complex* in = nullptr;
+  fftw_complex* out = nullptr;
   fftw_plan plan = nullptr;
   explicit Plan(int size) : n(size) {
-    data = fftw_alloc_complex(static_cast<size_t>(n));
-    plan = fftw_plan_dft_1d(n, data, data, FFTW_FORWARD, FFTW_ESTIMATE);
+    in = fftw_alloc_complex(static_cast<size_t>(n));
+    out = fftw_alloc_complex(static_cast<size_t>(n));
+    plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
   }
   ~Plan() {
     fftw_destroy_plan(plan);
-    fftw_free(data);
+    fftw_free(in);
+    fftw_free(out);
   }
   Plan(const Plan&) = delete;
   Plan& operator=(const Plan&) = delete;
@@ -47,13 +52,13 @@ void DoFFT(int16_t n, std::vector<double>& re, std::vector<double>& im) {
   if (n < 2 || (n & (n - 1)) != 0 || re.size() < static_cast<size_t>(n) || im.size() < static_cast<size_t>(n)) return;
   Plan& p = PlanFor(n);
   for (int i = 0; i < n; ++i) {
-    p.data[i][0] = re[static_cast<size_t>(i)];
-    p.data[i][1] = im[static_cast<size_t>(i)];
+    p.in[i][0] = re[static_cast<size_t>(i)];
+    p.in[i][1] = im[static_cast<size_t>(i)];
   }
   fftw_execute(p.plan);
   for (int i = 0; i < n; ++i) {
-    re[static_cast<size_t>(i)] = p.data[i][0];
-    im[static_cast<size_t>(i)] = p.data[i][1];
+    re[static_cast<size_t>(i)] = p.out[i][0];
+    im[static_cast<size_t>(i)] = p.out[i][1];
   }
 }
 

@@ -2,6 +2,7 @@
 // device, the analyser window started with "Decode CW", the decoded text in its text box.
 #include <gtest/gtest.h>
 
+#include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace soundtest {
@@ -48,6 +49,23 @@ TEST_F(MorseReceive, TextStartingWithADotLosesItsFirstCharacter) {
     EXPECT_EQ(letters, "TTNARISPARIS") << wpm << " wpm: \"" << box << "\"";
     box = Receive("PARIS PARIS", wpm, 60);
     EXPECT_EQ(Words(box), "TTNARIS PARIS") << wpm << " wpm: \"" << box << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace soundtest
+
+namespace soundtest {
+namespace {
+
+// The decoder without its window gives what the window gives.
+TEST_F(MorseReceive, HeadlessListenerDecodesAsTheWindowDoes) {
+  for (double wpm : {15.0, 30.0}) {
+    auto s = morsesig::Silence(1.5, 48000);
+    morsesig::Append(s, morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST K", wpm, 48000), 700, 48000, 0.5));
+    morsesig::Append(s, morsesig::Silence(1.0, 48000));
+    sound::MorseListener listener;
+    EXPECT_EQ(Words(listener.Decode(s)), "CQ CQ DE TEST K") << wpm;
   }
 }
 
