@@ -134,6 +134,10 @@ class PlainPanel : public DecoderPanel {
 
 // One frame of the spectrum and the screen arrays the mapping fills.
 struct SpectrumFrame {
+  SpectrumFrame() = default;
+  SpectrumFrame(const std::vector<double>& db, const std::vector<double>& db2, std::vector<double>& x,
+                std::vector<double>& y, std::vector<double>& y2)
+      : spectrumDb(&db), trace2Db(&db2), traceX(&x), traceY(&y), trace2Y(&y2) {}
   const std::vector<double>* spectrumDb = nullptr;  // trace 1, dB per bin
   const std::vector<double>* trace2Db = nullptr;    // stored trace 2
   std::vector<double>* traceX = nullptr;            // screen points; 9999 ends a trace

@@ -19,11 +19,6 @@ MorseListener::MorseListener() {
   panel_.thresh = 880;
   panel_.SetCenterF(1000);
   panel_.speed = "0";
-  frame_.spectrumDb = &db_;
-  frame_.trace2Db = &db2_;
-  frame_.traceX = &tx_;
-  frame_.traceY = &ty_;
-  frame_.trace2Y = &ty2_;
   frame_.fftSize = kPoints;
   frame_.sampleRate = kRate;
   frame_.dbPerDiv = 5;

@@ -33,7 +33,7 @@ class MorseListener {
   std::vector<double> re_ = std::vector<double>(kPoints), im_ = std::vector<double>(kPoints);
   std::vector<double> db_ = std::vector<double>(8194), db2_ = std::vector<double>(8194), tx_ = std::vector<double>(8194),
                       ty_ = std::vector<double>(8194), ty2_ = std::vector<double>(8194);
-  SpectrumFrame frame_;
+  SpectrumFrame frame_{db_, db2_, tx_, ty_, ty2_};
   bool settled_ = false;  // the one-second settling after the start has passed
 };
 

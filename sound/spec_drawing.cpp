@@ -34,12 +34,7 @@ double SpecDisplay::SpeedShown() const { return vb::Val(CWSp.Caption()); }
 // ---- graph
 
 void SpecDisplay::DetectTone(int32_t lastBin) {
-  SpectrumFrame frame;
-  frame.spectrumDb = &SpectrumDb;
-  frame.trace2Db = &Trace2Db;
-  frame.traceX = &TraceX;
-  frame.traceY = &TraceY;
-  frame.trace2Y = &Trace2Y;
+  SpectrumFrame frame(SpectrumDb, Trace2Db, TraceX, TraceY, Trace2Y);
   frame.refLevel = RefLevel;
   frame.dbPerDiv = DbPerDiv;
   frame.trace2Offset = Trace2Offset;

@@ -24,11 +24,6 @@ class Model : public ::testing::Test {
     p.thresh = 880;
     p.speed = "20";
     p.gather = false;
-    fr.spectrumDb = &db;
-    fr.trace2Db = &db2;
-    fr.traceX = &tx;
-    fr.traceY = &ty;
-    fr.trace2Y = &ty2;
     fr.fftSize = 256;
     fr.sampleRate = 48000;
     fr.dbPerDiv = 5;
@@ -60,6 +55,13 @@ class Model : public ::testing::Test {
     Gap();
   }
   std::string Text() { return p.text.Text(); }
+  // A word decoded and the silence after it passing the word gap.
+  void Word(const std::string& piece) {
+    p.text.Append(piece, 0);
+    m.CurrentWord = piece;
+    now += 1000;
+    d.GapStep();
+  }
 
   MorseState m;
   PlainPanel p;
@@ -67,7 +69,7 @@ class Model : public ::testing::Test {
   MorseDecoder d{m, p, [this] { return now; }};
   std::vector<double> db = std::vector<double>(8194), db2 = std::vector<double>(8194), tx = std::vector<double>(8194),
                       ty = std::vector<double>(8194), ty2 = std::vector<double>(8194);
-  sound::SpectrumFrame fr;
+  sound::SpectrumFrame fr{db, db2, tx, ty, ty2};
 };
 
 // ---- table and look-up
@@ -245,15 +247,9 @@ TEST_F(Model, GatherJoinsPiecesOfAKnownWord) {
   m.WordList = ",STATION,";
   p.gather = true;
   m.DotEstimate = 60;
-  p.text.SetText("STA");
-  m.CurrentWord = "STA";
-  now += 1000;
-  d.GapStep();
+  Word("STA");
   EXPECT_EQ(Text(), "STA ");
-  p.text.Append("TION", 0);
-  m.CurrentWord = "TION";
-  now += 1000;
-  d.GapStep();
+  Word("TION");
   EXPECT_EQ(Text(), "STATION ");
   EXPECT_EQ(m.Fragment1, "STATION");
   EXPECT_EQ(m.CurrentWord, "");
@@ -263,30 +259,15 @@ TEST_F(Model, GatherKeepsPunctuationAndMergesThreeOrFourPieces) {
   m.WordList = ",ABCD,XYZ,";
   p.gather = true;
   m.DotEstimate = 60;
-  for (const char* piece : {"A", "B", "C"}) {
-    p.text.Append(piece, 0);
-    m.CurrentWord = piece;
-    m.Fragment3 = m.Fragment2;  // as a Seperate split would have kept them
-    now += 1000;
-    d.GapStep();
-  }
-  m.Fragment3 = "A";
+  p.text.SetText("A B C ");
+  m.Fragment3 = "A";  // as a Seperate split keeps them
   m.Fragment2 = "B";
   m.Fragment1 = "C";
-  p.text.Append("D", 0);
-  m.CurrentWord = "D";
-  now += 1000;
-  d.GapStep();
+  Word("D");
   EXPECT_EQ(Text(), "ABCD ");
   // a word ending in "?" is matched without it and the mark stays with the fragment
-  p.text.Append("XY", 0);
-  m.CurrentWord = "XY";
-  now += 1000;
-  d.GapStep();
-  p.text.Append("Z?", 0);
-  m.CurrentWord = "Z?";
-  now += 1000;
-  d.GapStep();
+  Word("XY");
+  Word("Z?");
   EXPECT_EQ(Text(), "ABCD XYZ? ");
   EXPECT_EQ(m.Fragment1, "XYZ");
   EXPECT_EQ(m.Fragment2, "ABCD?") << "the mark goes to the fragment before";

@@ -290,24 +290,28 @@ TEST_F(Analyser, UnloadWritesOnlyAShownWindowAndSurvivesAReadOnlyFolder) {
 
 TEST_F(Analyser, SamplingControls) {
   auto& w = Shown();
+  auto size = [&](const char* text) {
+    w.cboBins.Text = text;
+    w.cboBins_Click();
+  };
+  auto rate = [&](const char* text) {
+    w.cboSRate.Text = text;
+    w.cboSRate_Click();
+  };
   // sizes and rates outside the lists are refused
-  w.cboBins.Text = "1000";
-  w.cboBins_Click();
+  size("1000");
   EXPECT_EQ(w.FftSize, 4096);
-  w.cboSRate.Text = "12345";
-  w.cboSRate_Click();
+  rate("12345");
   EXPECT_EQ(w.SampleRate, 48000);
   // frozen: a new size changes the lengths and the next start opens with them
   w.CmdSwitch.InputClick();
   EXPECT_EQ(w.CmdSwitch.Caption(), "Start");
   EXPECT_FALSE(sound::SpecInputOpen);
-  w.cboBins.Text = "1024";
-  w.cboBins_Click();
+  size("1024");
   EXPECT_EQ(w.FftSize, 1024);
   EXPECT_EQ(sound::CaptureBytes, 2048);
   EXPECT_FALSE(sound::SpecInputOpen);
-  w.cboSRate.Text = "11025";
-  w.cboSRate_Click();
+  rate("11025");
   EXPECT_EQ(w.SampleRate, 11025);
   w.CmdSwitch.InputClick();
   EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
@@ -316,8 +320,7 @@ TEST_F(Analyser, SamplingControls) {
   Run(0.2);
   EXPECT_EQ(Peak(w.SpectrumDb, 0, 513), 93u) << "1000 Hz at 11025 / 1024";
   // running: a new size reopens at once
-  w.cboBins.Text = "256";
-  w.cboBins_Click();
+  size("256");
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::CaptureBytes, 512);
 }
