@@ -179,6 +179,10 @@ void SpecDisplay::Layout() {
   scrBckBrightness.Min = 0;
   scrBckBrightness.Max = 255;
   scrBckBrightness.Value = 0;
+  LabelGrid.Caption = "Grid";
+  LabelGrid.Move(5300, 5350, 2000, 240);
+  LabelBack.Caption = "Background";
+  LabelBack.Move(7400, 5350, 2000, 240);
   scrUpdateTime.Move(5300, 5950, 2000, 255);
   scrUpdateTime.Visible = false;
   LabelFMin.Caption = "Freq-Min";

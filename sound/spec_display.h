@@ -156,6 +156,7 @@ class SpecDisplay : public ui::Form {
   ui::HScrollBar scrGridBrightness{*this, "scrGridBrightness"};
   ui::HScrollBar scrBckBrightness{*this, "scrBckBrightness"};
   ui::HScrollBar scrUpdateTime{*this, "scrUpdateTime"};
+  ui::Label LabelGrid{*this, "LabelGrid"}, LabelBack{*this, "LabelBack"};  // what the brightness bars set
   ui::Label LabelFMin{*this, "LabelFMin"}, LabelFMax{*this, "LabelFMax"};
   ui::TextBox txtFMin{*this, "txtFMin"};
   ui::TextBox txtFMax{*this, "txtFMax"};

@@ -1,7 +1,8 @@
 // The analyser window through the Qt view, as an operator sees and uses it: a tone on the
 // graph with the grid, the trace and the red threshold line in their places, a click on
 // the graph moving the threshold, the decoder started from its menu, "Freeze" pressed.
-// The pictures are kept in the folder the test runs in (analyser.png, decoder.png).
+// The pictures are kept in the folder the test runs in (analyser.png, setup.png,
+// decoder.png).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -72,6 +73,13 @@ TEST_F(AnalyserView, ToneOnTheGraph) {
   const QPoint where(g.PixelX(300) + border, g.PixelY(400) + border);
   Click(pic, where);
   EXPECT_NEAR(w.Thresh.Value(), 400, 1200.0 / g.Height() + 1);
+  // the set-up area through its menu
+  QAction* setup = MenuItem(w, "Setup");
+  ASSERT_NE(setup, nullptr);
+  setup->trigger();
+  EXPECT_EQ(w.Width(), 9925);
+  QCoreApplication::processEvents();
+  Save(w, "setup.png");
   // "Freeze" through its button
   auto* freeze = ui::qt::WidgetOf(w.CmdSwitch);
   ASSERT_NE(freeze, nullptr);
