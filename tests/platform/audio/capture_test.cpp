@@ -152,6 +152,7 @@ TEST_F(Capture, SecondsToDoneFollowsTheQueue) {
   clock.advance(0.04);
   EXPECT_EQ(in.SecondsToDone(a), 0);
   EXPECT_TRUE(a.done);
+  in.Close();  // b is still queued: the capture lets go of it before it goes
 }
 
 TEST_F(Capture, FileAtAnotherRateIsTakenSampleBySample) {
