@@ -1,6 +1,8 @@
 #pragma once
 // A persistent pixel image with a user coordinate system, for the analyser's graph: it is
 // cleared, drawn into with lines, and shown in its picture box once the drawing is done.
+// Two pixel blocks take turns: the one the box shows is never drawn into, so a frame needs
+// no new memory.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,12 +29,16 @@ class GraphImage {
   // The colour number of a pixel (-1 outside).
   vb::Colour At(int x, int y) const;
   // Shows the image in the box: the box's drawing is replaced by it.
-  void ShowIn(ui::PictureBox& box) const;
+  void ShowIn(ui::PictureBox& box);
 
  private:
+  // The pixels to draw into; `keep`: they start as the image shows now.
+  uint32_t* Writable(bool keep);
+
   int w_ = 0, h_ = 0;
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
-  std::vector<uint32_t> px_;
+  std::shared_ptr<ui::PixelBlock> blocks_[2];
+  int current_ = 0;
 };
 
 }  // namespace sound
