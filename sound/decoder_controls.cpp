@@ -116,12 +116,8 @@ void SpecDisplay::StopDecoder() {
 void SpecDisplay::Command1_Click() { AnalyserStop = true; }
 
 void SpecDisplay::Command2_Click() {
-  MorseState& m = Morse();
-  m.DashEstimate = m.DashReference = m.DotEstimate = 0;
-  CWSp.Caption = "0";
-  Shape1.Visible = false;
-  CenterF.Value = 1000;
-  m.ResyncRequest = true;
+  decoder_.ClearSpeed();
+  Morse().ResyncRequest = true;
 }
 
 void SpecDisplay::Command4_Click() {
@@ -144,21 +140,7 @@ void SpecDisplay::Command3_Click() {
   if (SpeedShown() <= 50) SpeedStep(0.9);
 }
 
-void SpecDisplay::SpeedStep(double factor) {
-  MorseState& m = Morse();
-  if (m.DashEstimate == 0) m.DashEstimate = 200;
-  if (m.DashReference == 0) m.DashReference = 200;
-  m.DashReference *= factor;
-  m.MarkLength = m.DashReference;
-  m.DashEstimate = (2 * m.DashReference + m.DashEstimate) / 3;
-  m.DotEstimate = m.DashEstimate / 3;
-  double speed = m.DashReference > 0 ? vb::RoundHalfEven(50 / (m.DashReference / 76)) : 0;
-  if (speed > 50) speed = 50;
-  if (speed >= 0) {
-    CWSp.Caption = vb::CStr(speed);
-    m.DashReference = m.DashEstimate;
-  }
-}
+void SpecDisplay::SpeedStep(double factor) { decoder_.SpeedStep(factor); }
 
 void SpecDisplay::Command8_MouseDown(int Button, int, float, float) {
   MorseState& m = Morse();
@@ -244,12 +226,16 @@ void SpecDisplay::CenterF_Change() {
 
 void SpecDisplay::Thresh_Change() {
   DrawGrid();
-  if (Picture1.Visible()) Picture1.Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
+  if (!Picture1.Visible()) return;
+  Surface().Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
+  graph_.ShowIn(Picture1);
 }
 
 void SpecDisplay::CrossIt_Change() {
   DrawGrid();
-  if (Picture1.Visible()) Picture1.Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
+  if (!Picture1.Visible()) return;
+  Surface().Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
+  graph_.ShowIn(Picture1);
 }
 
 void SpecDisplay::DecoderPause() {
@@ -258,10 +244,8 @@ void SpecDisplay::DecoderPause() {
 
 void SpecDisplay::Timer2_Timer() {
   MorseState& m = Morse();
-  m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = 0;
-  CWSp.Caption = "0";
-  Shape1.Visible = false;
-  CenterF.Value = 1000;
+  decoder_.ClearSpeed();
+  m.ToneStartTime = 0;
   m.AudioHold = false;
   Timer2.Enabled = false;
 }

@@ -49,10 +49,9 @@ void Report(const audio::WaveIn& in, int result) {
   if (result != audio::kCaptureOk) ui::MsgBox(in.ErrorText(result), ui::vbOKOnly);
 }
 
-// A buffer duration plus a second, at most five seconds (design D5).
-double WaitBound(size_t bytes, int bytesPerSecond) {
-  return std::min(5.0, static_cast<double>(bytes) / bytesPerSecond + 1.0);
-}
+// Two buffer lengths (design D5): a device that has stopped delivering costs one tick that
+// long, then reads as silence.
+double WaitBound(size_t bytes, int bytesPerSecond) { return 2.0 * static_cast<double>(bytes) / bytesPerSecond; }
 
 }  // namespace
 
@@ -128,9 +127,13 @@ void SetCaptureDeviceNames(std::vector<std::string> names) { DeviceNames() = std
 bool OpenSpecInput() {
   SpecCapture& s = S();
   if (!SpecInputOpen) {
+    // the rate box's value; a value that is not one of its list keeps the analyser's rate
     double rate = 48000;
-    if (auto* w = ui::Forms::find<SpecDisplay>()) rate = vb::RoundHalfEven(vb::Val(w->cboSRate.Text()));
-    if (CaptureBytes <= 0 || rate <= 0 || rate > 1e6) {
+    if (auto* w = ui::Forms::find<SpecDisplay>()) {
+      rate = vb::RoundHalfEven(vb::Val(w->cboSRate.Text()));
+      if (!ValidSampleRate(rate)) rate = w->SampleRate;
+    }
+    if (CaptureBytes <= 0 || !ValidSampleRate(rate)) {
       ui::MsgBox("The sound input format is not supported.", ui::vbOKOnly);
       return false;
     }
@@ -178,5 +181,10 @@ void GetSample(int32_t i, double& out) {
 }
 
 int32_t SpecInputRate() { return S().rate; }
+
+double SpecSecondsToDone() {
+  SpecCapture& s = S();
+  return s.in.IsOpen() ? s.in.SecondsToDone(s.buffer) : 0;
+}
 
 }  // namespace sound

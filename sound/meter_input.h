@@ -25,8 +25,9 @@ bool OpenMeterInput();
 void CloseMeterInput();
 bool MeterInputOpen();
 // The peak of the next filled meter buffer 0: the largest distance of its bytes from 128
-// (0 to 128); the buffer is queued again. Waits without serving events, at most a bounded
-// time; gives 0 when the meter is not open or nothing arrives.
+// (0 to 128), taken over the whole buffer whatever CaptureBytes says now; the buffer is
+// queued again. Waits without serving events, at most two buffer lengths; gives 0 when the
+// meter is not open or nothing arrives.
 int16_t ReadMeterPeak();
 
 // Test hook: a peak source stands in for the meter's capture. Empty: the real capture.
@@ -51,5 +52,7 @@ bool SpecBufferDone();
 void GetSample(int32_t i, double& out);
 // The rate the analyser capture was opened with (0 when closed).
 int32_t SpecInputRate();
+// Seconds of audio the analyser buffer still waits for (0 when done or closed).
+double SpecSecondsToDone();
 
 }  // namespace sound

@@ -1,17 +1,24 @@
-// The Morse character decoder: speed tracking, dot/dash classification, table look-up with
-// split retries, word separation and joining against the word list, corrections.
+// The Morse tone detector and character decoder: screen mapping and tone decisions per bin,
+// speed tracking, dot/dash classification, table look-up with split retries, word
+// separation and joining against the word list, corrections.
 #include "sound/morse_decoder.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
-#include "sound/spec_display.h"
+#include "sound_texts.h"  // the shipped word list, built in
 
 namespace sound {
 
 namespace {
 constexpr vb::Colour kBlack = 0;
 constexpr vb::Colour kGrey = 0xC0C0C0;
+constexpr const char* kWordFile = "dict.txt";
+
+double ClampY(double y) { return std::clamp(y, -50.0, 1000.0); }
 }  // namespace
 
 const char* const MorseCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890=~<>%+&{}\\$(),./:;?_@!-";
@@ -48,29 +55,146 @@ std::string DisplayForm(char c) {
   }
 }
 
+void MakeChar(MorseState& m) {
+  m.MorseTable = {};
+  for (int i = 0; i < 59; ++i) m.MorseTable[static_cast<size_t>(i)] = {MorseCharacters[i], MorsePatterns[i]};
+}
+
+std::string ShippedWordList() { return std::string(reinterpret_cast<const char*>(dict_txt), dict_txt_size); }
+
+void EnsureWordList() {
+  if (!files::Exists(kWordFile)) files::WriteAtomic(kWordFile, ShippedWordList());
+}
+
 void ReadWordList() {
   Morse().WordList.clear();
-  auto lines = files::ReadLines("dict.txt");
+  auto lines = files::ReadLines(kWordFile);
   if (lines && !lines->empty()) Morse().WordList = vb::UCase((*lines)[0]);
 }
 
-bool KnownWord(const std::string& word) {
-  return Morse().WordList.find("," + word + ",") != std::string::npos;
+bool KnownWord(const MorseState& m, const std::string& word) {
+  return m.WordList.find("," + word + ",") != std::string::npos;
 }
 
-void SpecDisplay::MakeChar() {
-  auto& table = Morse().MorseTable;
-  table = {};
-  for (int i = 0; i < 59; ++i) table[static_cast<size_t>(i)] = {MorseCharacters[i], MorsePatterns[i]};
+void PlainPanel::SetCenterF(int v) {
+  if (v < 0 || v > 3000) return;  // the bar's range
+  centre = v;
+  fmax = v;
+  fmin = v / 2.0;
+  if (fmax < 200) fmax = 200;
 }
 
-double SpecDisplay::SpeedShown() const { return vb::Val(CWSp.Caption()); }
+// ---------------------------------------------------------------------------------------
 
-void SpecDisplay::DECode(int16_t) {
-  MorseState& m = Morse();
-  const double now = TickMs();
+MorseDecoder::MorseDecoder(MorseState& state, DecoderPanel& panel, std::function<double()> tickMs)
+    : m_(state), panel_(panel), now_(std::move(tickMs)) {}
+
+double MorseDecoder::SpeedShown() { return vb::Val(panel_.Speed()); }
+
+void MorseDecoder::ClearSpeed() {
+  m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
+  panel_.SetSpeed("0");
+  panel_.SetSpeedLocked(false);
+  panel_.SetCenterF(1000);
+}
+
+void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
+  MorseState& m = m_;
+  if (panel_.Transmitting()) return;
+  const double fmin = panel_.FMin();
+  const double fmax = panel_.FMax();
+  m.PeakLevel = 1000;
+  if (!(fmax > fmin)) return;
+  const auto& db = *fr.spectrumDb;
+  const auto& db2 = *fr.trace2Db;
+  auto& tx = *fr.traceX;
+  auto& ty = *fr.traceY;
+  auto& ty2 = *fr.trace2Y;
+  lastBin = std::min<int32_t>(lastBin, static_cast<int32_t>(std::min({db.size(), db2.size(), tx.size()})) - 2);
+  const double now = now_();
+  size_t k = 0;
+  for (int32_t i = 0; i <= lastBin; ++i) {
+    const auto b = static_cast<size_t>(i);
+    // trace points of this bin
+    const double y = ClampY(fr.traceDifference ? (fr.refLevel + db2[b] - db[b]) / fr.dbPerDiv * 125
+                                               : (50 + fr.refLevel - db[b]) / fr.dbPerDiv * 125);
+    ty[k] = y;
+    if (fr.showTrace2) ty2[k] = ClampY((50 + fr.refLevel - db2[b] + fr.trace2Offset) / fr.dbPerDiv * 125);
+    if (fr.fftSize == 0 || fr.sampleRate == 0) return;
+    const float f = static_cast<float>(i / fr.fftSize * fr.sampleRate);
+
+    if (m.DecoderOn) {
+      // strongest bin above the 800 line, for the centring
+      if (y < 800 && y < m.PeakLevel) {
+        m.PeakLevel = y;
+        m.PeakFound = true;
+        m.PeakFrequency = f;
+      }
+      // listening band around the span's centre as the centre bar sets it
+      const double centre = fmax - fmin / 2;
+      const double half = m.FilterOn ? 5 : 100;
+      m.BandLow = centre - half;
+      m.BandHigh = centre + half;
+      const bool inBand = static_cast<float>(m.BandLow) < f && f < static_cast<float>(m.BandHigh);
+      if (!m.BinLock) m.LockedBin = 0;
+      const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
+      if (m.AgcOn && inBand && allowed) {
+        if (y + 30 < 880)
+          panel_.SetThresh(880);
+        else if (y + 30 <= 980 && y != 1000)
+          panel_.SetThresh(static_cast<int>(vb::RoundHalfEven(y + 30)));
+      }
+      const double thresh = panel_.Thresh();
+      if (y < thresh && !m.ToneOn && inBand) {  // key down
+        m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - y) / 30));
+        m.ToneOn = true;
+        if (m.LockedBin == 0 && m.BinLock) m.LockedBin = i;
+        m.LastEdgeTime = now;
+        m.ToneStartTime = now;
+        m.CharGapFlag = false;
+      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {  // key up
+        if (SpeedShown() < 5 && !m.FreqLock) {
+          m.ResyncRequest = true;
+          ClearSpeed();
+        }
+        if (m.DotEstimate * 0.2 < now - m.LastEdgeTime) {
+          m.ToneOn = false;
+          DECode();
+          m.LastEdgeTime = now;
+          m.ToneStrength = 1;
+        }
+      }
+      if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + 0.6 * m.DashEstimate <= now) {
+        m.CharGapFlag = true;
+        GapStep();
+      }
+    }
+
+    double x;
+    if (f < fmin)
+      x = 0;
+    else if (f <= fmax)
+      x = (f - fmin) * 1000 / (fmax - fmin);
+    else
+      break;
+    tx[k] = x;
+    tx[k + 1] = kTraceEnd;
+    if (f >= fmin && f <= fmax) ++k;
+  }
+  if (m.PeakFound && !m.FreqLock) {
+    m.PeakFound = false;
+    if (!panel_.SpeedLocked() && !m.FilterOn) {
+      const double c = std::clamp(m.PeakFrequency / 2 * 2.65, 0.0, 3000.0);
+      panel_.SetCenterF(static_cast<int>(vb::RoundHalfEven(c)));
+    }
+  }
+}
+
+void MorseDecoder::DECode() {
+  MorseState& m = m_;
+  const double now = now_();
   const double e = now - m.LastEdgeTime;
-  if (!SpeedLocked() && !m.CharGapFlag) {
+  if (!panel_.SpeedLocked() && !m.CharGapFlag) {
     m.MarkLength = now - m.ToneStartTime;
     if (!(m.DashEstimate > 0 && m.DashEstimate <= 1000000)) m.DashEstimate = e;
     if (m.DashReference == 0) m.DashReference = e;
@@ -79,23 +203,23 @@ void SpecDisplay::DECode(int16_t) {
     if (!outlier) {
       m.OutlierCount = 0;
     } else {
-      ++m.OutlierCount;
+      if (m.OutlierCount < INT16_MAX) ++m.OutlierCount;
       if (m.OutlierCount >= 2 || m.ResyncRequest) {
         m.OutlierCount = 0;
         m.ResyncRequest = false;
         m.DashEstimate = (2 * m.DashReference + e) / 3;
         m.DotEstimate = m.DashEstimate / 3;
-        // a mark of length 0 has no speed: the call ends here, the mark adds no element
-        if (m.MarkLength == 0) return;
-        double speed = vb::RoundHalfEven(50 / (m.MarkLength / 76));
+        // a mark of no length has no speed: the call ends here and the mark adds no element
+        if (!(m.MarkLength != 0) || !std::isfinite(m.MarkLength)) return;
+        double speed = vb::RoundHalfEven(std::min(50.0 / (m.MarkLength / 76), 1e9));
         if (speed > 50) speed = 50;
         if (speed >= 0) {
-          CWSp.Caption = vb::CStr(speed);
+          panel_.SetSpeed(vb::CStr(speed));
           m.DashReference = m.DashEstimate;
           m.DotReference = m.DotEstimate;
         } else {
           m.DashEstimate = 0;
-          CWSp.Caption = "0";
+          panel_.SetSpeed("0");
         }
       }
     }
@@ -107,19 +231,20 @@ void SpecDisplay::DECode(int16_t) {
   }
 }
 
-void SpecDisplay::OutputWhole(const std::string& d) {
-  MorseState& m = Morse();
-  if (Decoded.Length() > 360) Decoded.Erase(1, 50);
+void MorseDecoder::OutputWhole(const std::string& d) {
+  MorseState& m = m_;
+  ColouredText& t = panel_.Text();
+  if (t.Length() > 360) t.Erase(1, 50);
   if (m.StartCounter < 6) {
-    Decoded.Append(d, kGrey);
+    t.Append(d, kGrey);
   } else {
-    Decoded.Append(d, kBlack);
+    t.Append(d, kBlack);
     m.CurrentWord += d;
   }
 }
 
-void SpecDisplay::DecodeCharacter() {
-  MorseState& m = Morse();
+void MorseDecoder::DecodeCharacter() {
+  MorseState& m = m_;
   m.CharGapFlag = false;
   const std::string buffer = m.ElementBuffer;
   std::string partA, partB;
@@ -147,7 +272,7 @@ void SpecDisplay::DecodeCharacter() {
       }
     }
     if (foundA && foundB) {
-      Decoded.Append(charA + charB, kGrey);
+      panel_.Text().Append(charA + charB, kGrey);
       m.CurrentWord += charA + charB;
       finish();
       return;
@@ -165,33 +290,34 @@ void SpecDisplay::DecodeCharacter() {
   finish();
 }
 
-void SpecDisplay::GapStep() {
-  MorseState& m = Morse();
+void MorseDecoder::GapStep() {
+  MorseState& m = m_;
+  ColouredText& t = panel_.Text();
   DECode();
-  const double now = TickMs();
+  const double now = now_();
   bool known = false;
-  if (SeperateCB.Value() == 1) {
-    if ((m.CurrentWord.size() > 2 && KnownWord(m.CurrentWord)) || m.CurrentWord == "A") {
+  if (panel_.Seperate()) {
+    if ((m.CurrentWord.size() > 2 && KnownWord(m, m.CurrentWord)) || m.CurrentWord == "A") {
       known = true;
     } else {
       for (long long k = static_cast<long long>(m.CurrentWord.size()); k >= 2; --k) {
         const std::string head = vb::Left(m.CurrentWord, k);
         const std::string tail = vb::Mid(m.CurrentWord, k + 1);
-        if (tail.size() > 1 && KnownWord(tail)) {
+        if (tail.size() > 1 && KnownWord(m, tail)) {
           m.Fragment3 = m.Fragment2;
           m.Fragment2 = m.Fragment1;
           m.Fragment1 = head;
           m.CurrentWord = tail;
-          if (Decoded.Length() >= tail.size()) Decoded.Insert(Decoded.Length() - tail.size(), "_", kGrey);
+          if (t.Length() >= tail.size()) t.Insert(t.Length() - tail.size(), "_", kGrey);
         }
       }
     }
   }
-  const std::string& text = Decoded.Text();
+  const std::string& text = t.Text();
   const bool endsInBlank = !text.empty() && text.back() == ' ';
-  if (!((m.LastEdgeTime + VScroll2.Value() * 0.1 * m.DotEstimate <= now || known) && !endsInBlank)) return;
-  Decoded.Append(known ? "_" : " ", kGrey);
-  if (CompoundCB.Value() == 1) {
+  if (!((m.LastEdgeTime + panel_.WordGap() * 0.1 * m.DotEstimate <= now || known) && !endsInBlank)) return;
+  t.Append(known ? "_" : " ", kGrey);
+  if (panel_.Gather()) {
     CheckStuff();
     std::string punct;
     if (!m.CurrentWord.empty()) {
@@ -201,33 +327,52 @@ void SpecDisplay::GapStep() {
         m.CurrentWord.pop_back();
       }
     }
+    // The separators of a merge are deleted only when the end of the text really holds the
+    // pieces, each followed by one separator: after "Clear" (or the operator's typing) the
+    // earlier pieces are no longer there and nothing is deleted.
+    auto textHolds = [&](std::initializer_list<const std::string*> pieces) {
+      const std::string& text = t.Text();
+      size_t end = text.size();
+      for (auto it = std::rbegin(pieces); it != std::rend(pieces); ++it) {
+        const std::string& piece = **it;
+        if (end < piece.size() + 1 || (text[end - 1] != ' ' && text[end - 1] != '_')) return false;
+        end -= 1 + piece.size();
+        if (text.compare(end, piece.size(), piece) != 0) return false;
+      }
+      return true;
+    };
     // deletes the separator in front of a piece that ends `behind` characters before the
-    // new separator; failing positions (text changed by "Clear") are skipped
+    // new separator
     auto deleteSeparator = [&](size_t behind) {
-      const long long pos = static_cast<long long>(Decoded.Length()) -
+      const long long pos = static_cast<long long>(t.Length()) -
                             static_cast<long long>(m.CurrentWord.size() + punct.size() + 2) -
                             static_cast<long long>(behind);
-      if (pos >= 0 && pos < static_cast<long long>(Decoded.Length())) Decoded.Erase(static_cast<size_t>(pos), 1);
+      if (pos >= 0 && pos < static_cast<long long>(t.Length())) t.Erase(static_cast<size_t>(pos), 1);
     };
+    const std::string word = m.CurrentWord + punct;  // as the text shows it
     if (!m.Fragment3.empty() && !m.Fragment2.empty() && !m.Fragment1.empty() &&
-        KnownWord(m.Fragment3 + m.Fragment2 + m.Fragment1 + m.CurrentWord)) {
-      deleteSeparator(0);
-      deleteSeparator(m.Fragment1.size());
-      deleteSeparator(m.Fragment1.size() + m.Fragment2.size());
+        KnownWord(m, m.Fragment3 + m.Fragment2 + m.Fragment1 + m.CurrentWord)) {
+      if (textHolds({&m.Fragment3, &m.Fragment2, &m.Fragment1, &word})) {
+        deleteSeparator(0);
+        deleteSeparator(m.Fragment1.size());
+        deleteSeparator(m.Fragment1.size() + m.Fragment2.size());
+      }
       m.CurrentWord = m.Fragment3 + m.Fragment2 + m.Fragment1 + m.CurrentWord;
       m.Fragment1.clear();
       m.Fragment2.clear();
       m.Fragment3.clear();
     }
-    if (!m.Fragment2.empty() && !m.Fragment1.empty() && KnownWord(m.Fragment2 + m.Fragment1 + m.CurrentWord)) {
-      deleteSeparator(0);
-      deleteSeparator(m.Fragment1.size());
+    if (!m.Fragment2.empty() && !m.Fragment1.empty() && KnownWord(m, m.Fragment2 + m.Fragment1 + m.CurrentWord)) {
+      if (textHolds({&m.Fragment2, &m.Fragment1, &word})) {
+        deleteSeparator(0);
+        deleteSeparator(m.Fragment1.size());
+      }
       m.CurrentWord = m.Fragment2 + m.Fragment1 + m.CurrentWord;
       m.Fragment1.clear();
       m.Fragment2.clear();
     }
-    if (!m.Fragment1.empty() && KnownWord(m.Fragment1 + m.CurrentWord)) {
-      deleteSeparator(0);
+    if (!m.Fragment1.empty() && KnownWord(m, m.Fragment1 + m.CurrentWord)) {
+      if (textHolds({&m.Fragment1, &word})) deleteSeparator(0);
       m.CurrentWord = m.Fragment1 + m.CurrentWord;
       m.Fragment1 = m.Fragment2;
     }
@@ -239,16 +384,33 @@ void SpecDisplay::GapStep() {
   m.PeakFound = false;
 }
 
-void SpecDisplay::CheckStuff() {
-  MorseState& m = Morse();
+void MorseDecoder::CheckStuff() {
+  MorseState& m = m_;
+  ColouredText& t = panel_.Text();
   static const std::pair<const char*, const char*> fixes[] = {{"6E", "THE"}, {"6I", "THI"}};
   for (const auto& [pair, letters] : fixes) {
     const size_t at = m.CurrentWord.find(pair);
     if (at == std::string::npos) continue;
     m.CurrentWord.replace(at, 2, letters);
-    const size_t q = Decoded.Text().find(pair);
+    const size_t q = t.Text().find(pair);
     if (q == std::string::npos) return;
-    Decoded.Replace(q, 2, letters, kGrey);
+    t.Replace(q, 2, letters, kGrey);
+  }
+}
+
+void MorseDecoder::SpeedStep(double g) {
+  MorseState& m = m_;
+  if (m.DashEstimate == 0) m.DashEstimate = 200;
+  if (m.DashReference == 0) m.DashReference = 200;
+  m.DashReference *= g;
+  m.MarkLength = m.DashReference;
+  m.DashEstimate = (2 * m.DashReference + m.DashEstimate) / 3;
+  m.DotEstimate = m.DashEstimate / 3;
+  double speed = m.DashReference > 0 ? vb::RoundHalfEven(std::min(50 / (m.DashReference / 76), 1e9)) : 0;
+  if (speed > 50) speed = 50;
+  if (speed >= 0) {
+    panel_.SetSpeed(vb::CStr(speed));
+    m.DashReference = m.DashEstimate;
   }
 }
 

@@ -1,9 +1,16 @@
 #pragma once
-// State of the Morse tone detector and character decoder. It lives for the whole run of
-// the program, also across closing and reopening the analyser window.
+// The Morse tone detector and character decoder, without a window: each spectrum frame is
+// mapped to screen points and, while the decoder runs, turned into key-down and key-up
+// events, dots and dashes, characters and words. What it reads and writes of its window
+// (threshold and centre bars, speed label and lamp, word options, the text box) goes
+// through a DecoderPanel, so it runs headless on a simulated clock as well.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "sound/coloured_text.h"
 
 namespace sound {
 
@@ -12,6 +19,8 @@ struct MorseSlot {
   std::string pattern;
 };
 
+// State of the detector and decoder. It lives for the whole run of the program, also across
+// closing and reopening the analyser window.
 struct MorseState {
   // decoder switches (the decoder controls set them)
   bool DecoderOn = false;
@@ -61,10 +70,114 @@ std::string DisplayForm(char c);
 extern const char* const MorseCharacters;
 // The patterns of slots 0 to 58.
 extern const char* const MorsePatterns[59];
+// Fills slots 0 to 58 of the table; 59 and 60 stay empty.
+void MakeChar(MorseState& m);
 
+// The word list "dict.txt" of the working folder. When the folder has none, the list that
+// ships with the program is written there first (the operator may edit it).
+void EnsureWordList();
 // Reads the first line of "dict.txt" upper-cased into WordList ("" when missing).
 void ReadWordList();
+// The word list that ships with the program (the whole file).
+std::string ShippedWordList();
 // A word is known when the word list holds "," word ",".
-bool KnownWord(const std::string& word);
+bool KnownWord(const MorseState& m, const std::string& word);
+
+// What the detector and decoder use of their window.
+class DecoderPanel {
+ public:
+  virtual ~DecoderPanel() = default;
+  virtual bool Transmitting() = 0;  // the main window is shown with its transmit lamp lit
+  virtual double FMin() = 0;        // the span boxes
+  virtual double FMax() = 0;
+  virtual int Thresh() = 0;  // threshold line, screen y
+  virtual void SetThresh(int v) = 0;
+  virtual void SetCenterF(int v) = 0;  // the centre bar; it sets the span
+  virtual std::string Speed() = 0;     // the speed label
+  virtual void SetSpeed(const std::string& text) = 0;
+  virtual bool SpeedLocked() = 0;  // the speed lamp
+  virtual void SetSpeedLocked(bool on) = 0;
+  virtual bool Seperate() = 0;  // word options
+  virtual bool Gather() = 0;
+  virtual int WordGap() = 0;  // tenths of a dot
+  virtual ColouredText& Text() = 0;
+};
+
+// A panel of plain values, with the centre bar's rule for the span.
+class PlainPanel : public DecoderPanel {
+ public:
+  bool transmitting = false;
+  double fmin = 0, fmax = 3000;
+  int thresh = 600;
+  int centre = 1000;
+  std::string speed = "20";
+  bool speedLocked = false;
+  bool seperate = false, gather = true;
+  int wordGap = 30;
+  ColouredText text;
+
+  bool Transmitting() override { return transmitting; }
+  double FMin() override { return fmin; }
+  double FMax() override { return fmax; }
+  int Thresh() override { return thresh; }
+  void SetThresh(int v) override { thresh = v; }
+  void SetCenterF(int v) override;
+  std::string Speed() override { return speed; }
+  void SetSpeed(const std::string& s) override { speed = s; }
+  bool SpeedLocked() override { return speedLocked; }
+  void SetSpeedLocked(bool on) override { speedLocked = on; }
+  bool Seperate() override { return seperate; }
+  bool Gather() override { return gather; }
+  int WordGap() override { return wordGap; }
+  ColouredText& Text() override { return text; }
+};
+
+// One frame of the spectrum and the screen arrays the mapping fills.
+struct SpectrumFrame {
+  SpectrumFrame() = default;
+  SpectrumFrame(const std::vector<double>& db, const std::vector<double>& db2, std::vector<double>& x,
+                std::vector<double>& y, std::vector<double>& y2)
+      : spectrumDb(&db), trace2Db(&db2), traceX(&x), traceY(&y), trace2Y(&y2) {}
+  const std::vector<double>* spectrumDb = nullptr;  // trace 1, dB per bin
+  const std::vector<double>* trace2Db = nullptr;    // stored trace 2
+  std::vector<double>* traceX = nullptr;            // screen points; 9999 ends a trace
+  std::vector<double>* traceY = nullptr;
+  std::vector<double>* trace2Y = nullptr;
+  float refLevel = 0, dbPerDiv = 10, trace2Offset = 0;
+  bool showTrace2 = false, traceDifference = false;
+  double fftSize = 4096;
+  int32_t sampleRate = 48000;
+};
+
+constexpr double kTraceEnd = 9999;  // marks the position after a trace's last point
+
+class MorseDecoder {
+ public:
+  MorseDecoder(MorseState& state, DecoderPanel& panel, std::function<double()> tickMs = TickMs);
+
+  // The per-frame pass: screen mapping of bins 0..lastBin and, while the decoder runs, the
+  // tone logic, then the centring.
+  void DetectTone(int32_t lastBin, SpectrumFrame& frame);
+  // A mark ended (CharGapFlag clear) or a character gap (set).
+  void DECode();
+  // The silence passed 0.6 dash: decode the waiting character, separate words.
+  void GapStep();
+  void CheckStuff();
+  // The speed arrows: factor 1.1 slower, 0.9 faster.
+  void SpeedStep(double factor);
+  // Speed state back to "not measured" (start, Sync, the settling timer, resynchronisation).
+  void ClearSpeed();
+
+  MorseState& State() { return m_; }
+
+ private:
+  double SpeedShown();
+  void DecodeCharacter();
+  void OutputWhole(const std::string& d);
+
+  MorseState& m_;
+  DecoderPanel& panel_;
+  std::function<double()> now_;
+};
 
 }  // namespace sound

@@ -1,54 +1,77 @@
 // The analysis loop: a filled capture buffer becomes a complex spectrum (radix-2 FFT), the
 // dB trace (normal, max hold or average), the tone pass and the drawn traces.
+#include <fftw3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <utility>
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
 #include "sound/meter_input.h"
 #include "sound/spec_display.h"
 
 namespace sound {
 
+namespace {
+
+// One FFTW plan per size with its own arrays, made at the first use of the size. Out of
+// place: an in-place plan of FFTW's estimate copies through scratch memory on every run.
+struct Plan {
+  int n = 0;
+  fftw_complex* in = nullptr;
+  fftw_complex* out = nullptr;
+  fftw_plan plan = nullptr;
+  explicit Plan(int size) : n(size) {
+    in = fftw_alloc_complex(static_cast<size_t>(n));
+    out = fftw_alloc_complex(static_cast<size_t>(n));
+    plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  }
+  ~Plan() {
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+  }
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+};
+
+Plan& PlanFor(int n) {
+  static std::map<int, std::unique_ptr<Plan>> plans;
+  auto& p = plans[n];
+  if (!p) p = std::make_unique<Plan>(n);
+  return *p;
+}
+
+}  // namespace
+
 void DoFFT(int16_t n, std::vector<double>& re, std::vector<double>& im) {
   if (n < 2 || (n & (n - 1)) != 0 || re.size() < static_cast<size_t>(n) || im.size() < static_cast<size_t>(n)) return;
-  const int NM1 = n - 1;
-  const int ND2 = n / 2;
-  const int M = static_cast<int>(vb::RoundHalfEven(std::log(static_cast<double>(n)) / std::log(2.0)));
-  int J = ND2;
-  for (int I = 1; I <= n - 2; ++I) {
-    if (I < J) {
-      std::swap(re[static_cast<size_t>(I)], re[static_cast<size_t>(J)]);
-      std::swap(im[static_cast<size_t>(I)], im[static_cast<size_t>(J)]);
-    }
-    int K = ND2;
-    while (K <= J) {
-      J -= K;
-      K /= 2;
-    }
-    J += K;
+  Plan& p = PlanFor(n);
+  for (int i = 0; i < n; ++i) {
+    p.in[i][0] = re[static_cast<size_t>(i)];
+    p.in[i][1] = im[static_cast<size_t>(i)];
   }
-  for (int L = 1; L <= M; ++L) {
-    const int LE = 1 << L;
-    const int LE2 = LE / 2;
-    double UR = 1, UI = 0;
-    const double SR = std::cos(3.14159 / LE2);
-    const double SI = -std::sin(3.14159 / LE2);
-    for (int Jj = 1; Jj <= LE2; ++Jj) {
-      for (int I = Jj - 1; I <= NM1; I += LE) {
-        const auto ip = static_cast<size_t>(I + LE2), i = static_cast<size_t>(I);
-        const double TR = re[ip] * UR - im[ip] * UI;
-        const double TI = re[ip] * UI + im[ip] * UR;
-        re[ip] = re[i] - TR;
-        im[ip] = im[i] - TI;
-        re[i] += TR;
-        im[i] += TI;
-      }
-      const double TR = UR;
-      UR = TR * SR - UI * SI;
-      UI = TR * SI + UI * SR;
-    }
+  fftw_execute(p.plan);
+  for (int i = 0; i < n; ++i) {
+    re[static_cast<size_t>(i)] = p.out[i][0];
+    im[static_cast<size_t>(i)] = p.out[i][1];
   }
+}
+
+bool ValidFftSize(double n) {
+  for (double v : {16384, 8192, 4096, 2048, 1024, 512, 256, 128, 64})
+    if (n == v) return true;
+  return false;
+}
+
+bool ValidSampleRate(double rate) {
+  for (double v : {48000, 44100, 22050, 11025, 5512})
+    if (rate == v) return true;
+  return false;
 }
 
 // Timer1 starts the loop at its first tick with the window shown; from then on each tick
@@ -58,7 +81,12 @@ void SpecDisplay::Timer1_Timer() {
     if (!Visible()) return;
     AnalyserStartPending = false;
   }
-  AnalyserPass();
+  if (!AnalyserPass()) return;
+  // the next pass comes when the capture should have its buffer; a closed capture is only
+  // looked at now and then (the loop then only waits for its stop)
+  int next = 20;
+  if (SpecInputOpen) next = std::clamp(static_cast<int>(std::ceil(SpecSecondsToDone() * 1000)), 1, 20);
+  if (Timer1.Interval() != next) Timer1.Interval = next;
 }
 
 bool SpecDisplay::AnalyserPass() {

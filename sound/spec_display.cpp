@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/basic/vb.h"
@@ -11,19 +12,13 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "sound/meter_input.h"
+#include "sound_texts.h"  // the help page, built in
 
 namespace sound {
 
 namespace {
 const char* const kBinSizes[] = {"16384", "8192", "4096", "2048", "1024", "512", "256", "128", "64"};
 const char* const kRates[] = {"48000", "44100", "22050", "11025", "5512"};
-
-// An FFT size the analysis can take: a power of two from 64 to 16384.
-bool ValidFftSize(double n) {
-  if (n < 64 || n > 16384 || n != std::floor(n)) return false;
-  const auto i = static_cast<int>(n);
-  return (i & (i - 1)) == 0;
-}
 }  // namespace
 
 SpecDisplay::SpecDisplay() : ui::Form("SpecDisplay") {
@@ -40,8 +35,9 @@ void SpecDisplay::Layout() {
   Picture1.Move(300, 120, 4350, 3300);
   Picture1.BackColor = 0;
   Picture1.ForeColor = 0xFFFFFF;
+  // under the graph's vertical lines: the graph takes 1000 of the picture's 1200 units
   for (int i = 0; i <= 10; ++i) {
-    Label9(i).Move(300 + 435 * i - 210, 3440, 420, 195);
+    Label9(i).Move(300 + 4350 * (100 + 100 * i) / 1200.0 - 210, 3440, 420, 195);
     Label9(i).Alignment = ui::vbCenter;
     Label9(i).Font.modify([](ui::Font& f) { f.Size = 6.75; });
   }
@@ -58,13 +54,13 @@ void SpecDisplay::Layout() {
   Picture5.BackColor = 0xFF;
   Picture5.Visible = false;
   // decoder threshold, marker and centre
-  Thresh.Move(4690, 120, 195, 3300);
+  Thresh.Move(4665, 120, 165, 3300);
   Thresh.Min = 0;
   Thresh.Max = 1000;
   Thresh.Value = 600;
   Thresh.SmallChange = 10;
   Thresh.LargeChange = 50;
-  CrossIt.Move(4900, 120, 195, 3300);
+  CrossIt.Move(4845, 120, 165, 3300);
   CrossIt.Min = 0;
   CrossIt.Max = 1000;
   CrossIt.Value = 400;
@@ -78,28 +74,29 @@ void SpecDisplay::Layout() {
   CenterF.LargeChange = 100;
   // decoder buttons and lamps
   struct B { ui::CommandButton* b; const char* caption; double left, width; };
-  const B buttons[] = {{&Command2, "Sync", 300, 450},       {&Command4, "Lock Speed", 760, 900},
-                       {&Command7, "<", 1670, 240},         {&Command3, ">", 1920, 240},
-                       {&Command8, "Lock Freq", 2170, 850}, {&Command9, "<", 3030, 240},
-                       {&Command10, ">", 3280, 240},        {&Command5, "Filter", 3530, 560},
-                       {&Command11, "AGC", 4100, 540},      {&Command6, "Clear", 300, 560},
-                       {&Command1, "Close", 4100, 540}};
+  const B buttons[] = {{&Command2, "Sync", 300, 420},       {&Command4, "Lock Speed", 730, 800},
+                       {&Command7, "<", 1670, 210},         {&Command3, ">", 1890, 210},
+                       {&Command8, "Lock Freq", 2110, 760}, {&Command9, "<", 3010, 210},
+                       {&Command10, ">", 3230, 210},        {&Command5, "Filter", 3450, 480},
+                       {&Command11, "AGC", 4070, 420},      {&Command6, "Clear", 4665, 345},
+                       {&Command1, "Close", 4665, 345}};
   for (const auto& b : buttons) {
     b.b->Caption = b.caption;
     b.b->Move(b.left, 4190, b.width, 255);
+    b.b->Font.modify([](ui::Font& f) { f.Size = 7; });
     b.b->Visible = false;
   }
-  Command6.Move(4690, 4455, 420, 255);
-  Command1.Move(4690, 4740, 420, 255);
+  Command6.Top = 4455;
+  Command1.Top = 4740;
   Command1.Visible = true;
   struct S { ui::Shape* s; double left; };
-  for (const S& s : {S{&Shape1, 1130}, S{&Shape2, 3780}, S{&Shape3, 2520}, S{&Shape4, 4300}}) {
+  for (const S& s : {S{&Shape1, 1540}, S{&Shape2, 3940}, S{&Shape3, 2880}, S{&Shape4, 4500}}) {
     s.s->Shape = ui::vbShapeCircle;
     s.s->FillStyle = ui::vbFSSolid;
     s.s->FillColor = 0xFF00;
     s.s->BorderColor = 0xFF00;
     s.s->BackColor = 0xFF00;
-    s.s->Move(s.left, 4165, 120, 120);
+    s.s->Move(s.left, 4257, 120, 120);
     s.s->Visible = false;
   }
   Shape3.FillColor = 0xFF;
@@ -110,14 +107,17 @@ void SpecDisplay::Layout() {
   VScroll2.Max = 90;
   VScroll2.Value = 30;
   VScroll2.Visible = false;
-  Label14.Caption = "S p a c e";
-  Label14.Move(0, 4200, 300, 255);
+  Label14.Caption = "S p a c e";  // one letter a line, up the side of the text box
+  Label14.Move(60, 3440, 200, 1000);
+  Label14.WordWrap = true;
+  Label14.Font.modify([](ui::Font& f) { f.Size = 6.75; });
   Label14.Visible = false;
   CWSp.Caption = "20";
-  CWSp.Move(4690, 5040, 420, 255);
+  CWSp.Move(4665, 5040, 345, 255);
   CWSp.Visible = false;
   Label13.Caption = "CW Speed";
-  Label13.Move(4690, 5300, 420, 400);
+  Label13.Move(4665, 5300, 345, 400);
+  Label13.Font.modify([](ui::Font& f) { f.Size = 6.75; });
   Label13.WordWrap = true;
   Label13.Visible = false;
   RichTextBox1.Move(300, 4455, 4350, 3045);
@@ -179,6 +179,10 @@ void SpecDisplay::Layout() {
   scrBckBrightness.Min = 0;
   scrBckBrightness.Max = 255;
   scrBckBrightness.Value = 0;
+  LabelGrid.Caption = "Grid";
+  LabelGrid.Move(5300, 5350, 2000, 240);
+  LabelBack.Caption = "Background";
+  LabelBack.Move(7400, 5350, 2000, 240);
   scrUpdateTime.Move(5300, 5950, 2000, 255);
   scrUpdateTime.Visible = false;
   LabelFMin.Caption = "Freq-Min";
@@ -219,9 +223,8 @@ void SpecDisplay::Layout() {
 void SpecDisplay::Wire() {
   Timer1.Timer.set([this] { Timer1_Timer(); });
   Timer2.Timer.set([this] { Timer2_Timer(); });
-  Picture1.MouseDown.set([this](int b, int s, float x, float y) {
-    Picture1_MouseDown(b, s, static_cast<float>(Picture1.FromTwipsX(x)), static_cast<float>(Picture1.FromTwipsY(y)));
-  });
+  // a picture box reports the pointer in its own scale: graph units
+  Picture1.MouseDown.set([this](int b, int s, float x, float y) { Picture1_MouseDown(b, s, x, y); });
   CmdSwitch.Click.set([this] { CmdSwitch_Click(); });
   cboBins.Click.set([this] { cboBins_Click(); });
   cboSRate.Click.set([this] { cboSRate_Click(); });
@@ -302,6 +305,7 @@ void SpecDisplay::Wire() {
 // ---- life cycle
 
 void SpecDisplay::Form_Load() {
+  EnsureWordList();
   ReadWordList();
   AnalyserStop = false;
   AnalyserStartPending = true;
@@ -320,7 +324,8 @@ void SpecDisplay::Form_Activate() {
   AnalyserActivated = true;
   RefLevel = static_cast<float>(scrReflvl.Value());
   DbPerDiv = static_cast<float>(scrdBdiv.Value());
-  SampleRate = static_cast<int32_t>(vb::RoundHalfEven(vb::Val(cboSRate.Text())));
+  if (const double rate = vb::RoundHalfEven(vb::Val(cboSRate.Text())); ValidSampleRate(rate))
+    SampleRate = static_cast<int32_t>(rate);
   scrAVG.Value = 10;
   ++ActivationCount;  // the size list is filled once, at load
   ShowTrace2 = false;
@@ -358,7 +363,7 @@ void SpecDisplay::LoadItVV() {
   CrossIt.Value = 500;
   CenterF.Value = 1000;
   scrdBdiv.Value = 10;
-  FftSize = vb::Val(cboBins.Text());
+  if (ValidFftSize(vb::Val(cboBins.Text()))) FftSize = vb::Val(cboBins.Text());
   Picture2.Visible = false;
   Picture4.Visible = false;
   Picture5.Visible = false;
@@ -366,7 +371,7 @@ void SpecDisplay::LoadItVV() {
   txtFMax.Text = "3000";
   txtFMin.Text = "0";
   if (CaptureRunning) CloseSpecInput();
-  FftSize = vb::Val(cboBins.Text());
+  if (ValidFftSize(vb::Val(cboBins.Text()))) FftSize = vb::Val(cboBins.Text());
   CaptureBytes = static_cast<int32_t>(2 * FftSize);
   CaptureRunning = true;
   CmdSwitch.Caption = "Freeze";
@@ -510,7 +515,7 @@ void SpecDisplay::cboBins_Click() {
 void SpecDisplay::cboSRate_Click() {
   if (CaptureRunning) CloseSpecInput();
   const double rate = vb::RoundHalfEven(vb::Val(cboSRate.Text()));
-  if (rate > 0 && rate <= 1e6) SampleRate = static_cast<int32_t>(rate);
+  if (ValidSampleRate(rate)) SampleRate = static_cast<int32_t>(rate);
   if (Visible() && CaptureRunning) OpenSpecInput();
 }
 
@@ -634,21 +639,63 @@ std::string SpecHelp::HelpPath() {
   return (folder / "spechelp.html").string();
 }
 
-void SpecHelp::Form_Load() {
-  const std::string path = HelpPath();
-  std::string page;
-  if (auto text = files::ReadAll(path)) {
-    // the page's text without its markup
-    bool tag = false;
-    for (char c : *text) {
-      if (c == '<') tag = true;
-      else if (c == '>') tag = false;
-      else if (!tag) page += c;
+std::string HtmlToText(const std::string& html) {
+  std::string out, tag;
+  bool inTag = false, skip = false;
+  for (size_t i = 0; i < html.size(); ++i) {
+    const char c = html[i];
+    if (inTag) {
+      if (c != '>') {
+        tag += c;
+        continue;
+      }
+      inTag = false;
+      std::string name = vb::LCase(tag.substr(0, tag.find_first_of(" \t\r\n")));
+      if (name == "title" || name == "style" || name == "head") skip = true;
+      if (name == "/title" || name == "/style" || name == "/head") skip = false;
+      if (name == "li") out += "\r\n  - ";
+      else if (name == "br" || name == "br/" || name == "/tr") out += "\r\n";
+      else if (name == "p" || name == "/p" || name == "h1" || name == "/h1" || name == "h2" || name == "/h2" ||
+               name == "h3" || name == "/h3" || name == "/ul" || name == "/table")
+        if (out.size() < 4 || out.substr(out.size() - 4) != "\r\n\r\n") out += out.empty() ? "" : "\r\n\r\n";
+      if (name == "td" || name == "th") out += "  ";
+      continue;
     }
-  } else {
-    page = "The help page " + path + " was not found.";
+    if (c == '<') {
+      inTag = true;
+      tag.clear();
+      continue;
+    }
+    if (skip) continue;
+    if (c == '&') {
+      static const std::pair<const char*, char> entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'},
+                                                              {"&quot;", '"'}, {"&nbsp;", ' '}, {"&#39;", '\''}};
+      bool done = false;
+      for (const auto& [name, ch] : entities)
+        if (html.compare(i, std::strlen(name), name) == 0) {
+          out += ch;
+          i += std::strlen(name) - 1;
+          done = true;
+          break;
+        }
+      if (done) continue;
+    }
+    if (c == '\r' || c == '\n' || c == '\t') {
+      if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+      continue;
+    }
+    if (c == ' ' && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+    out += c;
   }
-  WebBrowser1.Text = page;
+  while (!out.empty() && (out.back() == ' ' || out.back() == '\r' || out.back() == '\n')) out.pop_back();
+  return out;
+}
+
+void SpecHelp::Form_Load() {
+  // the page beside the program, else the one built into it
+  auto page = files::ReadAll(HelpPath());
+  if (!page) page = std::string(reinterpret_cast<const char*>(spechelp_html), spechelp_html_size);
+  WebBrowser1.Text = HtmlToText(*page);
 }
 
 }  // namespace sound

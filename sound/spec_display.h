@@ -11,6 +11,7 @@
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "sound/graph_image.h"
 #include "sound/morse_decoder.h"
 #include "sound/rich_text.h"
 
@@ -22,10 +23,13 @@ inline bool AnalyserStartPending = false;  // set at load; the loop's start clea
 inline bool AnalyserStop = false;          // ends the analysis loop
 inline int16_t StripFrameCount = 0;        // frames since the keying strip last drew
 
-// The in-place radix-2 decimation-in-time FFT (forward, unscaled) as the analyser has it:
-// bit reversal first, twiddles by recurrence from 3.14159. n must be a power of two up to
-// 16384 and re and im at least n long; anything else leaves the arrays as they are.
+// The forward complex FFT in place, unscaled (kernel e^(-j 2 pi k n / N)), through FFTW with
+// one plan per size made at the first use. n must be a power of two from 2 to 16384 and re
+// and im at least n long; anything else leaves the arrays as they are.
 void DoFFT(int16_t n, std::vector<double>& re, std::vector<double>& im);
+// The FFT sizes of the size list and the rates of the rate list.
+bool ValidFftSize(double n);
+bool ValidSampleRate(double rate);
 
 class SpecDisplay : public ui::Form {
  public:
@@ -36,6 +40,8 @@ class SpecDisplay : public ui::Form {
   static constexpr vb::Colour Red = 0xFF;
 
   // ---- analysis (loop, FFT, spectrum)
+  // Starts the loop at the first tick with the window shown; from then on each tick is one
+  // pass, and the timer waits about as long as the capture needs for the next buffer.
   void Timer1_Timer();
   // One pass of the analysis loop; false once the loop has ended (the window unloads).
   bool AnalyserPass();
@@ -110,10 +116,13 @@ class SpecDisplay : public ui::Form {
   int ActivationCount = 0;
 
   // ---- Morse character decoder (state in Morse())
-  void MakeChar();
-  void DECode(int16_t unused = 0);
-  void GapStep();
-  void CheckStuff();
+  void MakeChar() { sound::MakeChar(Morse()); }
+  void DECode(int16_t = 0) { decoder_.DECode(); }
+  void GapStep() { decoder_.GapStep(); }
+  void CheckStuff() { decoder_.CheckStuff(); }
+  MorseDecoder& Decoder() { return decoder_; }
+  // The graph as drawn last.
+  const GraphImage& Graph() const { return graph_; }
 
   // ---- controls: graph, strip, labels
   ui::PictureBox Picture1{*this, "Picture1"};
@@ -147,6 +156,7 @@ class SpecDisplay : public ui::Form {
   ui::HScrollBar scrGridBrightness{*this, "scrGridBrightness"};
   ui::HScrollBar scrBckBrightness{*this, "scrBckBrightness"};
   ui::HScrollBar scrUpdateTime{*this, "scrUpdateTime"};
+  ui::Label LabelGrid{*this, "LabelGrid"}, LabelBack{*this, "LabelBack"};  // what the brightness bars set
   ui::Label LabelFMin{*this, "LabelFMin"}, LabelFMax{*this, "LabelFMax"};
   ui::TextBox txtFMin{*this, "txtFMin"};
   ui::TextBox txtFMax{*this, "txtFMax"};
@@ -186,6 +196,29 @@ class SpecDisplay : public ui::Form {
   void Form_Unload(int& Cancel) override;
 
  private:
+  // The decoder's view of this window's controls.
+  class Panel : public DecoderPanel {
+   public:
+    explicit Panel(SpecDisplay& w) : w_(w) {}
+    bool Transmitting() override;
+    double FMin() override;
+    double FMax() override;
+    int Thresh() override;
+    void SetThresh(int v) override;
+    void SetCenterF(int v) override;
+    std::string Speed() override;
+    void SetSpeed(const std::string& text) override;
+    bool SpeedLocked() override;
+    void SetSpeedLocked(bool on) override;
+    bool Seperate() override;
+    bool Gather() override;
+    int WordGap() override;
+    ColouredText& Text() override;
+
+   private:
+    SpecDisplay& w_;
+  };
+
   void Layout();
   void Wire();
   void ScopeShown(bool shown);
@@ -193,10 +226,14 @@ class SpecDisplay : public ui::Form {
   void StartDecoder();
   void StopDecoder();
   void RedrawStrip();
-  void DecodeCharacter();
-  void OutputWhole(const std::string& d);
-  bool SpeedLocked() const { return Shape1.Visible(); }
   double SpeedShown() const;
+  // The graph image sized to the picture and in its scale, before drawing.
+  GraphImage& Surface();
+  void GridInto();
+
+  GraphImage graph_;
+  Panel panel_{*this};
+  MorseDecoder decoder_{Morse(), panel_};
 };
 
 // The Morse decoder's help window.
@@ -208,7 +245,12 @@ class CWHelpF : public ui::Form {
   ui::CommandButton Command1{*this, "Command1"};
 };
 
-// The analyser's help window: shows "spechelp.html" from the program's folder.
+// The text of an HTML page: paragraphs, headings and list items on lines of their own, the
+// common entities decoded, title and style left out.
+std::string HtmlToText(const std::string& html);
+
+// The analyser's help window: shows "spechelp.html" from the program's folder (the copy
+// built into the program when the folder has none).
 class SpecHelp : public ui::Form {
  public:
   SpecHelp();

@@ -9,113 +9,69 @@
 
 namespace sound {
 
-namespace {
-double Clamp(double y) { return std::clamp(y, -50.0, 1000.0); }
-constexpr double kEnd = 9999;  // marks the position after a trace's last point
-}  // namespace
+// ---- the decoder's view of the window
+
+bool SpecDisplay::Panel::Transmitting() {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  return main && main->Visible() && main->XmitDot1.Visible();
+}
+double SpecDisplay::Panel::FMin() { return vb::Val(w_.txtFMin.Text()); }
+double SpecDisplay::Panel::FMax() { return vb::Val(w_.txtFMax.Text()); }
+int SpecDisplay::Panel::Thresh() { return w_.Thresh.Value(); }
+void SpecDisplay::Panel::SetThresh(int v) { w_.Thresh.Value = v; }
+void SpecDisplay::Panel::SetCenterF(int v) { w_.CenterF.Value = v; }  // refused outside 0..3000
+std::string SpecDisplay::Panel::Speed() { return w_.CWSp.Caption(); }
+void SpecDisplay::Panel::SetSpeed(const std::string& text) { w_.CWSp.Caption = text; }
+bool SpecDisplay::Panel::SpeedLocked() { return w_.Shape1.Visible(); }
+void SpecDisplay::Panel::SetSpeedLocked(bool on) { w_.Shape1.Visible = on; }
+bool SpecDisplay::Panel::Seperate() { return w_.SeperateCB.Value() == 1; }
+bool SpecDisplay::Panel::Gather() { return w_.CompoundCB.Value() == 1; }
+int SpecDisplay::Panel::WordGap() { return w_.VScroll2.Value(); }
+ColouredText& SpecDisplay::Panel::Text() { return w_.Decoded; }
+
+double SpecDisplay::SpeedShown() const { return vb::Val(CWSp.Caption()); }
+
+// ---- graph
 
 void SpecDisplay::DetectTone(int32_t lastBin) {
-  MorseState& m = Morse();
-  if (auto* main = ui::Forms::find<mainwin::RigForm>(); main && main->Visible() && main->XmitDot1.Visible()) return;
-  const double fmin = vb::Val(txtFMin.Text());
-  const double fmax = vb::Val(txtFMax.Text());
-  m.PeakLevel = 1000;
-  if (fmax <= fmin) return;
-  lastBin = std::min<int32_t>(lastBin, 8192);
-  const double now = TickMs();
-  size_t k = 0;
-  for (int32_t i = 0; i <= lastBin; ++i) {
-    const auto b = static_cast<size_t>(i);
-    // trace points of this bin
-    const double y = Clamp(TraceDifference ? (RefLevel + Trace2Db[b] - SpectrumDb[b]) / DbPerDiv * 125
-                                           : (50 + RefLevel - SpectrumDb[b]) / DbPerDiv * 125);
-    TraceY[k] = y;
-    if (ShowTrace2) Trace2Y[k] = Clamp((50 + RefLevel - Trace2Db[b] + Trace2Offset) / DbPerDiv * 125);
-    if (FftSize == 0 || SampleRate == 0) return;
-    const float f = static_cast<float>(i / FftSize * SampleRate);
+  SpectrumFrame frame(SpectrumDb, Trace2Db, TraceX, TraceY, Trace2Y);
+  frame.refLevel = RefLevel;
+  frame.dbPerDiv = DbPerDiv;
+  frame.trace2Offset = Trace2Offset;
+  frame.showTrace2 = ShowTrace2;
+  frame.traceDifference = TraceDifference;
+  frame.fftSize = FftSize;
+  frame.sampleRate = SampleRate;
+  decoder_.DetectTone(lastBin, frame);
+}
 
-    if (m.DecoderOn) {
-      // strongest bin above the 800 line, for the centring
-      if (y < 800 && y < m.PeakLevel) {
-        m.PeakLevel = y;
-        m.PeakFound = true;
-        m.PeakFrequency = f;
-      }
-      // listening band around the span's centre as the scroll bar sets it
-      const double centre = fmax - fmin / 2;
-      const double half = m.FilterOn ? 5 : 100;
-      m.BandLow = centre - half;
-      m.BandHigh = centre + half;
-      const bool inBand = static_cast<float>(m.BandLow) < f && f < static_cast<float>(m.BandHigh);
-      if (!m.BinLock) m.LockedBin = 0;
-      const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
-      if (m.AgcOn && inBand && allowed) {
-        if (y + 30 < 880)
-          Thresh.Value = 880;
-        else if (y + 30 <= 980 && y != 1000)
-          Thresh.Value = static_cast<int>(vb::RoundHalfEven(y + 30));
-      }
-      const double thresh = Thresh.Value();
-      if (y < thresh && !m.ToneOn && inBand) {  // key down
-        m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - y) / 30));
-        m.ToneOn = true;
-        if (m.LockedBin == 0 && m.BinLock) m.LockedBin = i;
-        m.LastEdgeTime = now;
-        m.ToneStartTime = now;
-        m.CharGapFlag = false;
-      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {  // key up
-        if (SpeedShown() < 5 && !m.FreqLock) {
-          m.ResyncRequest = true;
-          m.DashEstimate = m.DashReference = m.DotEstimate = 0;
-          CWSp.Caption = "0";
-          Shape1.Visible = false;
-          CenterF.Value = 1000;
-        }
-        if (m.DotEstimate * 0.2 < now - m.LastEdgeTime) {
-          m.ToneOn = false;
-          DECode();
-          m.LastEdgeTime = now;
-          m.ToneStrength = 1;
-        }
-      }
-      if (y >= Thresh.Value() && !m.ToneOn && m.LastEdgeTime + 0.6 * m.DashEstimate <= now) {
-        m.CharGapFlag = true;
-        GapStep();
-      }
-    }
+GraphImage& SpecDisplay::Surface() {
+  const int w = static_cast<int>(Picture1.InnerWidth() / ui::TwipsPerPixel);
+  const int h = static_cast<int>(Picture1.InnerHeight() / ui::TwipsPerPixel);
+  if (w != graph_.Width() || h != graph_.Height()) graph_.Resize(w, h);
+  graph_.SetScale(Picture1.ScaleLeft(), Picture1.ScaleTop(), Picture1.ScaleWidth(), Picture1.ScaleHeight());
+  return graph_;
+}
 
-    double x;
-    if (f < fmin)
-      x = 0;
-    else if (f <= fmax)
-      x = (f - fmin) * 1000 / (fmax - fmin);
-    else
-      break;
-    TraceX[k] = x;
-    TraceX[k + 1] = kEnd;
-    if (f >= fmin && f <= fmax) ++k;
-  }
-  if (m.PeakFound && !m.FreqLock) {
-    m.PeakFound = false;
-    if (!Shape1.Visible() && !m.FilterOn) {
-      const double c = std::clamp(m.PeakFrequency / 2 * 2.65, 0.0, 3000.0);
-      CenterF.Value = static_cast<int>(vb::RoundHalfEven(c));
-    }
-  }
+// The empty graph into the image (not yet shown).
+void SpecDisplay::GridInto() {
+  const double s = chkSmall.Value() == 1 ? 2400 : 1200;
+  Picture1.BackColor = BackColour;
+  Picture1.Scale(-100, -100, s - 100, s - 100);
+  GraphImage& g = Surface();
+  g.Clear(BackColour);
+  for (int x = 0; x <= 1000; x += 100) g.Line(x, 0, x, 1000, GridColour);
+  for (int y = 0; y <= 1000; y += 125) g.Line(0, y, 1000, y, GridColour);
+  g.Line(500, -20, 500, 1020, GridColour);
+  g.Line(-20, 500, 1020, 500, GridColour);
+  g.Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
+  g.Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
 }
 
 void SpecDisplay::DrawGrid() {
   if (!Picture1.Visible() || chkOverWrite.Value() == 1) return;
-  const double s = chkSmall.Value() == 1 ? 2400 : 1200;
-  Picture1.BackColor = BackColour;
-  Picture1.Scale(-100, -100, s - 100, s - 100);
-  Picture1.Cls();
-  for (int x = 0; x <= 1000; x += 100) Picture1.Line(x, 0, x, 1000, GridColour);
-  for (int y = 0; y <= 1000; y += 125) Picture1.Line(0, y, 1000, y, GridColour);
-  Picture1.Line(500, -20, 500, 1020, GridColour);
-  Picture1.Line(-20, 500, 1020, 500, GridColour);
-  Picture1.Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
-  Picture1.Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
+  GridInto();
+  graph_.ShowIn(Picture1);
 }
 
 void SpecDisplay::DrawTrace(vb::Colour colour) {
@@ -123,12 +79,14 @@ void SpecDisplay::DrawTrace(vb::Colour colour) {
   vb::Colour c1 = colour;
   if (chkBW.Value() == 1) c1 = scrGridBrightness.Value() > 127 ? 0xFFFFFF : 0;
   const vb::Colour c2 = chkBW.Value() == 1 ? c1 : 0x1080FF;
-  DrawGrid();
+  if (chkOverWrite.Value() != 1) GridInto();
+  GraphImage& g = Surface();
   for (size_t i = 1; i < TraceX.size(); ++i) {
-    if (ShowTrace2 && TraceX[i] != kEnd) Picture1.Line(TraceX[i - 1], Trace2Y[i - 1], TraceX[i], Trace2Y[i], c2);
-    if (TraceX[i] == kEnd || i >= 8193) break;
-    Picture1.Line(TraceX[i - 1], TraceY[i - 1], TraceX[i], TraceY[i], c1);
+    if (ShowTrace2 && TraceX[i] != kTraceEnd) g.Line(TraceX[i - 1], Trace2Y[i - 1], TraceX[i], Trace2Y[i], c2);
+    if (TraceX[i] == kTraceEnd || i >= 8193) break;
+    g.Line(TraceX[i - 1], TraceY[i - 1], TraceX[i], TraceY[i], c1);
   }
+  g.ShowIn(Picture1);
 }
 
 void SpecDisplay::Redraw() {
@@ -140,9 +98,10 @@ void SpecDisplay::SpanChanged() {
   const double fmin = vb::Val(txtFMin.Text());
   const double fmax = vb::Val(txtFMax.Text());
   for (int i = 0; i <= 10; ++i) {
-    const double v = vb::RoundHalfEven(fmin + (fmax - fmin) / 10 * i);
-    // 16-bit labels: a value beyond that range is shown as it is, not refused
-    Label9(i).Caption = std::isfinite(v) ? vb::CStr(v) : "";
+    // 16-bit labels: a value beyond that range shows the nearest end
+    double v = vb::RoundHalfEven(fmin + (fmax - fmin) / 10 * i);
+    v = std::isnan(v) ? 0 : std::clamp(v, -32768.0, 32767.0);
+    Label9(i).Caption = vb::CStr(v);
   }
   DrawGrid();
 }

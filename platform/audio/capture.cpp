@@ -5,12 +5,15 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <cstdlib>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,10 +35,12 @@ void SilenceAlsaMessages() {
   (void)once;
 }
 
-constexpr const char* kFilePrefix = "file:";
-
-bool IsFileDevice(const std::string& device) {
-  return vb::UCase(device.substr(0, 5)) == "FILE:";
+// "file:PATH" and "loop:PATH": the path behind the prefix, or nullopt for another device.
+std::optional<std::string> FileDevicePath(const std::string& device, bool& loop) {
+  const std::string prefix = vb::UCase(device.substr(0, 5));
+  if (prefix != "FILE:" && prefix != "LOOP:") return std::nullopt;
+  loop = prefix == "LOOP:";
+  return device.substr(5);
 }
 
 }  // namespace
@@ -90,15 +95,21 @@ std::string CaptureDeviceOf(int number) {
 // ---------------------------------------------------------------------------------------
 
 struct WaveIn::Impl {
+  // Everything below is shared with the reader thread of a sound card and guarded by mu.
+  std::mutex mu;
   bool open = false;
   bool started = false;
   CaptureFormat format;
   std::map<int, std::string> errors;
 
-  // a sound card
+  // a sound card and its reader
   snd_pcm_t* pcm = nullptr;
+  std::thread reader;
+  bool quit = false;
+  std::condition_variable wake;
   // a WAV file played on the program's clock
   bool isFile = false;
+  bool loop = false;
   Wave wav;
   double startTime = 0;  // clock time of Start
 
@@ -123,12 +134,13 @@ struct WaveIn::Impl {
   void fillFromFile(CaptureBuffer& b, long long from) {
     const size_t bps = bytesPerSample();
     const size_t count = b.data.size() / bps;
+    const auto length = static_cast<long long>(wav.samples.size());
     for (size_t k = 0; k < count; ++k) {
       const long long pos = from + static_cast<long long>(k);
       // nearest earlier sample of the file at its own rate
-      const long long idx =
-          static_cast<long long>(std::floor(static_cast<double>(pos) * wav.rate / format.rate + 1e-9));
-      double v = (idx >= 0 && idx < static_cast<long long>(wav.samples.size())) ? wav.samples[static_cast<size_t>(idx)] : 0.0;
+      long long idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wav.rate / format.rate + 1e-9));
+      if (loop && length > 0) idx %= length;
+      double v = (idx >= 0 && idx < length) ? wav.samples[static_cast<size_t>(idx)] : 0.0;
       if (bps == 1) {
         const long q = std::clamp(std::lround(std::floor(v * 128.0)) + 128, 0L, 255L);
         b.data[k] = static_cast<uint8_t>(q);
@@ -155,6 +167,7 @@ struct WaveIn::Impl {
     }
   }
 
+  // Moves what the card has delivered into the queued buffers (the reader thread, mu held).
   void serviceCard() {
     if (!pcm || !started) return;
     for (int guard = 0; guard < 64; ++guard) {
@@ -201,40 +214,75 @@ struct WaveIn::Impl {
     }
   }
 
-  void service() {
-    if (!open) return;
-    if (isFile)
-      serviceFile();
-    else
+  // The reader of a sound card: while the capture runs it empties the card every few
+  // milliseconds into the queued buffers.
+  void read() {
+    std::unique_lock lock(mu);
+    while (!quit) {
+      if (!started) {
+        wake.wait(lock);
+        continue;
+      }
       serviceCard();
+      wake.wait_for(lock, std::chrono::milliseconds(4));
+    }
+  }
+
+  void service() {
+    if (open && isFile) serviceFile();
+  }
+
+  void stop() {
+    service();
+    if (pcm) {
+      snd_pcm_drop(pcm);
+      snd_pcm_prepare(pcm);
+    }
+    started = false;
+    for (auto& q : queue) q.startPos = -1;
+  }
+  void reset() {
+    stop();
+    for (auto& q : queue) q.buffer->done = true;
+    queue.clear();
   }
 };
 
 WaveIn::WaveIn() : d_(std::make_unique<Impl>()) {}
 WaveIn::~WaveIn() { Close(); }
 
-bool WaveIn::IsOpen() const { return d_->open; }
+bool WaveIn::IsOpen() const {
+  std::lock_guard g(d_->mu);
+  return d_->open;
+}
 const CaptureFormat& WaveIn::Format() const { return d_->format; }
 
 int WaveIn::Open(int device, CaptureFormat format) {
   const std::string name = CaptureDeviceOf(device);
-  if (name.empty()) return d_->fail(kNoDevice, "There is no sound input device number " + std::to_string(device) + ".");
+  if (name.empty()) {
+    Close();
+    std::lock_guard g(d_->mu);
+    return d_->fail(kNoDevice, "There is no sound input device number " + std::to_string(device) + ".");
+  }
   return Open(name, format);
 }
 
 int WaveIn::Open(const std::string& device, CaptureFormat format) {
   Close();
-  if ((format.bits != 8 && format.bits != 16) || format.rate <= 0)
+  std::unique_lock g(d_->mu);
+  d_->errors.clear();
+  if ((format.bits != 8 && format.bits != 16) || format.rate <= 0 || format.rate > 1000000)
     return d_->fail(kBadFormat, "The sound input format is not supported.");
   d_->format = format;
-  d_->errors.clear();
-  if (IsFileDevice(device)) {
-    const std::string path = files::Resolve(device.substr(std::strlen(kFilePrefix))).string();
+  bool loop = false;
+  if (auto file = FileDevicePath(device, loop)) {
+    const std::string path = files::Resolve(*file).string();
     std::string why;
     auto wav = ReadWave(path, &why);
     if (!wav) return d_->fail(kNoDevice, "Sound input " + device + ": " + why);
     d_->wav = std::move(*wav);
     d_->isFile = true;
+    d_->loop = loop;
     d_->open = true;
     return kCaptureOk;
   }
@@ -251,16 +299,20 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
   d_->pcm = pcm;
   d_->isFile = false;
   d_->open = true;
+  d_->quit = false;
+  d_->reader = std::thread([d = d_.get()] { d->read(); });
   return kCaptureOk;
 }
 
 int WaveIn::Prepare(CaptureBuffer& b) {
+  std::lock_guard g(d_->mu);
   if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
   b.prepared = true;
   return kCaptureOk;
 }
 
 int WaveIn::Unprepare(CaptureBuffer& b) {
+  std::lock_guard g(d_->mu);
   for (auto& q : d_->queue)
     if (q.buffer == &b) return d_->fail(kStillPlaying, "The buffer is still queued.");
   b.prepared = false;
@@ -268,6 +320,7 @@ int WaveIn::Unprepare(CaptureBuffer& b) {
 }
 
 int WaveIn::AddBuffer(CaptureBuffer& b) {
+  std::lock_guard g(d_->mu);
   if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
   if (!b.prepared) return d_->fail(kUnprepared, "The sound buffer was not prepared.");
   for (auto& q : d_->queue)
@@ -289,6 +342,7 @@ int WaveIn::AddBuffer(CaptureBuffer& b) {
 }
 
 int WaveIn::Start() {
+  std::lock_guard g(d_->mu);
   if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
   if (d_->started) return kCaptureOk;
   if (d_->isFile) {
@@ -302,59 +356,90 @@ int WaveIn::Start() {
     return kCaptureOk;
   }
   if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) snd_pcm_prepare(d_->pcm);
+  // what the card held before the start is not this capture's audio
   int r = snd_pcm_start(d_->pcm);
   if (r < 0) return d_->fail(kDeviceError, std::string("Sound input: ") + snd_strerror(r));
   d_->started = true;
+  d_->wake.notify_all();
   return kCaptureOk;
 }
 
 int WaveIn::Stop() {
+  std::lock_guard g(d_->mu);
   if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
-  d_->service();
-  if (d_->pcm) {
-    snd_pcm_drop(d_->pcm);
-    snd_pcm_prepare(d_->pcm);
-  }
-  d_->started = false;
-  for (auto& q : d_->queue) q.startPos = -1;
+  d_->stop();
   return kCaptureOk;
 }
 
 int WaveIn::Reset() {
+  std::lock_guard g(d_->mu);
   if (!d_->open) return d_->fail(kNotOpen, "No sound input device is open.");
-  Stop();
-  for (auto& q : d_->queue) q.buffer->done = true;
-  d_->queue.clear();
+  d_->reset();
   return kCaptureOk;
 }
 
 void WaveIn::Close() {
-  if (!d_->open) return;
-  Reset();
+  {
+    std::lock_guard g(d_->mu);
+    if (!d_->open) return;
+    d_->reset();
+    d_->quit = true;
+    d_->wake.notify_all();
+  }
+  if (d_->reader.joinable()) d_->reader.join();
+  std::lock_guard g(d_->mu);
   if (d_->pcm) snd_pcm_close(d_->pcm);
   d_->pcm = nullptr;
   d_->isFile = false;
+  d_->loop = false;
   d_->wav = {};
   d_->open = false;
 }
 
 bool WaveIn::Done(CaptureBuffer& b) {
+  std::lock_guard g(d_->mu);
   d_->service();
   return b.done;
 }
 
-void WaveIn::Service() { d_->service(); }
+void WaveIn::Service() {
+  std::lock_guard g(d_->mu);
+  d_->service();
+}
+
+double WaveIn::SecondsToDone(CaptureBuffer& b) {
+  std::lock_guard g(d_->mu);
+  d_->service();
+  const size_t bps = d_->bytesPerSample();
+  double samples = 0;  // samples still to come up to the end of b
+  bool queued = false;
+  const long long now = d_->filePos();
+  for (const auto& q : d_->queue) {
+    const auto length = static_cast<double>(q.buffer->data.size() / bps);
+    if (d_->isFile)
+      samples = q.startPos < 0 ? samples + length : static_cast<double>(q.startPos) + length - static_cast<double>(now);
+    else
+      samples += length - static_cast<double>(q.buffer->recorded / bps);
+    if (q.buffer == &b) {
+      queued = true;
+      break;
+    }
+  }
+  if (!queued || d_->format.rate <= 0) return 0;
+  return std::max(0.0, samples / d_->format.rate);
+}
 
 bool WaveIn::WaitDone(CaptureBuffer& b, double maxSeconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   while (!Done(b)) {
-    if (!d_->open || std::chrono::steady_clock::now() >= until) return false;
+    if (!IsOpen() || std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return true;
 }
 
 std::string WaveIn::ErrorText(int code) const {
+  std::lock_guard g(d_->mu);
   auto it = d_->errors.find(code);
   if (it != d_->errors.end()) return it->second;
   switch (code) {

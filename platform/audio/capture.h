@@ -1,14 +1,18 @@
 #pragma once
 // Sound input by polled buffers. A capture is opened on a device with a format; the caller
-// queues buffers and polls each buffer's done flag (no callbacks, no threads). A queued
+// queues buffers and polls each buffer's done flag (no callbacks reach the caller). A queued
 // buffer takes only audio that arrives after it was queued; audio that arrives while no
 // buffer is queued is dropped, as a wave-input device does.
 //
 // Devices by number: -1 is the system's default input ("default"), 0 upward the entries of
 // CaptureDevices(): first the names listed in the environment variable TORVIN_AUDIO_IN
-// (separated by ";"), then the sound cards' capture devices. A device named
-// "file:PATH.wav" plays a WAV file in real time on the program's clock (PATH relative to
-// the working folder), then gives silence.
+// (separated by ";"), then the sound cards' capture devices.
+//   - A sound card (an ALSA capture name) is read by a thread of the capture's own, which
+//     fills the queued buffers and sets their done flags.
+//   - "file:PATH.wav" plays a WAV file in real time on the program's clock (clk::Monotonic;
+//     PATH relative to the working folder) from Start, then gives silence; "loop:PATH.wav"
+//     plays it again and again. Buffers are filled when the program polls them.
+// Every call is made from one thread (the UI thread).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,6 +83,9 @@ class WaveIn {
   void Service();
   // Waits, without serving events, until b is done or maxSeconds of real time passed.
   bool WaitDone(CaptureBuffer& b, double maxSeconds);
+
+  // Seconds of audio still missing before b is done (0 when done or not queued).
+  double SecondsToDone(CaptureBuffer& b);
 
   // Text of a result code this capture returned last.
   std::string ErrorText(int code) const;

@@ -122,6 +122,39 @@ TEST_F(Capture, FormatsAreConvertedAndTheFileEndsInSilence) {
   }
 }
 
+TEST_F(Capture, LoopDevicePlaysTheFileAgainAndAgain) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(300));
+  ASSERT_EQ(in.Open("loop:ramp.wav", {8000, 16}), 0);
+  auto a = Buffer(800);  // 400 samples: the file and 100 of its next round
+  in.Prepare(a);
+  in.AddBuffer(a);
+  in.Start();
+  clock.advance(0.05);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 299), 299);
+  EXPECT_EQ(Sample16(a, 300), 0);
+  EXPECT_EQ(Sample16(a, 399), 99);
+}
+
+TEST_F(Capture, SecondsToDoneFollowsTheQueue) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(4000));
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
+  auto a = Buffer(800), b = Buffer(800);  // 50 ms each
+  in.Prepare(a);
+  in.Prepare(b);
+  EXPECT_EQ(in.SecondsToDone(a), 0) << "not queued";
+  in.AddBuffer(a);
+  in.AddBuffer(b);
+  in.Start();
+  clock.advance(0.02);
+  EXPECT_NEAR(in.SecondsToDone(a), 0.03, 1e-3);
+  EXPECT_NEAR(in.SecondsToDone(b), 0.08, 1e-3);
+  clock.advance(0.04);
+  EXPECT_EQ(in.SecondsToDone(a), 0);
+  EXPECT_TRUE(a.done);
+  in.Close();  // b is still queued: the capture lets go of it before it goes
+}
+
 TEST_F(Capture, FileAtAnotherRateIsTakenSampleBySample) {
   WriteWav("r.wav", 4000, 16, Ramp(100));
   ASSERT_EQ(in.Open("file:r.wav", {8000, 16}), 0);

@@ -1,0 +1,171 @@
+// The spectrum analyser's cost: one analysis frame (FFT, dB spectrum, screen mapping and the
+// trace drawn into the graph's image) at 4096 and 16384 points and 48000 samples a second;
+// the Morse decoder's frame at 256 points; and the processor time the analyser takes while
+// it runs at its frame rate on a looping WAV file device, shown through the offscreen view.
+// Not part of ctest: run it by hand from a Release build.
+//
+//   analyser_bench                    all of it
+//   analyser_bench --run-seconds=5    shorter runs of the running analyser
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/files/files.h"
+#include "platform/ui/qt/view.h"
+#include "sound/meter_input.h"
+#include "sound/spec_display.h"
+#include "tests/sound/morse_signal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double CpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Serves events for the given seconds.
+void RunEvents(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The analyser window loaded (not shown), at the given FFT size, fed a 1000 Hz tone.
+sound::SpecDisplay& Analyser(int points) {
+  auto& w = ui::Forms::get<sound::SpecDisplay>();
+  w.Picture1.Visible = true;
+  w.FftSize = points;
+  w.SampleRate = 48000;
+  w.txtFMin.Text = "0";
+  w.txtFMax.Text = "3000";
+  for (int i = 0; i < points; ++i) w.FftRe[static_cast<size_t>(i)] = 0.5 * std::sin(2 * M_PI * 1000.0 * i / 48000);
+  return w;
+}
+
+// GetAudio's work without a capture: samples in, FFT; then the spectrum, mapping and drawing.
+void Frame(sound::SpecDisplay& w, const std::vector<double>& samples) {
+  const int n = static_cast<int>(w.FftSize);
+  std::copy(samples.begin(), samples.begin() + n, w.FftRe.begin());
+  std::fill(w.FftIm.begin(), w.FftIm.begin() + n, 0.0);
+  sound::DoFFT(static_cast<int16_t>(n), w.FftRe, w.FftIm);
+  w.DrawSpectrum();
+}
+
+void BM_AnalysisFrame(benchmark::State& state) {
+  const int points = static_cast<int>(state.range(0));
+  auto& w = Analyser(points);
+  std::vector<double> samples(static_cast<size_t>(points));
+  for (int i = 0; i < points; ++i) samples[static_cast<size_t>(i)] = 0.5 * std::sin(2 * M_PI * 1000.0 * i / 48000);
+  for (auto _ : state) Frame(w, samples);
+  const double frameSeconds = points / 48000.0;
+  state.counters["frame_ms"] = frameSeconds * 1000;
+  state.counters["frames_per_s"] = 1 / frameSeconds;
+  ui::Forms::Reset();
+}
+BENCHMARK(BM_AnalysisFrame)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// The decoder's frame at 256 points: the whole frame with the decoder on (tone pass,
+// character decoding, word separation, keying strip) over a keyed Morse signal.
+void BM_DecoderFrame256(benchmark::State& state) {
+  auto& w = Analyser(256);
+  sound::ResetMorse();
+  sound::MakeChar(sound::Morse());
+  sound::Morse().DecoderOn = true;
+  w.txtFMin.Text = "500";
+  w.txtFMax.Text = "1000";
+  w.scrdBdiv.Value = 5;
+  w.Thresh.Value = 880;
+  w.CmdSwitch.Caption = "Freeze";
+  auto signal = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
+  std::vector<double> samples(signal.begin(), signal.end());
+  size_t at = 0;
+  for (auto _ : state) {
+    if (at + 256 > samples.size()) at = 0;
+    std::vector<double> block(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256);
+    at += 256;
+    Frame(w, block);
+    w.WaterFall(sound::Morse().ToneStrength);
+  }
+  state.counters["frame_ms"] = 256 / 48.0;
+  ui::Forms::Reset();
+  sound::ResetMorse();
+}
+BENCHMARK(BM_DecoderFrame256)->Unit(benchmark::kMicrosecond);
+
+// The analyser shown and running on the looping tone for `seconds`: processor time over
+// wall time, and the frames drawn.
+void RunningAnalyser(int points, int seconds, bool decoder) {
+  auto s = morsesig::Tone(1000, 3.0, 48000, 0.5);
+  if (decoder) s = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
+  morsesig::WriteWave(files::Resolve("bench.wav").string(), s, 48000);
+  ::setenv("TORVIN_AUDIO_IN", "loop:bench.wav", 1);
+  sound::CaptureDevice = 0;
+  sound::AnalyserActivated = false;
+  sound::ResetMorse();
+  ui::Forms::Show<sound::SpecDisplay>();
+  auto& w = ui::Forms::get<sound::SpecDisplay>();
+  if (decoder) {
+    w.DCW_Click();
+  } else if (points != 4096) {
+    w.cboBins.Text = std::to_string(points);
+    w.cboBins_Click();
+  }
+  // let it settle, then measure
+  RunEvents(0.5);
+  const long long draws0 = w.Picture1.DrawSerial();
+  const double cpu0 = CpuSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  RunEvents(seconds);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double cpu = CpuSeconds() - cpu0;
+  const long long draws = w.Picture1.DrawSerial() - draws0;
+  std::printf("analyser running %d s at %d points / 48000 Hz%s, shown offscreen: %.3f s of processor time, "
+              "%.2f %% of one core; %lld pictures (%.1f a second, a buffer every %.1f ms)%s\n",
+              seconds, static_cast<int>(w.FftSize), decoder ? " with the Morse decoder" : "", cpu, 100.0 * cpu / wall,
+              draws, draws / wall, 1000.0 * w.FftSize / 48000, decoder ? (" text \"" + w.RichTextBox1.Text() + "\"").c_str() : "");
+  ui::Forms::Unload(w);
+  ui::Forms::Reset();
+  ::unsetenv("TORVIN_AUDIO_IN");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int runSeconds = 20;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--run-seconds=", 14) == 0) runSeconds = std::atoi(argv[i] + 14);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const auto folder = fs::temp_directory_path() / ("torvin-bench-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  files::SetWorkingFolder(folder);
+
+  ::benchmark::Initialize(&argc, argv);
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+
+  if (runSeconds > 0) {
+    ui::qt::InstallView();
+    RunningAnalyser(4096, runSeconds, false);
+    RunningAnalyser(16384, runSeconds, false);
+    RunningAnalyser(256, runSeconds, true);
+    ui::qt::RemoveView();
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}

@@ -1,0 +1,110 @@
+#include "sound/graph_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sound {
+
+void GraphImage::Resize(int width, int height) {
+  w_ = std::max(0, width);
+  h_ = std::max(0, height);
+  for (auto& b : blocks_) b.reset();
+  current_ = 0;
+  Writable(false);
+  std::fill(blocks_[0]->colours.begin(), blocks_[0]->colours.end(), 0u);
+}
+
+uint32_t* GraphImage::Writable(bool keep) {
+  auto fresh = [this] {
+    auto b = std::make_shared<ui::PixelBlock>();
+    b->width = w_;
+    b->height = h_;
+    b->colours.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+    return b;
+  };
+  if (!blocks_[current_]) blocks_[current_] = fresh();
+  if (blocks_[current_].use_count() > 1) {  // shown: draw into the other block
+    const int other = 1 - current_;
+    if (!blocks_[other] || blocks_[other].use_count() > 1) blocks_[other] = fresh();
+    if (keep) blocks_[other]->colours = blocks_[current_]->colours;
+    current_ = other;
+  }
+  return blocks_[current_]->colours.data();
+}
+
+void GraphImage::SetScale(double left, double top, double width, double height) {
+  if (width == 0 || height == 0) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+void GraphImage::Clear(vb::Colour colour) {
+  uint32_t* px = Writable(false);
+  std::fill(px, px + static_cast<size_t>(w_) * static_cast<size_t>(h_), static_cast<uint32_t>(colour & 0xFFFFFF));
+}
+
+int GraphImage::PixelX(double x) const {
+  return static_cast<int>(std::floor(std::clamp((x - left_) * w_ / width_, -1e6, 1e6)));
+}
+int GraphImage::PixelY(double y) const {
+  return static_cast<int>(std::floor(std::clamp((y - top_) * h_ / height_, -1e6, 1e6)));
+}
+
+vb::Colour GraphImage::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= w_ || y >= h_ || !blocks_[current_]) return -1;
+  return blocks_[current_]->colours[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)];
+}
+
+void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour colour) {
+  if (w_ == 0 || h_ == 0) return;
+  double x1 = PixelX(ux1), y1 = PixelY(uy1), x2 = PixelX(ux2), y2 = PixelY(uy2);
+  // clip the segment to the image (Liang-Barsky)
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1, w_ - 1 - x1, y1, h_ - 1 - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return;
+  }
+  int ax = static_cast<int>(std::lround(x1 + t0 * dx)), ay = static_cast<int>(std::lround(y1 + t0 * dy));
+  const int bx = static_cast<int>(std::lround(x1 + t1 * dx)), by = static_cast<int>(std::lround(y1 + t1 * dy));
+  const auto c = static_cast<uint32_t>(colour & 0xFFFFFF);
+  uint32_t* px = Writable(true);
+  // Bresenham
+  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+  const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
+  int err = ddx + ddy;
+  while (true) {
+    if (ax >= 0 && ay >= 0 && ax < w_ && ay < h_) px[static_cast<size_t>(ay) * static_cast<size_t>(w_) + static_cast<size_t>(ax)] = c;
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= ddy) {
+      err += ddy;
+      ax += sx;
+    }
+    if (e2 <= ddx) {
+      err += ddx;
+      ay += sy;
+    }
+  }
+}
+
+void GraphImage::ShowIn(ui::PictureBox& box) {
+  if (!blocks_[current_]) return;
+  box.Cls();
+  box.PaintPixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
+}
+
+}  // namespace sound

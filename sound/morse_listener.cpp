@@ -1,0 +1,67 @@
+#include "sound/morse_listener.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/basic/vb.h"
+
+#include "sound/spec_display.h"
+
+namespace sound {
+
+MorseListener::MorseListener() {
+  MakeChar(state_);
+  const std::string list = ShippedWordList();
+  state_.WordList = vb::UCase(list.substr(0, list.find_first_of("\r\n")));
+  // as "Decode CW" leaves the window
+  state_.DecoderOn = true;
+  state_.AudioHold = true;
+  panel_.thresh = 880;
+  panel_.SetCenterF(1000);
+  panel_.speed = "0";
+  frame_.fftSize = kPoints;
+  frame_.sampleRate = kRate;
+  frame_.dbPerDiv = 5;
+  frame_.refLevel = 0;
+}
+
+void MorseListener::Feed(const double* block) {
+  nowMs_ += 1000.0 * kPoints / kRate;
+  if (!settled_ && nowMs_ >= 1000) {  // the settling timer
+    settled_ = true;
+    decoder_.ClearSpeed();
+    state_.ToneStartTime = 0;
+    state_.AudioHold = false;
+  }
+  if (!state_.AudioHold) {
+    for (int i = 0; i < kPoints; ++i) {
+      re_[static_cast<size_t>(i)] = block[i];
+      im_[static_cast<size_t>(i)] = 0;
+    }
+    DoFFT(kPoints, re_, im_);
+  }
+  for (size_t i = 0; i <= kPoints / 2; ++i)
+    db_[i] = 20 * std::log10(std::sqrt(re_[i] * re_[i] + im_[i] * im_[i]) + 0.0000001);
+  decoder_.DetectTone(kPoints / 2, frame_);
+}
+
+std::string MorseListener::Decode(const std::vector<float>& samples) {
+  std::string all;
+  std::vector<double> block(kPoints);
+  for (size_t at = 0; at + kPoints <= samples.size(); at += kPoints) {
+    // the capture's 16-bit samples
+    for (int i = 0; i < kPoints; ++i) {
+      const double v = std::clamp(static_cast<double>(samples[at + static_cast<size_t>(i)]), -1.0, 32767.0 / 32768);
+      block[static_cast<size_t>(i)] = std::floor(v * 32768.0) / 32768.0;
+    }
+    Feed(block.data());
+    // the box keeps only its last few hundred characters: collect them before it trims
+    if (panel_.text.Length() > 300) {
+      all += panel_.text.Text();
+      panel_.text.SetText("");
+    }
+  }
+  return all + panel_.text.Text();
+}
+
+}  // namespace sound

@@ -1,0 +1,40 @@
+#pragma once
+// The Morse decoder run without its window: blocks of samples go through the analyser's
+// steps (FFT, dB spectrum, the tone pass) with the settings that "Decode CW" makes (256
+// points at 48000 samples a second, span 500..1000 Hz, 5 dB a division, threshold 880),
+// on a clock that follows the samples. For measurements and tests on recorded audio.
+#include <cstdint>
+#include <vector>
+
+#include "sound/morse_decoder.h"
+
+namespace sound {
+
+class MorseListener {
+ public:
+  static constexpr int kPoints = 256;
+  static constexpr int kRate = 48000;
+
+  MorseListener();
+  // One block of kPoints samples (-1..1), as the capture delivers it.
+  void Feed(const double* block);
+  // Runs a whole recording (at kRate) and returns everything written to the text box.
+  std::string Decode(const std::vector<float>& samples);
+
+  MorseState& State() { return state_; }
+  PlainPanel& Panel() { return panel_; }
+  double NowMs() const { return nowMs_; }
+
+ private:
+  MorseState state_;
+  PlainPanel panel_;
+  double nowMs_ = 0;
+  MorseDecoder decoder_{state_, panel_, [this] { return nowMs_; }};
+  std::vector<double> re_ = std::vector<double>(kPoints), im_ = std::vector<double>(kPoints);
+  std::vector<double> db_ = std::vector<double>(8194), db2_ = std::vector<double>(8194), tx_ = std::vector<double>(8194),
+                      ty_ = std::vector<double>(8194), ty2_ = std::vector<double>(8194);
+  SpectrumFrame frame_{db_, db2_, tx_, ty_, ty2_};
+  bool settled_ = false;  // the one-second settling after the start has passed
+};
+
+}  // namespace sound

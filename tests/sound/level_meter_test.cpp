@@ -1,0 +1,126 @@
+// The level meter on a WAV file device: the peak of a buffer, its bounded wait, its own
+// buffer whatever the analyser set, and the band scan's audio stop driven by the main
+// window's 10 ms timer.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "accessories/set_scan_f.h"
+#include "sound/meter_input.h"
+#include "tests/main/core_fixture.h"
+#include "tests/sound/morse_signal.h"
+
+namespace {
+
+using accessories::ScanSettings;
+
+class LevelMeter : public coretest::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ScanSettings() = {};
+    sound::CaptureDevice = 0;
+    sound::CaptureBytes = 800;
+    sound::SetMeterPeakSource(nullptr);
+  }
+  void TearDown() override {
+    sound::CloseMeterInput();
+    ::unsetenv("TORVIN_AUDIO_IN");
+    ScanSettings() = {};
+    CoreTest::TearDown();
+  }
+  // Device 0 plays the samples (8000 a second).
+  static void Input(const std::vector<float>& samples) {
+    ASSERT_TRUE(morsesig::WriteWave(files::Resolve("level.wav").string(), samples, 8000));
+    ::setenv("TORVIN_AUDIO_IN", "file:level.wav", 1);
+  }
+  static std::vector<float> Level(double amplitude, double seconds) {
+    return morsesig::Tone(1000, seconds, 8000, amplitude);
+  }
+};
+
+TEST_F(LevelMeter, PeakOfABuffer) {
+  struct Case {
+    float sample;
+    int peak;
+  } cases[] = {{0.0f, 0}, {-1.0f, 128}, {1.0f, 127}, {0.25f, 32}, {-0.25f, 32}};
+  for (const auto& c : cases) {
+    std::vector<float> s(800, 0.0f);
+    s[400] = c.sample;
+    Input(s);
+    ASSERT_TRUE(sound::OpenMeterInput());
+    clock.advance(0.1);
+    EXPECT_EQ(sound::ReadMeterPeak(), c.peak) << c.sample;
+    sound::CloseMeterInput();
+  }
+}
+
+TEST_F(LevelMeter, WaitIsBoundedAndAClosedMeterReadsZero) {
+  EXPECT_EQ(sound::ReadMeterPeak(), 0);
+  Input(Level(0.5, 1));
+  ASSERT_TRUE(sound::OpenMeterInput());
+  // the clock does not move: the buffer never fills; two buffer lengths of waiting
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sound::ReadMeterPeak(), 0);
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, 0.19);
+  EXPECT_LT(waited, 2.0);
+}
+
+TEST_F(LevelMeter, KeepsToItsOwnBufferWhateverTheAnalyserSets) {
+  Input(Level(0.5, 2));
+  ASSERT_TRUE(sound::OpenMeterInput());
+  sound::CaptureBytes = 32768;  // the analyser at 16384 points
+  clock.advance(0.1);
+  EXPECT_EQ(sound::ReadMeterPeak(), 64);
+}
+
+TEST_F(LevelMeter, OpenFailureIsShownOnceAndReadsZero) {
+  ::setenv("TORVIN_AUDIO_IN", "file:missing.wav", 1);
+  auto& scan = ui::Forms::get<accessories::SetScanF>();
+  scan.Show();
+  sound::CaptureDevice = 0;
+  scan.Command2.InputClick();
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(dialogs.prompts()[0].find("missing.wav"), std::string::npos);
+  EXPECT_EQ(sound::ReadMeterPeak(), 0);
+}
+
+TEST_F(LevelMeter, BandScanStopsOnALoudSegment) {
+  auto s = Level(0.0, 1.0);
+  morsesig::Append(s, Level(0.04, 1.0));  // peak 5
+  morsesig::Append(s, Level(0.5, 1.0));   // peak 64
+  Input(s);
+  auto& w = f();
+  w.Show();
+  auto& set = ScanSettings();
+  set.StartKHz = 14000;
+  set.EndKHz = 14010;
+  set.StepKHz = 1;
+  set.DwellSeconds = 100;
+  auto& scan = ui::Forms::get<accessories::SetScanF>();
+  scan.Show();
+  sound::CaptureDevice = 0;  // the scan window's load set its own
+  scan.Slider1.Value = 90;   // stops above 9
+  scan.Slider2.Value = 1;
+  scan.Command4.InputClick();
+  ASSERT_EQ(scan.Command4.Caption(), "Stop");
+  scan.Command2.InputClick();
+  ASSERT_TRUE(set.VuStop);
+  ASSERT_TRUE(sound::MeterInputOpen());
+  std::vector<int> levels;
+  for (int tick = 0; tick < 15 && set.Scanning; ++tick) {
+    clock.advance(0.2);
+    w.Timer1.Fire();
+    levels.push_back(scan.ProgressBar1.Value());
+  }
+  EXPECT_FALSE(set.Scanning) << "stopped on the loud segment";
+  EXPECT_EQ(scan.Command4.Caption(), "Scan");
+  ASSERT_GE(levels.size(), 10u);
+  EXPECT_EQ(levels[0], 0);
+  EXPECT_EQ(levels[3], 0);
+  EXPECT_EQ(levels[7], 6) << "the soft segment (peak 5.1) moves the bar without stopping";
+  EXPECT_EQ(levels.back(), 64);
+}
+
+}  // namespace

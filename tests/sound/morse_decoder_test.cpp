@@ -1,0 +1,563 @@
+// The Morse tone detector and character decoder as a model: a panel of plain values, a
+// simulated millisecond clock and spectra written bin by bin.
+#include "sound/morse_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sound::MorseDecoder;
+using sound::MorseState;
+using sound::PlainPanel;
+
+class Model : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sound::MakeChar(m);
+    m.StartCounter = 256;  // past the first decode attempt of the run
+    m.DecoderOn = true;
+    p.fmin = 500;
+    p.fmax = 1000;
+    p.thresh = 880;
+    p.speed = "20";
+    p.gather = false;
+    fr.fftSize = 256;
+    fr.sampleRate = 48000;
+    fr.dbPerDiv = 5;
+    Quiet();
+  }
+
+  // Every bin at the bottom of the graph, then bin `bin` at screen height y.
+  void Quiet() { std::fill(db.begin(), db.end(), -140.0); }
+  void Level(int bin, double y) { db[static_cast<size_t>(bin)] = 50 - y * fr.dbPerDiv / 125; }
+  void Frame(double ms = 0) {
+    now += ms;
+    d.DetectTone(static_cast<int32_t>(fr.fftSize / 2), fr);
+  }
+  // A mark of `ms` as the detector reports it: key-down now, key-up after ms.
+  void Mark(double ms) {
+    m.LastEdgeTime = m.ToneStartTime = now;
+    m.CharGapFlag = false;
+    now += ms;
+    d.DECode();
+    m.LastEdgeTime = now;
+  }
+  void Gap() {
+    m.CharGapFlag = true;
+    d.DECode();
+  }
+  // Decodes a pattern as one character.
+  void Char(const std::string& pattern) {
+    m.ElementBuffer = pattern;
+    Gap();
+  }
+  std::string Text() { return p.text.Text(); }
+  // A word decoded and the silence after it passing the word gap.
+  void Word(const std::string& piece) {
+    p.text.Append(piece, 0);
+    m.CurrentWord = piece;
+    now += 1000;
+    d.GapStep();
+  }
+
+  MorseState m;
+  PlainPanel p;
+  double now = 100000;
+  MorseDecoder d{m, p, [this] { return now; }};
+  std::vector<double> db = std::vector<double>(8194), db2 = std::vector<double>(8194), tx = std::vector<double>(8194),
+                      ty = std::vector<double>(8194), ty2 = std::vector<double>(8194);
+  sound::SpectrumFrame fr{db, db2, tx, ty, ty2};
+};
+
+// ---- table and look-up
+
+TEST(MorseTable, SlotsAndDisplayedForms) {
+  MorseState m;
+  sound::MakeChar(m);
+  EXPECT_EQ(m.MorseTable[0].ch, 'A');
+  EXPECT_EQ(m.MorseTable[0].pattern, ".-");
+  EXPECT_EQ(m.MorseTable[35].ch, '0');
+  EXPECT_EQ(m.MorseTable[45].ch, '\\');
+  EXPECT_EQ(m.MorseTable[58].pattern, "-....-");
+  EXPECT_EQ(m.MorseTable[59].pattern, "");
+  EXPECT_EQ(m.MorseTable[60].ch, 0);
+  const std::pair<char, const char*> forms[] = {{'=', "<BT>"}, {'~', "<AA>"}, {'<', "<AS>"}, {'>', "<AR>"},
+                                                {'%', "<SK>"}, {'+', "<KN>"}, {'&', "<INT>"}, {'{', "<HM>"},
+                                                {'}', "<VE>"}, {'(', "("},    {'A', "A"}};
+  for (const auto& [c, form] : forms) EXPECT_EQ(sound::DisplayForm(c), form) << c;
+}
+
+TEST_F(Model, CharacterLookUp) {
+  struct Case {
+    const char* elements;
+    const char* text;
+    vb::Colour colour;  // of the last character written
+    const char* word;   // CurrentWord afterwards
+  } cases[] = {
+      {"-.--.", "<KN>", 0, "<KN>"},             // the shared pattern finds slot 41 first
+      {"...---...", "S:", 0xC0C0C0, "S:"},      // split after three elements: S and the colon
+      {".-.-.-", ".", 0, "."},
+      {"-...-", "<BT>", 0, "<BT>"},
+      {"-.-----.-.-....-.....-..-", "", 0, ""},  // 25 elements that never match: given up
+      {"...........", "", 0, ""},               // no two known halves either
+  };
+  for (const auto& c : cases) {
+    p.text.SetText("");
+    m.CurrentWord.clear();
+    Char(c.elements);
+    EXPECT_EQ(Text(), c.text) << c.elements;
+    if (!Text().empty()) EXPECT_EQ(p.text.ColourAt(Text().size() - 1), c.colour) << c.elements;
+    EXPECT_EQ(m.CurrentWord, c.word) << c.elements;
+    EXPECT_EQ(m.ElementBuffer, "") << c.elements;
+    EXPECT_FALSE(m.CharGapFlag);
+  }
+}
+
+TEST_F(Model, SplitHalfTakesTheLastMatchingSlot) {
+  // "-.--." + "-----": the first half matches slots 41 and 47, the later gives "("
+  Char("-.--.-----");
+  EXPECT_EQ(Text(), "(0");
+}
+
+TEST_F(Model, FirstDecodeOfTheRunIsGreyAndNotPartOfTheWord) {
+  m.StartCounter = 0;
+  Char(".-");
+  EXPECT_EQ(Text(), "A");
+  EXPECT_EQ(p.text.ColourAt(0), 0xC0C0C0);
+  EXPECT_EQ(m.CurrentWord, "");
+  EXPECT_EQ(m.StartCounter, 256);
+  Char("-...");
+  EXPECT_EQ(p.text.ColourAt(1), 0);
+  EXPECT_EQ(m.CurrentWord, "B");
+}
+
+TEST_F(Model, LongTextLosesFiftyCharactersAfterTheFirst) {
+  std::string before = "X";
+  for (int i = 1; i < 361; ++i) before += static_cast<char>('a' + i % 26);
+  p.text.SetText(before);
+  Char(".-");
+  ASSERT_EQ(Text().size(), 312u);
+  EXPECT_EQ(Text(), "X" + before.substr(51) + "A");
+  p.text.SetText(before.substr(0, 360));  // 360 characters: nothing removed
+  Char(".-");
+  EXPECT_EQ(Text().size(), 361u);
+}
+
+// ---- speed tracking and elements
+
+TEST_F(Model, SpeedSettlesAfterTwoOddMarksInARow) {
+  // 20 wpm: dot 60 ms, dash 180 ms; the tracker seeded from a dash
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
+  Mark(60);
+  Mark(180);
+  EXPECT_EQ(m.ElementBuffer, ".-");
+  EXPECT_EQ(p.speed, "20") << "marks inside the window leave the speed";
+  // the sender slows to 10 wpm: one long dash is ignored, the second moves the estimate
+  Mark(360);
+  EXPECT_EQ(m.DashEstimate, 180);
+  EXPECT_EQ(m.OutlierCount, 1);
+  Mark(360);
+  EXPECT_DOUBLE_EQ(m.DashEstimate, (2 * 180 + 360) / 3.0);
+  EXPECT_DOUBLE_EQ(m.DotEstimate, m.DashEstimate / 3);
+  EXPECT_EQ(p.speed, "11");  // 3800 / 360 = 10.56
+  EXPECT_EQ(m.DashReference, m.DashEstimate);
+  EXPECT_EQ(m.DotReference, m.DotEstimate);
+  EXPECT_EQ(m.OutlierCount, 0);
+}
+
+TEST_F(Model, FirstMarkAfterAResetSeedsTheSpeedAndIsADash) {
+  p.speed = "0";
+  m.ResyncRequest = true;
+  Mark(60);
+  EXPECT_EQ(m.ElementBuffer, "-");
+  EXPECT_EQ(m.DashEstimate, 60);
+  EXPECT_EQ(p.speed, "50") << "3800 / 60 = 63, at most 50";
+  EXPECT_FALSE(m.ResyncRequest);
+}
+
+TEST_F(Model, LockedSpeedNeverChanges) {
+  p.speedLocked = true;
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
+  for (double ms : {500.0, 500.0, 10.0, 10.0, 1000.0}) Mark(ms);
+  EXPECT_EQ(p.speed, "20");
+  EXPECT_EQ(m.DashEstimate, 180);
+  EXPECT_EQ(m.ElementBuffer, "--..-");
+}
+
+TEST_F(Model, MarkOfNoLengthAddsNoElement) {
+  p.speed = "0";
+  m.ResyncRequest = true;
+  m.ToneStartTime = now;  // the mark measured from its start has no length
+  m.LastEdgeTime = now - 50;
+  d.DECode();
+  EXPECT_EQ(m.ElementBuffer, "");
+  EXPECT_EQ(p.speed, "0");
+  // a mark measured backwards (a clock that jumped) shows no speed
+  m.ResyncRequest = true;
+  m.ToneStartTime = now + 100;
+  d.DECode();
+  EXPECT_EQ(p.speed, "0");
+  EXPECT_EQ(m.DashEstimate, 0);
+}
+
+TEST_F(Model, SpeedArrows) {
+  p.speed = "0";
+  d.SpeedStep(0.9);  // from nothing: 200 ms seeds
+  EXPECT_DOUBLE_EQ(m.DashEstimate, (2 * 180 + 200) / 3.0);
+  EXPECT_EQ(p.speed, "21");  // 3800 / 180
+  EXPECT_EQ(m.DashReference, m.DashEstimate);
+  for (int i = 0; i < 60; ++i) d.SpeedStep(0.9);
+  EXPECT_EQ(p.speed, "50") << "never above 50";
+}
+
+// ---- words
+
+TEST_F(Model, SeperateSplitsAKnownTail) {
+  m.WordList = ",THE,AND,";
+  p.seperate = true;
+  p.text.SetText("ANDTHE");
+  m.CurrentWord = "ANDTHE";
+  m.LastEdgeTime = now;  // the word gap has not passed yet
+  m.DotEstimate = 60;
+  d.GapStep();
+  EXPECT_EQ(Text(), "AND_THE");
+  EXPECT_EQ(p.text.ColourAt(3), 0xC0C0C0);
+  EXPECT_EQ(m.Fragment1, "AND");
+  EXPECT_EQ(m.CurrentWord, "THE");
+  // with the word gap passed, the same step writes a blank: the known-word test came first
+  p.text.SetText("ANDTHE");
+  m.CurrentWord = "ANDTHE";
+  now += 3 * 60;
+  d.GapStep();
+  EXPECT_EQ(Text(), "AND_THE ");
+  // a known word at a gap is separated at once with "_"
+  p.text.SetText("X THE");
+  m.CurrentWord = "THE";
+  m.LastEdgeTime = now;
+  d.GapStep();
+  EXPECT_EQ(Text(), "X THE_");
+}
+
+TEST_F(Model, GatherJoinsPiecesOfAKnownWord) {
+  m.WordList = ",STATION,";
+  p.gather = true;
+  m.DotEstimate = 60;
+  Word("STA");
+  EXPECT_EQ(Text(), "STA ");
+  Word("TION");
+  EXPECT_EQ(Text(), "STATION ");
+  EXPECT_EQ(m.Fragment1, "STATION");
+  EXPECT_EQ(m.CurrentWord, "");
+}
+
+TEST_F(Model, GatherKeepsPunctuationAndMergesThreeOrFourPieces) {
+  m.WordList = ",ABCD,XYZ,";
+  p.gather = true;
+  m.DotEstimate = 60;
+  p.text.SetText("A B C ");
+  m.Fragment3 = "A";  // as a Seperate split keeps them
+  m.Fragment2 = "B";
+  m.Fragment1 = "C";
+  Word("D");
+  EXPECT_EQ(Text(), "ABCD ");
+  // a word ending in "?" is matched without it and the mark stays with the fragment
+  Word("XY");
+  Word("Z?");
+  EXPECT_EQ(Text(), "ABCD XYZ? ");
+  EXPECT_EQ(m.Fragment1, "XYZ");
+  EXPECT_EQ(m.Fragment2, "ABCD?") << "the mark goes to the fragment before";
+}
+
+TEST_F(Model, GatherDeletesOnlySeparatorsTheTextHolds) {
+  m.WordList = ",STATION,ABCDEFGH,";
+  p.gather = true;
+  m.DotEstimate = 60;
+  struct Case {
+    const char* f2;
+    const char* f1;
+    const char* text;  // the box before the separator of the current word
+    const char* word;
+    const char* after;
+  } cases[] = {
+      {"", "STA", "X TION", "TION", "X TION "},     // STA was cleared away: nothing deleted
+      {"", "STA", " TION", "TION", " TION "},
+      {"", "STA", "STA_TION", "TION", "STATION "},  // "_" separators count too
+      {"AB", "C", " DEFGH", "DEFGH", " DEFGH "},
+      {"AB", "C", "AB C DEFGH", "DEFGH", "ABCDEFGH "},
+  };
+  for (const auto& c : cases) {
+    m.Fragment3.clear();
+    m.Fragment2 = c.f2;
+    m.Fragment1 = c.f1;
+    p.text.SetText(c.text);
+    m.CurrentWord = c.word;
+    now += 1000;
+    d.GapStep();
+    EXPECT_EQ(Text(), c.after) << c.text;
+    EXPECT_EQ(m.Fragment1, std::string(c.f2) + c.f1 + c.word) << "the words are joined all the same";
+  }
+}
+
+TEST_F(Model, CheckStuffCorrectsSixEAndSixI) {
+  m.CurrentWord = "X6EY6I";
+  p.text.SetText("A 6E X6EY6I");
+  d.CheckStuff();
+  EXPECT_EQ(m.CurrentWord, "XTHEYTHI");
+  EXPECT_EQ(Text(), "A THE X6EYTHI");
+  EXPECT_EQ(p.text.ColourAt(2), 0xC0C0C0);
+  // the pair missing from the box ends the corrections
+  m.CurrentWord = "6E6I";
+  p.text.SetText("6I");
+  d.CheckStuff();
+  EXPECT_EQ(m.CurrentWord, "THE6I");
+  EXPECT_EQ(Text(), "6I");
+}
+
+TEST_F(Model, WordSeparatorWaitsForTheGapAndIsWrittenOnce) {
+  m.DotEstimate = 60;
+  p.wordGap = 30;
+  p.text.SetText("CQ");
+  m.CurrentWord = "CQ";
+  m.LastEdgeTime = now;
+  now += 179;
+  d.GapStep();
+  EXPECT_EQ(Text(), "CQ");
+  now += 1;
+  d.GapStep();
+  d.GapStep();
+  EXPECT_EQ(Text(), "CQ ");
+  EXPECT_EQ(m.Fragment1, "CQ");
+}
+
+// ---- the tone detector
+
+TEST_F(Model, ScreenMappingOfASpan) {
+  m.DecoderOn = false;
+  fr.fftSize = 4096;
+  fr.dbPerDiv = 10;
+  p.fmin = 0;
+  p.fmax = 3000;
+  db[85] = 150;  // 100 dB above the top line
+  db[86] = -200;
+  d.DetectTone(2048, fr);
+  EXPECT_EQ(tx[256], 1000) << "bin 256 is exactly 3000 Hz";
+  EXPECT_EQ(tx[257], sound::kTraceEnd);
+  EXPECT_EQ(ty[85], -50);
+  EXPECT_EQ(ty[86], 1000);
+  EXPECT_NEAR(tx[85], 85 * 48000.0 / 4096 / 3, 1e-3);
+  // a span narrower than a bin: at most one point
+  p.fmin = 1001;
+  p.fmax = 1010;
+  d.DetectTone(2048, fr);
+  EXPECT_EQ(tx[1], sound::kTraceEnd);
+  // an empty or reversed span maps nothing
+  tx[0] = 123;
+  p.fmax = p.fmin;
+  d.DetectTone(2048, fr);
+  EXPECT_EQ(tx[0], 123);
+}
+
+TEST_F(Model, TraceTwoAndDifference) {
+  m.DecoderOn = false;
+  fr.dbPerDiv = 10;
+  fr.showTrace2 = true;
+  fr.trace2Offset = 10;
+  db[4] = 20;
+  db2[4] = 20;
+  d.DetectTone(128, fr);
+  // bins 3 (562.5 Hz) .. 5 (937.5 Hz) lie in 500..1000: bin 4 is point 1
+  EXPECT_EQ(ty[1], 375);
+  EXPECT_EQ(ty2[1], 500) << "a positive offset moves trace 2 down";
+  fr.traceDifference = true;
+  fr.refLevel = 8;
+  d.DetectTone(128, fr);
+  EXPECT_EQ(ty[1], 100) << "equal traces lie at the reference level";
+}
+
+TEST_F(Model, KeyDownAndUpWithHysteresis) {
+  m.DotEstimate = 0;
+  Level(4, 850);
+  Frame();
+  EXPECT_TRUE(m.ToneOn);
+  EXPECT_EQ(m.ToneStrength, 5);  // (1000 - 850) / 30
+  EXPECT_EQ(m.ToneStartTime, now);
+  Level(4, 900);
+  Frame(60);
+  EXPECT_TRUE(m.ToneOn) << "900 lies inside the hysteresis";
+  Level(4, 906.5);
+  Frame(1);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ToneStrength, 1);
+  EXPECT_EQ(m.ElementBuffer.size(), 1u);
+}
+
+TEST_F(Model, ShortestMarkIsAFifthOfADot) {
+  m.DotEstimate = 100;
+  m.DashEstimate = 300;
+  Level(4, 700);
+  Frame();
+  Quiet();
+  Frame(19);
+  EXPECT_TRUE(m.ToneOn) << "within a fifth of a dot";
+  Frame(2);
+  EXPECT_FALSE(m.ToneOn);
+}
+
+TEST_F(Model, ListeningBandIsStrict) {
+  // bin 4 is 750 Hz; the centre is FMax - FMin / 2
+  struct Case {
+    double fmin, fmax;
+    bool filter;
+    bool keyed;
+  } cases[] = {
+      {500, 1101, false, false},  // centre 850.5: 100.5 Hz off
+      {500, 1099, false, true},
+      {500, 1100, false, false},  // exactly 100 Hz off
+      {500, 1006, true, false},   // centre 756: 6 Hz off with the filter
+      {500, 1004, true, true},
+  };
+  for (const auto& c : cases) {
+    m.ToneOn = false;
+    m.FilterOn = c.filter;
+    p.fmin = c.fmin;
+    p.fmax = c.fmax;
+    Level(4, 700);
+    Frame();
+    EXPECT_EQ(m.ToneOn, c.keyed) << c.fmin << ".." << c.fmax;
+  }
+}
+
+TEST_F(Model, AutomaticThreshold) {
+  m.AgcOn = true;
+  m.FreqLock = true;  // keep the span
+  Frame();
+  EXPECT_EQ(p.thresh, 880) << "noise at 1000 leaves it";
+  p.thresh = 700;
+  Level(4, 900);
+  Frame();
+  EXPECT_EQ(p.thresh, 930);
+  Level(4, 700);
+  Frame();
+  EXPECT_EQ(p.thresh, 880) << "never above 880 on the screen";
+  Level(4, 960);
+  Frame();
+  EXPECT_EQ(p.thresh, 880) << "990 would pass 980: left";
+  Level(2, 900);  // out of band
+  Frame();
+  EXPECT_EQ(p.thresh, 880);
+}
+
+TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
+  p.speed = "0";
+  m.DashEstimate = 300;
+  p.SetCenterF(1200);
+  p.fmin = 500;
+  p.fmax = 1000;
+  m.FreqLock = true;
+  Level(4, 700);
+  Frame();
+  Level(4, 1000);
+  Frame(100);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(p.centre, 1200) << "with the frequency locked: no reset";
+  EXPECT_FALSE(m.ResyncRequest);
+  m.FreqLock = false;
+  p.speedLocked = true;  // no centring on the peak either
+  p.speed = "4";
+  Level(4, 700);
+  Frame(100);
+  EXPECT_EQ(p.centre, 1200);
+  Level(4, 1000);
+  Frame(100);
+  EXPECT_EQ(p.centre, 1000);
+  EXPECT_FALSE(p.speedLocked) << "the speed is unlocked";
+  EXPECT_EQ(m.ElementBuffer, ".-") << "the mark that ends there seeds the speed as a dash";
+}
+
+TEST_F(Model, BinLockKeepsToTheFirstBin) {
+  m.BinLock = true;
+  m.FreqLock = true;
+  p.fmin = 550;
+  p.fmax = 1200;  // centre 925: bins 4 (750) and 5 (937.5) are both in band
+  Level(5, 700);
+  Frame();
+  EXPECT_EQ(m.LockedBin, 5);
+  Quiet();
+  Level(4, 1000);
+  Level(5, 700);
+  Frame(100);
+  EXPECT_TRUE(m.ToneOn);
+  Level(5, 1000);
+  Frame(100);
+  EXPECT_FALSE(m.ToneOn);
+  // without the lock every in-band bin counts, and the lock is forgotten
+  m.BinLock = false;
+  Frame();
+  EXPECT_EQ(m.LockedBin, 0);
+}
+
+TEST_F(Model, TransmittingFreezesTraceAndText) {
+  p.transmitting = true;
+  tx[0] = 42;
+  Level(4, 700);
+  Frame();
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(tx[0], 42);
+}
+
+TEST_F(Model, CentringOnTheStrongestSignal) {
+  struct Case {
+    bool freqLock, speedLocked, filter;
+    int centre;
+  } cases[] = {{false, false, false, 994}, {true, false, false, 1000}, {false, true, false, 1000},
+               {false, false, true, 1000}};
+  for (const auto& c : cases) {
+    p.SetCenterF(1000);
+    m.PeakFound = false;
+    m.FreqLock = c.freqLock;
+    p.speedLocked = c.speedLocked;
+    m.FilterOn = c.filter;
+    Quiet();
+    Level(4, 500);
+    Level(3, 700);
+    Frame();
+    EXPECT_EQ(p.centre, c.centre) << c.freqLock << c.speedLocked << c.filter;
+  }
+}
+
+TEST_F(Model, CharacterGapDecodesTheWaitingCharacter) {
+  m.DashEstimate = 180;
+  m.DotEstimate = m.DotReference = 60;
+  m.DashReference = 180;
+  m.ElementBuffer = "-.-";
+  m.LastEdgeTime = now;
+  Frame(107);
+  EXPECT_EQ(Text(), "");
+  Frame(1);  // 0.6 dash
+  EXPECT_EQ(Text(), "K");
+  EXPECT_EQ(m.ElementBuffer, "");
+}
+
+// ---- the word list
+
+TEST(WordList, ShippedListIsOneLineOfKnownTrafficWords) {
+  const std::string list = sound::ShippedWordList();
+  const std::string first = list.substr(0, list.find_first_of("\r\n"));
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first.front(), ',');
+  EXPECT_EQ(first.back(), ',');
+  EXPECT_GE(std::count(first.begin(), first.end(), ','), 2001);
+  MorseState m;
+  m.WordList = first;
+  for (const char* w : {"CQ", "DE", "QTH", "QSL", "QRZ?", "RST", "TNX", "73", "THE", "STATION", "ANTENNA", "WX", "PSE"})
+    EXPECT_TRUE(sound::KnownWord(m, w)) << w;
+  EXPECT_FALSE(sound::KnownWord(m, "DETEST")) << "would join DE and TEST";
+  EXPECT_FALSE(sound::KnownWord(m, "XQZ"));
+}
+
+}  // namespace
