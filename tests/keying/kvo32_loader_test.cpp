@@ -1,4 +1,4 @@
-// The program's binding of the keying library (Part 6.101 "Binding"): libKVO32.so is
+// The program's binding of the keying library: libKVO32.so is
 // loaded by name at the first SendChar; a missing library or entry point is an error the
 // caller can report, never a crash. The real library runs as a dry run (KVO32_RECORD):
 // nothing is keyed and no time passes.
@@ -82,7 +82,7 @@ TEST_F(Kvo32LoaderTest, MissingLibraryIsAnErrorNotACrash) {
   // every call tries again, and fails again the same way
   EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
   EXPECT_FALSE(lib.Error().empty());
-  EXPECT_TRUE(dialogs.shown.empty()) << "the caller reports it (Part 7.101)";
+  EXPECT_TRUE(dialogs.shown.empty()) << "the caller reports it (SendChar1)";
 }
 
 TEST_F(Kvo32LoaderTest, MissingEntryPointIsAnError) {
