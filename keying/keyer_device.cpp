@@ -92,8 +92,7 @@ void Keying::OpenPort(double port) {
   c.RTSEnable(false);
   c.DTREnable(true);
   if (!c.PortOpen(true)) {
-    const std::string why = c.LastError();
-    ui::MsgBox("Unable to open port. Possible Conflict." + (why.empty() ? std::string() : "\n" + why), ui::vbOKOnly);
+    ui::MsgBox("Unable to open port. Possible Conflict." + Why(c), ui::vbOKOnly);
     return;
   }
   InitWinkey();

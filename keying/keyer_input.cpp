@@ -38,6 +38,13 @@ void Keying::OpenLink(comm::CommPort& port, int number) {
   port.PortOpen(true);
 }
 
+std::string Keying::Why(const comm::CommPort& port) {
+  std::string why = port.LastError();
+  if (port.LastOpenError() == comm::OpenError::NoPermission)
+    why += (why.empty() ? "" : " ") + std::string("(serial ports need membership of the group \"dialout\")");
+  return why.empty() ? why : "\n" + port.Device() + ": " + why;
+}
+
 void Keying::InitComm3(std::string_view) {
   auto& f = F();
   if (vb::UCase(f.RigName) == "NONE" || f.WinkeyInPort == 0 || f.WinkeyInPort == 8 || !f.Visible()) return;
@@ -50,8 +57,7 @@ void Keying::InitComm3(std::string_view) {
   const std::string text = "Unable to open WINKEY INPUT port " + std::to_string(f.WinkeyInPort) + ". Possible Conflict.";
   if (text == shown) return;  // said once until the port opens again
   shown = text;
-  const std::string why = f.MSComm4.LastError();
-  ui::MsgBox(text + (why.empty() ? std::string() : "\n" + why), ui::vbOKOnly);
+  ui::MsgBox(text + Why(f.MSComm4), ui::vbOKOnly);
 }
 
 void Keying::MSComm4_OnComm() {

@@ -172,6 +172,9 @@ class Keying {
 
  private:
   static void OpenLink(comm::CommPort& port, int number);
+  // Why a port did not open, as a line to add to a message ("" when it does not say); a
+  // device the user may not open names the group that gives access.
+  static std::string Why(const comm::CommPort& port);
   bool LinkLit();
   void DecodeRequests();
   void ShowRequestedFrequency(const std::string& khz);

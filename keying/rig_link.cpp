@@ -55,7 +55,7 @@ void Keying::InitComm2(std::string_view) {
   const std::string text = "Unable to open N1MM/CWSkimmer port " + std::to_string(f.CWSKIMMER) + ". Possible Conflict.";
   if (text == shown) return;
   shown = text;
-  ui::MsgBox(text, ui::vbOKOnly);
+  ui::MsgBox(text + Why(f.MSComm3), ui::vbOKOnly);
 }
 
 void Keying::MSComm3_OnComm() {

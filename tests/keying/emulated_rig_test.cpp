@@ -265,7 +265,8 @@ TEST_F(EmulatedRig, OpeningAndLosingThePort) {
   f->InitComm2();
   auto shown = dialogs.prompts();
   ASSERT_EQ(shown.size(), 1u) << "said once, not at every try of the watch";
-  EXPECT_EQ(shown[0], "Unable to open N1MM/CWSkimmer port 11. Possible Conflict.");
+  EXPECT_EQ(shown[0].rfind("Unable to open N1MM/CWSkimmer port 11. Possible Conflict.\n", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("missing"), std::string::npos) << "and why";
   f->CWSKIMMER = 9;
   f->InitComm2();
   ASSERT_TRUE(f->MSComm3.PortOpen());

@@ -112,6 +112,26 @@ TEST_F(MorseEntry, WhatNeverReachesTheLibrary) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A rig port outside 0..8 indexes no table: it has no keying line and no keyer.
+TEST_F(MorseEntry, RigPortOutsideTheTable) {
+  f->KeyerPorts.fill("COM3");
+  Device(3, "Winkey");
+  for (const char* rport : {"9", "-1", "300000"}) {
+    SCOPED_TRACE(rport);
+    calls.clear();
+    f->Rport.Text = rport;
+    EXPECT_FALSE(f->KeyerDeviceOnKeyingPort());
+    f->SendChar1(20, 'E', 700, 1, 0, 0);
+    ASSERT_EQ(calls.size(), 1u) << "the library, with no keying line";
+    EXPECT_EQ(calls[0].portCode, 0);
+    EXPECT_FALSE(f->MSComm2.PortOpen());
+  }
+  f->Mode.Caption = "  CW";
+  f->Rport.Text = "12";
+  f->TuneIt.InputClick();
+  EXPECT_EQ(dialogs.prompts(), (std::vector<std::string>{"Please select a keyer port in the config setup."}));
+}
+
 // Code 253 on a serial line flips the DTR sense so the key stays down; on a parallel line
 // it is a plain dit.
 TEST_F(MorseEntry, DtrSense) {
