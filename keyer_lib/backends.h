@@ -45,6 +45,9 @@ class SerialLines {
   // The modem status in the original's bits: CTS 0x10, DSR 0x20, RI 0x40, DCD 0x80;
   // 0 when it cannot be read.
   virtual uint8_t ModemStatus(int handle) = 0;
+  // Why the last Open failed, for the operator ("COM3 (/dev/ttyS2): Permission denied
+  // ..."); "" when the backend cannot tell.
+  virtual std::string LastOpenFailure() const { return {}; }
 };
 
 // The sound card's wave-output volume (device 0): low word left, high word right.

@@ -1,4 +1,4 @@
-// The exports of libKVO32.so (Part 6.101), C linkage. The library's one state is made at
+// The exports of libKVO32.so, C linkage. The library's one state is made at
 // the first call, with the machine's backends, or the recording dry run when KVO32_RECORD
 // names a log file.
 #include "keyer_lib/kvo32.h"
@@ -79,6 +79,11 @@ struct Library {
       b.messages = &tee;
       keyer = std::make_unique<Keyer>(b);
     } else {
+      // a parallel port that cannot be used is said once, where the operator sees it
+      io.Log = [](const std::string& text) {
+        std::fprintf(stderr, "KVO32: %s\n", text.c_str());
+        Hook().Show(text);
+      };
       keyer = std::make_unique<Keyer>(Backends{&clock, &io, &serial, &mixer, &Hook()});
     }
   }

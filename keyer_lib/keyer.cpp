@@ -1,10 +1,12 @@
 #include "keyer_lib/keyer.h"
 
+#include <algorithm>
+
 namespace kvo32 {
 
 namespace {
 
-// Morse table of Part 6.101: "." dit, "-" dah.
+// The Morse table: "." dit, "-" dah.
 const char* const kLetters[26] = {".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
                                   ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
                                   "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
@@ -47,7 +49,7 @@ std::string ComNameOfPortCode(int16_t portCode) {
 
 Keyer::Keyer(const Backends& b) : b_(b) {}
 
-// ---------------------------------------------------------------- Part 6.101
+// ---------------------------------------------------------------- characters
 
 int32_t Keyer::SendChar(int16_t tone, int16_t speed, int16_t code, int16_t portCode, int16_t output,
                         int16_t scale, int16_t mode, int16_t dtrSense, int16_t paddlePort, int16_t paddleMode) {
@@ -59,7 +61,7 @@ int32_t Keyer::SendChar(int16_t tone, int16_t speed, int16_t code, int16_t portC
   const char* pattern = MorsePattern(code);
   const bool divides = pattern || paddleRun || code == kCodeSpace || code == kCodeDit || code == kCodeDah;
   // Every code but 255 divides by the speed: below 1 the call ends at once with nothing
-  // sent (design D7; the Part leaves this to the implementer).
+  // sent (design D7).
   if (divides && speed < 1) return paddleRun ? -1 : s_.SendResult;
 
   auto element = [&](int16_t t, int units, int16_t pm) {
@@ -103,7 +105,7 @@ int32_t Keyer::SetTone(int16_t tone, int16_t units, int16_t portCode, int16_t ou
   return 0;  // the element's value has no meaning
 }
 
-// ---------------------------------------------------------------- Part 6.102
+// ---------------------------------------------------------------- elements
 
 int64_t Keyer::ElementMs(int16_t units, int16_t scale) {
   // in double precision, in this order, truncated toward zero
@@ -171,16 +173,19 @@ void Keyer::KeyElement(int16_t tone, int16_t units, int16_t portCode, int16_t ou
     }
   }
 
-  // 5. serial straight-key hold
+  // 5. serial straight-key hold, while DSR stays closed and at most kStraightKeyHoldUs
   if (paddleMode == 3) {
     s_.DsrWaitPolls = 0;
+    const int64_t bound = b_.clock->NowUs() + kStraightKeyHoldUs;
     for (;;) {
       OpenPaddlePort(false, s_.PaddlePortName);
       uint8_t status = ReadModemStatus(s_.PaddlePortHandle);
       s_.DahPending = static_cast<int16_t>(status & kDsr);
       if (!(status & kDsr)) break;
-      if (++s_.DsrWaitPolls >= kDsrMaxPolls) break;
-      b_.clock->SleepUntilUs(b_.clock->NowUs() + kDsrPollUs);
+      ++s_.DsrWaitPolls;
+      const int64_t now = b_.clock->NowUs();
+      if (now >= bound) break;
+      b_.clock->SleepUntilUs(std::min(bound, now + kDsrPollUs));
     }
   }
 
@@ -227,7 +232,7 @@ void Keyer::WaitElement(int16_t units, int16_t portCode, int16_t paddlePort) {
   }
 }
 
-// ---------------------------------------------------------------- Part 6.103
+// ---------------------------------------------------------------- serial helpers and paddles
 
 void Keyer::OpenKeyerPort(bool release, const std::string& name, int16_t dtrSense) {
   if (name != s_.KeyerPortName) {
@@ -237,7 +242,7 @@ void Keyer::OpenKeyerPort(bool release, const std::string& name, int16_t dtrSens
     s_.KeyerPortHandle = b_.serial->Open(name, /*idleDtr=*/dtrSense != 0);
     s_.KeyerPortName = name;  // also after a failure: the message comes once per change
     s_.KeyerPortDropSense = -1;
-    if (s_.KeyerPortHandle == 0) b_.messages->Show("Unable to open Keyer Port");
+    if (s_.KeyerPortHandle == 0) b_.messages->Show(WithReason("Unable to open Keyer Port"));
   }
   if (s_.KeyerPortHandle == 0) return;
   // Closing (or the process ending) should leave the released level: drop DTR on close
@@ -258,10 +263,15 @@ void Keyer::OpenPaddlePort(bool release, const std::string& name) {
   s_.PaddlePortHandle = b_.serial->Open(name, /*idleDtr=*/!release);
   if (s_.PaddlePortHandle == 0) {
     s_.PaddlePortFailed = true;
-    b_.messages->Show("Unable to open Paddle Port");
+    b_.messages->Show(WithReason("Unable to open Paddle Port"));
     return;
   }
   b_.serial->SetDtr(s_.PaddlePortHandle, !release);
+}
+
+std::string Keyer::WithReason(const std::string& text) const {
+  const std::string why = b_.serial->LastOpenFailure();
+  return why.empty() ? text : text + "\n" + why;
 }
 
 uint8_t Keyer::ReadModemStatus(int handle) { return handle == 0 ? 0 : b_.serial->ModemStatus(handle); }

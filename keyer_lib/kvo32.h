@@ -1,10 +1,10 @@
-/* The keying library KVO32 (libKVO32.so): its C exports (Part 6.101).
+/* The keying library KVO32 (libKVO32.so): its C exports.
  *
  * SendChar and SetTone take 32-bit slots of which only the low 16 bits are read, as signed
  * 16-bit integers (argument 11 of SendChar is never read); the result is a 32-bit value of
  * which callers keep the low 16 bits. Every call blocks until its work is over.
  *
- * Besides the two exports of the Part, the library offers KVO32_SetMessageHook: the
+ * Besides SendChar and SetTone, the library offers KVO32_SetMessageHook: the
  * library shows its message boxes ("Unable to open Keyer Port", "Unable to open Paddle
  * Port") through the hook the program registers; without one they go to stderr.
  *

@@ -31,6 +31,7 @@ int OsCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int OsCalls::TcGetAttr(int fd, termios* t) { return ::tcgetattr(fd, t); }
 int OsCalls::TcSetAttr(int fd, const termios* t) { return ::tcsetattr(fd, TCSANOW, t); }
 std::string OsCalls::LastError() { return std::strerror(errno); }
+int OsCalls::LastErrno() { return errno; }
 
 // ---------------------------------------------------------------- clock
 
@@ -184,28 +185,37 @@ PosixSerialLines::PosixSerialLines(OsCalls& os, std::function<std::string(const 
   if (!devicePath_) devicePath_ = [](const std::string& name) { return ComDevicePath(name); };
 }
 
+void PosixSerialLines::Failed(std::string why) {
+  lastFailure_ = why;
+  (Log ? Log : ToStderr)(why);
+}
+
 int PosixSerialLines::Open(const std::string& name, bool idleDtr) {
-  auto log = Log ? Log : ToStderr;
+  lastFailure_.clear();
   const std::string path = devicePath_(name);
   if (path.empty()) {
-    log(name + ": not a serial port name");
+    Failed(name + ": not a serial port name");
     return 0;
   }
   int fd = os_.Open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    log(name + " (" + path + "): " + os_.LastError());
+    const int err = os_.LastErrno();
+    std::string why = name + " (" + path + "): " + os_.LastError();
+    if (err == EACCES || err == EPERM)
+      why += " (serial ports need membership of the group that owns the device, usually \"dialout\")";
+    Failed(why);
     return 0;
   }
   termios t{};
   if (os_.TcGetAttr(fd, &t) != 0) {
-    log(name + " (" + path + "): not a serial device");
+    Failed(name + " (" + path + "): not a serial device");
     os_.Close(fd);
     return 0;
   }
   // Refuse a port that the program (or another program) holds; check before touching any
   // line, so that someone else's port is left as it is.
   if (os_.Flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    log(name + " (" + path + "): in use");
+    Failed(name + " (" + path + "): in use by another program or port");
     os_.Close(fd);
     return 0;
   }

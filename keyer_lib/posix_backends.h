@@ -40,8 +40,9 @@ class OsCalls {
   virtual int Flock(int fd, int operation);
   virtual int TcGetAttr(int fd, termios* t);
   virtual int TcSetAttr(int fd, const termios* t);
-  // errno of the last failed call, as text.
+  // errno of the last failed call, as text and as its number.
   virtual std::string LastError();
+  virtual int LastErrno();
 };
 
 class SteadyClock : public Clock {
@@ -96,11 +97,14 @@ class PosixSerialLines : public SerialLines {
   void SetDtr(int handle, bool on) override;
   void DropLinesOnClose(int handle, bool drop) override;
   uint8_t ModemStatus(int handle) override;
+  std::string LastOpenFailure() const override { return lastFailure_; }
 
   std::function<void(const std::string&)> Log;  // default stderr
 
  private:
+  void Failed(std::string why);
   OsCalls& os_;
+  std::string lastFailure_;
   std::function<std::string(const std::string&)> devicePath_;
 };
 

@@ -1,6 +1,7 @@
 // The keyer device on MSComm2: opening it, its host-mode start-up, the byte builder every
 // command goes through, the receive path (status and relay) and the speed and rig-port
 // boxes' commands.
+#include <algorithm>
 #include <cctype>
 
 #include "keying/keying.h"
@@ -8,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
+#include "ports/rig_speed_f.h"
 
 namespace keying {
 
@@ -76,6 +78,10 @@ void Keying::SendKeyer(std::initializer_list<const char*> hexPieces) {
 }
 
 void Keying::OpenPort(double port) {
+  // a character typed while the exchange yields finds the port open and goes out; it never
+  // starts a second exchange
+  if (OpenPortActive) return;
+  FlagScope active(OpenPortActive);
   auto& c = F().MSComm2;
   if (c.PortOpen()) c.PortOpen(false);
   c.RThreshold(1);
@@ -86,7 +92,7 @@ void Keying::OpenPort(double port) {
   c.RTSEnable(false);
   c.DTREnable(true);
   if (!c.PortOpen(true)) {
-    ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbOKOnly);
+    ui::MsgBox("Unable to open port. Possible Conflict." + Why(c), ui::vbOKOnly);
     return;
   }
   InitWinkey();
@@ -110,10 +116,42 @@ void Keying::InitComm1(std::string_view) {
                ui::vbOKOnly);
 }
 
+Keying::KeyerPage Keying::KeyerPageSettings() {
+  KeyerPage k;
+  // reading the port settings window loads it, hidden, with its rig.ini settings
+  auto& w = ui::Forms::get<ports::RigSpeedF>();
+  const std::string mode = vb::UCase(vb::Trim(w.KEYMODEx.Text()));
+  if (mode == "IAMBIC A") k.mode = 0x10;
+  else if (mode == "ULTIMATIC") k.mode = 0x20;
+  else if (mode == "SEMI-AUTOMATIC") k.mode = 0x30;
+  if (w.RevPaddlex.Value() == 1) k.mode |= 0x08;  // paddle swap
+  const std::string pin5 = vb::UCase(vb::Trim(w.PIN5x.Text()));
+  if (pin5 == "SIDE TONE") {
+    // the tones are listed in the keyer's own order, 1 (highest) to 10
+    const int index = w.SideToneF.ListIndex();
+    uint8_t tone = static_cast<uint8_t>(index >= 0 && index < 10 ? index + 1 : 8);
+    if (w.PaddleOnly.Value() == 1) tone |= 0x80;
+    k.sideTone = tone;
+    k.pins |= 0x02;
+  } else if (pin5 == "PTT") {
+    k.pins |= 0x01;
+  }
+  // times and compensation as the window states them, 0..250
+  auto byte = [](const std::string& text) {
+    const double v = vb::Int(vb::Val(text));
+    return static_cast<uint8_t>(std::clamp(v, 0.0, 250.0));
+  };
+  k.lead = byte(w.PTTLead.Text());
+  k.tail = byte(w.PTTtail.Text());
+  k.compensation = byte(w.KeyingCompx.Text());
+  return k;
+}
+
 void Keying::InitWinkey() {
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   auto& c = f.MSComm2;
+  const long long seen = KeyerBytesSeen;
   // null commands, then the echo test with "A"
   SendKeyer({"13", "13", "13", "00", "04", "41"});
   if (c.InBufferCount() == 0) clk::DoEvents();
@@ -126,21 +164,35 @@ void Keying::InitWinkey() {
              "06", "FF", "07", "15"});
   clk::DoEvents();
   if (!me) return;
-  // no side-tone command: the pin-5 function is not "SIDE TONE"
+  const KeyerPage page = KeyerPageSettings();
+  auto out = [&](std::initializer_list<int> bytes) {
+    if (!c.PortOpen()) return;
+    std::string b;
+    for (int v : bytes) b += Converthex1(vb::Hex(v));
+    c.Output(b);
+  };
+  if (page.sideTone) out({0x01, *page.sideTone});
   if (c.PortOpen()) {
     const auto speed = vb::CLng(vb::Val(f.CWSpeed.Text()));
     c.Output(Converthex1("02") + Converthex1(vb::Hex(speed ? *speed : 0)));
   }
-  // mode, PTT lead-in and tail, key compensation; the pin configuration keeps the
-  // defaults' value (no unframed byte goes to the keyer)
-  SendKeyer({"0E", "00"});
-  SendKeyer({"04", "00", "00"});
-  SendKeyer({"11", "00"});
-  if (c.PortOpen() && c.InBufferCount() > 0) c.Input();
+  out({0x0E, page.mode});
+  out({0x04, page.lead, page.tail});
+  out({0x11, page.compensation});
+  out({0x09, page.pins});
+  if (c.PortOpen() && c.InBufferCount() > 0) KeyerBytesSeen += static_cast<long long>(c.Input().size());
   const double rigPort = vb::Val(f.Rport.Text());
   if (rigPort == WINKEY1) SendKeyer({"1D", "00"});
   if (rigPort == WINKEY2) SendKeyer({"1D", "01"});
   SendKeyer({"05", "05", "32", "00"});  // speed pot: minimum 5, range 50
+
+  // the echo, the version and the speed pot come back at once from a keyer that is there
+  if (!c.PortOpen() || KeyerBytesSeen != seen) return;
+  clk::WaitUntil([&] { return !me || !f.MSComm2.PortOpen() || KeyerBytesSeen != seen; }, kKeyerAnswerWait);
+  if (!me || !c.PortOpen() || KeyerBytesSeen != seen) return;
+  ui::MsgBox("The keyer on COM" + std::to_string(c.CommPortNumber()) + " (" + c.Device() +
+                 ") does not answer. Is it connected and switched on?",
+             ui::vbOKOnly);
 }
 
 void Keying::MSComm2_OnComm() {
@@ -157,11 +209,13 @@ void Keying::KeyBack() {
   auto& c = f.MSComm2;
   c.InputLen(0);
   std::string text;
-  while (c.InBufferCount() > 0) {
+  // a keyer that floods the line is read a batch at a time; the rest raises the next event
+  while (c.InBufferCount() > 0 && text.size() < static_cast<size_t>(kKeyBackBatch)) {
     std::string got = c.Input();
     if (got.empty()) break;
     text += got;
   }
+  KeyerBytesSeen += static_cast<long long>(text.size());
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
     if (b == 0xC4) KeyerIdle = false;
@@ -169,6 +223,19 @@ void Keying::KeyBack() {
   }
   if (f.CandyButton1(5).ColorButtonUp() == f.LitColor && f.MSComm4.PortOpen() && !text.empty())
     f.MSComm4.Output(text);
+}
+
+void Keying::MSComm2_OnLost() {
+  auto& f = F();
+  const std::string why = f.MSComm2.LastError();
+  f.MsgArea.Text = "Keyer port lost" + (why.empty() ? std::string() : ": " + why);
+  // the keyer lets its key go when its host goes; the panel shows that
+  if (KeyDownHeld) {
+    KeyDownHeld = false;
+    f.XmitDot1.Visible = false;
+    f.TuneIt.ColorButtonUp = f.UnlitColor;
+  }
+  KeyerSending = false;
 }
 
 void Keying::CWSpeed_Change() {

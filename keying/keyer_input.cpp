@@ -38,6 +38,13 @@ void Keying::OpenLink(comm::CommPort& port, int number) {
   port.PortOpen(true);
 }
 
+std::string Keying::Why(const comm::CommPort& port) {
+  std::string why = port.LastError();
+  if (port.LastOpenError() == comm::OpenError::NoPermission)
+    why += (why.empty() ? "" : " ") + std::string("(serial ports need membership of the group \"dialout\")");
+  return why.empty() ? why : "\n" + port.Device() + ": " + why;
+}
+
 void Keying::InitComm3(std::string_view) {
   auto& f = F();
   if (vb::UCase(f.RigName) == "NONE" || f.WinkeyInPort == 0 || f.WinkeyInPort == 8 || !f.Visible()) return;
@@ -50,7 +57,7 @@ void Keying::InitComm3(std::string_view) {
   const std::string text = "Unable to open WINKEY INPUT port " + std::to_string(f.WinkeyInPort) + ". Possible Conflict.";
   if (text == shown) return;  // said once until the port opens again
   shown = text;
-  ui::MsgBox(text, ui::vbOKOnly);
+  ui::MsgBox(text + Why(f.MSComm4), ui::vbOKOnly);
 }
 
 void Keying::MSComm4_OnComm() {
@@ -58,6 +65,12 @@ void Keying::MSComm4_OnComm() {
     if (F().MSComm4.CommEvent() == comm::comEvReceive) GetWInkey();
   } catch (const std::exception&) {
   }
+}
+
+void Keying::MSComm4_OnLost() {
+  auto& f = F();
+  const std::string why = f.MSComm4.LastError();
+  f.MsgArea.Text = "Keyer input port lost" + (why.empty() ? std::string() : ": " + why);
 }
 
 void Keying::GetWInkey() {
@@ -68,7 +81,8 @@ void Keying::GetWInkey() {
   auto& in = f.MSComm4;
   in.InputLen(0);
   std::string batch;
-  while (in.InBufferCount() > 0) {
+  // a client that floods the line is read a batch at a time; the rest raises the next event
+  while (in.InBufferCount() > 0 && batch.size() < static_cast<size_t>(kKeyBackBatch)) {
     std::string got = in.Input();
     if (got.empty()) break;
     batch += got;

@@ -91,10 +91,11 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
         if (!me) return;
       }
       if (code == 253) {
-        if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("01"));
+        const bool written = port.PortOpen() && port.Output(Converthex1("0B") + Converthex1("01"));
         clk::DoEvents();
         if (!me) return;
-        KeyDownHeld = true;
+        // a key-down that never reached the keyer (its line went away) holds nothing
+        KeyDownHeld = written && port.PortOpen();
       } else if (KeyDownHeld) {
         KeyDownHeld = false;
         if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("00"));
@@ -128,15 +129,18 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
     // without a keying line the library keys nothing; only its speaker and sound-card
     // outputs would still be heard
     if (call.portCode == 0 && call.output != 1 && call.output != 32) return;
+    // every code but 255 divides the element lengths by the speed
+    if (call.speed < 1 && call.code != 255) return;
     std::string error;
     if (!LibrarySendChar()(call, error)) throw std::runtime_error(error);
   } catch (const std::exception& e) {
     const std::string description = e.what();
     ui::MsgBox(description);
-    if (vb::InStr(vb::UCase(description), "KVO32.DLL") > 0)
-      ui::MsgBox(
-          "Most likely the previous error was caused because of missing ntportdrv. Please download and execute "
-          "NTPortDrvSetup.exe from the website");
+    // the library itself could not be used: say where it belongs and what keying needs
+    if (vb::InStr(vb::UCase(description), "KVO32") > 0)
+      ui::MsgBox(std::string("Most likely the keying library ") + Kvo32::kFileName +
+                 " is missing: it belongs in the program's folder. Keying lines also need access to their "
+                 "devices: serial ports through the group dialout, parallel ports through the group lp.");
   }
 }
 
@@ -195,6 +199,9 @@ void Keying::WireKeying() {
   f.MSComm2.OnComm.set([this] { MSComm2_OnComm(); });
   f.MSComm3.OnComm.set([this] { MSComm3_OnComm(); });
   f.MSComm4.OnComm.set([this] { MSComm4_OnComm(); });
+  f.MSComm2.OnLost.set([this] { MSComm2_OnLost(); });
+  f.MSComm3.OnLost.set([this] { MSComm3_OnLost(); });
+  f.MSComm4.OnLost.set([this] { MSComm4_OnLost(); });
 }
 
 }  // namespace keying

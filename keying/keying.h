@@ -40,8 +40,9 @@ class Keying {
   // The single Morse entry: speed, character code, tone (Hz), output, mode and scale
   // default. With the keyer device on the current keying port the character goes to it as
   // one byte (code 253 holds the key down, the next call lets it up instead of sending);
-  // otherwise the keying library keys it on the keying line. Code 60 ("<") sends nothing.
-  // Failures are reported in a message box and the character is lost.
+  // otherwise the keying library keys it on the keying line. Code 60 ("<") sends nothing,
+  // and a speed below 1 reaches the library only with code 255 (which does not divide by
+  // it). Failures are reported in a message box and the character is lost.
   void SendChar1(double speed, double code, double tone, double output, double mode, double scale);
   // KeyingPortCode of a keying line ("LPT1" 1, "COM4" 26, "NONE" 0 ...; exact case).
   static int16_t KeyingPortCode(std::string_view keyingLine);
@@ -58,14 +59,27 @@ class Keying {
   // not hexadecimal gives nothing).
   std::string Converthex1(std::string hex);
   // Opens MSComm2 on COM `port` (RTS off, DTR on, input length 255) and runs the keyer's
-  // start-up exchange; "Unable to open port. Possible Conflict." when it does not open.
+  // start-up exchange; "Unable to open port. Possible Conflict." (and why) when it does
+  // not open. A call while an exchange runs does nothing.
   void OpenPort(double port);
   // Opens MSComm2 on the keying port of the current rig port when that is "COM1".."COM8"
   // (RTS on, DTR off, input length 1), without any exchange. Nothing for the rig "NONE",
   // a hidden main window or rig port "0".
   void InitComm1(std::string_view unused = {});
-  // The keyer's start-up exchange (host open, defaults, speed, outputs, speed pot).
+  // The keyer's start-up exchange (host open, defaults, speed, the keyer page's settings,
+  // outputs, speed pot). A keyer that sends nothing back within kKeyerAnswerWait is
+  // reported.
   void InitWinkey();
+  static constexpr double kKeyerAnswerWait = 1.0;  // seconds
+  // The settings of the port settings window's keyer page as the keyer takes them.
+  struct KeyerPage {
+    uint8_t mode = 0;                  // 0E: keying mode and paddle swap
+    std::optional<uint8_t> sideTone;   // 01: only when pin 5 is the side tone
+    uint8_t lead = 0, tail = 0;        // 04: PTT lead-in and tail, 10 ms units
+    uint8_t compensation = 0;          // 11: ms
+    uint8_t pins = 0x5C;               // 09: pin configuration
+  };
+  KeyerPage KeyerPageSettings();
   // The COM number of the keying port of a rig port ("COM3" gives 3); 0 for "LPT1",
   // "LPT2", "NONE", other texts and rig ports outside 0..8.
   int KeyerPortNumber(int rigPort);
@@ -74,9 +88,13 @@ class Keying {
   // The keyer-device test: the keying port of the current rig port is a COM port whose
   // device in the port settings window reads "WINKEY" (any case).
   bool KeyerDeviceOnKeyingPort();
-  // Receive event of MSComm2 and the receive path: keyer status, relay to MSComm4.
+  // Receive event of MSComm2 and the receive path: keyer status, relay to MSComm4. One
+  // event reads at most kKeyBackBatch bytes; the rest comes with the next event.
   void MSComm2_OnComm();
   void KeyBack();
+  static constexpr int kKeyBackBatch = 4096;
+  // The keyer's port went away: said in the message area; a held key is let go.
+  void MSComm2_OnLost();
   // Speed box: 02 and the speed to the keyer device; tooltip "CW Speed".
   void CWSpeed_Change();
   void CWSpeed_MouseMove(int Button, int Shift, float X, float Y);
@@ -90,6 +108,7 @@ class Keying {
   // main window; "Unable to open WINKEY INPUT port n. Possible Conflict." on failure.
   void InitComm3(std::string_view unused = {});
   void MSComm4_OnComm();
+  void MSComm4_OnLost();
   // The relay: a client's bytes to the keyer device while CandyButton1(5) is lit, its
   // readable characters to the local side tone, its speed commands into CWSpeed.
   void GetWInkey();
@@ -104,9 +123,10 @@ class Keying {
   // until the port opens again).
   void InitComm2(std::string_view unused = {});
   void MSComm3_OnComm();
-  // Reads the waiting requests into RcvBuffer and, while CandyButton1(9) or (5) is lit,
-  // answers and obeys them.
+  // Reads the waiting requests into the link's own buffer LinkBuffer (at most 255
+  // characters are kept) and, while CandyButton1(9) or (5) is lit, answers and obeys them.
   void GetDatax(std::string_view unused = {});
+  void MSComm3_OnLost();
   // Writes the answer of a request kind ("FA", "FB", "IF"; others nothing) with the
   // displayed frequency to MSComm3 while a link button is lit.
   void SendFreqx(std::string& kind);
@@ -114,6 +134,13 @@ class Keying {
   static std::string AnswerFor(std::string_view kind, double khz);
   // The displayed frequency (kHz) as 11 digits of Hz.
   static std::string FrequencyDigits(double khz);
+  // A frequency a peer may put into the display: 1 kHz up to below 10 GHz.
+  static bool PeerFrequency(double khz) { return khz >= 1 && khz < 10000000; }
+  // Requests of the emulated-rig peer waiting to be decoded (never the rig's replies).
+  std::string LinkBuffer;
+  static constexpr long long kLinkBufferCap = 255;
+  // Decoding failures of the link, shown in the serial monitor at most once a second.
+  int LinkFailures = 0;
   static int HiByte(int32_t n) { return static_cast<int>((static_cast<uint32_t>(n) & 0xFF00u) >> 8); }
   static int LoByte(int32_t n) { return static_cast<int>(static_cast<uint32_t>(n) & 0xFFu); }
 
@@ -134,6 +161,8 @@ class Keying {
   bool KeyerIdle = false;     // from the keyer device's status bytes
   bool KeyDownHeld = false;   // the keyer device holds the key down (code 253)
   bool KeyBackActive = false, GetWInkeyActive = false;  // re-entry guards of the two relays
+  bool OpenPortActive = false;  // the keyer's start-up exchange runs
+  long long KeyerBytesSeen = 0;  // bytes received from the keyer device
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
   int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
   std::shared_ptr<SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
@@ -143,9 +172,15 @@ class Keying {
 
  private:
   static void OpenLink(comm::CommPort& port, int number);
+  // Why a port did not open, as a line to add to a message ("" when it does not say); a
+  // device the user may not open names the group that gives access.
+  static std::string Why(const comm::CommPort& port);
   bool LinkLit();
   void DecodeRequests();
   void ShowRequestedFrequency(const std::string& khz);
+  void CapLinkBuffer();
+  void LinkFailure(const std::string& what);
+  double linkFailureShownAt_ = -1e9;
   void SendKeyer(std::initializer_list<const char*> hexPieces);
   std::string linkFailure_[2];  // last open failure shown for MSComm3 / MSComm4
 };

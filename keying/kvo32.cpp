@@ -24,7 +24,7 @@ Kvo32::Kvo32(std::string fileName, std::vector<std::filesystem::path> folders, b
 
 Kvo32::~Kvo32() {
   // Take the hook back if it is ours; the library itself stays loaded (its ports stay open
-  // until the process ends, Part 6.103).
+  // until the process ends).
   if (setHook_) reinterpret_cast<KVO32_SetMessageHookFn>(setHook_)(nullptr, nullptr);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The program's side of the keying library KVO32 (Part 6.101, "Binding"): libKVO32.so is
+// The program's side of the keying library KVO32: libKVO32.so is
 // loaded and its export SendChar looked up by name at the first call of SendChar, first
 // next to the program's executable, then along the system's library path. A missing
 // library or entry point is not a crash: the call returns no result and Error() describes
-// it (the text names "KVO32", for the caller's error report, Part 7.101). Every call
+// it (the text names "KVO32", for SendChar1's error report). Every call
 // tries to bind again until the library is found; once bound it stays bound (the library
 // keeps its ports open for the life of the process and is never unloaded).
 //
@@ -32,7 +32,7 @@ class Kvo32 {
   Kvo32(const Kvo32&) = delete;
   Kvo32& operator=(const Kvo32&) = delete;
 
-  // SendChar of the library (Part 6.101): tone, speed, character code, KeyingPortCode,
+  // SendChar of the library: tone, speed, character code, KeyingPortCode,
   // output, scale, mode, DTR sense, paddle port, paddle mode and a value the library never
   // reads. The low 16 bits of the library's result, or nullopt when the library or its
   // entry point cannot be found (see Error()). Blocks until the character is sent.

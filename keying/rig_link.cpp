@@ -1,7 +1,8 @@
 // The emulated Kenwood rig on MSComm3: a skimmer or logger on a virtual serial port asks
 // for the frequency ("FA;", "FB;", "IF;"), sets it ("FA" with eleven digits) and switches
-// the transmitter ("TX;", "RX;"). Requests are decoded in RcvBuffer, the text the rig
-// port's replies collect in, so the Kenwood reply forms found there are applied as well.
+// the transmitter ("TX;", "RX;"). The peer's requests collect in the link's own buffer
+// (never mixed with the rig's replies); the Kenwood value and meter forms found there are
+// applied as the rig's reply parser would apply them.
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -54,7 +55,7 @@ void Keying::InitComm2(std::string_view) {
   const std::string text = "Unable to open N1MM/CWSkimmer port " + std::to_string(f.CWSKIMMER) + ". Possible Conflict.";
   if (text == shown) return;
   shown = text;
-  ui::MsgBox(text, ui::vbOKOnly);
+  ui::MsgBox(text + Why(f.MSComm3), ui::vbOKOnly);
 }
 
 void Keying::MSComm3_OnComm() {
@@ -70,35 +71,58 @@ void Keying::GetDatax(std::string_view) {
   auto& port = f.MSComm3;
   try {
     port.InputLen(255);
-    // a request gets about 100 ms to arrive whole
+    // a request gets about 100 ms to arrive whole (a full read needs no wait)
     for (int round = 0; round < 10; ++round) {
-      if (port.InBufferCount() == 0) continue;
+      const int waiting = port.InBufferCount();
+      if (waiting == 0 || waiting >= 255) continue;
       clk::Wait(0.01);
       if (!me) return;
     }
-    std::string request = port.InBufferCount() > 0 ? port.Input() : std::string();
+    const std::string request = port.InBufferCount() > 0 ? port.Input() : std::string();
 
-    // the cluster terminal shows the traffic when it is set to use the rig's link
+    // the cluster terminal shows the traffic when it is set to use the rig's link; what it
+    // hands back is its own text, not the peer's
     auto& cluster = ui::Forms::get<cluster::CommForm>();
-    if (cluster.Visible() && cluster.UseRig.Value() == 1) cluster.DisplayRCV(request);
+    if (cluster.Visible() && cluster.UseRig.Value() == 1) {
+      std::string shown = request;
+      cluster.DisplayRCV(shown);
+    }
     if (!me) return;
 
-    if (f.EmulatedRigEnabled) f.RcvBuffer += request;
-    if (!LinkLit()) {
-      // unanswered requests do not pile up without end
-      if (Len(f.RcvBuffer) > 255) f.RcvBuffer = Mid(f.RcvBuffer, 70, 255);
-      return;
-    }
+    if (f.EmulatedRigEnabled) LinkBuffer += request;
+    CapLinkBuffer();
+    if (!LinkLit()) return;
     DecodeRequests();
+    if (!me) return;
+    CapLinkBuffer();
   } catch (const std::exception& e) {
-    if (me) ui::MsgBox(e.what());
+    if (me) LinkFailure(e.what());
   }
+}
+
+void Keying::CapLinkBuffer() {
+  if (Len(LinkBuffer) > kLinkBufferCap) LinkBuffer = Mid(LinkBuffer, 70, kLinkBufferCap);
+}
+
+void Keying::LinkFailure(const std::string& what) {
+  ++LinkFailures;
+  const double now = clk::Monotonic();
+  if (now - linkFailureShownAt_ < 1.0) return;
+  linkFailureShownAt_ = now;
+  if (auto* monitor = ui::Forms::find<rig::DebugFormF>(); monitor && monitor->Visible())
+    monitor->DisplayRCV("[emulated rig link: " + what + "]\r\n");
+}
+
+void Keying::MSComm3_OnLost() {
+  auto& f = F();
+  const std::string why = f.MSComm3.LastError();
+  f.MsgArea.Text = "Emulated rig port lost" + (why.empty() ? std::string() : ": " + why);
 }
 
 void Keying::ShowRequestedFrequency(const std::string& khz) {
   auto& f = F();
-  // only a frequency goes into the display (the buffer may hold other replies' bytes)
-  if (!rig::replies::FrequencyDigits(vb::Trim(khz))) return;
+  // only a frequency the band logic can take goes into the display
+  if (!rig::replies::FrequencyDigits(vb::Trim(khz)) || !PeerFrequency(vb::Val(khz))) return;
   ui::FormRef<mainwin::RigForm> me(&f);
   const std::string before = f.FreqDisp.Text();
   const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
@@ -114,7 +138,7 @@ void Keying::ShowRequestedFrequency(const std::string& khz) {
 void Keying::DecodeRequests() {
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
-  std::string& b = f.RcvBuffer;
+  std::string& b = LinkBuffer;
   auto has = [&](std::string_view s) { return InStr(b, s) > 0; };
   auto find = [&](std::string_view s) { return InStr(b, s); };
   auto at = [&](long long i) { return Mid(b, i, 1); };
@@ -166,8 +190,7 @@ void Keying::DecodeRequests() {
     f.SliderEchoLock = false;
   }
 
-  // 2. no slider reply is awaited any more
-  f.PendingSliderId.clear();
+  // (the rig's awaited reply kinds are left alone: the peer's requests are not rig replies)
 
   // 3. the power-on text (only while the serial monitor is shown)
   const std::string& on = f.RigDef.PowerOnText;
@@ -266,7 +289,6 @@ void Keying::DecodeRequests() {
       ShowRequestedFrequency(vb::CStr(Number(s)));
       if (!me) return;
     }
-    f.ReplySpec.Kind.clear();
     if (const long long p = find("FA"); p > 0) {
       b.replace(static_cast<size_t>(p - 1), 2, "00");
       if (has("FA")) cutAt("FA");
@@ -292,7 +314,8 @@ void Keying::DecodeRequests() {
     tail(find("FB") + 14, 255);
     s = Left(s, 8) + "." + Mid(s, 9);
     if (InStr(s, ";") == 0) {
-      ShowRequestedFrequency(vb::Trim(vb::Right(s, 9)));
+      // nine characters hold frequencies below 100 MHz; above, the whole number
+      ShowRequestedFrequency(Number(s) < 100000 ? vb::Trim(vb::Right(s, 9)) : vb::CStr(Number(s)));
       if (!me) return;
     }
     if (const long long p = find("FB"); p > 0) {

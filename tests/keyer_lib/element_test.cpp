@@ -1,4 +1,4 @@
-// Part 6.102: one element: port-write order, keying lines, data lines, tones, the wait.
+// One element: port-write order, keying lines, data lines, tones, the wait.
 #include <gtest/gtest.h>
 
 #include "tests/keyer_lib/keyer_fixture.h"

@@ -1,4 +1,4 @@
-// Part 6.103: the serial helpers, the four paddle runs and the two paddle memories.
+// The serial helpers, the four paddle runs and the two paddle memories.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,14 +191,43 @@ TEST_F(PaddleTest, StraightKeyHoldsWhileDsrIsClosedThenADit) {
   EXPECT_EQ(Texts({"dtr COM1 0"}).size(), 2u) << "the silence releases the line once more";
 }
 
-TEST_F(PaddleTest, StraightKeyHoldIsBounded) {
+// A clock whose sleeps end late, as a loaded machine's do.
+class LateClock : public Clock {
+ public:
+  LateClock(RecordingBackend& rec, int64_t lateUs) : rec_(rec), late_(lateUs) {}
+  int64_t NowUs() override { return rec_.NowUs(); }
+  void SleepUntilUs(int64_t t) override { rec_.SleepUntilUs(t + late_); }
+
+ private:
+  RecordingBackend& rec_;
+  int64_t late_;
+};
+
+// A stuck DSR holds the key for the bound in elapsed time, however slowly the polls come,
+// and then the key comes up.
+TEST_F(PaddleTest, StraightKeyHoldIsBoundedByElapsedTime) {
   rec.recordReads = false;
   rec.modemInput = [](const std::string&, int64_t) -> uint8_t { return 0x20; };  // stuck
-  EXPECT_EQ(keyer.SendChar(700, 20, 248, 3, 0, 7000, 0, 0, 2, 0), 99);
-  EXPECT_EQ(keyer.State().DsrWaitPolls, kDsrMaxPolls);
-  auto downs = KeyDowns("COM1");
-  ASSERT_EQ(downs.size(), 1u);
-  EXPECT_EQ(downs[0].second, ((kDsrMaxPolls - 1) * kDsrPollUs + 58 * ms) / ms);  // about 20 s
+  for (int64_t late : {int64_t{0}, int64_t{200}, int64_t{5000}}) {
+    SCOPED_TRACE(late);
+    RecordingBackend r;
+    r.recordReads = false;
+    r.modemInput = rec.modemInput;
+    LateClock clock(r, late);
+    Backends b = r.backends();
+    b.clock = &clock;
+    Keyer k(b);
+    EXPECT_EQ(k.SendChar(700, 20, 248, 3, 0, 7000, 0, 0, 2, 0), 99);
+    auto downs = test::KeyDowns(r, "COM1");
+    ASSERT_EQ(downs.size(), 1u) << "held once, then released";
+    // the bound, at most one late poll beyond it, then the 58 ms dit
+    EXPECT_GE(downs[0].second, (kStraightKeyHoldUs + 58 * ms) / ms);
+    EXPECT_LE(downs[0].second, (kStraightKeyHoldUs + kDsrPollUs + 2 * late + 58 * ms) / ms);
+    EXPECT_FALSE(r.dtr["COM1"]) << "the line is released at the end";
+    if (late == 0) {
+      EXPECT_EQ(k.State().DsrWaitPolls, kStraightKeyHoldUs / kDsrPollUs + 1);
+    }
+  }
 }
 
 TEST_F(PaddleTest, StraightKeyWithoutDsrOrPortEndsAtOnce) {

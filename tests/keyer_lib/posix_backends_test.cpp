@@ -33,6 +33,7 @@ class FakeOs : public OsCalls {
   std::set<std::string> refuseClaim;       // PPCLAIM fails
   std::set<std::string> refuseTone;        // KIOCSOUND fails
   std::set<std::string> notTty, locked;    // tcgetattr fails; flock fails
+  std::set<std::string> denied;            // open fails with EACCES
   std::map<int, unsigned char> readValue;  // answer to PPRDATA/PPRSTATUS/PPRCONTROL by fd
   int modemBits = 0;
   bool modemFails = false;
@@ -46,6 +47,7 @@ class FakeOs : public OsCalls {
   }
   int Open(const std::string& path, int flags) override {
     calls.push_back("open " + path + ((flags & O_NOCTTY) ? " noctty" : "") + ((flags & O_NONBLOCK) ? " nonblock" : ""));
+    if (denied.count(path)) return errno = EACCES, -1;
     auto it = devices.find(path);
     if (it == devices.end()) {
       errno = ENOENT;
@@ -278,6 +280,39 @@ TEST(PosixSerialLines, OpenFailures) {
                                "open /dev/xCOM2 noctty nonblock", "flock /dev/xCOM2", "close /dev/xCOM2"}));
   ASSERT_EQ(log.size(), 3u);
   EXPECT_NE(log[2].find("in use"), std::string::npos);
+  EXPECT_EQ(s.LastOpenFailure(), log[2]) << "the reason of the last failure is kept for the message box";
+  // a device the user may not open names the group that gives access
+  os.denied = {"/dev/xCOM4"};
+  EXPECT_EQ(s.Open("COM4", false), 0);
+  EXPECT_NE(s.LastOpenFailure().find("COM4 (/dev/xCOM4)"), std::string::npos) << s.LastOpenFailure();
+  EXPECT_NE(s.LastOpenFailure().find("dialout"), std::string::npos) << s.LastOpenFailure();
+  os.devices["/dev/xCOM5"] = 7;
+  EXPECT_GT(s.Open("COM5", false), 0);
+  EXPECT_EQ(s.LastOpenFailure(), "") << "cleared by a good open";
+}
+
+// The library's message for a keying port it may not open says which device and why.
+TEST(PosixSerialLines, KeyerMessageNamesTheDeviceAndTheGroup) {
+  FakeOs os;
+  os.denied = {"/dev/xCOM3"};
+  PosixSerialLines serial = Serial(os);
+  serial.Log = [](const std::string&) {};
+  struct Clock0 : Clock {
+    int64_t t = 0;
+    int64_t NowUs() override { return t; }
+    void SleepUntilUs(int64_t u) override { t = u; }
+  } clock;
+  PosixIoPorts io(os);
+  NullMixer mixer;
+  struct Shown : Messages {
+    Strings texts;
+    void Show(std::string_view t) override { texts.emplace_back(t); }
+  } messages;
+  Keyer k({&clock, &io, &serial, &mixer, &messages});
+  k.SendChar(700, 20, 'E', 5, 0, 7000, 0, 0, 0, 0);  // keying line COM3
+  ASSERT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.texts[0].rfind("Unable to open Keyer Port\nCOM3 (/dev/xCOM3): ", 0), 0u) << messages.texts[0];
+  EXPECT_NE(messages.texts[0].find("dialout"), std::string::npos);
 }
 
 TEST(PosixSerialLines, ModemStatusBits) {

@@ -1,4 +1,4 @@
-// Part 6.101: SendChar's dispatch, the Morse table, the timing in units and the results.
+// SendChar's dispatch, the Morse table, the timing in units and the results.
 #include <gtest/gtest.h>
 
 #include "tests/keyer_lib/keyer_fixture.h"
@@ -129,7 +129,7 @@ TEST_F(SendCharTest, DitAndDahCodesSendOneElementAndOneGap) {
 }
 
 TEST_F(SendCharTest, DitWithFlippedSenseLeavesTheSerialKeyDown) {
-  // Part 7.101: code 253 with the sense flipped keys "backwards" and its release step sets
+  // The program's SendChar1: code 253 with the sense flipped keys "backwards" and its release step sets
   // DTR: the key stays down until the next character with the normal sense.
   Send(keyer, 253, 20, 7000, 4, 700, 0, 0, /*sense=*/1);
   EXPECT_EQ(Timed({"dtr"}), (Strings{"0 dtr COM2 0", "58 dtr COM2 1", "126 dtr COM2 1"}));
@@ -159,7 +159,7 @@ TEST_F(SendCharTest, RawCodeReturnsTheDataRegister) {
 }
 
 TEST_F(SendCharTest, StartUpCallOnLpt1) {
-  // Part 7.101: SendChar1(0, 255, 0, 3, 0, 0) with keying line LPT1: the first element of
+  // The program's start-up call SendChar1(0, 255, 0, 3, 0, 0) with keying line LPT1: the first element of
   // the process writes 0 to the data register, then D1 is set and cleared with no wait
   EXPECT_EQ(keyer.SendChar(0, 0, 255, 1, 3, 0, 0, 0, 0, 0), 0);
   EXPECT_EQ(Texts({"out"}), (Strings{"out 378 00", "out 378 02", "out 378 00"}));

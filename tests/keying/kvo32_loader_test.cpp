@@ -1,4 +1,4 @@
-// The program's binding of the keying library (Part 6.101 "Binding"): libKVO32.so is
+// The program's binding of the keying library: libKVO32.so is
 // loaded by name at the first SendChar; a missing library or entry point is an error the
 // caller can report, never a crash. The real library runs as a dry run (KVO32_RECORD):
 // nothing is keyed and no time passes.
@@ -10,52 +10,10 @@
 
 #include "keying/kvo32.h"
 #include "platform/ui/dialogs.h"
+#include "tests/keying/kvo32_world.h"
 
 namespace keying {
 namespace {
-
-namespace fs = std::filesystem;
-using Strings = std::vector<std::string>;
-
-#if defined(KVO32_BUILT_DIR) && defined(KVO32_NOENTRY_DIR)
-const fs::path kBuilt = KVO32_BUILT_DIR;
-const fs::path kNoEntry = KVO32_NOENTRY_DIR;
-#else
-const fs::path kBuilt, kNoEntry;
-#endif
-
-// One folder for the process: the library's dry-run log, its comports.ini (COM1 exists,
-// COM7 does not) and an empty folder without any library. The library reads KVO32_RECORD
-// at its first call, so it is set before any test calls it.
-struct World {
-  fs::path folder, empty, log;
-  World() {
-    char tmpl[] = "/tmp/torvin-kvo32-XXXXXX";
-    folder = ::mkdtemp(tmpl);
-    empty = folder / "empty";
-    fs::create_directories(empty);
-    log = folder / "kvo32.log";
-    std::ofstream(folder / "dev1") << "";
-    std::ofstream(folder / "comports.ini") << "COM1=" << (folder / "dev1").string() << "\nCOM7="
-                                           << (folder / "missing").string() << "\n";
-    ::setenv("KVO32_RECORD", log.c_str(), 1);
-  }
-  ~World() {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-  Strings Log() const {
-    std::ifstream in(log);
-    Strings out;
-    for (std::string line; std::getline(in, line);) out.push_back(line.substr(line.find(' ') + 1));
-    return out;
-  }
-};
-
-World& W() {
-  static World w;
-  return w;
-}
 
 class Kvo32LoaderTest : public ::testing::Test {
  protected:
@@ -82,7 +40,7 @@ TEST_F(Kvo32LoaderTest, MissingLibraryIsAnErrorNotACrash) {
   // every call tries again, and fails again the same way
   EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
   EXPECT_FALSE(lib.Error().empty());
-  EXPECT_TRUE(dialogs.shown.empty()) << "the caller reports it (Part 7.101)";
+  EXPECT_TRUE(dialogs.shown.empty()) << "the caller reports it (SendChar1)";
 }
 
 TEST_F(Kvo32LoaderTest, MissingEntryPointIsAnError) {

@@ -169,6 +169,9 @@ TEST_F(SendFreq, PushesTheFrequencyToTheEmulatedRigLink) {
   EXPECT_EQ(link.readMaster(1, 0.1), "") << "closed: nothing";
   f->MSComm3.CommPortNumber(9);
   ASSERT_TRUE(f->MSComm3.PortOpen(true));
+  SentFor("7030");
+  EXPECT_EQ(link.readMaster(1, 0.1), "") << "open, but no link button lit";
+  f->CandyButton1(9).ColorButtonUp = f->LitColor;
   SentFor("144300");
   EXPECT_EQ(link.readMaster(14, 1.0), "FA00144300000;");
 }

@@ -1,7 +1,8 @@
 // torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH] [--civ-address HEX]
 //                [--civ-echo] [--verbose]
+// torvin-fakerig --keyer [--link PATH] [--verbose]
 // Makes a pseudo-terminal, prints its path on the first line and answers like a simple rig
-// of the family until interrupted. Point the program's port at it with a comports.ini line
+// of the family (or, with --keyer, like a keyer device in host mode) until interrupted. Point the program's port at it with a comports.ini line
 // such as "COM3=/dev/pts/7" (or the --link path).
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "tests/support/fake_keyer.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 
@@ -29,7 +32,8 @@ void OnSignal(int) {
 int Usage() {
   std::fprintf(stderr,
                "usage: torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH]\n"
-               "                      [--civ-address HEX] [--civ-echo] [--verbose]\n");
+               "                      [--civ-address HEX] [--civ-echo] [--verbose]\n"
+               "       torvin-fakerig --keyer [--link PATH] [--verbose]\n");
   return 2;
 }
 
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::optional<fakerig::Family> family;
   std::string link;
-  bool verbose = false, echo = false;
+  bool verbose = false, echo = false, keyerMode = false;
   auto state = std::make_shared<fakerig::RigState>();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -71,6 +75,8 @@ int main(int argc, char** argv) {
       long v = std::strtol(argv[++i], &end, 16);
       if (!end || *end || v < 0 || v > 0xFF) return Usage();
       state->civAddress = static_cast<int>(v);
+    } else if (a == "--keyer") {
+      keyerMode = true;
     } else if (a == "--civ-echo") {
       echo = true;
     } else if (a == "--verbose" || a == "-v") {
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (!family) return Usage();
+  if (!family && !keyerMode) return Usage();
+  if (family && keyerMode) return Usage();
 
   PtyPair pty;
   if (!pty.ok()) {
@@ -101,21 +108,30 @@ int main(int argc, char** argv) {
     }
   }
 
-  fakerig::FakeRig rig(*family, pty);
-  rig.civEcho = echo;
-  rig.onRequest(fakerig::SimpleRig(*family, state));
-  if (verbose)
-    rig.Log = [f = *family](const std::string& q, const std::optional<fakerig::Reply>& r) {
-      std::string out;
-      if (r)
-        for (const auto& c : r->chunks) out += c.bytes;
-      std::fprintf(stderr, "<- %s%s%s\n", Show(f, q).c_str(), r ? "  -> " : "  (not understood)",
-                   Show(f, out).c_str());
-    };
+  std::unique_ptr<fakerig::FakeRig> rig;
+  std::unique_ptr<FakeKeyer> keyer;
+  if (keyerMode) {
+    keyer = std::make_unique<FakeKeyer>(pty);
+    if (verbose)
+      keyer->Log = [](const std::string& command) { std::fprintf(stderr, "<- %s\n", KeyerHex(command).c_str()); };
+  } else {
+    rig = std::make_unique<fakerig::FakeRig>(*family, pty);
+    rig->civEcho = echo;
+    rig->onRequest(fakerig::SimpleRig(*family, state));
+    if (verbose)
+      rig->Log = [f = *family](const std::string& q, const std::optional<fakerig::Reply>& r) {
+        std::string out;
+        if (r)
+          for (const auto& c : r->chunks) out += c.bytes;
+        std::fprintf(stderr, "<- %s%s%s\n", Show(f, q).c_str(), r ? "  -> " : "  (not understood)",
+                     Show(f, out).c_str());
+      };
+  }
 
   std::printf("%s\n", pty.slavePath().c_str());
   std::fflush(stdout);
-  std::fprintf(stderr, "torvin-fakerig: %s rig on %s%s%s; Ctrl+C ends\n", fakerig::FamilyName(*family),
+  std::fprintf(stderr, "torvin-fakerig: %s on %s%s%s; Ctrl+C ends\n",
+               keyerMode ? "keyer device" : (std::string(fakerig::FamilyName(*family)) + " rig").c_str(),
                pty.slavePath().c_str(), link.empty() ? "" : " linked as ", link.c_str());
 
   if (::pipe(signalPipe) != 0) return 1;

@@ -1,0 +1,347 @@
+// The emulated Kenwood rig on MSComm3: a peer on a pseudo-terminal asks for and sets the
+// frequency and switches the transmitter; a fake rig on the rig port hears what the
+// program makes of it.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "cluster/comm_form.h"
+#include "rig/reply_fields.h"
+#include "tests/keying/morse_fixture.h"
+
+namespace {
+
+using keying::Keying;
+
+class EmulatedRig : public MorseFixture {
+ protected:
+  void SetUp() override {
+    MorseFixture::SetUp();
+    ASSERT_TRUE(peer.ok());
+    // the real rig: a Kenwood text rig on COM1, silent on set commands
+    rig::RigDefinition& d = TextRig();
+    d.SetFreq = "FA<FREQ11>;";
+    d.Alpha = "TX;";
+    d.Bravo = "RX;";
+    WriteComportsIni(1, pty.slavePath());
+    OpenRigPort();
+    rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, pty);
+    // the link on COM9, its button lit
+    WriteComportsIni(9, peer.slavePath());
+    f->CWSKIMMER = 9;
+    f->InitComm2();
+    ASSERT_TRUE(f->MSComm3.PortOpen()) << f->MSComm3.LastError();
+    f->CandyButton1(9).ColorButtonUp = f->LitColor;
+    f->Mode.Caption = " USB";
+    Display("14025");
+    dialogs.shown.clear();
+  }
+  // The peer sends one request text; returns what it is answered.
+  std::string Ask(std::string_view request, double seconds = 0.3) {
+    peer.writeMaster(request);
+    Settle(seconds);
+    return peer.readMaster(1 << 16, 0.01);
+  }
+  // What the rig received since the last call.
+  std::string RigGot() {
+    Settle(0.05);
+    std::string got = rig->received();
+    rig->clearRecord();
+    return got;
+  }
+  PtyPair peer;
+};
+
+TEST_F(EmulatedRig, FrequencyDigits) {
+  struct Row {
+    double khz;
+    const char* digits;
+  } rows[] = {{14025, "00014025000"},  {7025.5, "00007025500"},   {475, "00000475000"},
+              {144300, "00144300000"}, {1296000.123, "01296000123"}, {14025.0004, "00014025000"},
+              {0, "00000000000"},      {-5, "00000000000"}};
+  for (const Row& r : rows) EXPECT_EQ(Keying::FrequencyDigits(r.khz), r.digits) << r.khz;
+  EXPECT_EQ(Keying::AnswerFor("IF", 14025), "IF000140250000001+0000000000030000000;");
+  EXPECT_EQ(Keying::AnswerFor("IF", 14025).size(), 38u);
+  EXPECT_EQ(Keying::AnswerFor("AI", 14025), "");
+  EXPECT_EQ(Keying::HiByte(0x12345678), 0x56);
+  EXPECT_EQ(Keying::LoByte(0x12345678), 0x78);
+}
+
+// Requests one per event, from an empty buffer, with 14025 in the display.
+TEST_F(EmulatedRig, RequestTable) {
+  struct Row {
+    const char* request;
+    const char* answer;
+    const char* left;  // the link's buffer afterwards
+  } rows[] = {
+      {"FA;", "FA00014025000;", ""},
+      {"FB;", "FB00014025000;", ""},
+      {"IF;", "IF000140250000001+0000000000030000000;", ""},
+      {"FA;FA;", "FA00014025000;", ""},
+      {"FA;FB;IF;", "FA00014025000;FB00014025000;IF000140250000001+0000000000030000000;", ""},
+      {"AI1;", "", "AI1;"},
+      {"PS;", "", "PS;"},
+      {"ID;", "", "ID;"},
+  };
+  for (const Row& r : rows) {
+    f->LinkBuffer.clear();
+    EXPECT_EQ(Ask(r.request), r.answer) << r.request;
+    EXPECT_EQ(f->LinkBuffer, r.left) << r.request;
+  }
+  EXPECT_EQ(RigGot(), "") << "queries are answered from the display";
+  EXPECT_EQ(f->RcvBuffer, "") << "nothing of the peer's lands among the rig's replies";
+  // other displayed frequencies
+  for (auto [shown, digits] : {std::pair{"144300", "00144300000"}, {"475", "00000475000"}, {"7025.5", "00007025500"}}) {
+    Display(shown);
+    f->LinkBuffer.clear();
+    EXPECT_EQ(Ask("FA;"), std::string("FA") + digits + ";");
+  }
+}
+
+// A frequency set by the peer is shown and reaches the rig, whether or not the display had
+// the focus; the rig's new frequency is pushed back to the peer.
+TEST_F(EmulatedRig, FrequencySettings) {
+  struct Row {
+    const char* before;   // in the link's buffer first
+    const char* request;
+    const char* display;  // afterwards ("" unchanged)
+  } rows[] = {
+      {"", "FA00007025500;", "7025.5"},
+      {"", "FA00144300000;", "144300"},
+      {"", "FA00001700000;", ""},          // 1700 kHz and below are not taken
+      {"", "FB00007025000;", ""},          // a lone FB is cut away by the FA step
+      {"PS1;PS1;PS1;X", "FB00007025000;", "07025.000"},
+      {"PS1;PS1;PS1;X", "FB00001700000;", "01700.000"},
+      {"PS1;PS1;PS1;X", "FB00144300000;", "144300"},  // nine characters cannot hold it
+      {"PS1;PS1;PS1;X", "IF00003525000;", "3525"},
+  };
+  for (bool focus : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.before) + r.request + (focus ? " focus" : ""));
+      Display("14025");
+      if (focus) f->FreqDisp.SetFocus();
+      RigGot();
+      f->LinkBuffer = r.before;
+      const std::string answer = Ask(r.request);
+      if (*r.display) {
+        EXPECT_EQ(f->FreqDisp.Text(), r.display);
+        const std::string hz = Keying::FrequencyDigits(vb::Val(r.display));
+        EXPECT_EQ(RigGot(), "FA" + hz + ";") << "the rig is tuned";
+        EXPECT_EQ(answer, "FA" + hz + ";") << "and the peer hears of it";
+      } else {
+        EXPECT_EQ(f->FreqDisp.Text(), "14025");
+        EXPECT_EQ(RigGot(), "");
+      }
+    }
+  }
+}
+
+// "TX;" and "RX;" act once each, never in CW, and "TX;FA;" is only answered.
+TEST_F(EmulatedRig, TransmitAndReceive) {
+  EXPECT_EQ(Ask("TX;"), "");
+  EXPECT_EQ(RigGot(), "TX;TX;");
+  EXPECT_EQ(Ask("RX;"), "");
+  EXPECT_EQ(RigGot(), "RX;RX;") << "the earlier TX; does not act again";
+  Ask("TX;");
+  Ask("RX;");
+  Ask("TX;");
+  EXPECT_EQ(RigGot(), "TX;TX;RX;RX;TX;TX;") << "ends in transmit";
+  EXPECT_EQ(Ask("TX;FA;"), "FA00014025000;");
+  EXPECT_EQ(RigGot(), "");
+  f->Mode.Caption = "  CW";
+  Ask("TX;");
+  Ask("RX;");
+  EXPECT_EQ(RigGot(), "");
+  EXPECT_EQ(f->LinkBuffer, "") << "dropped all the same";
+}
+
+TEST_F(EmulatedRig, ButtonsOffLeaveRequestsUnanswered) {
+  f->CandyButton1(9).ColorButtonUp = f->UnlitColor;
+  for (int i = 0; i < 100; ++i) peer.writeMaster("FA;");
+  Settle(1.0);
+  EXPECT_EQ(peer.readMaster(1, 0.05), "");
+  EXPECT_LE(f->LinkBuffer.size(), 255u) << "collected, but capped";
+  EXPECT_FALSE(f->LinkBuffer.empty());
+  // the keyer-input link's button lets the link answer too
+  f->CandyButton1(5).ColorButtonUp = f->LitColor;
+  f->LinkBuffer.clear();
+  EXPECT_EQ(Ask("FA;"), "FA00014025000;");
+  // and a frequency change is pushed only while a button is lit
+  f->CandyButton1(5).ColorButtonUp = f->UnlitColor;
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "7030";
+  f->Text4.SetFocus();
+  Settle();
+  EXPECT_EQ(peer.readMaster(1, 0.05), "");
+  EXPECT_NE(RigGot().find("FA00007030000;"), std::string::npos) << "the rig is tuned all the same";
+}
+
+// A request that repeats a value template's command part sets that slider.
+TEST_F(EmulatedRig, ValueTemplates) {
+  f->RigDef.GetAF = "AG0;";
+  f->RigDef.GetRF = "RG;";
+  f->RigDef.USR1 = "VG;";
+  f->VOX.Min = 0;
+  f->VOX.Max = 255;
+  Ask("AG0120;");
+  EXPECT_EQ(f->Sliders[5].Value, 120);
+  EXPECT_EQ(f->AFGainValueText, "120");
+  f->LinkBuffer.clear();
+  Ask("RG;");
+  EXPECT_EQ(f->Sliders[6].Value, 0);
+  EXPECT_EQ(f->RFGainValueText, "000");
+  f->LinkBuffer.clear();
+  Ask("VG042;");
+  EXPECT_EQ(f->VOX.Value(), 42);
+  EXPECT_EQ(RigGot(), "") << "values from the link are not sent back";
+}
+
+// The cluster terminal shows the peer's traffic when asked to; the link decodes only what
+// the peer sent.
+TEST_F(EmulatedRig, ClusterEcho) {
+  auto& cluster = ui::Forms::get<cluster::CommForm>();
+  cluster.Show();
+  cluster.UseRig.Value = 1;
+  EXPECT_EQ(Ask("FA;"), "FA00014025000;");
+  EXPECT_EQ(f->LinkBuffer, "");
+}
+
+// Garbage from the peer: no crash, the buffer stays small, the display holds a frequency
+// and the rig hears nothing.
+TEST_F(EmulatedRig, BadInput) {
+  std::mt19937 random(17);
+  std::string noise(10000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  std::string endless(20000, 'F');
+  for (size_t i = 1; i < endless.size(); i += 2) endless[i] = 'A';
+  const std::string big = "FA" + std::string(100000, '1') + ";";
+  const std::string cases[] = {noise,
+                               endless,
+                               big,
+                               "FA000ABC25000;",
+                               "FA00014O25000;",
+                               std::string("FA\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00;", 14),
+                               "FA\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF;",
+                               "FB99999999999;FA99999999999;",
+                               "IF-0001402500;",
+                               "FA00000000000;FB00000000000;IF00000000000;"};
+  for (const std::string& c : cases) {
+    SCOPED_TRACE(KeyerHex(c.substr(0, 16)));
+    Display("14025");
+    f->LinkBuffer.clear();
+    RigGot();
+    peer.writeMaster(c, 10.0);
+    for (int i = 0; i < 20 && f->MSComm3.InBufferCount() > 0; ++i) Settle(0.2);
+    Settle(0.3);
+    peer.readMaster(1 << 20, 0.01);
+    EXPECT_LE(f->LinkBuffer.size(), 255u);
+    EXPECT_TRUE(rig::replies::FrequencyDigits(f->FreqDisp.Text())) << f->FreqDisp.Text();
+    const double khz = vb::Val(f->FreqDisp.Text());
+    EXPECT_TRUE(Keying::PeerFrequency(khz)) << khz;
+    const std::string got = RigGot();
+    if (!got.empty()) {
+      EXPECT_EQ(got, "FA" + Keying::FrequencyDigits(khz) + ";") << "only a valid setting";
+    }
+  }
+  EXPECT_TRUE(dialogs.shown.empty()) << "no box per event";
+}
+
+TEST_F(EmulatedRig, OpeningAndLosingThePort) {
+  f->MSComm3.PortOpen(false);
+  for (int port : {0, 19}) {
+    f->CWSKIMMER = static_cast<int16_t>(port);
+    f->InitComm2();
+    EXPECT_FALSE(f->MSComm3.PortOpen());
+  }
+  f->CWSKIMMER = 11;
+  WriteComportsIni(11, (folder.path() / "missing").string());
+  f->InitComm2();
+  f->InitComm2();
+  auto shown = dialogs.prompts();
+  ASSERT_EQ(shown.size(), 1u) << "said once, not at every try of the watch";
+  EXPECT_EQ(shown[0].rfind("Unable to open N1MM/CWSkimmer port 11. Possible Conflict.\n", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("missing"), std::string::npos) << "and why";
+  f->CWSKIMMER = 9;
+  f->InitComm2();
+  ASSERT_TRUE(f->MSComm3.PortOpen());
+  EXPECT_EQ(f->MSComm3.Settings(), "19200,N,8,1");
+  EXPECT_TRUE(f->MSComm3.RTSEnable());
+  EXPECT_FALSE(f->MSComm3.DTREnable());
+  peer.closeMaster();
+  Settle();
+  EXPECT_FALSE(f->MSComm3.PortOpen());
+  EXPECT_NE(f->MsgArea.Text().find("Emulated rig port lost"), std::string::npos) << f->MsgArea.Text();
+}
+
+// ---------------------------------------------------------------- a real Kenwood client
+
+// Joins two pseudo-terminals' masters into a null-modem cable.
+struct Cable {
+  PtyPair& a;
+  PtyPair& b;
+  void Pump() {
+    char buf[4096];
+    for (auto [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+      ssize_t n;
+      while ((n = ::read(from->master(), buf, sizeof buf)) > 0) to->writeMaster(std::string_view(buf, n), 1.0);
+    }
+  }
+};
+
+std::string Which(const char* program) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string p = std::string(dir) + "/" + program;
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+// hamlib's rigctl as a TS-2000 reads the displayed frequency and sets a new one; the rig on
+// the rig port is tuned to it.
+TEST_F(EmulatedRig, HamlibClientReadsAndSets) {
+  const std::string rigctl = Which("rigctl");
+  if (rigctl.empty()) GTEST_SKIP() << "rigctl (Debian package libhamlib-utils) is not installed";
+  PtyPair client;  // the client's end of the cable
+  ASSERT_TRUE(client.ok());
+  Cable cable{peer, client};
+  const std::string out = (folder.path() / "rigctl.out").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl(rigctl.c_str(), "rigctl", "-m", "2014", "-r", client.slavePath().c_str(), "-s", "19200", "-C",
+            "timeout=1000,retry=1", "f", "F", "7025500", "f", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  clock.realMicrosPerYield = 1000;  // the client's time-outs are real time
+  int status = 0;
+  bool done = false;
+  for (int i = 0; i < 6000 && !done; ++i) {  // at most a minute
+    cable.Pump();
+    clock.wait(0.01);
+    done = ::waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!done) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(done) << "rigctl did not finish";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream in(out);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, "14025000") << "the displayed frequency in Hz";
+  EXPECT_EQ(second, "7025500") << "read back after the setting";
+  EXPECT_EQ(f->FreqDisp.Text(), "7025.5");
+  EXPECT_NE(rig->received().find("FA00007025500;"), std::string::npos) << rig->received();
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The keyer device on its serial port: the byte builder, the start-up exchange with the
+// keyer page's settings, the receive path, the speed and rig-port boxes, the keyboard
+// window's road to the keyer, and a keyer that misbehaves.
+#include <gtest/gtest.h>
+
+#include "keying/key_screen.h"
+#include "tests/keying/morse_fixture.h"
+
+namespace {
+
+class KeyerDevice : public MorseFixture {
+ protected:
+  // Starts the keyer as the first character does and forgets the exchange.
+  FakeKeyer& Started(int com = 5) {
+    FakeKeyer& k = KeyerOn(com);
+    f->OpenPort(com);
+    Settle();
+    k.clear();
+    dialogs.shown.clear();
+    return k;
+  }
+};
+
+TEST_F(KeyerDevice, Converthex1) {
+  struct Row {
+    const char* text;
+    const char* bytes;
+  } rows[] = {{"5", "05"},    {" 0a ", "0A"}, {"A 1", "A1"},   {"0102", "02 01"}, {"12C", "2C"},
+              {"XY", ""},     {"", ""},       {"FF", "FF"},    {"0", "00"},       {"0B0", "B0"},
+              {"1 2 3", "23"}, {"1  2", ""}};
+  for (const Row& r : rows) EXPECT_EQ(KeyerHex(f->Converthex1(r.text)), r.bytes) << "\"" << r.text << "\"";
+}
+
+// The bytes of the start-up exchange after the speed: the keyer page's settings, then the
+// output selection for the rig port and the speed pot.
+TEST_F(KeyerDevice, StartUpExchange) {
+  struct Row {
+    const char *mode, *pin5, *tone, *lead, *tail, *comp;
+    bool reverse, paddleOnly;
+    int winkey1, winkey2;
+    const char* speed;
+    const char* tail_;  // the exchange from the speed command on
+  } rows[] = {
+      {"Iambic A", "None", "469", "0", "0", "0", false, false, 0, 0, "20",
+       "02 14 0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
+      {"Iambic B", "PTT", "469", "5", "3", "12", false, false, 1, 0, "25",
+       "02 19 0E 00 04 05 03 11 0C 09 5D 1D 00 05 05 32 00"},
+      {"Ultimatic", "Side Tone", "3759", "0", "0", "0", true, false, 0, 1, "20",
+       "01 01 02 14 0E 28 04 00 00 11 00 09 5E 1D 01 05 05 32 00"},
+      {"Semi-Automatic", "Side Tone", "375", "999", "-4", "x", false, true, 1, 1, "20",
+       "01 8A 02 14 0E 30 04 FA 00 11 00 09 5E 1D 00 1D 01 05 05 32 00"},
+      {"Iambic A", "None", "469", "0", "0", "0", false, false, 2, 2, "", "02 00 0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
+      {"Iambic A", "None", "469", "0", "0", "0", false, false, 0, 0, "300",
+       "02 2C 0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
+  };
+  KeyerOn(5);
+  auto& w = ui::Forms::get<ports::RigSpeedF>();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.mode) + " / " + r.pin5);
+    w.KEYMODEx.Text = r.mode;
+    w.PIN5x.Text = r.pin5;
+    w.SideToneF.Text = r.tone;
+    w.PTTLead.Text = r.lead;
+    w.PTTtail.Text = r.tail;
+    w.KeyingCompx.Text = r.comp;
+    w.RevPaddlex.Value = r.reverse ? 1 : 0;
+    w.PaddleOnly.Value = r.paddleOnly ? 1 : 0;
+    f->WINKEY1 = static_cast<int16_t>(r.winkey1);
+    f->WINKEY2 = static_cast<int16_t>(r.winkey2);
+    f->CWSpeed.Text = r.speed;
+    Settle();
+    keyer->clear();
+    f->OpenPort(5);
+    const std::string got = KeyerGot();
+    const std::string head = "13 13 13 00 04 41 00 02 07 00 0B 0F 02 19 05 32 00 00 05 14 00 00 12 32 32 06 FF 07 15 ";
+    EXPECT_EQ(got, head + r.tail_);
+    EXPECT_TRUE(f->MSComm2.PortOpen());
+    EXPECT_EQ(f->MSComm2.Settings(), "1200,N,8,1");
+  }
+  EXPECT_TRUE(dialogs.shown.empty()) << "a keyer that answers raises nothing";
+}
+
+// Received bytes decide busy/idle: C4 busy, other bytes of 0xBE and more idle, lower ones
+// nothing; the whole batch goes to the keyer-input link while its button is lit.
+TEST_F(KeyerDevice, StatusAndRelay) {
+  FakeKeyer& k = Started();
+  PtyPair client;
+  ASSERT_TRUE(client.ok());
+  WriteComportsIni(10, client.slavePath());
+  f->MSComm4.CommPortNumber(10);
+  ASSERT_TRUE(f->MSComm4.PortOpen(true));
+  struct Row {
+    const char* bytes;
+    bool before, after;
+  } rows[] = {{"\xC4", true, false},     {"\xC5", false, true},     {"\xC0", false, true}, {"\xBE", false, true},
+              {"\xFF", false, true},     {"\x80", true, true},      {"\x80", false, false}, {"\xBD", false, false},
+              {"\xC0\xC4", true, false}, {"\xC4\xC0", false, true}, {"A", true, true}};
+  for (bool lit : {false, true}) {
+    f->CandyButton1(5).ColorButtonUp = lit ? f->LitColor : f->UnlitColor;
+    for (const Row& r : rows) {
+      f->KeyerIdle = r.before;
+      k.send(r.bytes);
+      Settle(0.05);
+      EXPECT_EQ(f->KeyerIdle, r.after) << KeyerHex(r.bytes);
+      EXPECT_EQ(client.readMaster(16, 0.05), lit ? std::string(r.bytes) : std::string()) << KeyerHex(r.bytes);
+    }
+  }
+}
+
+TEST_F(KeyerDevice, SpeedAndRigPortBoxes) {
+  Started(3);
+  f->CWSpeed.Text = "25";
+  EXPECT_EQ(KeyerGot(), "02 19");
+  Device(3, "TS-2000");  // the keyer-device test fails: nothing
+  f->CWSpeed.Text = "30";
+  EXPECT_EQ(KeyerGot(), "");
+  // the rig-port box selects the keyer's output without the device test
+  f->WINKEY1 = 2;
+  f->WINKEY2 = 2;
+  f->Rport.Text = "2";
+  EXPECT_EQ(KeyerGot(), "1D 00 1D 01");
+  f->WINKEY2 = 0;
+  f->Rport.Text = "0";
+  EXPECT_EQ(KeyerGot(), "1D 01") << "rig port 0 equals WINKEY2 0";
+  f->CWSpeed.InputMouseMove(0, 0, 1, 1);
+  EXPECT_EQ(f->CWSpeed.ToolTipText(), "CW Speed");
+}
+
+// A character typed while the start-up exchange yields goes out, and starts no second
+// exchange.
+TEST_F(KeyerDevice, OneExchangeAtATime) {
+  FakeKeyer& k = KeyerOn(5);
+  bool typed = false;
+  clock.after(0.0005, [&] {
+    typed = true;
+    f->SendChar1(20, 'K', 700, 0, 0, 0);
+  });
+  f->SendChar1(20, 'E', 700, 0, 0, 0);
+  Settle();
+  ASSERT_TRUE(typed);
+  int hostOpens = 0;
+  for (const std::string& c : k.commands()) hostOpens += c == std::string("\x00\x02", 2);
+  EXPECT_EQ(hostOpens, 1);
+  EXPECT_EQ(k.keyed(), "KE");
+}
+
+// Typing "CQ" in the keyboard window keys the keyer once it is started; Esc clears its
+// buffer.
+TEST_F(KeyerDevice, KeyboardWindowToTheKeyer) {
+  KeyerOn(5);
+  f->SendChar1(0, 255, 0, 3, 0, 0);  // the start-up call of the main window
+  Settle();
+  keyer->clear();
+  auto& ks = ui::Forms::get<keying::KeyScreen>();
+  ks.Show();
+  ks.CWText.SetFocus();
+  ks.CWText.InputKeyPress('c');
+  ks.CWText.InputKeyPress('q');
+  EXPECT_EQ(KeyerGot(), "43 51");
+  ks.CWText.InputKeyDown(27, 0);
+  EXPECT_EQ(KeyerGot(), "0A");
+}
+
+// ---------------------------------------------------------------- a keyer that misbehaves
+
+TEST_F(KeyerDevice, SilentKeyerIsReported) {
+  FakeKeyer& k = KeyerOn(5);
+  k.answer = false;
+  f->SendChar1(20, 'E', 700, 0, 0, 0);
+  auto shown = dialogs.prompts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("The keyer on COM5"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("does not answer"), std::string::npos) << shown[0];
+  EXPECT_TRUE(f->MSComm2.PortOpen()) << "the port stays open";
+  Settle();
+  EXPECT_EQ(k.keyed(), "E");
+  f->SendChar1(20, 'F', 700, 0, 0, 0);
+  EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once per start-up";
+}
+
+TEST_F(KeyerDevice, FloodingKeyerLeavesTheProgramWorking) {
+  FakeKeyer& k = Started();
+  k.flood(true, 0xC4);
+  Settle(0.5);
+  f->SendChar1(20, 'T', 700, 0, 0, 0);
+  f->CWSpeed.Text = "22";
+  Settle(0.2);
+  k.flood(false);
+  EXPECT_FALSE(f->KeyerIdle);
+  EXPECT_GT(f->KeyerBytesSeen, 1000);
+  EXPECT_EQ(k.keyed(), "T");
+  EXPECT_NE(KeyerHex(k.received()).find("02 16"), std::string::npos);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(KeyerDevice, LineClosedMidExchange) {
+  FakeKeyer& k = KeyerOn(5);
+  k.closeAfter(8);  // after host open
+  f->SendChar1(20, 253, 700, 0, 0, 0);
+  Settle();
+  EXPECT_FALSE(f->MSComm2.PortOpen());
+  EXPECT_NE(f->MsgArea.Text().find("Keyer port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_FALSE(f->KeyDownHeld) << "no key is left down";
+  EXPECT_FALSE(f->XmitDot1.Visible());
+}
+
+TEST_F(KeyerDevice, PortThatCannotOpen) {
+  WriteComportsIni(6, (folder.path() / "no-such-device").string());
+  f->KeyerPorts[1] = "COM6";
+  Device(6, "Winkey");
+  f->SendChar1(20, 'E', 700, 0, 0, 0);
+  auto shown = dialogs.prompts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("Unable to open port. Possible Conflict.\n", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find("no-such-device"), std::string::npos) << shown[0];
+  EXPECT_FALSE(f->MSComm2.PortOpen());
+}
+
+// InitComm1 opens the keying port of a rig with no exchange, whatever its device.
+TEST_F(KeyerDevice, InitComm1) {
+  KeyerOn(5);
+  Device(5, "PADDLE");
+  f->InitComm1();
+  EXPECT_TRUE(f->MSComm2.PortOpen());
+  EXPECT_EQ(f->MSComm2.CommPortNumber(), 5);
+  EXPECT_EQ(f->MSComm2.InputLen(), 1);
+  EXPECT_TRUE(f->MSComm2.RTSEnable());
+  EXPECT_FALSE(f->MSComm2.DTREnable());
+  EXPECT_EQ(KeyerGot(), "") << "no exchange";
+  struct Row {
+    const char* line;
+    const char* rig;
+    const char* rport;
+    bool visible;
+  } nothing[] = {{"NONE", "TS-2000", "1", true},
+                 {"LPT1", "TS-2000", "1", true},
+                 {"COM5", "NONE", "1", true},
+                 {"COM5", "TS-2000", "0", true},
+                 {"COM5", "TS-2000", "1", false}};
+  for (const Row& r : nothing) {
+    f->MSComm2.PortOpen(false);
+    f->KeyerPorts[1] = r.line;
+    f->KeyerPorts[0] = r.line;
+    f->RigName = r.rig;
+    f->Rport.Text = r.rport;
+    f->Visible = r.visible;
+    f->InitComm1();
+    EXPECT_FALSE(f->MSComm2.PortOpen()) << r.line << " " << r.rig << " " << r.rport;
+  }
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
