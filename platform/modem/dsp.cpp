@@ -178,6 +178,7 @@ struct Receiver::Filter {
 
 namespace {
 constexpr size_t kAcquire = 512;  // samples (32 symbols) a carrier search looks at
+constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -284,8 +285,8 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
 }
 
 bool Receiver::TimingPpm(int32_t& ppm) const {
-  if (mode_ != Mode::Bpsk || symbols_ < 300) return false;
-  ppm = static_cast<int32_t>(std::lround(timingDrift_ / kSps / static_cast<double>(symbols_) * 1e6));
+  if (mode_ != Mode::Bpsk || symbols_ < 2 * kSettle + 300) return false;
+  ppm = static_cast<int32_t>(std::lround(timingDrift_ / kSps / static_cast<double>(symbols_ - 2 * kSettle) * 1e6));
   return true;
 }
 
@@ -317,12 +318,12 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
   double move = 0;
   if (power_ > 0) {
     const double e = std::real((sym - prevSym_) * std::conj(mid)) / power_;
-    const double gain = symbols_ < 64 ? 1.0 : 0.1;  // quick at first, then steady
+    const double gain = symbols_ <= kSettle ? 1.0 : 0.1;  // quick at first, then steady
     move = -gain * std::clamp(e, -1.0, 1.0);
   }
   prevSym_ = sym;
   strobe_ += kSps + move;
-  timingDrift_ += move;
+  if (symbols_ > 2 * kSettle) timingDrift_ += move;  // the pull-in is not a clock's drift
 }
 
 // Until the carrier loop holds: every 32 symbols, the line of the squared signal tells how

@@ -84,6 +84,27 @@ TEST(ModemDsp, ReceivesThroughNoise) {
   }
 }
 
+// A sender whose clock runs 200 ppm fast (its symbols that much shorter): the receiver
+// follows it and tells the offset.
+TEST(ModemDsp, TimingOffsetOfTheSender) {
+  const auto sent = Sound(Mode::Bpsk, 31.25, 1500, modemtest::RandomText(Mode::Bpsk, 120, 4));
+  std::vector<float> fast;
+  for (double t = 0; t + 1 < static_cast<double>(sent.size()); t += 1.0002) {
+    const size_t i = static_cast<size_t>(t);
+    const float f = static_cast<float>(t - static_cast<double>(i));
+    fast.push_back(sent[i] * (1 - f) + sent[i + 1] * f);
+  }
+  sndmodem::Receiver rx;
+  rx.Configure(Mode::Bpsk, 31.25, 1);
+  rx.SetCarrier(1500);
+  std::string text;
+  rx.Process(fast.data(), fast.size(), text);
+  int32_t ppm = 0;
+  ASSERT_TRUE(rx.TimingPpm(ppm));
+  EXPECT_NEAR(ppm, -200, 20);
+  EXPECT_EQ(text, modemtest::RandomText(Mode::Bpsk, 120, 4));
+}
+
 // Noise alone: frequency control wanders no further than its reach from where the channel
 // was tuned, and the phase receiver prints (almost) nothing.
 TEST(ModemDsp, NoiseAloneKeepsTheCarrierNear) {
