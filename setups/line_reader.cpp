@@ -21,7 +21,9 @@ void LineReader::Open(const std::string& path) {
 
 bool LineReader::AtEnd() {
   if (!in_) return true;
-  return in_->peek() == std::char_traits<char>::eof();
+  const bool end = in_->peek() == std::char_traits<char>::eof();
+  if (in_->bad()) throw ActionError("Device I/O error");  // a failed read is no end of file
+  return end;
 }
 
 std::string LineReader::ReadLine() {

@@ -21,7 +21,7 @@ class LineReader {
   void Open(const std::string& path);
   void Close() { in_.reset(); }
   bool IsOpen() const { return in_ != nullptr; }
-  // True when no line is left (also when closed).
+  // True when no line is left (also when closed); throws ActionError when reading failed.
   bool AtEnd();
   // The next line without its end; throws ActionError at the end or on a read failure.
   std::string ReadLine();

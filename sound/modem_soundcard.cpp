@@ -71,6 +71,12 @@ void SoundcardModem::Events() {
       case Event::Failure: Failure(e.text); break;
       case Event::SpeedChange: SpeedChange(ch, e.value / 1000.0); break;
       case Event::TxCarrier: TxCarrierChange(static_cast<int16_t>(e.value)); break;
+      case Event::State:
+        for (int16_t c = 0; c < 2 && alive.lock(); ++c) {
+          ModeChange(c, static_cast<int16_t>(mode_[c]), ChannelMode(c));
+          if (alive.lock()) SpeedChange(c, speed_[c]);
+        }
+        break;
     }
     auto still = alive.lock();
     if (!still || !*still) return;  // the window and its modem went away meanwhile
@@ -123,6 +129,8 @@ void SoundcardModem::StartOption(bool on) {
   if (!on || started_) return;
   started_ = true;
   DeviceString(devices_);
+  // once running, the modem tells its channels' modes and speeds (as they are by then)
+  engine_->Announce({Event::State, 0, 0, {}});
 }
 
 // ---- channels

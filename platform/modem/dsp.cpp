@@ -163,12 +163,23 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 
 struct Receiver::Filter {
   nco_crcf nco = nullptr;
-  firfilt_crcf lowpass = nullptr;
+  firfilt_crcf lowpass = nullptr;  // channel filter before decimation
+  firfilt_crcf matched = nullptr;  // PSK: the keying pulse, after decimation
+  // PSK: the squared signal's spectrum, where the carrier shows as a line at twice its offset
+  std::vector<std::complex<float>> squared, spectrum;
+  fftplan fft = nullptr;
   ~Filter() {
     if (nco) nco_crcf_destroy(nco);
     if (lowpass) firfilt_crcf_destroy(lowpass);
+    if (matched) firfilt_crcf_destroy(matched);
+    if (fft) fft_destroy_plan(fft);
   }
 };
+
+namespace {
+constexpr size_t kAcquire = 512;  // samples (32 symbols) a carrier search looks at
+constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
+}  // namespace
 
 Receiver::Receiver() { Rebuild(); }
 Receiver::~Receiver() = default;
@@ -181,7 +192,15 @@ void Receiver::Configure(Mode mode, double baud, int bpf) {
 }
 
 void Receiver::SetCarrier(double hz) {
-  carrier_ = std::clamp(hz, 100.0, 3900.0);
+  tuned_ = std::clamp(hz, 100.0, 3900.0);
+  Retune(tuned_);
+  Reset();
+}
+
+void Receiver::Retune(double hz) {
+  // frequency control reaches this far from where the channel was tuned
+  const double reach = mode_ == Mode::Bpsk ? std::max(25.0, baud_) : 50.0;
+  carrier_ = std::clamp(std::clamp(hz, tuned_ - reach, tuned_ + reach), 100.0, 3900.0);
   if (f_) nco_crcf_set_frequency(f_->nco, static_cast<float>(2 * kPi * carrier_ / kRate));
 }
 
@@ -189,15 +208,31 @@ void Receiver::Rebuild() {
   f_ = std::make_unique<Filter>();
   f_->nco = nco_crcf_create(LIQUID_NCO);
   nco_crcf_set_frequency(f_->nco, static_cast<float>(2 * kPi * carrier_ / kRate));
-  static const double pskWidth[] = {2.0, 1.0, 0.75, 0.5};
+  // the band-pass levels: how far past the signal the channel filter reaches
+  static const double pskWidth[] = {3.0, 2.0, 1.5, 1.2};
   static const double rttyWidth[] = {2.0, 1.5, 1.2, 1.0};
   double cutoff;
   if (mode_ == Mode::Bpsk) {
     const int sps = static_cast<int>(std::lround(kRate / baud_));
-    decim_ = std::max(1, sps / 16);
+    decim_ = std::max(1, sps / kSps);
     cutoff = baud_ * pskWidth[bpf_];
+    // matched to the keying pulse (a raised cosine two symbols long), narrowed to 1.4
+    // symbols: the neighbours' overlap costs more than the little noise it lets in
+    constexpr double width = 0.7;
+    std::vector<float> h(2 * kSps + 1);
+    float sum = 0;
+    for (size_t i = 0; i < h.size(); ++i) {
+      const double u = (static_cast<double>(i) - kSps) / (kSps * width);
+      h[i] = std::fabs(u) >= 1 ? 0.0f : static_cast<float>(0.5 + 0.5 * std::cos(kPi * u));
+      sum += h[i];
+    }
+    for (float& v : h) v /= sum;
+    f_->matched = firfilt_crcf_create(h.data(), static_cast<unsigned>(h.size()));
+    f_->squared.assign(kAcquire, {});
+    f_->spectrum.assign(kAcquire, {});
+    f_->fft = fft_create_plan(kAcquire, f_->squared.data(), f_->spectrum.data(), LIQUID_FFT_FORWARD, 0);
   } else {
-    decim_ = 8;
+    decim_ = 4;
     cutoff = kShift / 2 + baud_ * rttyWidth[bpf_];
   }
   decRate_ = static_cast<double>(kRate) / decim_;
@@ -206,22 +241,29 @@ void Receiver::Rebuild() {
   f_->lowpass = firfilt_crcf_create_kaiser(taps, static_cast<float>(cutoff / kRate), 50.0f, 0.0f);
   firfilt_crcf_set_scale(f_->lowpass, static_cast<float>(2.0 * cutoff / kRate));
   phaseCount_ = 0;
-  amp_.assign(16, 0.0f);
-  bin_ = best_ = 0;
-  prevSym_ = prevSq_ = afcAcc_ = {};
-  afcNorm_ = 0;
+  Reset();
+}
+
+void Receiver::Reset() {
+  if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
   quality_ = 0;
+  ring_.assign(64, {});
+  n_ = 0;
+  strobe_ = kSps;
+  prevSym_ = {};
+  acquireFill_ = 0;
+  power_ = lock_ = theta_ = nu_ = 0;
+  locked_ = false;
+  lastSign_ = 1;
   word_.clear();
-  symbols_ = timingMoves_ = 0;
-  const size_t n = static_cast<size_t>(std::lround(decRate_ / baud_));
-  markRing_.assign(n, {});
-  spaceRing_.assign(n, {});
-  markSum_ = spaceSum_ = {};
-  ring_ = 0;
-  fMark_ = -kShift / 2;
-  fSpace_ = kShift / 2;
-  uart_ = 0;
-  lastMark_ = true;
+  symbols_ = 0;
+  timingDrift_ = 0;
+  sumMark_.assign(1, {});
+  sumSpace_.assign(1, {});
+  base_ = scan_ = 0;
+  lastFrame_ = -1e9;
+  toneOsc_ = 0;
+  prevD_ = 1;
   shift_ = kLtrs;
 }
 
@@ -243,48 +285,107 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
 }
 
 bool Receiver::TimingPpm(int32_t& ppm) const {
-  if (mode_ != Mode::Bpsk || symbols_ < 300) return false;
-  ppm = static_cast<int32_t>(std::lround(static_cast<double>(timingMoves_) / 16.0 / static_cast<double>(symbols_) * 1e6));
+  if (mode_ != Mode::Bpsk || symbols_ < 2 * kSettle + 300) return false;
+  ppm = static_cast<int32_t>(std::lround(timingDrift_ / kSps / static_cast<double>(symbols_ - 2 * kSettle) * 1e6));
   return true;
 }
 
+// ---- BPSK
+
 void Receiver::PskSample(std::complex<float> z, std::string& out) {
-  const std::complex<float> sq = z * z;
-  afcAcc_ += sq * std::conj(prevSq_);
-  afcNorm_ += std::abs(sq) * std::abs(prevSq_);
-  prevSq_ = sq;
-  amp_[static_cast<size_t>(bin_)] = 0.99f * amp_[static_cast<size_t>(bin_)] + 0.01f * std::abs(z);
-  if (bin_ == best_) {
-    const std::complex<float> d = z * std::conj(prevSym_);
-    prevSym_ = z;
-    const float m = std::norm(d);
-    const double q = m > 0 ? std::real(d * d) / m : 0.0;
-    quality_ = 0.95 * quality_ + 0.05 * q;
-    ++symbols_;
-    if (afc_ && afcNorm_ > 0 && std::abs(afcAcc_) > 0.5f * afcNorm_) {
-      const double err = std::arg(afcAcc_) * decRate_ / (4 * kPi);
-      SetCarrier(carrier_ + 0.1 * err);
-    }
-    afcAcc_ = {};
-    afcNorm_ = 0;
-    if (quality_ > 0.15)
-      PskBit(std::real(d) > 0 ? 1 : 0, out);
-    else
-      word_.clear();
+  if (afc_ && !locked_) PskAcquire(z);
+  firfilt_crcf_push(f_->matched, z);
+  std::complex<float> y;
+  firfilt_crcf_execute(f_->matched, &y);
+  const size_t mask = ring_.size() - 1;
+  ring_[static_cast<size_t>(n_) & mask] = y;
+  const long long now = n_++;
+  if (static_cast<double>(now) < strobe_) return;
+
+  // the symbol and the sample half a symbol before it, interpolated
+  auto at = [&](double t) {
+    const double fl = std::floor(t);
+    const long long k = static_cast<long long>(fl);
+    const float frac = static_cast<float>(t - fl);
+    const std::complex<float> a = ring_[static_cast<size_t>(k) & mask], b = ring_[static_cast<size_t>(k + 1) & mask];
+    return a + frac * (b - a);
+  };
+  const std::complex<float> sym = at(strobe_), mid = at(strobe_ - kSps / 2.0);
+  PskSymbol(sym, out);
+
+  // Gardner timing detector, normalised by the signal's power: positive when late
+  power_ = power_ == 0 ? std::norm(sym) : 0.98 * power_ + 0.02 * std::norm(sym);
+  double move = 0;
+  if (power_ > 0) {
+    const double e = std::real((sym - prevSym_) * std::conj(mid)) / power_;
+    const double gain = symbols_ <= kSettle ? 1.0 : 0.1;  // quick at first, then steady
+    move = -gain * std::clamp(e, -1.0, 1.0);
   }
-  // the sampling point follows the strongest part of the symbol, half a symbol away from it
-  if (bin_ == (best_ + 8) % 16) {
-    int top = 0;
-    for (int i = 1; i < 16; ++i)
-      if (amp_[static_cast<size_t>(i)] > amp_[static_cast<size_t>(top)]) top = i;
-    if (top != best_ && amp_[static_cast<size_t>(top)] > 1.01f * amp_[static_cast<size_t>(best_)]) {
-      const int ahead = (top - best_ + 16) % 16;
-      const int move = ahead < 8 ? 1 : -1;
-      best_ = (best_ + move + 16) % 16;
-      timingMoves_ += move;
-    }
+  prevSym_ = sym;
+  strobe_ += kSps + move;
+  if (symbols_ > 2 * kSettle) timingDrift_ += move;  // the pull-in is not a clock's drift
+}
+
+// Until the carrier loop holds: every 32 symbols, the line of the squared signal tells how
+// far off the carrier is (a search over the whole block rather than a loop creeping on
+// noisy steps).
+void Receiver::PskAcquire(std::complex<float> z) {
+  auto& sq = f_->squared;
+  const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
+  sq[acquireFill_] = static_cast<float>(w) * z * z;
+  if (++acquireFill_ < kAcquire) return;
+  acquireFill_ = 0;
+  fft_execute(f_->fft);
+  const double binHz = decRate_ / kAcquire;
+  const double reach = 2 * std::max(25.0, baud_);  // the line sits at twice the offset
+  const long span = std::lround(reach / binHz);
+  double total = 0;
+  for (const auto& v : f_->spectrum) total += std::norm(v);
+  auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
+  long peak = 0;
+  for (long k = -span; k <= span; ++k)
+    if (power(k) > power(peak)) peak = k;
+  // a line well clear of the noise (the strongest of 512 noise bins is some 6 times the mean)
+  if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
+  const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
+  const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+  const double offset = (static_cast<double>(peak) + frac) * binHz / 2;
+  if (std::fabs(offset) > 0.2) Retune(carrier_ + offset);
+}
+
+void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
+  ++symbols_;
+  // squelch: how steady the phase steps are, free of the carrier loop
+  const std::complex<float> d = y * std::conj(prevSym_);
+  const float m = std::norm(d);
+  quality_ = 0.95 * quality_ + 0.05 * (m > 0 ? std::real(d * d) / m : 0.0);
+
+  // decision-directed carrier loop
+  const std::complex<float> r = y * std::polar(1.0f, static_cast<float>(-theta_));
+  const int sign = std::real(r) >= 0 ? 1 : -1;
+  const float ar = std::abs(r);
+  const double e = ar > 0 ? sign * std::imag(r) / ar : 0.0;
+  const double nr = std::norm(r);
+  lock_ = 0.98 * lock_ + 0.02 * (nr > 0 ? (std::real(r) * std::real(r) - std::imag(r) * std::imag(r)) / nr : 0.0);
+  if (lock_ > 0.5)
+    locked_ = true;
+  else if (lock_ < 0.25)
+    locked_ = false;
+  constexpr double alpha = 0.12, beta = alpha * alpha / 4;
+  theta_ = std::remainder(theta_ + nu_ + alpha * e, 2 * kPi);
+  nu_ = std::clamp(nu_ + beta * e, -kPi / 4, kPi / 4);
+  if (afc_ && nu_ != 0) {
+    // the loop's frequency moves the oscillator
+    Retune(carrier_ + nu_ * baud_ / (2 * kPi));
+    nu_ = 0;
   }
-  bin_ = (bin_ + 1) % 16;
+
+  const int bit = sign == lastSign_ ? 1 : 0;
+  lastSign_ = sign;
+  if (quality_ > 0.15)
+    PskBit(bit, out);
+  else
+    word_.clear();
 }
 
 void Receiver::PskBit(int bit, std::string& out) {
@@ -299,55 +400,107 @@ void Receiver::PskBit(int bit, std::string& out) {
   }
 }
 
+// ---- RTTY
+
 void Receiver::RttySample(std::complex<float> z, std::string& out) {
-  // the tones moved to 0 Hz and summed over one bit: mark is the lower tone
-  const std::complex<float> turn(static_cast<float>(std::cos(markOsc_)), static_cast<float>(std::sin(markOsc_)));
-  markOsc_ = std::fmod(markOsc_ + 2 * kPi * (kShift / 2) / decRate_, 2 * kPi);
-  const std::complex<float> m = z * turn, s = z * std::conj(turn);
-  markSum_ += m - markRing_[ring_];
-  spaceSum_ += s - spaceRing_[ring_];
-  markRing_[ring_] = m;
-  spaceRing_[ring_] = s;
-  ring_ = (ring_ + 1) % markRing_.size();
-  const float a = std::abs(markSum_), b = std::abs(spaceSum_);
-  const double v = (a - b) / (a + b + 1e-12f);
-  const bool mark = v > 0;
-  quality_ = 0.995 * quality_ + 0.005 * std::fabs(v);
+  // the tones moved to 0 Hz: mark is the lower one
+  const std::complex<double> turn = std::polar(1.0, toneOsc_);
+  toneOsc_ = std::remainder(toneOsc_ + 2 * kPi * (kShift / 2) / decRate_, 2 * kPi);
+  const std::complex<double> zd(z);
+  sumMark_.push_back(sumMark_.back() + zd * turn);
+  sumSpace_.push_back(sumSpace_.back() + zd * std::conj(turn));
 
-  // automatic frequency control: the mean of the two tones' frequencies to 0 Hz
-  const double fi = std::arg(z * std::conj(prevZ_)) * decRate_ / (2 * kPi);
-  prevZ_ = z;
-  if (std::fabs(v) > 0.6) (mark ? fMark_ : fSpace_) += 0.01 * (fi - (mark ? fMark_ : fSpace_));
-  const double n = decRate_ / baud_;
-  if (afc_ && ++symbols_ % static_cast<long long>(n) == 0 && quality_ > 0.3) {
-    const double err = (fMark_ + fSpace_) / 2;
-    SetCarrier(carrier_ + 0.05 * err);
-    fMark_ -= 0.05 * err;
-    fSpace_ -= 0.05 * err;
+  const double bit = decRate_ / baud_;
+  const long long nb = std::lround(bit);
+  const long long total = base_ + static_cast<long long>(sumMark_.size()) - 1;  // samples so far
+  // a frame reaches a bit and its search room back from the crossing, and its stop bit
+  // and search room ahead
+  const long long back = 2 * nb, ahead = nb + nb / 8 + static_cast<long long>(std::ceil(6 * bit)) + 2;
+  while (scan_ + ahead <= total) {
+    if (scan_ < base_ + back) {
+      scan_ = base_ + back;
+      continue;
+    }
+    auto sum = [&](const std::deque<std::complex<double>>& s, long long a, long long b) {
+      return std::abs(s[static_cast<size_t>(b - base_)] - s[static_cast<size_t>(a - base_)]);
+    };
+    const double d = sum(sumMark_, scan_ - nb, scan_) - sum(sumSpace_, scan_ - nb, scan_);
+    if (prevD_ >= 0 && d < 0 && RttyFrame(scan_, out)) continue;
+    prevD_ = d;
+    ++scan_;
   }
+  // keep what the next frame can reach back to
+  const long long keep = scan_ - back;
+  if (keep - base_ > 4096) {
+    sumMark_.erase(sumMark_.begin(), sumMark_.begin() + (keep - base_));
+    sumSpace_.erase(sumSpace_.begin(), sumSpace_.begin() + (keep - base_));
+    base_ = keep;
+  }
+}
 
-  if (uart_ == 0) {
-    if (lastMark_ && !mark) {
-      uart_ = 1;
-      uartCount_ = 0;
-      uartBit_ = 0;
-      uartCode_ = 0;
-    }
-  } else {
-    uartCount_ += 1;
-    if (uartCount_ >= n / 2 + uartBit_ * n) {
-      if (uartBit_ == 0) {
-        if (mark) uart_ = 0;  // not a start bit
-      } else if (uartBit_ <= 5) {
-        if (mark) uartCode_ |= 1 << (uartBit_ - 1);
-      } else {
-        if (mark && quality_ > 0.2) RttyChar(uartCode_, out);
-        uart_ = 0;
-      }
-      ++uartBit_;
+// A start bit's crossing at `crossing` (the end of a one-bit window half in it): finds the
+// alignment of the whole character, decodes it and moves the scan past its first stop bit.
+bool Receiver::RttyFrame(long long crossing, std::string& out) {
+  const double bit = decRate_ / baud_;
+  const long long nb = std::lround(bit);
+  struct Window {
+    std::complex<double> mark, space;
+    double d() const { return std::abs(mark) - std::abs(space); }
+  };
+  auto window = [&](double end) {
+    const long long b = std::lround(end), a = std::lround(end - bit);
+    const size_t ia = static_cast<size_t>(a - base_), ib = static_cast<size_t>(b - base_);
+    return Window{sumMark_[ib] - sumMark_[ia], sumSpace_[ib] - sumSpace_[ia]};
+  };
+  // the end of the start bit's window, searched half a bit either way
+  double guess = static_cast<double>(crossing) + bit / 2;
+  long long room = nb / 2;
+  // right after the last character's stop bits: its timing is the better guess
+  const double follows = lastFrame_ + 7.5 * bit;
+  if (std::fabs(guess - follows) < bit / 2) {
+    guess = std::round(follows);
+    room = nb / 8;
+  }
+  double best = guess, bestScore = -1e300;
+  for (long long off = -room; off <= room; ++off) {
+    const double e = guess + static_cast<double>(off);
+    double score = -window(e).d() + window(e + 6 * bit).d();
+    for (int i = 1; i <= 5; ++i) score += std::fabs(window(e + i * bit).d());
+    if (score > bestScore) {
+      bestScore = score;
+      best = e;
     }
   }
-  lastMark_ = mark;
+  Window w[7];
+  for (int i = 0; i < 7; ++i) w[i] = window(best + i * bit);
+  if (w[0].d() >= 0 || w[6].d() <= 0) return false;
+
+  int code = 0;
+  double sure = 0;
+  std::complex<double> turn{};
+  for (int i = 0; i < 7; ++i) {
+    const bool mark = w[i].d() > 0;
+    if (i >= 1 && i <= 5 && mark) code |= 1 << (i - 1);
+    sure += std::fabs(w[i].d()) / (std::abs(w[i].mark) + std::abs(w[i].space) + 1e-12);
+    // the tone's phase turn from the first half of the bit to the second
+    const double end = best + i * bit;
+    const std::deque<std::complex<double>>& s = mark ? sumMark_ : sumSpace_;
+    const long long e0 = std::lround(end - bit), e1 = std::lround(end - bit / 2), e2 = std::lround(end);
+    const std::complex<double> h1 = s[static_cast<size_t>(e1 - base_)] - s[static_cast<size_t>(e0 - base_)];
+    const std::complex<double> h2 = s[static_cast<size_t>(e2 - base_)] - s[static_cast<size_t>(e1 - base_)];
+    turn += h2 * std::conj(h1);
+  }
+  sure /= 7;
+  quality_ = 0.8 * quality_ + 0.2 * sure;
+  if (afc_ && sure > 0.55 && std::abs(turn) > 0) {
+    const double hz = std::arg(turn) * decRate_ / (kPi * bit);
+    Retune(carrier_ + 0.25 * hz);
+  }
+  if (sure > 0.4) RttyChar(code, out);  // noise alone scores some 0.39
+  scan_ = std::lround(best + 6 * bit);
+  prevD_ = 1;
+  lastFrame_ = best;
+  return true;
 }
 
 void Receiver::RttyChar(int code, std::string& out) {

@@ -81,6 +81,15 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 
 // One receive channel: audio in, characters out, with automatic frequency control, a
 // lock measure and the timing offset of the received symbols.
+//
+// BPSK: the channel is mixed down and decimated to 16 samples a symbol, then filtered by
+// the matched filter of the raised-cosine keying (a Hann pulse two symbols long); the
+// symbol clock is recovered by a Gardner detector on interpolated samples, the carrier by
+// a decision-directed phase-locked loop (the spectrum of the squared signal finds it
+// from further off).
+// RTTY: mark and space are each correlated over one bit (the matched filter of a keyed
+// tone) and their envelopes compared; a character is framed on its start bit, its timing
+// refined by the alignment that best fits start, data and stop bits together.
 class Receiver {
  public:
   Receiver();
@@ -89,6 +98,7 @@ class Receiver {
   Receiver& operator=(const Receiver&) = delete;
 
   void Configure(Mode mode, double baud, int bpf);
+  // Tunes the channel (clamped to 100..3900 Hz); the loops start again.
   void SetCarrier(double hz);
   double Carrier() const { return carrier_; }
   void SetAfc(bool on) { afc_ = on; }
@@ -104,41 +114,45 @@ class Receiver {
  private:
   struct Filter;
   void Rebuild();
+  void Reset();              // loops and decoders back to their start
+  void Retune(double hz);    // moves the oscillator, keeps the loops
   void PskSample(std::complex<float> z, std::string& out);
+  void PskAcquire(std::complex<float> z);
+  void PskSymbol(std::complex<float> y, std::string& out);
   void PskBit(int bit, std::string& out);
   void RttySample(std::complex<float> z, std::string& out);
+  bool RttyFrame(long long crossing, std::string& out);
   void RttyChar(int code, std::string& out);
 
   Mode mode_ = Mode::Bpsk;
   double baud_ = 31.25;
   int bpf_ = 1;
-  double carrier_ = 1500;
+  double carrier_ = 1500, tuned_ = 1500;
   bool afc_ = true;
   std::unique_ptr<Filter> f_;
   int decim_ = 16, phaseCount_ = 0;
   double decRate_ = 500;
-  double ncoPhase_ = 0;
-  // PSK
-  std::vector<float> amp_;
-  int bin_ = 0, best_ = 0;
-  std::complex<float> prevSym_{}, prevSq_{}, afcAcc_{};
-  float afcNorm_ = 0;
   double quality_ = 0;
+  // PSK
+  static constexpr int kSps = 16;  // samples a symbol after decimation
+  std::vector<std::complex<float>> ring_;  // matched-filter output, last 64 samples
+  long long n_ = 0;                        // samples seen after decimation
+  double strobe_ = 0;                      // when the next symbol is due (samples)
+  std::complex<float> prevSym_{};
+  size_t acquireFill_ = 0;
+  double power_ = 0;             // mean symbol power
+  double lock_ = 0;              // carrier loop's lock measure, 0..1
+  double theta_ = 0, nu_ = 0;    // carrier loop: phase, and frequency (radians a symbol)
+  bool locked_ = false;
+  int lastSign_ = 1;             // the last symbol's decision
   std::string word_;
-  bool lastZero_ = false;
-  long long symbols_ = 0, timingMoves_ = 0;
+  long long symbols_ = 0;
   double timingDrift_ = 0;
-  // RTTY
-  std::vector<std::complex<float>> markRing_, spaceRing_;
-  std::complex<float> markSum_{}, spaceSum_{};
-  size_t ring_ = 0;
-  double markOsc_ = 0;
-  std::complex<float> prevZ_{};
-  double fMark_ = 0, fSpace_ = 0;
-  int uart_ = 0;           // 0 hunting, 1 in a character
-  double uartCount_ = 0;
-  int uartBit_ = 0, uartCode_ = 0;
-  bool lastMark_ = true;
+  // RTTY: running sums of the mixed-down tones (mark, space), base_ the first's index
+  std::deque<std::complex<double>> sumMark_, sumSpace_;
+  long long base_ = 0, scan_ = 0;
+  double toneOsc_ = 0, prevD_ = 1;
+  double lastFrame_ = -1e9;  // where the last character's start bit ended
   int shift_ = 0x1F;
 };
 

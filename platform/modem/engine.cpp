@@ -24,6 +24,7 @@ namespace sndmodem {
 namespace {
 
 constexpr size_t kBlock = 256;
+constexpr size_t kFileSpeed = 32;  // "file:" devices run at 32 times real time
 constexpr size_t kFft = 1024;
 constexpr double kBin = static_cast<double>(kRate) / kFft;
 std::mutex g_planner;  // FFTW planning is not thread-safe
@@ -35,6 +36,7 @@ struct Device {
   std::vector<float> file;  // input file samples
   size_t pos = 0;
   std::vector<int16_t> written;  // output file samples
+  bool unsaved = false;          // written holds samples the file lacks
   bool null = false;
   ~Device() {
     if (pcm) snd_pcm_close(pcm);
@@ -198,7 +200,8 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     std::string path;
     {
       std::lock_guard<std::mutex> g(m);
-      if (!out || out->name.rfind("file:", 0) != 0) return;
+      if (!out || out->name.rfind("file:", 0) != 0 || !out->unsaved) return;
+      out->unsaved = false;
       samples = out->written;
       path = out->name.substr(5);
     }
@@ -264,13 +267,22 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     for (size_t i = 0; i < buf.size(); ++i)
       s[i] = static_cast<int16_t>(std::lround(std::clamp(buf[i], -1.0f, 1.0f) * 32767));
     snd_pcm_t* pcm = nullptr;
+    bool file = false;
     {
       std::lock_guard<std::mutex> g(m);
       if (out && out->name.rfind("file:", 0) == 0) {
         out->written.insert(out->written.end(), s.begin(), s.end());
-        return;
+        out->unsaved = true;
+        file = true;
+      } else if (out) {
+        pcm = out->pcm;
       }
-      if (out) pcm = out->pcm;
+    }
+    if (file) {
+      // faster than real time, yet slow enough that the program's answers to TxNext come
+      // before the modem has filled the file with idle
+      std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / kFileSpeed));
+      return;
     }
     if (!pcm) {  // no device or "null": in real time all the same
       std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate));
@@ -295,6 +307,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
         in->pos += n;
       }
     }
+    if (!pcm) std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / kFileSpeed));
     if (pcm) {
       if (snd_pcm_wait(pcm, 20) <= 0) return false;
       std::vector<int16_t> s(kBlock);

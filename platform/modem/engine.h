@@ -5,8 +5,9 @@
 // notify function runs there; Take() collects the events).
 //
 // Devices by name: ALSA capture and playback devices ("default", "plughw:1,0", ...);
-// "file:PATH.wav" reads a WAV file at full speed once (input) or writes the transmitted
-// audio, 16-bit mono at 8000 Hz, completed at the end of every transmission (output);
+// "file:PATH.wav" reads a WAV file once (input) or writes the transmitted audio, 16-bit
+// mono at 8000 Hz, completed at the end of every transmission (output), both at 32 times
+// real time;
 // "null" plays nothing, in real time.
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,8 @@
 namespace sndmodem {
 
 struct Event {
-  enum Kind { TxNext, TxState, TxSwitch, RxChar, Level, Timing, RxCarrier, Failure, SpeedChange, TxCarrier } kind = Level;
+  // State: the caller's own, to tell the channels' modes and speeds as they are then
+  enum Kind { TxNext, TxState, TxSwitch, RxChar, Level, Timing, RxCarrier, Failure, SpeedChange, TxCarrier, State } kind = Level;
   int ch = 0;
   int value = 0;
   std::string text;

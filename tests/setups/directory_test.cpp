@@ -1,5 +1,8 @@
 // The file chooser: its lists, the mode's pattern at every activation, its keys, the
 // restore through Go, and a text file sent line by line through the digital window's modem.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "keying/send_state.h"
@@ -395,6 +398,111 @@ TEST_F(Chooser, WithoutAModem) {
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error 22 " + why + kClosing});
   EXPECT_TRUE(RigLog().empty());
   EXPECT_FALSE(Open());
+}
+
+// A text file sent through the digital-mode window's own modem, the scriptable fake: it
+// drains 20 characters a second of clock time and notes when each line was handed over.
+class TimedModem : public FakeModem {
+ public:
+  std::vector<double> handed;
+  int32_t SendText(const std::string& text) override {
+    handed.push_back(clk::Monotonic());
+    return FakeModem::SendText(text);
+  }
+};
+
+class ChooserOnModem : public Chooser {
+ protected:
+  void SetUp() override {
+    Chooser::SetUp();
+    setups::SetDigitalLink(nullptr);
+    sound::SetModemFactory([this] {
+      auto m = std::make_unique<TimedModem>();
+      m->rate = rate;
+      fake = m.get();
+      return m;
+    });
+  }
+  void TearDown() override {
+    keying::SendAbort = false;
+    Chooser::TearDown();
+  }
+  // The modem's calls about transmitting, in order.
+  std::vector<std::string> Keying() const {
+    std::vector<std::string> out;
+    for (const auto& l : fake->log)
+      if (l.rfind("Transmit", 0) == 0 || l.rfind("RxRequest", 0) == 0) out.push_back(l);
+    return out;
+  }
+  const std::vector<std::string> kEnds{"Transmit True", "RxRequest True", "Transmit False"};
+  TimedModem* fake = nullptr;
+  double rate = 20;  // characters a second
+};
+
+TEST_F(ChooserOnModem, LinesAndTheirTiming) {
+  Put("qso.txt", "CQ CQ DE T0RVN\r\n\r\nK\n");
+  Send("qso.txt");
+  ASSERT_NE(fake, nullptr);
+  EXPECT_EQ(fake->Calls("SendText"), (std::vector<std::string>{"SendText CQ CQ DE T0RVN\r", "SendText    \r", "SendText K\r"}));
+  EXPECT_EQ(fake->sent, "CQ CQ DE T0RVN\r   \rK\r");
+  ASSERT_EQ(fake->handed.size(), 3u);
+  // 15 characters at 20 a second, then a second with nothing waiting
+  EXPECT_GE(fake->handed[1] - fake->handed[0], 0.75 + 1.0);
+  EXPECT_LT(fake->handed[1] - fake->handed[0], 0.75 + 1.1);
+  EXPECT_EQ(Keying(), kEnds);
+  EXPECT_FALSE(fake->Transmit());
+  EXPECT_EQ(RigLog(), (std::vector<std::string>{"TX;", "RX;", "RX;"}));
+  EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(ChooserOnModem, AnAbortedSendingEndsInReceive) {
+  Put("long.txt", "first line\r\nsecond line\r\nthird line\r\n");
+  clock.after(0.3, [] { keying::SendAbort = true; });  // Esc in a send window
+  Send("long.txt");
+  EXPECT_EQ(fake->Calls("SendText"), std::vector<std::string>{"SendText first line\r"});
+  EXPECT_EQ(Keying(), kEnds);
+  EXPECT_FALSE(fake->Transmit());
+  EXPECT_EQ(RigLog(), (std::vector<std::string>{"TX;", "RX;", "RX;"}));
+  EXPECT_TRUE(dialogs.prompts().empty());
+  EXPECT_FALSE(Open());
+}
+
+// The file's descriptor swapped for a folder's while the first line goes out: the next read
+// fails as a read from a broken disk or a vanished network share would; within a line, or
+// right at the start of the next one (first lines around the stream's 8 KB buffer).
+TEST_F(ChooserOnModem, AFileThatBecomesUnreadableEndsInReceiveWithTheMessage) {
+  const std::string path = Path("big.txt");
+  rate = 100000;
+  std::vector<std::string> firsts{"first line"};
+  for (size_t n = 8186; n <= 8194; ++n) firsts.emplace_back(n, 'a');
+  for (const std::string& first : firsts) {
+    SCOPED_TRACE(first.size());
+    Put("big.txt", first + "\r\n" + std::string(200000, 'x') + "\r\n");
+    fake = nullptr;
+    dialogs.shown.clear();
+    modem.log.clear();
+    clock.after(0.01, [&] {
+      for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(entry.path(), ec) != fs::path(path)) continue;
+        const int folder = ::open(this->folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(folder, 0);
+        ASSERT_GE(::dup2(folder, std::stoi(entry.path().filename().string())), 0);
+        ::close(folder);
+        return;
+      }
+      ADD_FAILURE() << "the file is not open";
+    });
+    Send("big.txt");
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->Calls("SendText"), std::vector<std::string>{"SendText " + first + "\r"});
+    EXPECT_EQ(Keying(), kEnds);
+    EXPECT_FALSE(fake->Transmit());
+    EXPECT_EQ(RigLog(), (std::vector<std::string>{"TX;", "RX;", "RX;"}));
+    EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error 22 Device I/O error" + kClosing});
+    EXPECT_FALSE(Open());
+    ui::Forms::Unload<sound::KVOVARIF>();
+  }
 }
 
 }  // namespace

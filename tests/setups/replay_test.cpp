@@ -1,8 +1,11 @@
 // The restore of a saved set-up: each line compared with the present state, the owning
 // control pressed where they differ, the pauses between the lines, and where a replay fails.
+#include <algorithm>
 #include <optional>
 
 #include "setups/setup_replay.h"
+#include "tests/support/fake_rig.h"
+#include "tests/support/pty_pair.h"
 #include "tests/setups/setups_fixture.h"
 
 namespace {
@@ -351,6 +354,83 @@ TEST_F(Replay, StopsWhenAskedAndWhenTheMainWindowGoes) {
   setups::ReplaySetup(Path("s.SST"));
   clk::SetShuttingDown(false);
   EXPECT_EQ(f->RIGNUMBER, "3");
+}
+
+// The round trip with the rig port on a pseudo-terminal and a fake Kenwood rig on its far
+// side: what the rig itself receives when a set-up saved a moment ago is replayed.
+class ReplayOnRig : public Replay {
+ protected:
+  void SetUp() override {
+    Replay::SetUp();
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());
+    f->RigDef.SetFreq = "FA<FREQ11>;";
+    f->Rport.Text = "1";
+    f->Rspeed.Text = "9600";
+    f->Rstop.Text = "1";
+    f->InitComm();
+    ASSERT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
+    rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, pty);
+    saved = f->SetupLines();
+    Heard();
+  }
+  // The requests the rig received since the last call.
+  std::vector<std::string> Heard() {
+    clock.wait(0.2);
+    auto r = rig->requests();
+    rig->clearRecord();
+    return r;
+  }
+
+  PtyPair pty;
+  std::unique_ptr<fakerig::FakeRig> rig;
+};
+
+// The toggle and function-key commands among the requests (slider values, the frequency,
+// the meter and the mode are sent at every replay).
+std::vector<std::string> Presses(const std::vector<std::string>& requests) {
+  static const std::vector<std::string> toggles = {"NB", "IP", "RA", "NR", "BI", "PR", "RX", "AI", "RT", "XT"};
+  std::vector<std::string> out;
+  for (const std::string& r : requests) {
+    const bool toggle = std::find(toggles.begin(), toggles.end(), r.substr(0, 2)) != toggles.end();
+    const bool fkey = r.size() == 3 && (r[0] == 'A' || r[0] == 'C' || r[0] == 'F') && r != "FA;";
+    if (toggle || fkey) out.push_back(r);
+  }
+  return out;
+}
+
+bool Has(const std::vector<std::string>& requests, const std::string& r) {
+  return std::find(requests.begin(), requests.end(), r) != requests.end();
+}
+
+TEST_F(ReplayOnRig, NothingChangedOnlyTheLitTwoHalfKeyIsPressedTwice) {
+  ASSERT_EQ(Play(saved), std::nullopt);
+  const auto heard = Heard();
+  EXPECT_EQ(Presses(heard), (std::vector<std::string>{"A0;", "A1;"})) << "F1 lit: pressed twice; nothing else";
+  EXPECT_TRUE(Has(heard, "FA00014025500;"));
+  EXPECT_TRUE(Has(heard, "MD2;"));
+}
+
+TEST_F(ReplayOnRig, FlippedTogglesArePressedOnceEach) {
+  f->CandyButton1_MouseDown(0, 1, 0, 0, 0);   // NB on
+  f->CandyButton1_MouseDown(11, 1, 0, 0, 0);  // processor off
+  f->Command42_Click();                       // noise reduction on
+  f->Command4_Click();                        // F3 on
+  EXPECT_EQ(Presses(Heard()), (std::vector<std::string>{"NB1;", "PR0;", "NR1;", "C1;"}));
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_EQ(Presses(Heard()), (std::vector<std::string>{"NR0;", "NB0;", "PR1;", "A0;", "A1;", "C0;"}))
+      << "in the order of the lines: each flipped one back once, the lit F1 twice";
+  EXPECT_EQ(f->SetupLines(), saved);
+}
+
+TEST_F(ReplayOnRig, TheRigGetsTheFilesFrequencyAndMode) {
+  auto lines = With(26, "7012.3");
+  lines[31] = "LSB";  // line 32
+  ASSERT_EQ(Play(lines), std::nullopt);
+  const auto heard = Heard();
+  EXPECT_TRUE(Has(heard, "FA00007012300;"));
+  EXPECT_TRUE(Has(heard, "MD1;"));
+  EXPECT_FALSE(Has(heard, "FA00014025500;"));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // the receiver tuned off the signal and its frequency control on, and the character codes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/modem/codes.h"
 #include "platform/modem/dsp.h"
+#include "tests/support/modem_channel.h"
 
 namespace {
 
@@ -59,6 +61,67 @@ TEST(ModemDsp, OffTuneWithFrequencyControl) {
     const auto rtty = Sound(Mode::Rtty, baud, 1500, upper);
     EXPECT_EQ(Hear(Mode::Rtty, baud, 1500, rtty), upper) << baud;
     EXPECT_EQ(Hear(Mode::Rtty, baud, 1520, rtty), upper) << baud;
+  }
+}
+
+// Through white noise, a few dB above where the bench's targets lie, and tuned off the
+// signal: the carrier is found and held, the symbols timed, the characters framed.
+TEST(ModemDsp, ReceivesThroughNoise) {
+  struct Case {
+    Mode mode;
+    double baud, snrDb, offHz;
+  } cases[] = {
+      {Mode::Bpsk, 31.25, -9, 0},
+      {Mode::Bpsk, 31.25, -6, 15},
+      {Mode::Bpsk, 62.5, -6, -15},
+      {Mode::Rtty, 45.45, -4, 0},
+      {Mode::Rtty, 45.45, -3, -15},
+      {Mode::Rtty, 75, -1, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.snrDb << " dB, " << c.offHz << " Hz off");
+    EXPECT_LE(modemtest::CharacterErrorRate(c.mode, c.baud, c.snrDb, 300, 11, c.offHz), 0.01);
+  }
+}
+
+// A sender whose clock runs 200 ppm fast (its symbols that much shorter): the receiver
+// follows it and tells the offset.
+TEST(ModemDsp, TimingOffsetOfTheSender) {
+  const auto sent = Sound(Mode::Bpsk, 31.25, 1500, modemtest::RandomText(Mode::Bpsk, 120, 4));
+  std::vector<float> fast;
+  for (double t = 0; t + 1 < static_cast<double>(sent.size()); t += 1.0002) {
+    const size_t i = static_cast<size_t>(t);
+    const float f = static_cast<float>(t - static_cast<double>(i));
+    fast.push_back(sent[i] * (1 - f) + sent[i + 1] * f);
+  }
+  sndmodem::Receiver rx;
+  rx.Configure(Mode::Bpsk, 31.25, 1);
+  rx.SetCarrier(1500);
+  std::string text;
+  rx.Process(fast.data(), fast.size(), text);
+  int32_t ppm = 0;
+  ASSERT_TRUE(rx.TimingPpm(ppm));
+  EXPECT_NEAR(ppm, -200, 20);
+  EXPECT_EQ(text, modemtest::RandomText(Mode::Bpsk, 120, 4));
+}
+
+// Noise alone: frequency control wanders no further than its reach from where the channel
+// was tuned, and the phase receiver prints (almost) nothing.
+TEST(ModemDsp, NoiseAloneKeepsTheCarrierNear) {
+  std::vector<float> noise(8000 * 60);
+  std::mt19937 rng(3);
+  std::normal_distribution<float> gauss(0, 0.3f);
+  for (float& v : noise) v = gauss(rng);
+  for (Mode mode : {Mode::Bpsk, Mode::Rtty}) {
+    sndmodem::Receiver rx;
+    rx.Configure(mode, mode == Mode::Bpsk ? 31.25 : 45.45, 1);
+    rx.SetCarrier(1500);
+    std::string text;
+    rx.Process(noise.data(), noise.size(), text);
+    EXPECT_NEAR(rx.Carrier(), 1500, 50);
+    if (mode == Mode::Bpsk) {
+      EXPECT_LT(text.size(), 60u);
+    }
   }
 }
 

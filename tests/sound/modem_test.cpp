@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
@@ -98,6 +99,28 @@ TEST_F(SoundcardModemTest, LoopbackThroughFilesOnBothChannelsOffTune) {
   heard = Hear("RTTY", 45.45, rtty.size());
   EXPECT_EQ(heard[0], rtty);
   EXPECT_EQ(heard[1], rtty);
+}
+
+// A recording made by another program: RTTY from Debian's minimodem, its mark set to the
+// lower tone as here (its own default is the upper one), at 8000 samples a second and at
+// its own rate of 48000.
+TEST_F(SoundcardModemTest, DecodesAnotherProgramsRttyRecording) {
+  if (std::system("command -v minimodem >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "minimodem is not installed (Debian package minimodem)";
+  const std::string text = "CQ CQ DE T0RVN T0RVN 599 73 12345 ?";
+  for (int rate : {8000, 48000}) {
+    SCOPED_TRACE(rate);
+    std::filesystem::remove(out);
+    const std::string command = "minimodem --tx --quiet --mark 1415 --space 1585 --samplerate " + std::to_string(rate) +
+                                " --file '" + out + "' rtty";
+    FILE* pipe = popen(command.c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    std::fwrite(text.data(), 1, text.size(), pipe);
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    const auto heard = Hear("RTTY", 45.45, text.size());
+    EXPECT_EQ(heard[0], text);
+    EXPECT_EQ(heard[1], text);
+  }
 }
 
 TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
