@@ -216,7 +216,9 @@ void QuietAlsa() {
 
 class AlsaMixer : public Mixer {
  public:
-  static constexpr unsigned kLatencyMicros = 20000;  // the device's queue
+  // The device's queue: two periods of 10 ms. A change waits at most a period to be
+  // rendered, and the thread wakes 100 times a second.
+  static constexpr unsigned kPeriodMicros = 10000, kBufferMicros = 20000;
 
   AlsaMixer(snd_pcm_t* pcm, int rate, int channels, int period, int buffer)
       : Mixer(rate), pcm_(pcm), channels_(channels), period_(period), buffer_(buffer) {
@@ -230,6 +232,41 @@ class AlsaMixer : public Mixer {
   }
   double QueueSeconds() const override { return static_cast<double>(buffer_) / rate(); }
 
+  // 16-bit samples, mono or stereo, 44100 or 48000 a second (or what is nearest), in
+  // periods of about 10 ms; playing starts with the first period.
+  static int Configure(snd_pcm_t* pcm, int& rate, int& channels, snd_pcm_uframes_t& period,
+                       snd_pcm_uframes_t& buffer) {
+    snd_pcm_hw_params_t* hw;
+    snd_pcm_hw_params_alloca(&hw);
+    int e = snd_pcm_hw_params_any(pcm, hw);
+    if (e >= 0) e = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+    if (e >= 0) e = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE);
+    unsigned c = 1, r = 44100;
+    if (e >= 0 && snd_pcm_hw_params_set_channels(pcm, hw, c) < 0) {
+      c = 2;
+      e = snd_pcm_hw_params_set_channels_near(pcm, hw, &c);
+    }
+    if (e >= 0 && snd_pcm_hw_params_set_rate(pcm, hw, r, 0) < 0) {
+      r = 48000;
+      e = snd_pcm_hw_params_set_rate_near(pcm, hw, &r, nullptr);
+    }
+    unsigned periodTime = kPeriodMicros, bufferTime = kBufferMicros;
+    if (e >= 0) e = snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr);
+    if (e >= 0) e = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr);
+    if (e >= 0) e = snd_pcm_hw_params(pcm, hw);
+    if (e >= 0) e = snd_pcm_get_params(pcm, &buffer, &period);
+    if (e < 0) return e;
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    e = snd_pcm_sw_params_current(pcm, sw);
+    if (e >= 0) e = snd_pcm_sw_params_set_start_threshold(pcm, sw, period);
+    if (e >= 0) e = snd_pcm_sw_params_set_avail_min(pcm, sw, period);
+    if (e >= 0) e = snd_pcm_sw_params(pcm, sw);
+    rate = static_cast<int>(r);
+    channels = static_cast<int>(c);
+    return e;
+  }
+
   static std::shared_ptr<Mixer> Open(const std::string& name, std::string* error) {
     QuietAlsa();
     snd_pcm_t* pcm = nullptr;
@@ -238,22 +275,9 @@ class AlsaMixer : public Mixer {
       if (error) *error = name + ": " + snd_strerror(e);
       return nullptr;
     }
-    // the first format the device takes: mono or stereo, 44100 or 48000 samples a second
     int rate = 0, channels = 0;
-    for (int r : {44100, 48000}) {
-      for (int c : {1, 2}) {
-        e = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, static_cast<unsigned>(c),
-                               static_cast<unsigned>(r), 1, kLatencyMicros);
-        if (e >= 0) {
-          rate = r;
-          channels = c;
-          break;
-        }
-      }
-      if (rate) break;
-    }
     snd_pcm_uframes_t buffer = 0, period = 0;
-    if (e >= 0) e = snd_pcm_get_params(pcm, &buffer, &period);
+    e = Configure(pcm, rate, channels, period, buffer);
     if (e < 0 || period == 0 || buffer < period) {
       if (error) *error = name + ": " + (e < 0 ? snd_strerror(e) : "no usable buffer");
       snd_pcm_close(pcm);
@@ -296,7 +320,6 @@ class AlsaMixer : public Mixer {
         continue;
       }
       Written(pcm.data(), period_, channels_);
-      if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
       sinceWait += period_;
       const double ahead = static_cast<double>(sinceWait - buffer_) / rate() -
                            std::chrono::duration<double>(Clock::now() - since).count();
