@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::shared_ptr<audio::Output> OpenDevice() {
+std::shared_ptr<audio::Output> Device() {
   static std::shared_ptr<audio::Output> out = [] {
     std::vector<std::string> names;
     if (const char* chosen = std::getenv("TORVIN_BENCH_OUTPUT")) names.push_back(chosen);
@@ -36,6 +36,13 @@ std::shared_ptr<audio::Output> OpenDevice() {
   return out;
 }
 
+// The device, or nullptr with the benchmark skipped.
+std::shared_ptr<audio::Output> DeviceOrSkip(benchmark::State& state) {
+  auto out = Device();
+  if (!out) state.SkipWithError("no output device");
+  return out;
+}
+
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -45,11 +52,8 @@ double ProcessCpuSeconds() {
 // The side tone playing at its level for `seconds` while this thread sleeps: the process's
 // processor time is the feeding thread's.
 void BM_SideToneCpu(benchmark::State& state) {
-  auto out = OpenDevice();
-  if (!out) {
-    state.SkipWithError("no output device");
-    return;
-  }
+  auto out = DeviceOrSkip(state);
+  if (!out) return;
   auto tone = out->CreateBuffer(keying::BuiltInSideTone());
   tone->SetFrequency(38092);
   tone->SetVolume(-500);
@@ -72,11 +76,8 @@ BENCHMARK(BM_SideToneCpu)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecon
 // block that holds a sounding sample. Between rounds the tone is silent again and the
 // device has taken a few blocks of silence.
 void BM_KeyDownToFirstSample(benchmark::State& state) {
-  auto out = OpenDevice();
-  if (!out) {
-    state.SkipWithError("no output device");
-    return;
-  }
+  auto out = DeviceOrSkip(state);
+  if (!out) return;
   std::mutex m;
   std::condition_variable cv;
   bool sounding = false;

@@ -1,9 +1,7 @@
 // The editor "Editor": send as you type, Esc, Enter, Ctrl+K, function keys, macro buttons
 // and Clear, the resize rules, "EditF.pos", the font menu, and printing (one job a press,
 // to a PDF file here; the right button picks the printer for the rest of the run).
-#include <QCoreApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -250,12 +248,7 @@ TEST_F(EditFTest, RealWidgetsOnScreen) {
   e.SendSTF.Value = 1;
   auto* box = qobject_cast<QPlainTextEdit*>(ui::qt::WidgetOf(e.Text1));
   ASSERT_TRUE(box);
-  static ulong stamp = 1000;
-  for (QChar c : QStringLiteral("tu")) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
-    press.setTimestamp(++stamp);  // as the window system stamps each key
-    QCoreApplication::sendEvent(box, &press);
-  }
+  TypeInto(box, "tu");
   EXPECT_EQ(Keyed(), "TU");
   EXPECT_EQ(box->toPlainText(), "TU");
   const auto png = (std::filesystem::current_path() / "editf.png").string();

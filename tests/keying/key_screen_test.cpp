@@ -1,9 +1,7 @@
 // The keyboard send window "CW/ Rtty Keyer": typed characters on their two roads, Esc and
 // the keyer's abort byte, Enter, function keys and macro buttons, the macro dialog,
 // "Functions", SendX and ShutIt, and "KeyScreen.pos" across a close and a new start.
-#include <QCoreApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <filesystem>
 
@@ -41,22 +39,23 @@ class KeyScreenTest : public SendTest {
     Start();
     return ui::Forms::get<KeyScreen>();
   }
-  // Rig commands go out as the rig's text; the serial monitor shows them.
-  std::string& Monitor() {
+  // The digital window shown with its modem, the rig switched by command; the rig's
+  // transmit and receive commands read from the serial monitor.
+  FakeModem& DigitalShown() {
     mainwin::RigForm& w = f();
     w.Rport.Text = "1";
     w.RigDef.Alpha = "T;";
     w.RigDef.Bravo = "R;";
-    auto& m = ui::Forms::get<rig::DebugFormF>();
-    m.Show();
-    m.AscSend.Text = "";
-    monitorText_ = "";
-    return monitorText_;
+    w.CatPttMode = 1;
+    ui::Forms::get<rig::DebugFormF>().Show();
+    ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
+    modem_.Install();
+    return modem_;
   }
   std::string Sent() { return ui::Forms::get<rig::DebugFormF>().AscSend.Text(); }
   static int Press(ui::TextBox& box, int k) { return box.InputKeyPress(k); }
  private:
-  std::string monitorText_;
+  FakeModem modem_;
 };
 
 // Each typed character goes out at once, upper-cased; keys below 32 are never sent; with
@@ -106,10 +105,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
 TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
   KeyScreen& k = OpenWindow();
   mainwin::RigForm& w = f();
-  Monitor();
-  FakeModem modem;
-  modem.Install();
-  w.CatPttMode = 1;
+  FakeModem& modem = DigitalShown();
   k.LocalCW.Value = 1;
   Press(k.CWText, 'h');
   Press(k.CWText, 'i');
@@ -237,10 +233,7 @@ TEST_F(KeyScreenTest, MacroDialogAndTheFunctionsList) {
 TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
   KeyScreen& k = OpenWindow();
   mainwin::RigForm& w = f();
-  Monitor();
-  FakeModem modem;
-  modem.Install();
-  w.CatPttMode = 1;
+  FakeModem& modem = DigitalShown();
   struct Case {
     std::string macro;
     bool abort;
@@ -352,12 +345,7 @@ TEST_F(KeyScreenTest, RealWidgetsOnScreen) {
   k.Show();
   auto* box = qobject_cast<QLineEdit*>(ui::qt::WidgetOf(k.CWText));
   ASSERT_TRUE(box);
-  static ulong stamp = 1000;
-  for (QChar c : QStringLiteral("cq")) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
-    press.setTimestamp(++stamp);  // as the window system stamps each key
-    QCoreApplication::sendEvent(box, &press);
-  }
+  TypeInto(box, "cq");
   EXPECT_EQ(Keyed(), "CQ");
   EXPECT_EQ(box->text(), "CQ");
   const auto png = (std::filesystem::current_path() / "keyscreen.png").string();

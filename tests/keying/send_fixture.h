@@ -1,6 +1,9 @@
 #pragma once
 // The main window on a test clock with the keying library recorded, a chosen sound output
 // and the send windows' shared state reset; helpers that read back a rendered side tone.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -78,6 +81,17 @@ class SendTest : public coretest::CoreTest {
  private:
   std::optional<std::string> outputs_;
 };
+
+// Small letters typed on the keyboard into a widget, each key stamped as the window system
+// stamps it.
+inline void TypeInto(QWidget* w, const QString& letters) {
+  static ulong stamp = 1000;
+  for (QChar c : letters) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
+    press.setTimestamp(++stamp);
+    QCoreApplication::sendEvent(w, &press);
+  }
+}
 
 // Stretches of a rendered signal louder than half its peak, in seconds; quieter gaps
 // shorter than `bridge` belong to the stretch.
