@@ -1,45 +1,23 @@
 #include "keying/edit_f.h"
 
-#include <cstdio>
-
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
+#include "platform/print/print.h"
 #include "platform/ui/dialogs.h"
 
 namespace keying {
 
-namespace {
-
-PrintFn SystemPrinter() {
-  // a fixed command; the text goes through its input, one job per call
-  return [](const std::string& text) {
-    std::FILE* lp = ::popen("lp -s 2>/dev/null", "w");
-    if (!lp) return false;
-    const std::string line = text + "\n";
-    const bool written = std::fwrite(line.data(), 1, line.size(), lp) == line.size();
-    return ::pclose(lp) == 0 && written;
-  };
-}
-
-}  // namespace
-
-PrintFn& EditorPrinter() {
-  static PrintFn fn = SystemPrinter();
-  return fn;
-}
-void ResetEditorPrinter() { EditorPrinter() = SystemPrinter(); }
-
 EditF::EditF() : ui::Form("EditF") {
   Caption = "Editor";
-  Label2.Move(120, 60, 4000, 255);
+  Label2.Move(120, 30, 4000, 255);
   Label2.Caption = "Touch Enter to stop transmitting";
   Text1.MultiLine = true;
   Text1.ScrollBars = 2;
-  Text1.Move(120, 360, 8500, 3000);
+  Text1.Move(120, 300, 8500, 3000);
   Command3.Move(120, 3300, 900, 315);
   Command3.Caption = "Print";
   Command2(12).Move(1140, 3300, 900, 315);
@@ -118,7 +96,8 @@ void EditF::Form_Unload(int&) {
   out.Line(vb::PrintNumber(Text1.Font().Size));
   out.Line(vb::PrintNumber(Height()));
   out.Line(vb::PrintNumber(Width()));
-  out.Close();
+  std::string why;
+  if (!out.Close(&why)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
 }
 
 void EditF::Text1_KeyPress(int& KeyAscii) {
@@ -207,9 +186,13 @@ void EditF::Command2_MouseMove(int Index, int, int, float, float) {
 }
 
 void EditF::Command3_MouseDown(int Button, int, float, float) {
-  // one job per press, so that each press prints at once (the printer dialog is not offered:
-  // the system's default printer is used)
-  if (Button == ui::vbLeftButton) EditorPrinter()(Text1.Text());
+  if (Button != ui::vbLeftButton) {
+    print::ChoosePrinter();  // kept as the program's printer for this run
+    return;
+  }
+  // one job per press, ended at once
+  const std::string why = print::PrintText(Text1.Text(), Text1.Font().Name, Text1.Font().Size);
+  if (!why.empty()) ui::MsgBox("Cannot print: " + why);
 }
 
 void EditF::Command3_MouseMove(int, int, float, float) {

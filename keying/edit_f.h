@@ -3,9 +3,6 @@
 // is typed (Morse or the digital window's modem); its macro buttons add a macro to the text
 // and send it through the keyboard send window; Print, Clear and a font menu. Position,
 // size and font are kept in "EditF.pos".
-#include <functional>
-#include <string>
-
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
@@ -44,12 +41,5 @@ class EditF : public ui::Form {
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
 };
-
-// How the editor prints: one job with the text as one line on the default printer; false
-// when it could not be handed over. The program's way is the system's "lp" command;
-// tests replace it.
-using PrintFn = std::function<bool(const std::string& text)>;
-PrintFn& EditorPrinter();
-void ResetEditorPrinter();
 
 }  // namespace keying

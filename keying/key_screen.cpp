@@ -85,13 +85,23 @@ void KeyScreen::Form_Activate() {
 
 void KeyScreen::Form_Unload(int&) {
   EndTransmitLook();
-  if (WindowState() != ui::vbNormal) return;
+  // macros and the Audio box are kept in every window state; the position only in the
+  // normal state (a minimised or maximised window keeps the position last saved)
+  std::string left = vb::PrintNumber(Left()), top = vb::PrintNumber(Top());
+  if (WindowState() != ui::vbNormal) {
+    auto old = files::ReadLines(PosFile);
+    if (old && old->size() >= 2) {
+      left = (*old)[0];
+      top = (*old)[1];
+    }
+  }
   files::TextWriter w(PosFile);
-  w.Line(vb::PrintNumber(Left()));
-  w.Line(vb::PrintNumber(Top()));
+  w.Line(left);
+  w.Line(top);
   for (int i = 0; i < 12; ++i) w.Line(MacroTexts[static_cast<size_t>(i)]);
   w.Line(vb::PrintNumber(LocalCW.Value()));
-  w.Close();
+  std::string why;
+  if (!w.Close(&why)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
 }
 
 void KeyScreen::Command1_Click() { ui::Forms::Unload(*this); }
@@ -249,6 +259,7 @@ void KeyScreen::LocalCW_Click() {
   const double rate = vb::Val(vb::Trim(vb::StrSingle(sixth))) * 326.5;
   auto tone = LoadWaveBuffer("cw.wav", 1, rate);
   if (!tone) return;
+  tone->SetVolume(-10000);  // silent before it starts: no blip
   tone->Play(0);
   tone->Play(1);
   tone->SetVolume(-10000);

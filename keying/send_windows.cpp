@@ -39,7 +39,7 @@ void SendTypedCharacter(int k) {
 
 void SendKeyerAbort() {
   auto& f = mainwin::Main();
-  if (f.MSComm2.PortOpen() && f.KeyerDeviceOnKeyingPort() && f.MSComm2.PortOpen())
+  if (f.KeyerDeviceOnKeyingPort() && f.MSComm2.PortOpen())
     f.MSComm2.Output(f.Converthex1("0A"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "main/rig_form.h"
@@ -18,6 +19,7 @@ namespace {
 struct SoundState {
   std::shared_ptr<audio::Output> device;
   std::array<std::shared_ptr<SoundBuffer>, 7> slots;  // 1..6
+  bool reported = false;  // the failure message was shown since the last success
   ~SoundState() {
     for (auto& s : slots) s.reset();  // the buffers go before their device
     device.reset();
@@ -29,9 +31,21 @@ SoundState& State() {
   return s;
 }
 
-void SoundCardError() {
+void SoundCardError(const std::string& why) {
+  SoundState& s = State();
+  if (!why.empty()) std::fprintf(stderr, "torvin: sound output: %s\n", why.c_str());
+  if (s.reported) return;
+  s.reported = true;
   ui::MsgBox("Error accessing sound card");
   clk::DoEvents();
+}
+
+std::vector<int16_t> SideToneSamples() {
+  constexpr int kCycles = 100, kLength = 5442;  // 22050 x 100 / 5442 = 405.18 Hz
+  std::vector<int16_t> pcm(kLength);
+  for (int i = 0; i < kLength; ++i)
+    pcm[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(16384 * std::sin(2 * M_PI * kCycles * i / kLength)));
+  return pcm;
 }
 
 }  // namespace
@@ -47,40 +61,34 @@ bool SoundBuffer::Playing() const { return buffer_->Playing(); }
 bool SoundBuffer::Looping() const { return buffer_->Looping(); }
 int SoundBuffer::Volume() const { return buffer_->Volume(); }
 
+std::string BuiltInSideToneFile() { return audio::MakeWave(SideToneSamples(), 22050); }
+
 std::shared_ptr<const audio::Wave> BuiltInSideTone() {
-  static const std::shared_ptr<const audio::Wave> wave = [] {
-    auto w = std::make_shared<audio::Wave>();
-    w->rate = 22050;
-    const int cycles = 100;
-    const int n = static_cast<int>(std::lround(cycles * 22050 / 405.2));
-    w->samples.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      w->samples[static_cast<size_t>(i)] = static_cast<float>(0.5 * std::sin(2 * M_PI * cycles * i / n));
-    return w;
-  }();
+  static const std::shared_ptr<const audio::Wave> wave =
+      std::make_shared<const audio::Wave>(*audio::ParseWave(BuiltInSideToneFile()));
   return wave;
 }
 
 void OpenSoundDevice(ui::Form&) {
+  std::string why;
   try {
     const std::vector<audio::Device> devices = audio::OutputDevices();
-    auto& window = ui::Forms::get<sound::SoundDevices>();
-    auto& list = window.cmbDevices;
-    list.Click.set([&window] { mainwin::Main().SoundOutDevice = static_cast<int16_t>(window.cmbDevices.ListIndex()); });
+    auto& list = ui::Forms::get<sound::SoundDevices>().cmbDevices;
     for (int i = list.ListCount() - 1; i >= 0; --i) list.RemoveItem(i);
     for (const auto& d : devices) list.AddItem(d.description);
-    const int chosen = mainwin::Main().SoundOutDevice;
-    if (chosen < 0 || chosen >= static_cast<int>(devices.size())) throw std::out_of_range("no such sound device");
+    const auto* main = ui::Forms::find<mainwin::RigForm>();
+    const int chosen = main ? main->SoundOutDevice : 0;
+    if (chosen < 0 || chosen >= static_cast<int>(devices.size())) throw std::out_of_range("no device number " + std::to_string(chosen));
     list.ListIndex = chosen;
     const std::string& name = devices[static_cast<size_t>(chosen)].name;
     SoundState& s = State();
     if (s.device && s.device->Name() == name) return;  // the same device stays open
-    std::string why;
     auto device = audio::Output::Open(name, &why);
     if (!device) throw std::runtime_error(why);
     s.device = std::move(device);
-  } catch (const std::exception&) {
-    SoundCardError();
+    s.reported = false;
+  } catch (const std::exception& e) {
+    SoundCardError(e.what());
   }
 }
 
@@ -88,21 +96,42 @@ std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, dou
   if (slot < 1 || slot > 6) return nullptr;
   SoundState& s = State();
   std::shared_ptr<const audio::Wave> wave;
-  std::string path;
+  std::string path, why;
   if (files::Exists(file)) {
     path = files::Resolve(file).string();
-    if (auto w = audio::ReadWave(path)) wave = std::make_shared<const audio::Wave>(std::move(*w));
+    if (auto w = audio::ReadWave(path, &why)) wave = std::make_shared<const audio::Wave>(std::move(*w));
+    else why = path + ": " + why;
   } else if (vb::UCase(file) == "CW.WAV") {
     wave = BuiltInSideTone();
+  } else {
+    why = std::string(file) + ": no such file";
   }
   if (!s.device || !wave) {
-    SoundCardError();
+    SoundCardError(s.device ? why : std::string());
     return nullptr;
   }
   auto buffer = std::make_shared<SoundBuffer>(path.empty() ? std::string(file) : path, s.device->CreateBuffer(wave));
   buffer->SetFrequency(rate);
   s.slots[static_cast<size_t>(slot)] = buffer;
+  s.reported = false;
   return buffer;
+}
+
+std::shared_ptr<SoundBuffer> PlayWave(std::shared_ptr<const audio::Wave> wave, bool looping) {
+  SoundState& s = State();
+  if (!s.device || !wave) return nullptr;
+  auto buffer = std::make_shared<SoundBuffer>(std::string(), s.device->CreateBuffer(std::move(wave)));
+  buffer->Play(looping ? 1 : 0);
+  return buffer;
+}
+
+std::shared_ptr<SoundBuffer> PlayPcm(const std::vector<int16_t>& pcm, int rate, bool looping) {
+  if (!State().device || rate <= 0) return nullptr;
+  auto wave = std::make_shared<audio::Wave>();
+  wave->rate = rate;
+  wave->samples.reserve(pcm.size());
+  for (int16_t v : pcm) wave->samples.push_back(static_cast<float>(v) / 32768.0f);
+  return PlayWave(std::move(wave), looping);
 }
 
 std::shared_ptr<SoundBuffer> SideToneBuffer(int slot) {
@@ -116,14 +145,7 @@ void ResetSound() {
   SoundState& s = State();
   for (auto& slot : s.slots) slot.reset();
   s.device.reset();
-}
-
-void WireSoundDevices(sound::SoundDevices& w) {
-  w.Load.connect([&w] {
-    OpenSoundDevice(w);
-    if (w.Visible()) w.cmbDevices.ListIndex = mainwin::Main().SoundOutDevice;
-  });
-  w.Unload.connect([&w](int&) { OpenSoundDevice(w); });
+  s.reported = false;
 }
 
 }  // namespace keying

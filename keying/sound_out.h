@@ -5,14 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio.h"
 
 namespace ui {
 class Form;
-}
-namespace sound {
-class SoundDevices;
 }
 
 namespace keying {
@@ -44,26 +42,33 @@ class SoundBuffer {
 // Lists the output devices in the sound device window's list cmbDevices (made hidden when
 // needed), selects entry SoundOutDevice and opens that device as the current device (the
 // same device stays open). "Error accessing sound card" when that fails.
+// The message is shown once: later failures stay quiet until a device opens or a buffer
+// is made again (no sound card would otherwise bring it at start-up twice and at every
+// move of the tone slider).
 void OpenSoundDevice(ui::Form& owner);
 // A buffer of the WAV file (found in the working folder without regard to case; a missing
-// "cw.wav" is the program's own side-tone sample) on the current device at the playback
-// frequency, kept in slot 1..6 and returned; nullptr for another slot. "Error accessing
-// sound card" when there is no device or the file cannot be read.
+// "cw.wav" is the program's own side-tone sample, the one shipped as data/cw.wav) on the
+// current device at the playback frequency, kept in slot 1..6 and returned; nullptr for
+// another slot. "Error accessing sound card" when there is no device or the file cannot be
+// read.
 std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, double rate);
+// A buffer of a sample on the current device, playing (looping or once) at full volume;
+// nullptr, without a message, when there is no device (the zero-beat tone).
+std::shared_ptr<SoundBuffer> PlayWave(std::shared_ptr<const audio::Wave> wave, bool looping);
+// The same for 16-bit mono samples recorded at `rate`.
+std::shared_ptr<SoundBuffer> PlayPcm(const std::vector<int16_t>& pcm, int rate, bool looping);
 // The buffer in a slot (nullptr when empty).
 std::shared_ptr<SoundBuffer> SideToneBuffer(int slot);
 // The current device (nullptr before OpenSoundDevice succeeded).
 std::shared_ptr<audio::Output> SoundDevice();
-// The program's side-tone sample: a 405.2 Hz tone recorded at 22050 Hz, a whole number of
-// cycles long, so that it loops without a click and sounds at the tone slider's pitch at
-// the rates the side tone uses.
+// The program's side-tone sample: 100 cycles of a sine in 5442 samples at 22050 Hz
+// (405.18 Hz), so that it loops without a click and, played at the side tone's rate
+// (slider / 6 x 326.5), sounds at the tone slider's pitch.
 std::shared_ptr<const audio::Wave> BuiltInSideTone();
+// The same as the bytes of a WAV file (data/cw.wav).
+std::string BuiltInSideToneFile();
 // Drops the device and the slots (tests).
 void ResetSound();
 
-// The sound device window's procedures: at load the list is filled (and the entry
-// SoundOutDevice selected when the window is shown), a click on the list chooses
-// SoundOutDevice, and at unload the chosen device becomes the current device.
-void WireSoundDevices(sound::SoundDevices& window);
 
 }  // namespace keying

@@ -1,17 +1,40 @@
 #include "sound/sound_devices.h"
 
+#include "keying/sound_out.h"
+#include "main/rig_form.h"
+#include "platform/clock/clock.h"
+
 namespace sound {
 
 SoundDevices::SoundDevices() : ui::Form("SoundDevices") {
   Caption = "Sound Devices";
-  Move(0, 0, 4500, 1800);
-  Label1.Move(120, 120, 4000, 255);
+  BorderStyle = 3;
+  Move(0, 0, 4560, 1770);
+  Label1.Move(120, 120, 4200, 255);
   Label1.Caption = "Select output sound driver";
-  cmbDevices.Move(120, 420, 4000, 315);
+  cmbDevices.Move(120, 420, 4200, 315);
   cmbDevices.Style = 2;
-  Command1.Move(120, 840, 1000, 375);
+  Command1.Move(1680, 870, 1100, 375);
   Command1.Caption = "Close";
-  Command1.Click.set([this] { ui::Forms::Unload(*this); });
+  cmbDevices.Click.set([this] { cmbDevices_Click(); });
+  Command1.Click.set([this] { Command1_Click(); });
+}
+
+void SoundDevices::Form_Load() {
+  keying::OpenSoundDevice(*this);
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (Visible() && main) cmbDevices.ListIndex = main->SoundOutDevice;
+}
+
+void SoundDevices::cmbDevices_Click() {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (main && cmbDevices.ListIndex() >= 0) main->SoundOutDevice = static_cast<int16_t>(cmbDevices.ListIndex());
+}
+
+void SoundDevices::Command1_Click() { ui::Forms::Unload(*this); }
+
+void SoundDevices::Form_Unload(int&) {
+  if (!clk::ShuttingDown()) keying::OpenSoundDevice(*this);
 }
 
 }  // namespace sound

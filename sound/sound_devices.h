@@ -1,5 +1,7 @@
 #pragma once
-// The sound output device window.
+// The sound output device window "Sound Devices": the list of output devices, from which
+// the operator picks the one the side tone plays on (SoundOutDevice, kept across runs).
+// It exists hidden from start-up on, so that opening the device can fill its list.
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
@@ -8,9 +10,18 @@ namespace sound {
 class SoundDevices : public ui::Form {
  public:
   SoundDevices();
+  void cmbDevices_Click();
+  void Command1_Click();
+
   ui::Label Label1{*this, "Label1"};
   ui::ComboBox cmbDevices{*this, "cmbDevices"};
-  ui::CommandButton Command1{*this, "Command1"};
+  ui::CommandButton Command1{*this, "Command1"};  // "Close"
+
+ protected:
+  // Fills the list (opening the chosen device) and, when shown, selects the chosen entry.
+  void Form_Load() override;
+  // The chosen device becomes the current one.
+  void Form_Unload(int& Cancel) override;
 };
 
 }  // namespace sound

@@ -11,14 +11,18 @@
 //
 // Devices by name:
 //   - ALSA playback devices as ALSA names them ("default", "hw:CARD=...", ...), fed by a
-//     thread of the output's own; a change reaches the ear within about 10 ms;
+//     thread of the output's own that renders each period (about 5 ms) just before the
+//     device takes it, into a queue of about 20 ms;
 //   - "null": plays nothing (no thread, no device);
 //   - "file:PATH.wav": writes what would be heard to a 16-bit mono WAV file at 22050 Hz,
 //     timed by the program clock (clk::Monotonic), so a test clock gives exact lengths.
 //     Rendering happens at each change and at Flush(); the file is complete after Flush(),
 //     when the output is destroyed and when its last buffer is gone.
-// All calls are made from the UI thread; they never block on the device.
+// All calls are made from the UI thread; they never block on the device: play state, rate
+// and volume are atomics that the feeding thread reads. Volume changes ramp over 2 ms so
+// that switching a tone on and off does not click.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +37,9 @@ struct Device {
 };
 
 // The output devices: first the names listed in the environment variable TORVIN_AUDIO_OUT
-// (separated by ";", e.g. "file:/tmp/out.wav"), then ALSA's playback devices with
-// "default" first and "null" last.
+// (separated by ";", e.g. "file:/tmp/out.wav"), then "default" (the system's default
+// output, listed even when no sound card is there), then ALSA's other playback devices.
+// ALSA's "null" (which discards everything) is not listed.
 std::vector<Device> OutputDevices();
 
 // A sample, mixed down to one channel, values -1..1.
@@ -100,6 +105,13 @@ class Output {
   const std::string& Name() const { return name_; }
   // Samples per second the device plays.
   int Rate() const;
+  // How long a written sample waits in the device before it is heard (0 for "null" and
+  // the file device).
+  double QueueSeconds() const;
+  // Called on the feeding side with every block written to the device (interleaved
+  // samples); for measurements. Replaces the previous observer; an empty one removes it.
+  using WriteObserver = std::function<void(const int16_t* samples, int frames, int channels)>;
+  void SetWriteObserver(WriteObserver observer);
   // The file device renders up to now and completes its file (it goes on writing after);
   // others do nothing.
   void Flush();

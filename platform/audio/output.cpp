@@ -1,4 +1,8 @@
 // Output devices and their mixer: "null", "file:PATH.wav" and ALSA playback devices.
+//
+// The calling thread only writes atomics of a voice (play state, rate, volume). Whoever
+// renders (the feeding thread of an ALSA device, or the caller itself for the file
+// device) reads them once per block and owns the play position.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -16,19 +20,43 @@
 namespace audio {
 
 namespace detail {
-// The play state of one buffer; the mixer's lock guards every field.
 struct Voice {
+  static constexpr uint32_t kPlaying = 1, kLooping = 2, kSequence = 4;
   std::shared_ptr<const Wave> wave;
+  // play state: bit 0 playing, bit 1 looping, the rest counts changes from the caller, so
+  // that the renderer's "ended" never undoes a Play made meanwhile
+  std::atomic<uint32_t> state{0};
+  std::atomic<double> frequency{0};
+  std::atomic<float> gain{1};
+  std::atomic<int> volume{0};
+  // the renderer's own
   double position = 0;  // in samples of the wave
-  double frequency = 0;
-  float gain = 1;
-  int volume = 0;
-  bool playing = false;
-  bool looping = false;
+  float heard = 0;      // gain in use, moving towards `gain`
 };
 }  // namespace detail
 
 using detail::Voice;
+
+namespace {
+
+// Volume changes ramp over this time instead of jumping (no key clicks).
+constexpr double kRampSeconds = 0.002;
+
+void ChangeState(Voice& v, bool playing, bool looping) {
+  uint32_t old = v.state.load();
+  uint32_t next;
+  do {
+    const bool loop = playing ? looping : (old & Voice::kLooping) != 0;
+    next = ((old & ~3u) + Voice::kSequence) | (playing ? Voice::kPlaying : 0) | (loop ? Voice::kLooping : 0);
+  } while (!v.state.compare_exchange_weak(old, next));
+}
+
+int16_t ToPcm(float v) {
+  v = std::clamp(v, -1.0f, 1.0f);
+  return static_cast<int16_t>(std::lrint(v * 32767.0f));
+}
+
+}  // namespace
 
 // Mixes the voices of one device. Subclasses feed a device with what it renders.
 class Mixer {
@@ -39,51 +67,92 @@ class Mixer {
   // Called before every change of a voice (the file device renders up to now).
   virtual void Sync() {}
   virtual void Flush() {}
+  virtual double QueueSeconds() const { return 0; }
 
-  std::mutex lock;
-  std::vector<std::weak_ptr<Voice>> voices;
+  void Add(std::shared_ptr<Voice> v) {
+    std::lock_guard<std::mutex> g(listLock_);
+    list_.push_back(std::move(v));
+    ++generation_;
+  }
+  void Remove(const Voice* v) {
+    std::lock_guard<std::mutex> g(listLock_);
+    list_.erase(std::remove_if(list_.begin(), list_.end(), [v](const auto& p) { return p.get() == v; }), list_.end());
+    ++generation_;
+  }
 
-  // Mixes `frames` samples into out (lock not held by the caller).
+  void SetObserver(Output::WriteObserver o) {
+    std::lock_guard<std::mutex> g(observerLock_);
+    observer_ = std::move(o);
+  }
+
+  // Mixes `frames` samples into out. One renderer at a time.
   void Render(float* out, int frames) {
     std::fill(out, out + frames, 0.0f);
-    std::lock_guard<std::mutex> g(lock);
-    voices.erase(std::remove_if(voices.begin(), voices.end(), [](const auto& w) { return w.expired(); }),
-                 voices.end());
-    for (const auto& weak : voices) {
-      auto v = weak.lock();
-      if (!v || !v->playing || !v->wave || v->wave->samples.empty()) continue;
+    if (const unsigned gen = generation_.load(); gen != seen_) {
+      std::lock_guard<std::mutex> g(listLock_);
+      mine_ = list_;
+      seen_ = generation_.load();
+    }
+    const float rampStep = static_cast<float>(1.0 / (kRampSeconds * rate_));
+    for (const auto& v : mine_) {
+      uint32_t state = v->state.load();
+      if (!(state & Voice::kPlaying) || !v->wave || v->wave->samples.empty()) {
+        v->heard = 0;
+        continue;
+      }
+      const bool looping = (state & Voice::kLooping) != 0;
       const auto& s = v->wave->samples;
       const double length = static_cast<double>(s.size());
-      const double step = v->frequency / rate_;
-      for (int i = 0; i < frames && v->playing; ++i) {
-        const size_t k = static_cast<size_t>(v->position);
-        const double frac = v->position - static_cast<double>(k);
+      const double step = v->frequency.load() / rate_;
+      const float target = v->gain.load();
+      float heard = v->heard;
+      double pos = v->position;
+      for (int i = 0; i < frames; ++i) {
+        if (heard < target) heard = std::min(target, heard + rampStep);
+        else if (heard > target) heard = std::max(target, heard - rampStep);
+        const size_t k = static_cast<size_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(k));
         const float a = s[k];
-        const float b = k + 1 < s.size() ? s[k + 1] : (v->looping ? s[0] : 0.0f);
-        out[i] += v->gain * static_cast<float>(a + (b - a) * frac);
-        v->position += step;
-        if (v->position >= length) {
-          if (v->looping) {
-            v->position = std::fmod(v->position, length);
+        const float b = k + 1 < s.size() ? s[k + 1] : (looping ? s[0] : 0.0f);
+        out[i] += heard * (a + (b - a) * frac);
+        pos += step;
+        if (pos >= length) {
+          if (looping) {
+            pos = std::fmod(pos, length);
           } else {
-            v->position = 0;
-            v->playing = false;
+            // ended: stopped and rewound, unless the caller changed the state meanwhile
+            pos = 0;
+            heard = 0;
+            v->state.compare_exchange_strong(state, ((state & ~3u) + Voice::kSequence) | (state & Voice::kLooping));
+            break;
           }
         }
       }
+      v->heard = heard;
+      v->position = pos;
     }
+  }
+
+ protected:
+  // Hands what was written to the observer (feeding side).
+  void Written(const int16_t* samples, int frames, int channels) {
+    std::lock_guard<std::mutex> g(observerLock_);
+    if (observer_) observer_(samples, frames, channels);
   }
 
  private:
   int rate_;
+  std::mutex listLock_;
+  std::vector<std::shared_ptr<Voice>> list_;
+  std::atomic<unsigned> generation_{0};
+  // the renderer's copy of the list
+  std::vector<std::shared_ptr<Voice>> mine_;
+  unsigned seen_ = ~0u;
+  std::mutex observerLock_;
+  Output::WriteObserver observer_;
 };
 
 namespace {
-
-int16_t ToPcm(float v) {
-  v = std::clamp(v, -1.0f, 1.0f);
-  return static_cast<int16_t>(std::lrint(v * 32767.0f));
-}
 
 // ---- "file:PATH.wav": 22050 Hz mono, timed by the program clock
 
@@ -108,6 +177,7 @@ class FileMixer : public Mixer {
       Render(mix.data(), n);
       for (int i = 0; i < n; ++i) pcm[static_cast<size_t>(i)] = ToPcm(mix[static_cast<size_t>(i)]);
       std::fwrite(pcm.data(), 2, static_cast<size_t>(n), file_);
+      Written(pcm.data(), n, 1);
       written_ += n;
     }
   }
@@ -134,7 +204,8 @@ class FileMixer : public Mixer {
   long long written_ = 0;
 };
 
-// ---- ALSA: a thread writes periods of the mix to the device
+// ---- ALSA: a thread writes the mix to the device a period at a time, rendering each
+// period only when the device has room for it, so a change is heard a period later
 
 void SilentAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
@@ -145,10 +216,12 @@ void QuietAlsa() {
 
 class AlsaMixer : public Mixer {
  public:
-  static constexpr int kRate = 44100;
-  static constexpr int kPeriod = 256;  // about 6 ms
+  // The device's queue: two periods of 10 ms. A change waits at most a period to be
+  // rendered, and the thread wakes 100 times a second.
+  static constexpr unsigned kPeriodMicros = 10000, kBufferMicros = 20000;
 
-  AlsaMixer(snd_pcm_t* pcm, int channels) : Mixer(kRate), pcm_(pcm), channels_(channels) {
+  AlsaMixer(snd_pcm_t* pcm, int rate, int channels, int period, int buffer)
+      : Mixer(rate), pcm_(pcm), channels_(channels), period_(period), buffer_(buffer) {
     thread_ = std::thread([this] { Run(); });
   }
   ~AlsaMixer() override {
@@ -156,6 +229,42 @@ class AlsaMixer : public Mixer {
     thread_.join();
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
+  }
+  double QueueSeconds() const override { return static_cast<double>(buffer_) / rate(); }
+
+  // 16-bit samples, mono or stereo, 44100 or 48000 a second (or what is nearest), in
+  // periods of about 10 ms; playing starts with the first period.
+  static int Configure(snd_pcm_t* pcm, int& rate, int& channels, snd_pcm_uframes_t& period,
+                       snd_pcm_uframes_t& buffer) {
+    snd_pcm_hw_params_t* hw;
+    snd_pcm_hw_params_alloca(&hw);
+    int e = snd_pcm_hw_params_any(pcm, hw);
+    if (e >= 0) e = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+    if (e >= 0) e = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE);
+    unsigned c = 1, r = 44100;
+    if (e >= 0 && snd_pcm_hw_params_set_channels(pcm, hw, c) < 0) {
+      c = 2;
+      e = snd_pcm_hw_params_set_channels_near(pcm, hw, &c);
+    }
+    if (e >= 0 && snd_pcm_hw_params_set_rate(pcm, hw, r, 0) < 0) {
+      r = 48000;
+      e = snd_pcm_hw_params_set_rate_near(pcm, hw, &r, nullptr);
+    }
+    unsigned periodTime = kPeriodMicros, bufferTime = kBufferMicros;
+    if (e >= 0) e = snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr);
+    if (e >= 0) e = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr);
+    if (e >= 0) e = snd_pcm_hw_params(pcm, hw);
+    if (e >= 0) e = snd_pcm_get_params(pcm, &buffer, &period);
+    if (e < 0) return e;
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    e = snd_pcm_sw_params_current(pcm, sw);
+    if (e >= 0) e = snd_pcm_sw_params_set_start_threshold(pcm, sw, period);
+    if (e >= 0) e = snd_pcm_sw_params_set_avail_min(pcm, sw, period);
+    if (e >= 0) e = snd_pcm_sw_params(pcm, sw);
+    rate = static_cast<int>(r);
+    channels = static_cast<int>(c);
+    return e;
   }
 
   static std::shared_ptr<Mixer> Open(const std::string& name, std::string* error) {
@@ -166,48 +275,67 @@ class AlsaMixer : public Mixer {
       if (error) *error = name + ": " + snd_strerror(e);
       return nullptr;
     }
-    snd_pcm_nonblock(pcm, 0);
-    int channels = 1;
-    e = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 40000);
-    if (e < 0) {
-      channels = 2;
-      e = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, kRate, 1, 40000);
-    }
-    if (e < 0) {
-      if (error) *error = name + ": " + snd_strerror(e);
+    int rate = 0, channels = 0;
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    e = Configure(pcm, rate, channels, period, buffer);
+    if (e < 0 || period == 0 || buffer < period) {
+      if (error) *error = name + ": " + (e < 0 ? snd_strerror(e) : "no usable buffer");
       snd_pcm_close(pcm);
       return nullptr;
     }
-    return std::make_shared<AlsaMixer>(pcm, channels);
+    return std::make_shared<AlsaMixer>(pcm, rate, channels, static_cast<int>(period), static_cast<int>(buffer));
   }
 
  private:
   void Run() {
-    std::vector<float> mix(kPeriod);
-    std::vector<int16_t> pcm(static_cast<size_t>(kPeriod * channels_));
-    const auto start = std::chrono::steady_clock::now();
-    long long frames = 0;
+    using Clock = std::chrono::steady_clock;
+    std::vector<float> mix(static_cast<size_t>(period_));
+    std::vector<int16_t> pcm(static_cast<size_t>(period_ * channels_));
+    // A sink that takes samples at once (ALSA's null plugin, a file plugin) never makes
+    // the thread wait: it is paced by the clock, as if it played them.
+    auto since = Clock::now();
+    long long sinceWait = 0;  // frames written since the device last made the thread wait
     while (!stop_) {
-      Render(mix.data(), kPeriod);
-      for (int i = 0; i < kPeriod; ++i)
+      snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
+      if (room < 0 && snd_pcm_recover(pcm_, static_cast<int>(room), 1) >= 0) room = snd_pcm_avail_update(pcm_);
+      if (room < 0) {
+        Lost();
+        continue;
+      }
+      if (room < period_) {
+        snd_pcm_wait(pcm_, 100);  // bounded, so that stop_ is seen
+        since = Clock::now();
+        sinceWait = 0;
+        continue;
+      }
+      Render(mix.data(), period_);
+      for (int i = 0; i < period_; ++i)
         for (int c = 0; c < channels_; ++c)
           pcm[static_cast<size_t>(i * channels_ + c)] = ToPcm(mix[static_cast<size_t>(i)]);
-      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, pcm.data(), kPeriod);
+      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, pcm.data(), static_cast<snd_pcm_uframes_t>(period_));
+      if (n == -EAGAIN) n = 0;
       if (n < 0) n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
       if (n < 0) {
-        // the device is gone: keep time without it
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPeriod * 1000 / kRate));
+        Lost();
+        continue;
       }
-      frames += kPeriod;
-      // a device that takes samples faster than it plays them (e.g. a null sink) is paced
-      const double ahead = static_cast<double>(frames) / kRate -
-                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (ahead > 0.2) std::this_thread::sleep_for(std::chrono::duration<double>(ahead - 0.1));
+      Written(pcm.data(), period_, channels_);
+      sinceWait += period_;
+      const double ahead = static_cast<double>(sinceWait - buffer_) / rate() -
+                           std::chrono::duration<double>(Clock::now() - since).count();
+      if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
     }
+  }
+
+  // The device is gone: keep time without it (it may come back after a recover).
+  void Lost() {
+    std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(period_) / rate()));
   }
 
   snd_pcm_t* pcm_;
   int channels_;
+  int period_;
+  int buffer_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
@@ -245,15 +373,17 @@ std::vector<Device> OutputDevices() {
       char* desc = snd_device_name_get_hint(*h, "DESC");
       char* io = snd_device_name_get_hint(*h, "IOID");
       const bool output = !io || std::string(io) == "Output";
-      if (name && output) alsa.push_back({name, FirstLine(desc ? desc : name)});
+      // ALSA's "null" discards everything: it is no sound output
+      if (name && output && std::string(name) != "null") alsa.push_back({name, FirstLine(desc ? desc : name)});
       std::free(name);
       std::free(desc);
       std::free(io);
     }
     snd_device_name_free_hint(hints);
   }
-  std::stable_partition(alsa.begin(), alsa.end(), [](const Device& d) { return d.name == "default"; });
-  std::stable_partition(alsa.begin(), alsa.end(), [](const Device& d) { return d.name != "null"; });
+  // the system's default output always comes first, even when no card lists it
+  alsa.erase(std::remove_if(alsa.begin(), alsa.end(), [](const Device& d) { return d.name == "default"; }), alsa.end());
+  out.push_back({"default", "Default sound output"});
   out.insert(out.end(), alsa.begin(), alsa.end());
   return out;
 }
@@ -265,27 +395,23 @@ Buffer::Buffer(std::shared_ptr<Mixer> mixer, std::shared_ptr<Voice> voice)
 
 Buffer::~Buffer() {
   mixer_->Sync();  // what it played so far stays in the file
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  voice_->playing = false;
+  ChangeState(*voice_, false, false);
+  mixer_->Remove(voice_.get());
 }
 
 void Buffer::Play(bool looping) {
   mixer_->Sync();
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  voice_->playing = true;
-  voice_->looping = looping;
+  ChangeState(*voice_, true, looping);
 }
 
 void Buffer::Stop() {
   mixer_->Sync();
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  voice_->playing = false;
+  ChangeState(*voice_, false, false);
 }
 
 void Buffer::SetVolume(int hundredthsDb) {
   hundredthsDb = std::clamp(hundredthsDb, -10000, 0);
   mixer_->Sync();
-  std::lock_guard<std::mutex> g(mixer_->lock);
   voice_->volume = hundredthsDb;
   voice_->gain = hundredthsDb <= -10000 ? 0.0f : static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
 }
@@ -294,27 +420,16 @@ void Buffer::SetFrequency(double hz) {
   if (!(hz >= 0)) hz = 0;  // NaN too
   hz = std::min(hz, 200000.0);
   mixer_->Sync();
-  std::lock_guard<std::mutex> g(mixer_->lock);
   voice_->frequency = hz;
 }
 
 bool Buffer::Playing() const {
   mixer_->Sync();
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  return voice_->playing;
+  return (voice_->state.load() & Voice::kPlaying) != 0;
 }
-bool Buffer::Looping() const {
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  return voice_->looping;
-}
-int Buffer::Volume() const {
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  return voice_->volume;
-}
-double Buffer::Frequency() const {
-  std::lock_guard<std::mutex> g(mixer_->lock);
-  return voice_->frequency;
-}
+bool Buffer::Looping() const { return (voice_->state.load() & Voice::kLooping) != 0; }
+int Buffer::Volume() const { return voice_->volume.load(); }
+double Buffer::Frequency() const { return voice_->frequency.load(); }
 
 // ---- outputs
 
@@ -345,16 +460,13 @@ std::shared_ptr<Buffer> Output::CreateBuffer(std::shared_ptr<const Wave> wave) {
   v->frequency = wave ? wave->rate : 0;
   v->wave = std::move(wave);
   mixer_->Sync();
-  {
-    std::lock_guard<std::mutex> g(mixer_->lock);
-    auto& vs = mixer_->voices;
-    vs.erase(std::remove_if(vs.begin(), vs.end(), [](const auto& w) { return w.expired(); }), vs.end());
-    vs.push_back(v);
-  }
+  mixer_->Add(v);
   return std::shared_ptr<Buffer>(new Buffer(mixer_, std::move(v)));
 }
 
 int Output::Rate() const { return mixer_->rate(); }
+double Output::QueueSeconds() const { return mixer_->QueueSeconds(); }
 void Output::Flush() { mixer_->Flush(); }
+void Output::SetWriteObserver(WriteObserver observer) { mixer_->SetObserver(std::move(observer)); }
 
 }  // namespace audio

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/audio.h"
 #include "platform/clock/test_clock.h"
@@ -106,8 +108,8 @@ TEST_F(AudioOutputTest, FileDeviceFollowsTheClock) {
   EXPECT_EQ(w.rate, 22050);
   EXPECT_NEAR(static_cast<double>(w.samples.size()), 0.5 * 22050, 1);
   EXPECT_NEAR(Level(w, 0.0, 0.1), 0.0, 1e-6);
-  EXPECT_NEAR(Level(w, 0.1, 0.3), 0.5, 1e-3);
-  EXPECT_NEAR(Level(w, 0.3, 0.4), 0.05, 1e-3);
+  EXPECT_NEAR(Level(w, 0.103, 0.3), 0.5, 1e-3);  // after the 2 ms ramp
+  EXPECT_NEAR(Level(w, 0.303, 0.4), 0.05, 1e-3);
   EXPECT_NEAR(Level(w, 0.4, 0.5), 0.0, 1e-6);
 }
 
@@ -121,7 +123,7 @@ TEST_F(AudioOutputTest, PlayOnceAndPlaybackRate) {
   clock.advance(0.2);
   EXPECT_FALSE(b->Playing());
   Wave w = Written(*out);
-  EXPECT_NEAR(Level(w, 0.0, 0.049), 0.25, 1e-3);
+  EXPECT_NEAR(Level(w, 0.003, 0.049), 0.25, 1e-3);
   EXPECT_NEAR(Level(w, 0.051, 0.2), 0.0, 1e-6);
   // rates outside 0..200000 are taken as the nearest end; 0 holds the sound still
   b->SetFrequency(-5);
@@ -135,12 +137,21 @@ TEST_F(AudioOutputTest, PlayOnceAndPlaybackRate) {
 }
 
 TEST_F(AudioOutputTest, DevicesAndFailures) {
+  const std::string before = std::getenv("TORVIN_AUDIO_OUT") ? std::getenv("TORVIN_AUDIO_OUT") : "";
   ::setenv("TORVIN_AUDIO_OUT", ("file:" + path + ";null").c_str(), 1);
   std::vector<Device> d = OutputDevices();
-  ::unsetenv("TORVIN_AUDIO_OUT");
-  ASSERT_GE(d.size(), 2u);
+  ::setenv("TORVIN_AUDIO_OUT", before.c_str(), 1);
+  ASSERT_GE(d.size(), 3u);
   EXPECT_EQ(d[0].name, "file:" + path);
   EXPECT_EQ(d[1].name, "null");
+  // then the system's default, listed even without a sound card; ALSA's discarding
+  // "null" is no output for an operator
+  EXPECT_EQ(d[2].name, "default");
+  EXPECT_FALSE(d[2].description.empty());
+  for (size_t i = 3; i < d.size(); ++i) {
+    EXPECT_NE(d[i].name, "null");
+    EXPECT_NE(d[i].name, "default");
+  }
 
   auto null = Output::Open("null");
   ASSERT_TRUE(null);
@@ -154,6 +165,91 @@ TEST_F(AudioOutputTest, DevicesAndFailures) {
   why.clear();
   EXPECT_FALSE(Output::Open("no-such-alsa-device-x7", &why));
   EXPECT_NE(why.find("no-such-alsa-device-x7"), std::string::npos) << why;
+}
+
+// A sample of a whole number of cycles loops without a click at any playback rate: no step
+// between neighbouring samples is larger than the sine's own largest step. A sample cut
+// in mid-cycle shows the click the check is there to find.
+TEST_F(AudioOutputTest, WholeCyclesLoopWithoutAClick) {
+  auto sine = [](double cycles, int n) {
+    auto w = std::make_shared<Wave>();
+    w->rate = 22050;
+    for (int i = 0; i < n; ++i) w->samples.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * cycles * i / n)));
+    return w;
+  };
+  struct Case {
+    double cycles;
+    int n;
+    double rate;
+    bool clicks;
+  } cases[] = {{20, 1089, 38092, false}, {20, 1089, 22050, false}, {20, 1089, 39690, false}, {20.25, 1116, 38092, true}};
+  for (const auto& c : cases) {
+    const std::string file = (folder.path() / "loop.wav").string();
+    {
+      auto out = Output::Open("file:" + file);
+      ASSERT_TRUE(out);
+      auto b = out->CreateBuffer(sine(c.cycles, c.n));
+      b->SetFrequency(c.rate);
+      b->Play(true);
+      clock.advance(0.5);
+      out->Flush();
+    }
+    auto w = ReadWave(file);
+    ASSERT_TRUE(w);
+    const double pitch = c.cycles * 22050 / c.n * c.rate / 22050;
+    const double maxStep = 0.5 * 2 * M_PI * pitch / 22050;
+    double worst = 0;
+    for (size_t i = 100; i + 1 < w->samples.size(); ++i)  // after the 2 ms ramp
+      worst = std::max(worst, static_cast<double>(std::fabs(w->samples[i + 1] - w->samples[i])));
+    if (c.clicks)
+      EXPECT_GT(worst, 1.5 * maxStep) << c.cycles;
+    else
+      EXPECT_LE(worst, maxStep * 1.01 + 2.0 / 32768) << c.cycles << " at " << c.rate;
+  }
+}
+
+// An ALSA device is fed by the output's own thread: a tone started from this thread
+// reaches the device, and silence follows a volume of -10000. ALSA's null plugin stands in
+// for a sound card.
+TEST_F(AudioOutputTest, AlsaDeviceIsFedByItsThread) {
+  std::string why;
+  auto out = Output::Open("plug:null", &why);
+  if (!out) GTEST_SKIP() << "no ALSA null plugin: " << why;
+  EXPECT_GT(out->QueueSeconds(), 0.0);
+  EXPECT_LE(out->QueueSeconds(), 0.05);
+  std::mutex m;
+  long long frames = 0, loud = 0, lastLoud = -1;
+  out->SetWriteObserver([&](const int16_t* s, int n, int channels) {
+    std::lock_guard<std::mutex> g(m);
+    for (int i = 0; i < n; ++i, ++frames)
+      if (std::abs(s[i * channels]) > 100) {
+        ++loud;
+        lastLoud = frames;
+      }
+  });
+  auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
+  b->Play(true);
+  auto seen = [&](auto cond) {
+    for (int i = 0; i < 2000; ++i) {  // at most about 2 s
+      {
+        std::lock_guard<std::mutex> g(m);
+        if (cond()) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  };
+  EXPECT_TRUE(seen([&] { return loud > 1000; }));
+  b->SetVolume(-10000);
+  long long quietFrom = 0;
+  {
+    std::lock_guard<std::mutex> g(m);
+    quietFrom = frames;
+  }
+  EXPECT_TRUE(seen([&] { return frames > quietFrom + 8820 && lastLoud < frames - 4410; }));
+  b.reset();  // the thread goes on without the buffer
+  EXPECT_TRUE(seen([&] { return frames > quietFrom + 20000; }));
+  out->SetWriteObserver({});
 }
 
 }  // namespace

@@ -1,0 +1,361 @@
+// The keyboard send window "CW/ Rtty Keyer": typed characters on their two roads, Esc and
+// the keyer's abort byte, Enter, function keys and macro buttons, the macro dialog,
+// "Functions", SendX and ShutIt, and "KeyScreen.pos" across a close and a new start.
+#include <QImage>
+#include <QLineEdit>
+#include <filesystem>
+
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
+#include "platform/ui/qt/view.h"
+#include "rig/debug_form.h"
+#include "tests/keying/send_fixture.h"
+
+namespace sendtest {
+namespace {
+
+using keying::KeyScreen;
+using keying::MacroTexts;
+
+// A digital window that is shown and active, recording what its modem is asked.
+struct FakeModem {
+  bool shown = true, active = true;
+  int pending = 0;
+  std::vector<std::string> log;
+  void Install() {
+    auto& d = keying::Digital();
+    d.Shown = [this] { return shown; };
+    d.Active = [this] { return active; };
+    d.Transmit = [this](bool on) { log.push_back(on ? "tx" : "tx off"); };
+    d.SendText = [this](const std::string& t) { log.push_back(t); };
+    d.TxPending = [this] { return pending > 0 ? pending-- : 0; };
+    d.RxRequest = [this](bool on) { log.push_back(on ? "rx" : "rx off"); };
+  }
+};
+
+class KeyScreenTest : public SendTest {
+ protected:
+  KeyScreen& OpenWindow() {
+    Start();
+    return ui::Forms::get<KeyScreen>();
+  }
+  // The digital window shown with its modem, the rig switched by command; the rig's
+  // transmit and receive commands read from the serial monitor.
+  FakeModem& DigitalShown() {
+    mainwin::RigForm& w = f();
+    w.Rport.Text = "1";
+    w.RigDef.Alpha = "T;";
+    w.RigDef.Bravo = "R;";
+    w.CatPttMode = 1;
+    ui::Forms::get<rig::DebugFormF>().Show();
+    ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
+    modem_.Install();
+    return modem_;
+  }
+  std::string Sent() { return ui::Forms::get<rig::DebugFormF>().AscSend.Text(); }
+  static int Press(ui::TextBox& box, int k) { return box.InputKeyPress(k); }
+ private:
+  FakeModem modem_;
+};
+
+// Each typed character goes out at once, upper-cased; keys below 32 are never sent; with
+// the Audio box ticked the Morse road also queues the code for the local tone (codes up
+// to 99). Typed Morse lights the lamp and the key button; Enter puts them out.
+TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
+  KeyScreen& k = OpenWindow();
+  mainwin::RigForm& w = f();
+  struct Case {
+    int key;
+    int sent;  // 0: nothing
+    int typed; // what the box receives (0 swallowed)
+  } cases[] = {{'a', 'A', 'A'}, {'{', '[', '['}, {'7', '7', '7'}, {' ', ' ', ' '}, {233, 201, 201},
+               {8, 0, 8},       {27, 0, 27},    {5, 0, 0}};
+  for (const auto& c : cases) {
+    calls.clear();
+    EXPECT_EQ(Press(k.CWText, c.key), c.typed) << c.key;
+    EXPECT_EQ(Keyed(), c.sent ? std::string(1, static_cast<char>(c.sent)) : "") << c.key;
+    if (c.sent) {
+      EXPECT_EQ(calls[0].speed, 20);
+      EXPECT_EQ(calls[0].tone, 700);
+      EXPECT_EQ(calls[0].output, w.SpeakerOn);
+    }
+  }
+  EXPECT_TRUE(keying::SendAbort);  // from the Esc
+  EXPECT_TRUE(keying::StopMacro);
+  EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());  // Ctrl+E
+  EXPECT_EQ(keying::LocalCWText, "");               // Audio box unticked
+  EXPECT_TRUE(w.XmitDot1.Visible());
+  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
+
+  ui::Forms::Unload<keying::EditF>();
+  k.LocalCW.Value = 1;
+  for (int key : {int('c'), int('q'), int(' '), int('^'), 233}) Press(k.CWText, key);
+  EXPECT_EQ(keying::LocalCWText, "67813294");  // 233 (201) is not queued
+
+  calls.clear();
+  EXPECT_EQ(Press(k.CWText, 13), 13);  // Enter: no editor shown, the key stays the box's
+  EXPECT_EQ(Keyed(), "");
+  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
+}
+
+// With the digital window shown, each character goes to its modem after "XSETALPHA"; the
+// Morse road and the local tone get nothing; Enter runs ShutIt: the modem to receive and
+// "XSETBRAVO" two times for the modem and two more for the rig switched by command.
+TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
+  KeyScreen& k = OpenWindow();
+  mainwin::RigForm& w = f();
+  FakeModem& modem = DigitalShown();
+  k.LocalCW.Value = 1;
+  Press(k.CWText, 'h');
+  Press(k.CWText, 'i');
+  EXPECT_EQ(Sent(), "T;T;");
+  EXPECT_EQ(modem.log, (std::vector<std::string>{"tx", "H", "tx", "I"}));
+  EXPECT_EQ(Keyed(), "");
+  EXPECT_EQ(keying::LocalCWText, "");
+  ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
+  modem.log.clear();
+  Press(k.CWText, 13);
+  EXPECT_EQ(Sent(), "R;R;R;R;");
+  EXPECT_EQ(modem.log, std::vector<std::string>{"rx"});
+
+  // shown but not active: only the rig command
+  modem.active = false;
+  modem.log.clear();
+  ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
+  Press(k.CWText, 'x');
+  EXPECT_EQ(Sent(), "T;");
+  EXPECT_TRUE(modem.log.empty());
+}
+
+// Esc sets SendAbort and StopMacro and, with the keyer device on the current keying port
+// and its port open, writes its buffer-clear byte 0A; with the port closed nothing.
+TEST_F(KeyScreenTest, EscapeClearsTheKeyerBuffer) {
+  for (bool open : {true, false}) {
+    ui::Forms::Reset();
+    keying::ResetSendState();
+    KeyScreen& k = OpenWindow();
+    PtyPair& p = KeyerOnCom3(open);
+    int esc = 27;
+    k.CWText.InputKeyDown(esc, 0);
+    EXPECT_TRUE(keying::SendAbort);
+    EXPECT_TRUE(keying::StopMacro);
+    EXPECT_EQ(Received(p, 1, 0.2), open ? std::string("\x0A") : std::string()) << open;
+    f().MSComm2.PortOpen(false);
+  }
+}
+
+// F1..F13 send macros 0..12 from their fourth character, shown in the typing box; F13's
+// macro is always empty; F14 and above send nothing. A macro button does the same and then
+// pauses 6 / speed seconds (none at speed 0).
+TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
+  KeyScreen& k = OpenWindow();
+  mainwin::RigForm& w = f();
+  MacroTexts[0] = "CQ CQ DE";
+  MacroTexts[1] = "TU 73";
+  MacroTexts[2] = "ABC";  // the title only
+  struct Case {
+    int keyCode;
+    std::string keyed;
+  } cases[] = {{112, "CQ DE"}, {113, "73"}, {114, ""}, {124, ""}, {125, ""}, {134, ""}};
+  for (const auto& c : cases) {
+    calls.clear();
+    int code = c.keyCode;
+    k.CWText.InputKeyDown(code, 0);
+    EXPECT_EQ(Keyed(), c.keyed) << c.keyCode;
+    if (!c.keyed.empty()) {
+      EXPECT_EQ(k.CWText.Text(), c.keyed);
+      EXPECT_EQ(calls[0].tone, 600);  // the tone box
+    }
+    EXPECT_FALSE(keying::MacroShowing);
+  }
+  // a typed key during a macro stops it after the current character
+  calls.clear();
+  keying::LibrarySendChar() = [this](const keying::LibraryCall& c, std::string&) -> std::optional<int16_t> {
+    calls.push_back(c);
+    keying::StopMacro = true;
+    return 0;
+  };
+  int f1 = 112;
+  k.CWText.InputKeyDown(f1, 0);
+  EXPECT_EQ(Keyed(), "C");
+  keying::LibrarySendChar() = [this](const keying::LibraryCall& c, std::string&) -> std::optional<int16_t> {
+    calls.push_back(c);
+    return 0;
+  };
+
+  for (const char* speed : {"20", "0", ""}) {
+    w.CWSpeed.Text = speed;
+    calls.clear();
+    const double t0 = clk::Monotonic();
+    k.Command2(1).InputMouseDown(ui::vbLeftButton, 0, 10, 10);
+    EXPECT_EQ(Keyed().size(), 2u) << speed;
+    EXPECT_EQ(k.CWText.Text(), "73");
+    EXPECT_NEAR(clk::Monotonic() - t0, std::string(speed) == "20" ? 0.3 : 0.0, 0.01) << speed;
+    EXPECT_FALSE(keying::MacroShowing);
+    EXPECT_FALSE(w.XmitDot1.Visible());
+  }
+}
+
+// The macro dialog: the answer, upper-cased, replaces the macro and titles the button;
+// Cancel keeps the macro; an empty OK clears it and leaves the old title. "Functions" lists
+// all twelve.
+TEST_F(KeyScreenTest, MacroDialogAndTheFunctionsList) {
+  KeyScreen& k = OpenWindow();
+  dialogs.inputAnswers = {{"cq1cq test, de k1abc", false}, {"", true}, {"", false}};
+  k.Command2(0).InputMouseDown(ui::vbRightButton, 0, 0, 0);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, "Enter Function");
+  EXPECT_EQ(dialogs.shown[0].prompt,
+            "The first three characters will be the function key title and will not be transmitted.");
+  EXPECT_EQ(MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
+  EXPECT_EQ(k.Command2(0).Caption(), "CQ1");
+  k.Command2(0).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // cancelled
+  EXPECT_EQ(MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
+  k.Command2(0).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // empty OK
+  EXPECT_EQ(MacroTexts[0], "");
+  EXPECT_EQ(k.Command2(0).Caption(), "CQ1");
+  EXPECT_TRUE(calls.empty());
+
+  MacroTexts[0] = "TU TU";
+  MacroTexts[11] = "END";
+  k.Command3.InputClick();
+  std::string expected;
+  for (int i = 1; i <= 12; ++i)
+    expected += "F" + std::to_string(i) + " = " + (i == 1 ? "TU TU" : i == 12 ? "END" : "") + "\n";
+  EXPECT_EQ(dialogs.prompts().back(), expected);
+}
+
+// SendX on the digital road: "XSETALPHA" and the modem for each character, a wait while
+// the modem still has characters and 2 s more, then ShutIt; a macro of three characters
+// or fewer still ends that way; after Esc (SendAbort) a macro stops before its first
+// character and goes straight to ShutIt.
+TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
+  KeyScreen& k = OpenWindow();
+  mainwin::RigForm& w = f();
+  FakeModem& modem = DigitalShown();
+  struct Case {
+    std::string macro;
+    bool abort;
+    std::vector<std::string> modem;
+    std::string rig;
+    double seconds;
+  } cases[] = {
+      {"T1 AB", false, {"tx", "A", "tx", "B", "rx"}, "T;T;R;R;R;R;", 2.0},
+      {"T1", false, {"rx"}, "R;R;R;R;", 2.0},
+      {"T1 AB", true, {"rx"}, "T;R;R;R;R;", 0.0},
+  };
+  for (const auto& c : cases) {
+    MacroTexts[4] = c.macro;
+    keying::SendAbort = c.abort;
+    modem.log.clear();
+    modem.pending = 3;
+    ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
+    const double t0 = clk::Monotonic();
+    k.SendX(4);
+    EXPECT_EQ(modem.log, c.modem) << c.macro << c.abort;
+    EXPECT_EQ(Sent(), c.rig) << c.macro << c.abort;
+    EXPECT_NEAR(clk::Monotonic() - t0, c.seconds, 0.05) << c.macro << c.abort;
+    EXPECT_FALSE(w.XmitDot1.Visible());
+  }
+  EXPECT_TRUE(calls.empty());
+  k.SendX(13);  // no such macro
+  k.SendX(-1);
+}
+
+// "KeyScreen.pos": 15 lines; the macros (with "," and a cancelled edit) and the Audio box
+// survive a close and a new start. Closed minimised, the macros are still written and the
+// position lines keep what was saved before.
+TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
+  KeyScreen& k = OpenWindow();
+  k.Move(-300, 1200, k.Width(), k.Height());
+  dialogs.inputAnswers = {{"cq cq, de k1abc", false}, {"", true}};
+  k.Command2(3).InputMouseDown(ui::vbRightButton, 0, 0, 0);
+  k.Command2(3).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // cancelled: kept
+  MacroTexts[11] = "73 TU";
+  k.LocalCW.Value = 1;
+  k.Command1.InputClick();  // Close
+  EXPECT_FALSE(ui::Forms::find<KeyScreen>());
+  const auto file = Get("KeyScreen.pos");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(*file, Crlf({"-300 ", " 1200 ", "", "", "", "CQ CQ, DE K1ABC", "", "", "", "", "", "", "",
+                         "73 TU", " 1 "}));
+
+  // a new start reads them back
+  ui::Forms::Reset();
+  keying::ResetSendState();
+  KeyScreen& again = OpenWindow();
+  EXPECT_EQ(MacroTexts[3], "CQ CQ, DE K1ABC");
+  EXPECT_EQ(MacroTexts[11], "73 TU");
+  EXPECT_EQ(again.Left(), -300);
+  EXPECT_EQ(again.Top(), 1200);
+  EXPECT_EQ(again.LocalCW.Value(), 1);
+  again.Show();  // activation titles the buttons
+  EXPECT_EQ(again.Command2(3).Caption(), "CQ ");
+  EXPECT_EQ(again.Command2(11).Caption(), "73 ");
+
+  // closed while minimised: the macros are kept, the position stays the saved one
+  MacroTexts[0] = "QRL?";
+  again.Move(5000, 5000, again.Width(), again.Height());
+  again.WindowState = ui::vbMinimized;
+  ui::Forms::Unload(again);
+  ASSERT_TRUE(Get("KeyScreen.pos"));
+  EXPECT_EQ(*Get("KeyScreen.pos"), Crlf({"-300 ", " 1200 ", "QRL?", "", "", "CQ CQ, DE K1ABC", "", "", "", "",
+                                         "", "", "", "73 TU", " 1 "}));
+}
+
+// Reading "KeyScreen.pos": a short file fills what it holds; an empty or missing file
+// leaves the macros as they are.
+TEST_F(KeyScreenTest, ShortEmptyAndMissingFiles) {
+  struct Case {
+    std::optional<std::string> file;
+    std::string macro0, macro5;
+    double left;
+    int localCW;
+  } cases[] = {
+      {Crlf({" 100 ", " 200 ", "A1 A"}), "A1 A", "KEEP", 100, 0},
+      {Crlf({" 100 "}), "KEEP", "KEEP", 100, 0},
+      {Crlf({"-5 ", "7", "M0", "", "", "", "", "M5", "", "", "", "", "", "", " 1 "}), "M0", "M5", -5, 1},
+      {std::string(), "KEEP", "KEEP", 0, 0},
+      {std::nullopt, "KEEP", "KEEP", 0, 0},
+  };
+  for (const auto& c : cases) {
+    ui::Forms::Reset();
+    std::filesystem::remove("KeyScreen.pos");
+    if (c.file) Put("KeyScreen.pos", *c.file);
+    keying::ResetSendState();
+    MacroTexts[0] = MacroTexts[5] = "KEEP";
+    KeyScreen& k = OpenWindow();
+    EXPECT_EQ(MacroTexts[0], c.macro0);
+    EXPECT_EQ(MacroTexts[5], c.macro5);
+    if (c.left) {
+      EXPECT_EQ(k.Left(), c.left);
+    }
+    EXPECT_EQ(k.LocalCW.Value(), c.localCW);
+  }
+}
+
+// Drawn through the Qt view: keys typed into the real typing box reach the keying library
+// upper-cased, and the window with its macro titles is rendered to keyscreen.png.
+TEST_F(KeyScreenTest, RealWidgetsOnScreen) {
+  KeyScreen& k = OpenWindow();
+  MacroTexts[0] = "CQ CQ";
+  MacroTexts[1] = "73 TU";
+  ui::qt::InstallView();
+  k.Show();
+  auto* box = qobject_cast<QLineEdit*>(ui::qt::WidgetOf(k.CWText));
+  ASSERT_TRUE(box);
+  TypeInto(box, "cq");
+  EXPECT_EQ(Keyed(), "CQ");
+  EXPECT_EQ(box->text(), "CQ");
+  const auto png = (std::filesystem::current_path() / "keyscreen.png").string();
+  ASSERT_TRUE(ui::qt::RenderToPng(k, QString::fromStdString(png)));
+  QImage img(QString::fromStdString(png));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(img.width(), 500);
+  ui::Forms::Reset();
+  ui::qt::RemoveView();
+}
+
+}  // namespace
+}  // namespace sendtest
