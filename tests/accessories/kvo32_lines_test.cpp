@@ -1,6 +1,7 @@
 // The line driver on the real keying library (libKVO32.so of this build, as a dry run that
 // logs every port write): the data registers of LPT1 and LPT2 as the buttons leave them.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,10 @@ class Kvo32Lines : public AccTest {
     AccTest::SetUp();
     const fs::path built = keying::ExecutableFolder().parent_path() / "app";
     if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
-    log_ = folder.path() / "kvo32.log";
-    // the library reads this at its first call in the process
-    ::setenv("KVO32_RECORD", log_.c_str(), 1);
+    // the library reads this at its first call in the process: one log for all tests
+    static const fs::path log = fs::temp_directory_path() / ("torvin-kvo32-" + std::to_string(::getpid()) + ".log");
+    log_ = log;
+    if (const char* set = ::getenv("KVO32_RECORD"); !set || log_ != set) ::setenv("KVO32_RECORD", log_.c_str(), 1);
     lib_ = std::make_unique<keying::Kvo32>(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
     accessories::SetPortLibrary([this](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
                                        int16_t i, int16_t j, int16_t k, int32_t l) {
@@ -29,6 +31,8 @@ class Kvo32Lines : public AccTest {
     });
   }
   void TearDown() override {
+    std::error_code ec;
+    fs::remove(log_, ec);
     accessories::SetPortLibrary(nullptr);
     lib_.reset();
     AccTest::TearDown();
@@ -61,9 +65,10 @@ TEST_F(Kvo32Lines, ButtonsDriveTheDataRegisters) {
   d.Command5.InputClick();  // off: set, then cleared at once
   EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 08", "out 378 00"}));
   EXPECT_EQ(Lights(d), "00000000");
-  d.Option2.InputClick();   // LPT2: the byte rewritten unchanged
+  d.Option2.InputClick();  // LPT2: the byte rewritten unchanged, as for a set and a clear
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 00", "out 278 00"}));
   d.Command7.InputClick();  // "5" on LPT2
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 00", "out 278 20"}));
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 20"}));
   EXPECT_EQ(Lights(d), "00100000");
 }
 
