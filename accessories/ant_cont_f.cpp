@@ -9,6 +9,7 @@
 #include "main/rig_form.h"
 #include "main/rig_ini.h"
 #include "platform/basic/vb.h"
+#include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "rig/debug_form.h"
 
@@ -60,30 +61,32 @@ AntContF::AntContF() : ui::Form("AntContF") {
   Close.Move(2280, 1740, 850, 375);
   Close.Caption = "Close";
 
+  // the setup area: the command template, the four ranges and the switching mode, all
+  // within the window's height of 2895
   Label5.Move(3400, 150, 1150, 255);
   Label5.Caption = "Comm String:";
-  CommString.Move(4600, 120, 2900, 315);
-  Label6.Move(4600, 450, 2900, 255);
+  CommString.Move(4600, 120, 2900, 300);
+  Label6.Move(4600, 430, 2900, 225);
   Label6.Caption = "Reserved Word: <BEARING>";
   ui::Label* rowLabels[] = {&Label7, &Label8, &Label9, &Label10};
   ui::Label* toLabels[] = {&Label11, &Label12, &Label13, &Label14};
   ui::TextBox* from[] = {&Ant1From, &Ant2From, &Ant3From, &Ant4From};
   ui::TextBox* to[] = {&Ant1To, &Ant2To, &Ant3To, &Ant4To};
   for (int i = 0; i < 4; ++i) {
-    const double y = 780 + i * 345;
-    rowLabels[i]->Move(3400, y + 30, 700, 255);
+    const double y = 660 + i * 270;
+    rowLabels[i]->Move(3400, y + 20, 700, 240);
     rowLabels[i]->Caption = "Ant " + std::to_string(i + 1);
-    from[i]->Move(4200, y, 900, 315);
-    toLabels[i]->Move(5250, y + 30, 350, 255);
+    from[i]->Move(4200, y, 900, 270);
+    toLabels[i]->Move(5250, y + 20, 350, 240);
     toLabels[i]->Caption = "To";
-    to[i]->Move(5650, y, 900, 315);
+    to[i]->Move(5650, y, 900, 270);
   }
-  MSec.Move(3400, 2200, 700, 315);
-  Label15.Move(4200, 2140, 1500, 225);
+  MSec.Move(3400, 1760, 700, 270);
+  Label15.Move(4200, 1780, 1300, 225);
   Label15.Caption = "Micro Seconds";
-  Label16.Move(5750, 2140, 1700, 225);
+  Label16.Move(5550, 1740, 1900, 200);
   Label16.Caption = "Or set To Zero ";
-  Label17.Move(5750, 2360, 1700, 225);
+  Label17.Move(5550, 1920, 1900, 200);
   Label17.Caption = "to maintaine state";
 
   for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Rport, &Rspeed, &Rstart, &Rstop, &PPort, &UseRig})
@@ -123,7 +126,6 @@ void AntContF::Form_Load() {
 }
 
 void AntContF::ReadRigIni() {
-  using mainwin::rigini::ValueOf;
   auto lines = mainwin::rigini::ReadLines();
   if (!lines) return;
   struct Key {
@@ -135,28 +137,32 @@ void AntContF::ReadRigIni() {
                       {"ANT3FROM=", &Ant3From},     {"ANT4FROM=", &Ant4From}, {"ANT1TO=", &Ant1To},
                       {"ANT2TO=", &Ant2To},         {"ANT3TO=", &Ant3To},     {"ANT4TO=", &Ant4To},
                       {"MICROSEC=", &MSec}};
+  // keys count at the start of a line only: a note that holds a key's text is no key
   auto take = [](const std::string& line, const Key& k) {
-    if (auto v = ValueOf(line, k.key)) k.box->Text = vb::Left(*v, 255);
+    if (auto v = KeyValue(line, k.key)) k.box->Text = vb::Left(*v, 255);
   };
   for (const std::string& line : *lines) {
     for (const Key& k : first) take(line, k);
-    if (vb::InStr(line, "ANTUSERIG=") > 0) {
+    if (auto v = KeyValue(line, "ANTUSERIG=")) {
       // a value the box cannot take leaves it as it is
-      if (auto v = vb::CInt(vb::Val(vb::Mid(line, 11, 3)))) UseRig.Value = *v;
+      if (auto n = vb::CInt(vb::Val(vb::Left(*v, 3)))) UseRig.Value = *n;
     }
     for (const Key& k : rest) take(line, k);
-    if (vb::InStr(line, "ANTLPT1") > 0 && vb::InStr(line, "TRUE") > 0) PPort.Text = "1";
-    if (vb::InStr(line, "ANTLPT2") > 0 && vb::InStr(line, "TRUE") > 0) PPort.Text = "2";
+    if (KeyValue(line, "ANTLPT1") && vb::InStr(line, "TRUE") > 0) PPort.Text = "1";
+    if (KeyValue(line, "ANTLPT2") && vb::InStr(line, "TRUE") > 0) PPort.Text = "2";
   }
 }
 
 void AntContF::Form_Activate() {
+  shown_ = true;
   // the own rotator port opens when the window is shown
   if (UseRig.Value() == 0 && !MSComm1.PortOpen()) InitComm();
 }
 
 void AntContF::Form_Unload(int&) {
-  if (Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
+  // a window loaded hidden and never shown keeps the position file as it is
+  if (shown_ && Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
+  else if (!files::Exists(kPosFile)) WritePosFile(kPosFile, *this);
   MSComm1.PortOpen(false);  // a window loaded again opens it afresh
   WriteRigIni();
 }
@@ -164,6 +170,7 @@ void AntContF::Form_Unload(int&) {
 void AntContF::WriteRigIni() {
   mainwin::rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
+  plan.matchAtLineStart = true;  // a line that only mentions a key keeps its text
   auto key = [&](const std::string& match, const std::string& line) { plan.keys.push_back({match, line, {}}); };
   key("ANTPORT", "ANTPORT=" + Rport.Text());
   key("ANTSPEED", "ANTSPEED=" + Rspeed.Text());

@@ -5,6 +5,7 @@
 #include "accessories/window_files.h"
 #include "main/rig_ini.h"
 #include "platform/basic/vb.h"
+#include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 
 namespace accessories {
@@ -168,25 +169,26 @@ void DirectPF::Form_Load() {
 }
 
 void DirectPF::ReadRigIni() {
-  using mainwin::rigini::ValueOf;
   auto lines = mainwin::rigini::ReadLines();
   if (!lines) return;
   ui::FormRef<DirectPF> me(this);
+  // keys count at the start of a line only: a note such as "DIRECTOPT2=FALSE" typed into
+  // a note box is no key
   for (const std::string& line : *lines) {
     if (!me) return;
-    if (auto v = ValueOf(line, "DIRECTTEXT=")) Text1.Text = vb::Left(*v, 255);
-    if (auto v = ValueOf(line, "DIRECTTEXT1=")) Text2.Text = vb::Left(*v, 255);
-    if (vb::InStr(line, "DIRECTINVERT=") > 0) {
-      if (auto v = vb::CInt(vb::Val(vb::Mid(line, 14, 10)))) Check1.Value = *v;  // refused: unchanged
+    if (auto v = KeyValue(line, "DIRECTTEXT=")) Text1.Text = vb::Left(*v, 255);
+    if (auto v = KeyValue(line, "DIRECTTEXT1=")) Text2.Text = vb::Left(*v, 255);
+    if (auto v = KeyValue(line, "DIRECTINVERT=")) {
+      if (auto n = vb::CInt(vb::Val(vb::Left(*v, 10)))) Check1.Value = *n;  // refused: unchanged
     }
-    if (auto v = ValueOf(line, "DIRECTOPT1=")) {
+    if (auto v = KeyValue(line, "DIRECTOPT1=")) {
       if (auto on = TruthOf(*v)) Option1.Value = *on;  // chosen: the port choice runs
       if (Option1.Value()) {
         Text1.Visible = true;
         Text2.Visible = false;
       }
     }
-    if (auto v = ValueOf(line, "DIRECTOPT2=")) {
+    if (auto v = KeyValue(line, "DIRECTOPT2=")) {
       if (auto on = TruthOf(*v)) Option2.Value = *on;
       if (Option2.Value()) {
         Text2.Visible = true;
@@ -196,8 +198,12 @@ void DirectPF::ReadRigIni() {
   }
 }
 
+void DirectPF::Form_Activate() { shown_ = true; }
+
 void DirectPF::Form_Unload(int&) {
-  if (Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
+  // a window loaded hidden and never shown keeps the position file as it is
+  if (shown_ && Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
+  else if (!files::Exists(kPosFile)) WritePosFile(kPosFile, *this);
   WriteRigIni();
 }
 
@@ -208,6 +214,7 @@ void DirectPF::WriteRigIni() {
                                         {"DIRECTOPT1=", vb::CStr(Option1.Value())},
                                         {"DIRECTOPT2=", vb::CStr(Option2.Value())}},
                                        /*upperCaseCopies=*/true);
+  plan.matchAtLineStart = true;  // a note that mentions a key keeps its text
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
   if (!mainwin::rigini::Rewrite(plan, &error))

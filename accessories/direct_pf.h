@@ -53,6 +53,7 @@ class DirectPF : public ui::Form {
 
  protected:
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Unload(int& Cancel) override;
 
  private:
@@ -61,6 +62,7 @@ class DirectPF : public ui::Form {
   void ReadRigIni();
   void WriteRigIni();
   bool libraryReported_ = false;
+  bool shown_ = false;  // shown since the load
 };
 
 }  // namespace accessories

@@ -57,7 +57,7 @@ int16_t LoadBand(double kHz, int16_t previous) {
 
 SetScanF::SetScanF() : ui::Form("SetScanF") {
   Caption = "Set Scan Parameters";
-  Move(0, 0, 3600, 4500);
+  Move(0, 0, 3600, 4700);
   struct Row { ui::Label* label; const char* caption; ui::TextBox* box; };
   Row rows[] = {{&Label4, "Start Freq:", &StartFreq}, {&Label2, "End Freq:", &EndFreq},
                 {&Label3, "Increment:", &Increment}, {&Label1, "Seconds :", &Seconds}};
@@ -82,9 +82,9 @@ SetScanF::SetScanF() : ui::Form("SetScanF") {
   Slider1.Max = 100;
   Slider1.SmallChange = 1;
   Slider1.LargeChange = 5;
-  Label6.Move(120, 3140, 1500, 255);
+  Label6.Move(120, 3100, 1500, 255);
   Label6.Caption = "VU Sensitivity";
-  Slider2.Move(120, 3400, 2200, 255);
+  Slider2.Move(120, 3360, 2200, 255);
   Slider2.Min = 0;
   Slider2.Max = 10;
   Slider2.SmallChange = 1;

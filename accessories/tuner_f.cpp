@@ -56,12 +56,13 @@ std::string TunerSegmentKey(double kHz) {
 
 TunerF::TunerF() : ui::Form("TunerF") {
   Caption = "Antenna Tuner";
-  Move(3000, 2500, 8400, 3300);
+  Move(3000, 2500, 8700, 3500);
 
-  Label1.Move(120, 120, 8000, 255);
+  Label1.Move(120, 120, 8300, 450);
+  Label1.WordWrap = true;
   Label1.Caption =
       "Record any setting relating to this area of the band. Simply enter the information and click on update. ";
-  Label5.Move(1900, 480, 1900, 255);
+  Label5.Move(1900, 660, 1900, 255);
   Label5.Caption = "Description";
   ui::Label* titles[] = {&Label2, &Label3, &Label4};
   const char* titleTexts[] = {"Group 1 Settings", "Group 2 Settings", "Tuner Settings"};
@@ -70,23 +71,23 @@ TunerF::TunerF() : ui::Form("TunerF") {
   ui::Label* tunerHeadings[] = {&Label9, &Label10, &Label11};
   const char* tunerTexts[] = {"Transmitter", "Inductance", "Antenna"};
   for (int c = 0; c < 3; ++c) {
-    headings[c]->Move(3900 + c * 1500, 480, 1400, 255);
+    headings[c]->Move(3900 + c * 1500, 660, 1400, 255);
     headings[c]->Caption = headingTexts[c];
-    tunerHeadings[c]->Move(3900 + c * 1500, 1500, 1400, 255);
+    tunerHeadings[c]->Move(3900 + c * 1500, 1680, 1400, 255);
     tunerHeadings[c]->Caption = tunerTexts[c];
   }
   ui::TextBox* rows[3][4] = {{&Desc1, &Xmtr1, &Ind1, &Ant1}, {&Desc2, &Xmtr2, &Ind2, &Ant2},
                              {&Desc3, &Xmtr3, &Ind3, &Ant3}};
-  const double rowY[] = {780, 1140, 1800};
+  const double rowY[] = {960, 1320, 1980};
   for (int r = 0; r < 3; ++r) {
     titles[r]->Move(120, rowY[r] + 30, 1700, 255);
     titles[r]->Caption = titleTexts[r];
     rows[r][0]->Move(1900, rowY[r], 1900, 315);
     for (int c = 1; c < 4; ++c) rows[r][c]->Move(3900 + (c - 1) * 1500, rowY[r], 1400, 315);
   }
-  Command1.Move(5400, 2280, 1200, 375);
+  Command1.Move(5400, 2460, 1200, 375);
   Command1.Caption = "Update";
-  Command2.Move(6800, 2280, 1200, 375);
+  Command2.Move(6900, 2460, 1200, 375);
   Command2.Caption = "Close";
 
   Command1.Click.set([this] { Command1_Click(); });

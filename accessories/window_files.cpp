@@ -26,6 +26,13 @@ bool WritePosFile(std::string_view name, const ui::Form& form) {
   return w.Close();
 }
 
+std::optional<std::string> KeyValue(std::string_view upperLine, std::string_view key) {
+  const size_t start = upperLine.find_first_not_of(' ');
+  if (key.empty() || start == std::string_view::npos || upperLine.substr(start, key.size()) != key)
+    return std::nullopt;
+  return std::string(upperLine.substr(start + key.size()));
+}
+
 std::string NumText(double v) { return vb::Trim(vb::Str(v)); }
 
 }  // namespace accessories

@@ -20,6 +20,11 @@ std::optional<WindowPos> ReadPosFile(std::string_view name);
 // file cannot be written (the old one stays).
 bool WritePosFile(std::string_view name, const ui::Form& form);
 
+// The value of a rig.ini key in an upper-cased line: the text behind the key when the line
+// starts with it (after blanks), so that a note holding another key's text is not taken for
+// that key. nullopt when the line does not start with the key.
+std::optional<std::string> KeyValue(std::string_view upperLine, std::string_view key);
+
 // A number as the scan boxes show it: '.' as decimal point, no "0" before it, no blank,
 // at most 15 significant digits ("14000", ".5", "-.5", "14000.5").
 std::string NumText(double v);

@@ -35,8 +35,26 @@ std::optional<std::string> Value(const std::string& line, std::string_view key, 
   return vb::Left(*v, n);
 }
 
-constexpr long long kLineBufferKeep = 26000;
-constexpr long long kReceiveBoxLimit = 8000;
+// LineBuffer keeps at most this much text not yet ended by a CR (a node that ends its
+// lines with LF alone never ends one)
+constexpr size_t kLineBufferKeep = 26000;
+// The receive box is cut back to its newest kReceiveBoxKeep characters once it holds more
+// than kReceiveBoxLimit, before a piece is added; a piece longer than the limit replaces
+// the box with its own newest kReceiveBoxLimit characters.
+constexpr size_t kReceiveBoxLimit = 8000;
+constexpr size_t kReceiveBoxKeep = 6000;
+constexpr size_t kLineStartSearch = 1000;
+
+// The newest `keep` characters of text, from the first line start among them when there is
+// one (so that the box does not begin in the middle of a line).
+std::string Newest(const std::string& text, size_t keep) {
+  if (text.size() <= keep) return text;
+  const size_t from = text.size() - keep;
+  if (from > 0 && text[from - 1] == '\n') return text.substr(from);
+  const size_t lf = text.find('\n', from);
+  const bool lineStartNear = lf != std::string::npos && lf + 1 < text.size() && lf - from < kLineStartSearch;
+  return text.substr(lineStartNear ? lf + 1 : from);
+}
 
 }  // namespace
 
@@ -186,14 +204,19 @@ void CommForm::DisplayRCV(const std::string& text) {
   }
 
   if (anything) {
+    // complete lines go to the spot hook; only the new text can end a new line, so the
+    // cost follows what arrived, not what waits
+    const size_t scanFrom = LineBuffer.size();
     LineBuffer += vb::UCase(piece);
-    for (long long cr; (cr = vb::InStr(LineBuffer, "\r")) > 0;) {
-      const std::string line = vb::Left(LineBuffer, cr);
-      LineBuffer = vb::Mid(LineBuffer, cr + 1, kLineBufferKeep);
+    for (size_t cr = LineBuffer.find('\r', scanFrom); cr != std::string::npos; cr = LineBuffer.find('\r')) {
+      const std::string line = LineBuffer.substr(0, cr + 1);
+      LineBuffer.erase(0, cr + 1);
+      if (LineBuffer.size() > kLineBufferKeep) LineBuffer.resize(kLineBufferKeep);
       clk::DoEvents();
       if (!me) return;
       CheckDXSpot(line);
     }
+    if (LineBuffer.size() > kLineBufferKeep) LineBuffer.resize(kLineBufferKeep);
 
     if (piece.find('\a') != std::string::npos && SpeakerON.Checked()) {
       const auto* m = ui::Forms::find<mainwin::RigForm>();
@@ -202,10 +225,15 @@ void CommForm::DisplayRCV(const std::string& text) {
       if (!me) return;
     }
 
-    const std::string shown = PacketRCV.Text();
-    if (vb::Len(shown) > kReceiveBoxLimit) PacketRCV.Text = vb::Mid(shown, 2000, 9000);
+    // the box keeps the newest text, whatever the size of the pieces
+    if (piece.size() > kReceiveBoxLimit) {
+      PacketRCV.Text = Newest(piece, kReceiveBoxLimit);
+    } else {
+      if (PacketRCV.Text().size() > kReceiveBoxLimit) PacketRCV.Text = Newest(PacketRCV.Text(), kReceiveBoxKeep);
+      PacketRCV.SelStart = static_cast<int>(PacketRCV.Text().size());
+      PacketRCV.SelText = piece;
+    }
     PacketRCV.SelStart = static_cast<int>(PacketRCV.Text().size());
-    PacketRCV.SelText = piece;
   }
 
   // only what was shown leaves the buffer

@@ -215,6 +215,8 @@ void CommForm::PacketRCV_KeyDown(int& KeyCode, int Shift) {
     if (!t.empty()) Packetxmt.Text = vb::Left(t, vb::Len(t) - 1);
     return;
   }
+  // Shift, Ctrl or Alt pressed alone types nothing (their codes are control characters)
+  if (code == 16 || code == 17 || code == 18) return;
   if (code == 191) code = '/';
   if (code == 13) {
     SendLine();

@@ -56,6 +56,9 @@ struct Library {
   std::unique_ptr<Keyer> keyer;
 
   Library() {
+    // a parallel port that cannot be opened is told to the program once, naming the device
+    // and the group that gives access
+    io.Log = [](const std::string& text) { Hook().Show(text); };
     const char* log = std::getenv("KVO32_RECORD");
     if (log && *log) {
       recording = std::make_unique<RecordingBackend>();

@@ -58,7 +58,10 @@ std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, con
     std::string line = plan.upperCaseCopies ? vb::UCase(original) : original;
     for (size_t k = 0; k < plan.keys.size(); ++k) {
       const auto& key = plan.keys[k];
-      if (vb::InStr(vb::UCase(line), key.match) > 0) {
+      const std::string upper = vb::UCase(line);
+      const bool holds = plan.matchAtLineStart ? vb::LTrim(upper).rfind(key.match, 0) == 0
+                                               : vb::InStr(upper, key.match) > 0;
+      if (holds) {
         line = key.line;
         held[k] = true;
       }

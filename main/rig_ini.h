@@ -47,6 +47,7 @@ struct RewritePlan {
   std::vector<RewriteKey> keys;     // in the order each line is tested
   std::vector<size_t> appendOrder;  // indexes into keys; empty: the order of keys
   bool upperCaseCopies = false;     // copied lines are written upper-cased
+  bool matchAtLineStart = false;    // a key counts only at the start of a line (after blanks)
 };
 
 // The new lines for the old ones (no file access). Each test sees the line as the earlier

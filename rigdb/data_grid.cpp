@@ -10,6 +10,9 @@ namespace {
 constexpr double kRowHeight = 285;
 constexpr double kSelectorWidth = 250;
 constexpr int kEnter = 13;
+constexpr int kDeleteKey = 46;
+constexpr vb::Colour kHighlight = static_cast<vb::Colour>(static_cast<int32_t>(0x8000000Du));
+constexpr vb::Colour kHighlightText = static_cast<vb::Colour>(static_cast<int32_t>(0x8000000Eu));
 }  // namespace
 
 DataGrid::DataGrid(ui::Control& parent, const std::string& name, DataControl& data, std::vector<Column> columns,
@@ -55,12 +58,18 @@ DataGrid::DataGrid(ui::Control& parent, const std::string& name, DataControl& da
       editing_ = -1;
     });
     cell.DblClick.set([this, i] { CellDblClick(i); });
+    cell.KeyDown.set([this, i](int& key, int) { CellKeyDown(i, key); });
     cell.KeyPress.set([this](int& key) {
+      selected_ = -1;  // typing edits the cell: the row is no longer highlighted
       if (key == kEnter) {
         key = 0;
         Commit();
       }
     });
+  });
+  Selector.WireEach([this](ui::Label& sel) {
+    const int r = sel.Index();
+    sel.Click.set([this, r] { SelectRow(top_ + r); });
   });
   Scroll.Change.set([this] {
     if (!painting_) ScrollTo(Scroll.Value());
@@ -98,6 +107,7 @@ void DataGrid::Reload() {
   }
   editing_ = -1;
   top_ = 0;
+  selected_ = -1;
   Paint();
 }
 
@@ -140,6 +150,8 @@ void DataGrid::Paint() {
       cell.Text = text;
       cell.Visible = row <= count;
       cell.Locked = field < 0;
+      cell.BackColor = row == selected_ ? kHighlight : ui::vbWindowBackground;
+      cell.ForeColor = row == selected_ ? kHighlightText : ui::vbWindowText;
     }
   }
   painting_ = false;
@@ -148,12 +160,40 @@ void DataGrid::Paint() {
 void DataGrid::CellGotFocus(int index) {
   editing_ = index;
   const long row = top_ + index / Cols();
+  if (!selecting_ && selected_ >= 0 && row != selected_) {
+    selected_ = -1;  // a click into another row ends the highlight
+    const int keep = editing_;
+    editing_ = -1;
+    Paint();
+    editing_ = keep;
+  }
   auto& rs = data_.Recordset();
   if (rs.IsOpen() && row < Count() && row != Row()) rs.MoveTo(row);
   for (int r = 0; r < rows_; ++r) {
     const long shownRow = top_ + r;
     Selector(r).Caption = shownRow == Row() ? ">" : shownRow == Count() ? "*" : "";
   }
+}
+
+void DataGrid::SelectRow(long row) {
+  auto& rs = data_.Recordset();
+  if (!rs.IsOpen() || row < 0 || row >= Count()) return;  // the empty row holds nothing to delete
+  Commit();
+  editing_ = -1;
+  if (row != Row()) rs.MoveTo(row);
+  selected_ = row;
+  ShowCurrent();
+  selecting_ = true;
+  Cell(static_cast<int>(row - top_), 0).SetFocus();
+  selecting_ = false;
+}
+
+void DataGrid::CellKeyDown(int index, int& key) {
+  if (key != kDeleteKey || selected_ < 0 || top_ + index / Cols() != selected_) return;
+  key = 0;  // the row goes, not a character of the cell
+  auto& rs = data_.Recordset();
+  if (rs.IsOpen() && selected_ != Row()) rs.MoveTo(selected_);
+  RowDelete();
 }
 
 void DataGrid::CellDblClick(int index) {

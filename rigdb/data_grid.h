@@ -3,7 +3,8 @@
 // label per column, a record selector per row (">" the current row, "*" the empty row for
 // additions), a text box per cell and a scroll bar. The cursor is the data control's
 // current row; a cell edit is stored when the cell loses the focus (or on Enter), and text
-// typed into the empty row adds a row.
+// typed into the empty row adds a row. A click on a record selector highlights its row;
+// the Delete key then asks the grid's owner to delete that row (RowDelete).
 #include <string>
 #include <vector>
 
@@ -52,10 +53,17 @@ class DataGrid {
   ui::ControlArray<ui::TextBox> Cells;  // index: shown row * Cols() + column
   ui::VScrollBar Scroll;
   vb::Event<> DblClick;  // a double click on a cell, its row made current first
+  vb::Event<> RowDelete;  // Delete pressed on the highlighted row, which is current
+  // The row highlighted by its record selector (-1: none).
+  long SelectedRow() const { return selected_; }
+  // Highlights a stored row (as a click on its record selector does) and puts the focus
+  // in it, so that the Delete key reaches the grid.
+  void SelectRow(long row);
 
  private:
   void CellGotFocus(int index);
   void CellDblClick(int index);
+  void CellKeyDown(int index, int& key);
   void ScrollTo(long top);
   long Count();
 
@@ -67,6 +75,8 @@ class DataGrid {
   std::vector<int> fieldIndex_;  // per column, -1 when the set lacks the field
   std::vector<std::string> shown_;
   bool painting_ = false;
+  long selected_ = -1;
+  bool selecting_ = false;  // the focus moves into the highlighted row
 };
 
 }  // namespace rigdb

@@ -11,9 +11,9 @@ namespace {
 constexpr const char* kDatabase = "rigsetup.mdb";
 constexpr const char* kWriteName = "RigFunctions.CSV";
 constexpr const char* kReadName = "RigFunctions.csv";
-constexpr size_t kKeyLength = 15;  // RigName and Freq of a new row
-
-std::string Key(std::string_view value) { return vb::Left(vb::Trim(value), kKeyLength); }
+// RigName and Freq of a record, without outer blanks and whole: the function keys store and
+// find records by the full rig name, so a cut name would add a row at every import
+std::string Key(std::string_view value) { return vb::Trim(value); }
 
 }  // namespace
 
@@ -115,8 +115,15 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded) {
     // each line is one record; a line cut short or without the 20 key values is passed over
     auto values = ReadFnValues(line);
     if (!values || values->size() < 20) continue;
-    const std::string name = Key((*values)[18]), freq = Key((*values)[19]);
-    if (!rs.FindFirst(db::Eq("RigName", name) + " AND " + db::Eq("Freq", freq))) continue;
+    const std::string& rawName = (*values)[18];
+    const std::string& rawFreq = (*values)[19];
+    const std::string name = Key(rawName), freq = Key(rawFreq);
+    if (name.empty() && freq.empty()) continue;  // a blank row of the grid stays out
+    // the row as the table holds it, else the row an earlier import stored from it
+    if (!rs.FindFirst(db::Eq("RigName", rawName) + " AND " + db::Eq("Freq", rawFreq))) continue;
+    if (rs.NoMatch() && (name != rawName || freq != rawFreq) &&
+        !rs.FindFirst(db::Eq("RigName", name) + " AND " + db::Eq("Freq", freq)))
+      continue;
     bool ok = rs.NoMatch() ? rs.AddNew() && rs.SetField("RigName", name) && rs.SetField("Freq", freq) : rs.Edit();
     const int last = std::min(wanted, static_cast<int>(values->size()));
     for (int k = 1; ok && k <= last; ++k) {

@@ -139,6 +139,7 @@ FNForm::FNForm() : ui::Form("FNForm"), DBGrid1(*this, "DBGrid1", Data1, GridColu
   DF.Caption = "Microsoft Sound Mapper";
 
   DBGrid1.DblClick.set([this] { DBGrid1_DblClick(); });
+  DBGrid1.RowDelete.set([this] { DBGrid1_RowDelete(); });
   Command1.Click.set([this] { Command1_Click(); });
   Command2.Click.set([this] { Command2_Click(); });
   Command3.Click.set([this] { Command3_Click(); });
@@ -212,6 +213,32 @@ void FNForm::Form_Unload(int&) {
   WriteState();
 }
 
+void FNForm::PropertyChanged(std::string_view name) {
+  // a window loaded hidden at start shows the table as it is now, not as it was then
+  if (name == "Visible" && Visible() && !Data1.DatabaseName.empty()) Reload();
+  ui::Form::PropertyChanged(name);
+}
+
+void FNForm::Reload() {
+  DBGrid1.Commit();
+  const bool had = Data1.HasCurrent();
+  const long at = had ? Data1.Recordset().AbsolutePosition() : -1;
+  const std::string name = CurrentText("RigName"), freq = CurrentText("Freq");
+  Data1.Refresh();
+  auto& rs = Data1.Recordset();
+  if (!had || !rs.IsOpen() || rs.RecordCount() == 0) return;
+  auto same = [&] { return Data1.HasCurrent() && CurrentText("RigName") == name && CurrentText("Freq") == freq; };
+  bool found = rs.MoveTo(at) && same();
+  for (long row = 0; !found && row < rs.RecordCount(); ++row) found = rs.MoveTo(row) && same();
+  // the record is gone: the row before its place, so that the scan goes on with the next
+  if (!found && !rs.MoveTo(std::min(at, rs.RecordCount()) - 1)) rs.MoveFirst();
+  DBGrid1.ShowCurrent();
+}
+
+void ReloadFunctionRecords() {
+  if (auto* w = ui::Forms::find<FNForm>()) w->Reload();
+}
+
 void FNForm::SetOtherStuff() {}
 
 void FNForm::SetSound() {
@@ -269,6 +296,17 @@ void FNForm::DelRec() {
     auto v = rs.Field("Freq");
     if (v && !v->IsNull() && vb::Val(v->Text()) == vb::Val(freq)) rs.Delete();
   }
+  Data1.Refresh();
+}
+
+void FNForm::DBGrid1_RowDelete() {
+  // the row the operator highlighted goes, whatever it holds (a blank row included)
+  const std::string name = DBGrid1.ColumnText(1);
+  const std::string freq = DBGrid1.ColumnText(2);
+  if (ui::MsgBox("Are you sure you want to delete record " + name + " " + freq + "?", ui::vbYesNo) != ui::vbYes)
+    return;
+  auto& rs = Data1.Recordset();
+  if (Data1.HasCurrent() && !rs.Delete()) ui::MsgBox(rs.Error());
   Data1.Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -29,9 +30,13 @@ class FNForm : public ui::Form {
   void DelRec();         // deletes the grid's current row after a question
   void SetOtherStuff();  // nothing; called after every recall
   void SetSound();       // CaptureDevice from the sound-source menu's tick marks
+  // Reads the table afresh and keeps the current record current (or, when it is gone, the
+  // row before its place), so that the grid and the scan never work on stale rows.
+  void Reload();
 
   // Event procedures.
   void DBGrid1_DblClick();  // recall of the current row
+  void DBGrid1_RowDelete();  // the Delete key on the highlighted row
   void Command1_Click();    // Close
   void Command2_Click();    // Delete
   void Command3_Click();    // Help
@@ -77,6 +82,7 @@ class FNForm : public ui::Form {
  protected:
   void Form_Load() override;
   void Form_Unload(int& Cancel) override;
+  void PropertyChanged(std::string_view name) override;  // reloads when shown
 
  private:
   void ReadState();
@@ -87,6 +93,10 @@ class FNForm : public ui::Form {
   std::string CurrentText(const char* field);
   bool FindStartRow();
 };
+
+// Reloads the function-record window's rows when it is loaded (after a change of table
+// rigfn made elsewhere).
+void ReloadFunctionRecords();
 
 // The help text of the window.
 std::string FunctionRecordHelpText();

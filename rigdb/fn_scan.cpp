@@ -41,7 +41,7 @@ void FNForm::Command4_Click() {
     ui::MsgBox("Please set the start and end frequencies before clicking the scan button.");
     return;
   }
-  DBGrid1.Commit();
+  Reload();
   if (!FindStartRow()) {
     accessories::ScanSettings().Scanning = false;
     ui::MsgBox("Could not find " + ScanStartF.Text());
@@ -77,6 +77,8 @@ void FNForm::Timer1_Timer() {
   if (StepTicks < 32767) ++StepTicks;
   const double dwell = vb::Val(Text1.Text());
   ui::FormRef<FNForm> me(this);
+  // records stored or deleted since the last step count (the window may be hidden)
+  if (dwell <= StepTicks) Reload();
   if (dwell <= StepTicks && WrapPending) {
     StepTicks = 0;
     WrapPending = false;

@@ -1,6 +1,7 @@
 #include "rigdb/imp_exp.h"
 
 #include "rigdb/fn_csv.h"
+#include "rigdb/fn_form.h"
 
 namespace rigdb {
 
@@ -24,7 +25,9 @@ ImpExp::ImpExp() : ui::Form("ImpExp") {
 }
 
 void ImpExp::Command1_Click() { ExportFunctions(FnCsvForm::Short); }
-void ImpExp::Command2_Click() { ImportFunctions(FnCsvForm::Short); }
+// the function-record window, loaded hidden for most of the run, shows and scans the
+// imported rows
+void ImpExp::Command2_Click() { ImportFunctions(FnCsvForm::Short, [] { ReloadFunctionRecords(); }); }
 void ImpExp::Command3_Click() { ui::Forms::Unload(*this); }
 
 }  // namespace rigdb

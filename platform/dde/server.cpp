@@ -404,8 +404,9 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
       if (c->closed || c->peerGone || !c->connected || (!topic.empty() && !SameName(c->topic, topic))) continue;
       for (auto& a : c->advised) {
         if (!item.empty() && !SameName(a, item)) continue;
+        const Conn& conn = *c;  // a lambda cannot capture a structured binding (C++20)
         bool seen = std::any_of(due.begin(), due.end(), [&](const Due& d) {
-          return SameName(d.service, c->service) && SameName(d.topic, c->topic) && SameName(d.item, a);
+          return SameName(d.service, conn.service) && SameName(d.topic, conn.topic) && SameName(d.item, a);
         });
         if (!seen) due.push_back({c->service, c->topic, a});
       }

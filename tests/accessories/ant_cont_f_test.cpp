@@ -307,6 +307,21 @@ TEST_F(AntCont, LoadReadsItsKeys) {
   EXPECT_EQ(a.LastBearing.Caption(), "77");
 }
 
+TEST_F(AntCont, KeysCountAtTheStartOfALineOnly) {
+  Put("rig.ini", Crlf({"DIRECTTEXT=MOVE TO ANTPORT=7 ANTLPT2=TRUE", "XANTUSERIG= 1", "  ANTSPEED=1200"}));
+  auto& a = Ant();
+  EXPECT_EQ(a.Rport.Text(), "");
+  EXPECT_EQ(a.PPort.Text(), "");
+  EXPECT_EQ(a.UseRig.Value(), 0);
+  EXPECT_EQ(a.Rspeed.Text(), "1200");
+  ui::Forms::Unload(a);
+  // the note keeps its text; the keys are appended
+  const std::string ini = Get("rig.ini").value_or("");
+  EXPECT_EQ(ini.rfind("DIRECTTEXT=MOVE TO ANTPORT=7 ANTLPT2=TRUE\r\nXANTUSERIG= 1\r\nANTSPEED=1200\r\nANTPORT=\r\n", 0),
+            0u)
+      << ini;
+}
+
 TEST_F(AntCont, LoadEdgeValues) {
   std::string longTemplate(300, 'A');
   Put("rig.ini", Crlf({"ANTUSERIG= 7", "ANTCOMMSTR=" + longTemplate, "ANTLPT1=TRUE"}));
@@ -366,11 +381,17 @@ TEST_F(AntCont, PositionFile) {
   EXPECT_EQ(a.Top(), 1200);
   EXPECT_EQ(a.Left(), 3000);
   EXPECT_EQ(a.Height(), 2895);
+  a.Show();
   a.Move(900, 450);
   ui::Forms::Unload(a);
   EXPECT_EQ(Get("AntContF.Pos").value_or(""), " 450 \r\n 900 \r\n");
+  // loaded hidden and never shown: the saved position stays, wherever the window stood
+  Ant().Move(0, 0);
+  ui::Forms::Unload<AntContF>();
+  EXPECT_EQ(Get("AntContF.Pos").value_or(""), " 450 \r\n 900 \r\n");
   // minimised: the file stays
   auto& b = Ant();
+  b.Show();
   b.WindowState = ui::vbMinimized;
   b.Move(10, 10);
   ui::Forms::Unload(b);
@@ -382,6 +403,9 @@ TEST_F(AntCont, NoPositionFileKeepsTheDesign) {
   EXPECT_GT(a.Left(), 0);
   EXPECT_GT(a.Top(), 0);
   EXPECT_EQ(a.Width(), AntContF::kNarrow);
+  // a window never shown writes the position it has, not 0
+  ui::Forms::Unload<AntContF>();
+  EXPECT_EQ(Get("AntContF.Pos").value_or(""), " 1500 \r\n 2000 \r\n");
 }
 
 }  // namespace

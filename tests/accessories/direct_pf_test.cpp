@@ -63,13 +63,16 @@ TEST_F(Direct_, AntennaButtonsHandOver) {
     auto& d = Direct();
     const std::string before = Lights(d);
     d.Command5.InputClick();  // "3"
-    if (c.reg == 0x24 && c.shown && c.msec == std::string("0"))
+    if (c.reg == 0x24 && c.shown && c.msec == std::string("0")) {
       EXPECT_EQ(lpt.reg[1] & 0x3C, 0x2C) << "toggled on first";
+    }
     d.Command5.InputClick();
     EXPECT_EQ(lpt.reg[1] & 0x3C, c.reg) << c.shown << c.pport << c.msec;
     EXPECT_EQ(Marks(a), c.marks) << c.shown << c.pport << c.msec;
     EXPECT_EQ(lpt.reg[2], 0);
-    if (c.msec == std::string("5")) EXPECT_EQ(Lights(d), before) << "pulsing: no change";
+    if (c.msec == std::string("5")) {
+      EXPECT_EQ(Lights(d), before) << "pulsing: no change";
+    }
   }
 }
 
@@ -216,6 +219,25 @@ TEST_F(Direct_, UnloadRewritesItsKeys) {
   EXPECT_EQ(e.Check1.Value(), 1);
 }
 
+// A note that holds another key's text stays a note, written and read back.
+TEST_F(Direct_, NotesThatMentionKeysStayNotes) {
+  Put("rig.ini", Crlf({"XRIG=TS-2000", "  DIRECTOPT2=TRUE", "ANTPORT=3 DIRECTOPT1=TRUE"}));
+  auto& d = Direct();
+  EXPECT_EQ(d.PortCode(), 2);  // a key after leading blanks counts; inside another line not
+  d.Text1.Text = "relay DIRECTOPT2=FALSE";
+  d.Text2.Text = "DIRECTINVERT=1 is no key here";
+  ui::Forms::Unload(d);
+  EXPECT_EQ(Get("rig.ini").value_or(""),
+            Crlf({"XRIG=TS-2000", "DIRECTOPT2=True", "ANTPORT=3 DIRECTOPT1=TRUE", "DIRECTTEXT=relay DIRECTOPT2=FALSE",
+                  "DIRECTTEXT1=DIRECTINVERT=1 is no key here", "DIRECTINVERT=0", "DIRECTOPT1=False"}));
+  auto& e = Direct();
+  EXPECT_EQ(e.PortCode(), 2);
+  EXPECT_EQ(e.Check1.Value(), 0);
+  EXPECT_EQ(e.Text1.Text(), "RELAY DIRECTOPT2=FALSE");
+  EXPECT_EQ(e.Text2.Text(), "DIRECTINVERT=1 IS NO KEY HERE");
+  EXPECT_TRUE(e.Text2.Visible());
+}
+
 // Loaded hidden by the rotator window, the window still writes its keys at unload.
 TEST_F(Direct_, HiddenWindowWritesItsKeysToo) {
   auto& a = Ant();
@@ -233,10 +255,16 @@ TEST_F(Direct_, PositionFile) {
   auto& d = Direct();
   EXPECT_EQ(d.Top(), 700);
   EXPECT_EQ(d.Left(), 1400);
+  d.Show();
   d.Move(2000, 1000);
   ui::Forms::Unload(d);
   EXPECT_EQ(Get("DirectPF.Pos").value_or(""), " 1000 \r\n 2000 \r\n");
+  // loaded hidden and never shown: the saved position stays
+  Direct().Move(0, 0);
+  ui::Forms::Unload<DirectPF>();
+  EXPECT_EQ(Get("DirectPF.Pos").value_or(""), " 1000 \r\n 2000 \r\n");
   auto& e = Direct();
+  e.Show();
   e.WindowState = ui::vbMinimized;
   e.Move(5, 5);
   ui::Forms::Unload(e);

@@ -1,6 +1,11 @@
 // The line driver on the real keying library (libKVO32.so of this build, as a dry run that
 // logs every port write): the data registers of LPT1 and LPT2 as the buttons leave them.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -19,9 +24,10 @@ class Kvo32Lines : public AccTest {
     AccTest::SetUp();
     const fs::path built = keying::ExecutableFolder().parent_path() / "app";
     if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
-    log_ = folder.path() / "kvo32.log";
-    // the library reads this at its first call in the process
-    ::setenv("KVO32_RECORD", log_.c_str(), 1);
+    // the library reads this at its first call in the process: one log for all tests
+    static const fs::path log = fs::temp_directory_path() / ("torvin-kvo32-" + std::to_string(::getpid()) + ".log");
+    log_ = log;
+    if (const char* set = ::getenv("KVO32_RECORD"); !set || log_ != set) ::setenv("KVO32_RECORD", log_.c_str(), 1);
     lib_ = std::make_unique<keying::Kvo32>(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
     accessories::SetPortLibrary([this](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
                                        int16_t i, int16_t j, int16_t k, int32_t l) {
@@ -29,6 +35,8 @@ class Kvo32Lines : public AccTest {
     });
   }
   void TearDown() override {
+    std::error_code ec;
+    fs::remove(log_, ec);
     accessories::SetPortLibrary(nullptr);
     lib_.reset();
     AccTest::TearDown();
@@ -61,9 +69,10 @@ TEST_F(Kvo32Lines, ButtonsDriveTheDataRegisters) {
   d.Command5.InputClick();  // off: set, then cleared at once
   EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 08", "out 378 00"}));
   EXPECT_EQ(Lights(d), "00000000");
-  d.Option2.InputClick();   // LPT2: the byte rewritten unchanged
+  d.Option2.InputClick();  // LPT2: the byte rewritten unchanged, as for a set and a clear
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 00", "out 278 00"}));
   d.Command7.InputClick();  // "5" on LPT2
-  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 00", "out 278 20"}));
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"out 278 20"}));
   EXPECT_EQ(Lights(d), "00100000");
 }
 
@@ -78,6 +87,55 @@ TEST_F(Kvo32Lines, LatchedAntenna) {
   // a cleared line is set and cleared again at once; D4 stays set
   EXPECT_EQ(Writes(), (std::vector<std::string>{"out 378 04", "out 378 00", "out 378 08", "out 378 00",
                                                 "out 378 10", "out 378 30", "out 378 10"}));
+}
+
+
+// Without a parallel port the real library tells the program once, naming the device and
+// the group that gives access, and the window goes on working. Runs in a child process:
+// the library takes its backends at the first call in a process, and the tests above have
+// made this one a dry run.
+class Kvo32NoParport : public AccTest {};
+
+TEST_F(Kvo32NoParport, DISABLED_Child) {
+  if (!::getenv("TORVIN_PARPORT_CHILD")) GTEST_SKIP() << "run by ToldOnceAndTheWindowWorks";
+  const fs::path built = keying::ExecutableFolder().parent_path() / "app";
+  keying::Kvo32 lib(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
+  accessories::SetPortLibrary([&](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
+                                  int16_t i, int16_t j, int16_t k, int32_t l) {
+    return lib.SendChar(a, b, c, d, e, g, h, i, j, k, l);
+  });
+  auto& d = Direct();
+  d.Command5.InputClick();  // "3"
+  d.Command5.InputClick();
+  d.Command1.InputClick();  // "7"
+  std::printf("lights %s\n", Lights(d).c_str());
+  for (const auto& p : dialogs.prompts()) std::printf("message %s\n", p.c_str());
+  std::fflush(stdout);
+}
+
+TEST_F(Kvo32NoParport, ToldOnceAndTheWindowWorks) {
+  const fs::path built = keying::ExecutableFolder().parent_path() / "app";
+  if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
+  if (int fd = ::open("/dev/parport0", O_RDWR); fd >= 0) {
+    ::close(fd);
+    GTEST_SKIP() << "this machine has a usable /dev/parport0";
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("KVO32_RECORD");
+  env.insert("TORVIN_PARPORT_CHILD", "1");
+  child.setProcessEnvironment(env);
+  child.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
+              {"--gtest_filter=Kvo32NoParport.DISABLED_Child", "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const std::string out = child.readAllStandardOutput().toStdString();
+  EXPECT_NE(out.find("lights 10000000\n"), std::string::npos) << out;
+  const size_t first = out.find("message ");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("message ", first + 1), std::string::npos) << "told more than once: " << out;
+  const std::string message = out.substr(first, out.find('\n', first) - first);
+  EXPECT_NE(message.find("/dev/parport0"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"lp\""), std::string::npos) << message;
 }
 
 }  // namespace

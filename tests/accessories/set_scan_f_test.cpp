@@ -336,6 +336,49 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
   EXPECT_FALSE(ScanSettings().VuStop);
 }
 
+// A band scan over a Kenwood rig on a pseudo-terminal: the rig gets the set-frequency
+// commands at the dwell's pace from start to end and round again, until Stop.
+TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
+  AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
+  Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
+  auto& kenwood = KenwoodOnPort(1);
+  auto& w = f();
+  w.Show();
+  w.InitComm();
+  ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
+  Display("14000");
+  clock.wait(0.2);
+  kenwood.clearRecord();
+
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "14001";
+  s.Increment.Text = ".5";
+  s.Seconds.Text = ".2";  // a step every 20 ticks of 10 ms
+  s.Show();
+  s.Command4.InputClick();
+  ASSERT_EQ(s.Command4.Caption(), "Stop");
+  // the frequencies the rig was set to, tick by tick
+  auto run = [&](int ticks) {
+    Strings got;
+    for (int t = 1; t <= ticks; ++t) {
+      w.Timer1.Fire();
+      clock.wait(0.01);
+      for (const auto& r : kenwood.requests())
+        if (r.rfind("FA", 0) == 0) got.push_back(std::to_string(t) + ":" + r);
+      kenwood.clearRecord();
+    }
+    return got;
+  };
+  EXPECT_EQ(run(80), (Strings{"20:FA00014000500;", "40:FA00014001000;", "60:FA00014000000;", "80:FA00014000500;"}));
+  EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
+  s.Command4.InputClick();  // Stop
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_FALSE(ScanSettings().Scanning);
+  EXPECT_EQ(run(60), Strings{});
+  EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
+}
+
 TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
   auto& w = f();
   w.Show();

@@ -1,5 +1,12 @@
 // The tuner memo window: the segment key of a frequency, the row shown at load, Update and
 // Close, and the database made from its template or afresh.
+#include <signal.h>
+
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "accessories/tuner_f.h"
 #include "main/menus.h"
 #include "tests/accessories/acc_fixture.h"
@@ -71,6 +78,79 @@ TEST_F(Tuner, SegmentWithoutARowShowsEmptyBoxesAndUpdateAddsIt) {
   u.Xmtr1.Text = "";
   u.Command1.InputClick();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"14200|Beam||7"}));
+}
+
+TEST_F(Tuner, NotesComeBackInTheirSegmentOnly) {
+  Tune("14070.00");
+  auto& t = Open();
+  t.Desc3.Text = "Doublet, balun 4:1";
+  t.Xmtr3.Text = "42";
+  t.Command1.InputClick();
+  struct Case {
+    const char* freq;
+    const char* desc;
+  } cases[] = {{"14150.00", "Doublet, balun 4:1"},  // segment 14000 to 14199.99
+               {"14000", "Doublet, balun 4:1"},
+               {"14200.00", ""},  // the next segment starts at 14200
+               {"7050.00", ""}};
+  for (const Case& c : cases) {
+    Tune(c.freq);
+    auto& u = Open();
+    EXPECT_EQ(u.Desc3.Text(), c.desc) << c.freq;
+    EXPECT_EQ(u.Xmtr3.Text(), *c.desc ? "42" : "") << c.freq;
+  }
+}
+
+// The child of the next test: stores the boxes over and over, each time with a new number
+// in all twelve, until it is killed.
+TEST_F(Tuner, DISABLED_UpdatesUntilKilled) {
+  const char* folder = std::getenv("TORVIN_TUNER_FOLDER");
+  if (!folder) GTEST_SKIP() << "run by DatabaseSurvivesAKillDuringUpdate";
+  files::SetWorkingFolder(folder);
+  Tune("14070.00");
+  auto& t = Open();
+  ui::TextBox* boxes[] = {&t.Desc1, &t.Xmtr1, &t.Ind1, &t.Ant1, &t.Desc2, &t.Xmtr2,
+                          &t.Ind2,  &t.Ant2,  &t.Desc3, &t.Xmtr3, &t.Ind3, &t.Ant3};
+  for (long n = 1;; ++n) {
+    for (ui::TextBox* b : boxes) b->Text = "setting " + std::to_string(n);
+    ASSERT_TRUE(t.SaveIt());
+    std::printf("stored %ld\n", n);
+    std::fflush(stdout);
+  }
+}
+
+TEST_F(Tuner, DatabaseSurvivesAKillDuringUpdate) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int round = 0; round < 2; ++round) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TORVIN_TUNER_FOLDER", QString::fromStdString(folder.path().string()));
+    child.setProcessEnvironment(env);
+    child.start(QString::fromStdString(self),
+                {"--gtest_filter=Tuner.DISABLED_UpdatesUntilKilled", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForStarted());
+    // killed somewhere among its updates
+    QByteArray out;
+    const int after = 30 + 40 * round;
+    while (out.count("stored ") < after && child.state() == QProcess::Running) {
+      child.waitForReadyRead(100);
+      out += child.readAllStandardOutput();
+    }
+    ASSERT_EQ(child.state(), QProcess::Running) << out.toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    child.waitForFinished();
+    // the file opens, and the row holds the twelve values of one whole update
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u) << round;
+    const std::string& row = rows[0];
+    const std::string value = row.substr(row.find('|') + 1, row.find('|', 6) - row.find('|') - 1);
+    EXPECT_EQ(row, "14000|" + value + "|" + value + "|" + value) << round;
+    EXPECT_EQ(value.rfind("setting ", 0), 0u) << row;
+    Tune("14070.00");
+    auto& t = Open();
+    EXPECT_EQ(t.Ind2.Text(), value);
+    ui::Forms::Unload(t);
+  }
 }
 
 TEST_F(Tuner, CloseDiscardsTheEdits) {

@@ -1,5 +1,7 @@
 // The cluster terminal's set-up from rig.ini, its TNC port, the Telnet link and the
 // receive path.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "tests/cluster/cluster_fixture.h"
@@ -199,17 +201,130 @@ TEST_F(LinkTest, BellRingsOncePerPieceWhileTheSpeakerIsOn) {
   t.DisplayRCV("\a");
 }
 
-TEST_F(LinkTest, ReceiveBoxIsCutBeforeItGrowsPast8000) {
-  std::string held;
-  for (int i = 0; i < 8001; ++i) held += static_cast<char>('a' + i % 26);
+TEST_F(LinkTest, ReceiveBoxKeepsItsNewestText) {
+  struct Case {
+    std::string held, piece, shown;
+  };
+  std::string noBreaks;
+  for (int i = 0; i < 8001; ++i) noBreaks += static_cast<char>('a' + i % 26);
+  std::string lines;  // 8027 characters in lines of 23
+  for (int i = 0; i < 349; ++i) lines += "line " + std::string(16, static_cast<char>('a' + i % 26)) + "\r\n";
+  const size_t firstLine = ((lines.size() - 6000) / 23 + 1) * 23;
+  const std::string longPiece = std::string(9000, 'x') + "\r\nlast\r\n";
+  const Case cases[] = {
+      // more than 8000 held: the newest 6000 before the piece
+      {noBreaks, "NEW", noBreaks.substr(8001 - 6000) + "NEW"},
+      // exactly 8000: kept
+      {noBreaks.substr(1), "NEW", noBreaks.substr(1) + "NEW"},
+      // with line breaks the box starts at the beginning of a line
+      {lines, "NEW", lines.substr(firstLine) + "NEW"},
+      // a piece longer than the limit shows its newest 8000 characters
+      {"", longPiece, longPiece.substr(longPiece.size() - 8000)},
+  };
   auto& t = T();
   t.UseRig.Value = 1;
-  t.PacketRCV.Text = held;
-  t.DisplayRCV("NEW");
-  EXPECT_EQ(t.PacketRCV.Text(), held.substr(1999) + "NEW");
-  t.PacketRCV.Text = held.substr(1);  // exactly 8000: kept
-  t.DisplayRCV("NEW");
-  EXPECT_EQ(t.PacketRCV.Text(), held.substr(1) + "NEW");
+  for (const auto& c : cases) {
+    t.PacketRCV.Text = c.held;
+    t.DisplayRCV(c.piece);
+    EXPECT_EQ(t.PacketRCV.Text(), c.shown) << c.held.size() << " + " << c.piece.size();
+  }
+}
+
+TEST_F(LinkTest, ModifierKeysAloneTypeNothing) {
+  auto& t = T();
+  for (int code : {16, 17, 18, 65, 16, 66}) {
+    int k = code;
+    t.PacketRCV_KeyDown(k, 1);
+  }
+  EXPECT_EQ(t.Packetxmt.Text(), "AB");
+}
+
+// ------------------------------------------------------------------ a busy node
+
+class BusyNodeTest : public LinkTest {
+ protected:
+  // The terminal connected to the node, and everything the node has sent so far.
+  void SetUp() override {
+    LinkTest::SetUp();
+    Put("rig.ini", Crlf({"COMMPORT=0"}));
+    Connect(node);
+  }
+  void Send(const std::string& bytes) {
+    sent += bytes;
+    node.Send(bytes);
+  }
+  // Runs the terminal until the box ends with `tail` (big transfers take a while under
+  // the sanitizers); afterwards the buffers are bounded and the box is the newest text.
+  void ShowsAtTheEnd(const std::string& tail) {
+    auto& t = T();
+    ASSERT_TRUE(Spin(
+        [&] {
+          t.Timer1.Fire();
+          maxLineBuffer = std::max(maxLineBuffer, t.LineBuffer.size());
+          const std::string& box = t.PacketRCV.Text();
+          return box.size() >= tail.size() && box.compare(box.size() - tail.size(), tail.size(), tail) == 0;
+        },
+        120000));
+    const std::string& box = t.PacketRCV.Text();
+    EXPECT_LE(box.size(), 8000u + 8000u);
+    EXPECT_GE(box.size(), std::min<size_t>(sent.size(), 5000));
+    EXPECT_TRUE(sent.size() >= box.size() && sent.compare(sent.size() - box.size(), box.size(), box) == 0)
+        << "the box is not the newest text received";
+    EXPECT_LE(maxLineBuffer, 26000u + 0u);
+    EXPECT_EQ(t.TelnetBuffer, "");
+  }
+  static std::string Spot(int n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "DX de K1ABC:     14025.0  W1AW         spot number %05d         1200Z\r\n", n);
+    return line;
+  }
+  TelnetPeer node;
+  std::string sent;
+  size_t maxLineBuffer = 0;
+};
+
+TEST_F(BusyNodeTest, ABurstOfSpotsThenOneMoreLeavesTheNewestLines) {
+  std::string burst;
+  for (int n = 0; n < 500; ++n) burst += Spot(n);
+  Send(burst);
+  ShowsAtTheEnd(Spot(499));
+  Send(Spot(500));
+  ShowsAtTheEnd(Spot(499) + Spot(500));
+  // whole lines only, none glued to another
+  const std::string box = T().PacketRCV.Text();
+  for (size_t at = 0; at < box.size();) {
+    const size_t end = box.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(box.substr(at, 15), "DX de K1ABC:   ") << at;
+    at = end + 2;
+  }
+  EXPECT_EQ(T().LineBuffer, "\n");
+}
+
+TEST_F(BusyNodeTest, TextWithoutLineBreaksIsTakenInWithBoundedBuffers) {
+  std::string text;
+  for (size_t i = 0; i < 2 * 1024 * 1024; ++i) text += static_cast<char>('A' + i % 26);
+  Send(text);
+  Send("\r\nEND\r\n");
+  ShowsAtTheEnd("\r\nEND\r\n");
+  EXPECT_EQ(T().LineBuffer, "\n");
+}
+
+TEST_F(BusyNodeTest, LinesEndedByLineFeedsAloneKeepTheBuffersBounded) {
+  // 16 MB in all, a thousand spots at a time
+  int n = 0;
+  for (size_t total = 0; total < 16 * 1024 * 1024;) {
+    std::string chunk;
+    for (int i = 0; i < 1000; ++i, ++n) {
+      std::string spot = Spot(n);
+      spot.erase(spot.size() - 2, 1);  // "\n" alone
+      chunk += spot;
+    }
+    total += chunk.size();
+    Send(chunk);
+    ASSERT_NO_FATAL_FAILURE(ShowsAtTheEnd(chunk.substr(chunk.size() - 200)));
+  }
+  EXPECT_EQ(T().LineBuffer.size(), 26000u);
 }
 
 // ------------------------------------------------------------------ Telnet

@@ -37,6 +37,12 @@ class FnCsv : public FnFormTest {
     else
       ui::Forms::get<rigdb::ImpExp>().Command2_Click();
   }
+  // The rows with nulls as empty texts, as the file carries them.
+  static V WithoutNulls(V rows) {
+    for (auto& r : rows)
+      for (size_t at = r.find("<null>"); at != std::string::npos; at = r.find("<null>")) r.replace(at, 6, "");
+    return rows;
+  }
   // Every column of every row, for comparing tables.
   static V Rows() {
     V out;
@@ -105,22 +111,28 @@ TEST_F(FnCsv, ReadingValues) {
 
 TEST_F(FnCsv, RoundTripAddsNothingTheSecondTime) {
   ThreeRecords();
-  Add("rigfn", {{"RigName", "FT-DX101D-EXTENDED"}, {"Freq", " 50125.00"}, {"FNT1", "x"}});
+  Add("rigfn", {{"RigName", "FT-DX101D-EXTENDED-2"}, {"Freq", " 50125.00"}, {"FNT1", "x"}});  // 20 characters
+  Add("rigfn", {{"FNT1", ""}});  // a blank row left in the grid
+  for (FnCsvForm form : {FnCsvForm::Full, FnCsvForm::Short}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    // exported and imported over the same table: no row added, the values the same
+    const V table = WithoutNulls(Rows());
+    Export(form);
+    Import(form);
+    EXPECT_EQ(dialogs.shown.back().prompt, "DONE");
+    EXPECT_EQ(WithoutNulls(Rows()), table);
+  }
+  // into an empty table: every row with a key comes back with its values
   Export(FnCsvForm::Full);
   V before = Rows();
   Clear("rigfn");
   Import(FnCsvForm::Full);
-  EXPECT_EQ(dialogs.shown.back().prompt, "DONE");
   V after = Rows();
-  ASSERT_EQ(after.size(), 4u);
-  for (size_t i = 0; i < 3; ++i) {
-    // nulls written as empty texts come back as empty texts
-    std::string expected = before[i];
-    for (size_t at = expected.find("<null>"); at != std::string::npos; at = expected.find("<null>")) expected.replace(at, 6, "");
-    EXPECT_EQ(after[i], expected);
-  }
-  // a new row's key has no outer blanks and at most 15 characters
-  EXPECT_EQ(after[3].substr(0, 26), "FT-DX101D-EXTEN|50125.00|x");
+  ASSERT_EQ(after.size(), 4u);  // the blank row stays out
+  // nulls written as empty texts come back as empty texts
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after[i], WithoutNulls(before)[i]);
+  // a new row's key has no outer blanks and keeps its full length
+  EXPECT_EQ(after[3].substr(0, 31), "FT-DX101D-EXTENDED-2|50125.00|x");
   Import(FnCsvForm::Full);
   EXPECT_EQ(Count("rigfn"), 4);
   EXPECT_EQ(Rows(), after);

@@ -3,6 +3,7 @@
 
 #include "accessories/set_scan_f.h"
 #include "sound/meter_input.h"
+#include "rigdb/imp_exp.h"
 #include "tests/rigdb/fn_fixture.h"
 
 namespace {
@@ -70,6 +71,69 @@ TEST_F(FnForm, ReloadShowsRowsStoredElsewhere) {
   Record("TS-570", "14060.00");
   w.Data1.Refresh();  // as the main window does after storing a record
   EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "TS-570");
+}
+
+TEST_F(FnForm, AWindowLoadedHiddenShowsTheTableAsItIsWhenShown) {
+  auto& w = Open();  // loaded hidden at start, as the main window's timer does
+  Record("TS-570", "14060.00");
+  Record("IC-706", "7030.00");
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "");
+  w.Show();
+  EXPECT_EQ(w.DBGrid1.Cell(0, 1).Text(), "TS-570");
+  EXPECT_EQ(w.DBGrid1.Cell(1, 1).Text(), "IC-706");
+  // the current record stays current across a reload, also when rows before it go
+  Select(w, 1);
+  w.Hide();
+  Remove("rigfn", "RigName", "TS-570");
+  Record("FT-817", "3560.00");
+  w.Show();
+  EXPECT_EQ(w.DBGrid1.Row(), 0);
+  EXPECT_EQ(w.DBGrid1.ColumnText(1), "IC-706");
+  EXPECT_EQ(w.DBGrid1.Cell(1, 1).Text(), "FT-817");
+  // the small exchange window's import reaches the loaded window too
+  Put("RigFunctions.csv", "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"False\",\"False\",\"False\","
+                          "\"False\",\"False\",\"False\",\"False\",\"False\",\"False\",\"K2\",\"28060.00\"\r\n");
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  ui::Forms::get<rigdb::ImpExp>().Command2_Click();
+  EXPECT_EQ(w.DBGrid1.Cell(2, 1).Text(), "K2");
+}
+
+TEST_F(FnForm, DeleteKeyRemovesTheHighlightedRow) {
+  Record("TS-570", "14060.00");
+  Add("rigfn", {{"FNT1", "x"}});  // a blank row the Delete button cannot remove
+  Record("IC-706", "7030.00");
+  auto& w = Open();
+  w.Show();
+  auto deleteKey = [&](int row) { return w.DBGrid1.Cell(row, 3).InputKeyDown(46, 0); };
+  // Delete in a cell of a row that is not highlighted is the cell's own
+  w.DBGrid1.Cell(1, 3).SetFocus();
+  EXPECT_EQ(deleteKey(1), 46);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  w.DBGrid1.Selector(1).InputClick();
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), 1);
+  EXPECT_EQ(w.DBGrid1.Cell(1, 0).BackColor(), static_cast<vb::Colour>(static_cast<int32_t>(0x8000000Du)));
+  dialogs.msgBoxAnswers = {ui::vbNo};
+  EXPECT_EQ(deleteKey(1), 0);
+  EXPECT_EQ(dialogs.prompts().back(), "Are you sure you want to delete record  ?");
+  EXPECT_EQ(Count("rigfn"), 3);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  deleteKey(1);
+  EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570", "IC-706"}));
+  EXPECT_EQ(w.DBGrid1.Cell(1, 1).Text(), "IC-706");
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), -1);
+
+  // a click into another row ends the highlight; so does typing
+  w.DBGrid1.Selector(0).InputClick();
+  w.DBGrid1.Cell(1, 3).SetFocus();
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), -1);
+  w.DBGrid1.Selector(0).InputClick();
+  w.DBGrid1.Cell(0, 3).InputKeyPress('a');
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), -1);
+  // the row for additions cannot be highlighted
+  w.DBGrid1.Selector(2).InputClick();
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), -1);
+  EXPECT_EQ(Count("rigfn"), 2);
 }
 
 TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {

@@ -177,6 +177,16 @@ TEST_F(FnScan, StepsWhileTheWindowIsHidden) {
   EXPECT_EQ(Run(w, 1), (V{"1:14020.00"}));
 }
 
+TEST_F(FnScan, StepsOverTheRowsAsTheyAreNow) {
+  Rows("-Y-Y");
+  auto& w = Ready("1");
+  w.Command4_Click();
+  // a record marked and a marked record deleted while the window is hidden
+  Change("rigfn", "RigName", "C", "Scan", "Y");
+  Remove("rigfn", "RigName", "B");
+  EXPECT_EQ(Run(w, 2), (V{"1:14030.00", "2:14040.00"}));
+}
+
 TEST_F(FnScan, LevelMeterButton) {
   auto& w = Open();
   auto& scan = accessories::ScanSettings();

@@ -45,6 +45,21 @@ class RigDbTest : public ::testing::Test {
       ASSERT_TRUE(value ? rs.SetField(column, *value) : rs.SetNull(column)) << column << ": " << rs.Error();
     ASSERT_TRUE(rs.Update()) << rs.Error();
   }
+  // Deletes every row whose column equals value.
+  static void Remove(const std::string& table, const std::string& column, const std::string& value) {
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable(table);
+    for (rs.FindFirst(db::Eq(column, value)); !rs.NoMatch(); rs.FindFirst(db::Eq(column, value)))
+      ASSERT_TRUE(rs.Delete()) << rs.Error();
+  }
+  // Sets one column of the first row whose column `key` equals `value`.
+  static void Change(const std::string& table, const std::string& key, const std::string& value,
+                     const std::string& column, const std::string& text) {
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable(table);
+    ASSERT_TRUE(rs.FindFirst(db::Eq(key, value)) && !rs.NoMatch());
+    ASSERT_TRUE(rs.Edit() && rs.SetField(column, text) && rs.Update()) << rs.Error();
+  }
   static void AddRig(const std::string& name, const Fields& more = {}) {
     Fields f = {{"RigName", name}};
     f.insert(f.end(), more.begin(), more.end());

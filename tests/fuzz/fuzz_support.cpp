@@ -1,0 +1,115 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "main/rig_form.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/test_clock.h"
+#include "platform/db/db.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "tests/support/pty_pair.h"
+
+namespace fuzz {
+
+namespace {
+
+struct World {
+  int argc = 1;
+  char arg0[16] = "fuzz";
+  char* argv[2] = {arg0, nullptr};
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<clk::TestClock> clock;
+  std::unique_ptr<ui::ScriptedDialogs> dialogs;
+  std::filesystem::path folder;
+  mainwin::RigForm* main = nullptr;
+};
+
+World& W() {
+  static World w;
+  return w;
+}
+
+}  // namespace
+
+void Setup() {
+  World& w = W();
+  if (w.app) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  w.app = std::make_unique<QApplication>(w.argc, w.argv);
+  w.folder = std::filesystem::temp_directory_path() / ("torvin-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(w.folder);
+  std::filesystem::permissions(w.folder, std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", w.folder.c_str(), 1);
+  files::SetWorkingFolder(w.folder);
+  w.clock = std::make_unique<clk::TestClock>();
+  w.dialogs = std::make_unique<ui::ScriptedDialogs>();
+  db::EnsureRigDatabase();
+  // at the end the windows go first, as main() has them go in the program (registered once
+  // the main window, and with it the platform's registries, exists)
+  Main();
+  std::atexit([] {
+    World& w = W();
+    ui::Forms::Reset();
+    w.main = nullptr;
+    (void)w.app.release();  // the application object stays to the process's end
+    w.dialogs.reset();
+    w.clock.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(w.folder, ec);
+  });
+}
+
+ui::ScriptedDialogs& Dialogs() { return *W().dialogs; }
+
+mainwin::RigForm& Main() {
+  World& w = W();
+  if (!w.main || !ui::Forms::find<mainwin::RigForm>()) {
+    auto& m = ui::Forms::get<mainwin::RigForm>();
+    m.Timer1.Enabled = false;
+    m.Timer2.Enabled = false;
+    m.StartedFlag = true;
+    m.Rport.Text = "0";
+    m.RIGNUMBER = "1";
+    w.main = &m;
+  }
+  mainwin::RigForm& m = *w.main;
+  m.FreqEchoLock = true;
+  m.FreqDisp.Text = "14025.00";
+  m.FreqEchoLock = false;
+  m.RcvBuffer.clear();
+  w.dialogs->shown.clear();
+  w.dialogs->msgBoxAnswers.clear();
+  w.dialogs->inputAnswers.clear();
+  return m;
+}
+
+void Put(const std::string& name, std::string_view bytes) { files::WriteAtomic(name, std::string(bytes)); }
+void Remove(const std::string& name) { files::Remove(name); }
+
+struct PtyPort::Impl {
+  PtyPair pty;
+};
+
+PtyPort::PtyPort(int number) : d_(std::make_unique<Impl>()) { WriteComportsIni(number, d_->pty.slavePath()); }
+PtyPort::~PtyPort() = default;
+
+bool PtyPort::Feed(std::string_view bytes, const std::function<int()>& waiting) {
+  if (!d_->pty.writeMaster(bytes, 1.0)) return false;
+  for (int round = 0; round < 200 && waiting() < static_cast<int>(bytes.size()); ++round) clk::DoEvents();
+  return waiting() >= static_cast<int>(bytes.size());
+}
+
+void PtyPort::Drain() { d_->pty.readMaster(1 << 20, 0); }
+
+}  // namespace fuzz
+
+// libFuzzer's set-up hook, for every target (this file is linked into each).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::Setup();
+  return 0;
+}
