@@ -118,12 +118,14 @@ TEST_F(PanelColours, MeterFaceFromRigIniAndTheMenu) {
   ASSERT_TRUE(files::WriteAtomic("rig.ini", "SCREENMETER=3\r\n"));
   f->InitRig(" ");
   EXPECT_EQ(f->Gauge1.Picture(), "face3.png");
+  EXPECT_EQ(f->Gauge1.Face(), 3);
   EXPECT_EQ(f->MTR.Caption(), "Meter 3");
   f->MTR_Click();
   EXPECT_EQ(f->Gauge1.Picture(), "face4.png");
   EXPECT_EQ(f->MTR.Caption(), "Meter 4");
   f->MTR_Click();
   EXPECT_EQ(f->Gauge1.Picture(), "face0.png");
+  EXPECT_EQ(f->Gauge1.Face(), 0);
   EXPECT_EQ(f->MTR.Caption(), "Meter 0");
 }
 

@@ -61,6 +61,8 @@ class Binding : public QObject, public ui::Observer {
   virtual void update(std::string_view property);
   // Every property (after the binding is made).
   virtual void updateAll();
+  // Shows a caption that does not fit its control in a smaller font (text_fit.cpp).
+  void fitText();
 
   void changed(ui::Control& c, std::string_view property) final;
   void removed(ui::Control& c) override;
