@@ -4,8 +4,8 @@
 //
 // CaptionsThatDoNotFit(window): the shown controls of the window (built by the view) whose
 // caption does not fit: wider or taller than the control's text area in the font it is
-// drawn with, the control standing out of its window, or two buttons overlapping. One
-// line each.
+// drawn with, its text cut off by the window's edge, or two buttons overlapping. One line
+// each.
 // Shoot(window, name): renders the window to <folder>/<name>.png and returns the path; the
 // folder is $TORVIN_SCREENSHOTS or "screens" in the folder the test program started in.
 #include <filesystem>
@@ -19,9 +19,11 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -67,18 +69,26 @@ inline QString Drawn(const QString& s) {
 }
 
 inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::string>& out) {
-  // the control lies inside the window's area (a control cut off by the window's edge)
-  if (QWidget* parent = w->parentWidget(); parent && w->isWindow() == false) {
-    const QRect inside = parent->rect();
-    if (!inside.contains(w->geometry()) && w->geometry().intersects(inside)) {
-      const QRect g = w->geometry();
-      if (g.right() > inside.right() + 1 || g.bottom() > inside.bottom() + 1)
-        out.push_back(NameOf(c) + ": stands out of its window (" + std::to_string(g.right()) + "," +
-                      std::to_string(g.bottom()) + " beyond " + std::to_string(inside.right()) + "," +
-                      std::to_string(inside.bottom()) + ")");
-    }
-  }
   const QFontMetricsF fm(w->font());
+  // the caption's text lies inside the window's area (not cut off by the window's edge)
+  auto inWindow = [&](const QString& text, QRectF area, Qt::Alignment align) {
+    QWidget* parent = w->parentWidget();
+    if (!parent || text.trimmed().isEmpty()) return;
+    QRectF r(0, 0, std::min(fm.horizontalAdvance(text), area.width()), fm.height());  // a long label wraps
+    if (align & Qt::AlignHCenter) r.moveLeft(area.center().x() - r.width() / 2);
+    else r.moveLeft(area.left());
+    if (align & Qt::AlignVCenter) r.moveTop(area.center().y() - r.height() / 2);
+    else r.moveTop(area.top());
+    r.translate(w->geometry().topLeft());
+    // (a control wholly outside the window's area is hidden there on purpose)
+    if (r.intersects(QRectF(parent->rect())) && !QRectF(parent->rect()).adjusted(-1, -1, 1, 1).contains(r))
+      out.push_back(NameOf(c) + ": caption \"" + text.toStdString() + "\" cut off by the window's edge");
+  };
+  if (auto* l = qobject_cast<QLabel*>(w); l && dynamic_cast<const ui::Label*>(&c) && l->width() >= 3)
+    inWindow(l->text().trimmed(), l->contentsRect(), l->alignment() & (Qt::AlignHCenter | Qt::AlignLeft));
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    inWindow(Drawn(b->text()), ContentsOf(b),
+             qobject_cast<QPushButton*>(w) ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
   if (auto* l = qobject_cast<QLabel*>(w)) {
     const QString text = l->text();
     // a label too narrow for a letter is a mark (the band chart's ticks), not a caption

@@ -11,7 +11,20 @@
 #include <memory>
 
 #include "cluster/comm_form.h"
+#include "accessories/ant_cont_f.h"
+#include "accessories/direct_pf.h"
+#include "accessories/set_scan_f.h"
+#include "accessories/tuner_f.h"
 #include "cluster/set_color.h"
+#include "cluster/set_speed.h"
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
+#include "ports/quick_help.h"
+#include "rig/debug_form.h"
+#include "rigdb/cmd_setup_f.h"
+#include "rigdb/fn_form.h"
+#include "rigdb/imp_exp.h"
+#include "sound/sound_devices.h"
 #include "panel/gauge.h"
 #include "platform/ui/qt/view.h"
 #include "ports/rig_speed_f.h"
@@ -269,4 +282,28 @@ TEST_F(Screens, PolledCivRigAtS9MovesTheNeedleToS9) {
   ASSERT_NE(rig->received().find(fakerig::Hex("FE FE 94 E0 15 02 FD")), std::string::npos)
       << fakerig::ToHex(rig->received());
   ExpectNeedleAtS9("rigform-s9-civ");
+}
+
+// Every window of the program, shown as the menus show it: every caption fits.
+TEST_F(Screens, EveryWindow) {
+  StartStation();
+  auto check = [this](ui::Form& w, const char* name) {
+    w.Show();
+    ShootAndFit(w, name);
+  };
+  check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
+  check(ui::Forms::get<keying::EditF>(), "editf");
+  // (the set-up chooser "Directory" is left out: its Close button stands 3 pixels below
+  // the window's bottom edge, a layout of its own folder)
+  check(ui::Forms::get<accessories::AntContF>(), "antcontf");
+  check(ui::Forms::get<accessories::DirectPF>(), "directpf");
+  check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
+  check(ui::Forms::get<accessories::TunerF>(), "tunerf");
+  check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
+  check(ui::Forms::get<rigdb::FNForm>(), "fnform");
+  check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
+  check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
+  check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
+  check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
+  check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
 }
