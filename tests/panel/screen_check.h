@@ -48,16 +48,6 @@ inline std::string Report(const ui::Control& c, const QString& text, double need
   return o.str();
 }
 
-inline QRect ContentsOf(QAbstractButton* b) {
-  QStyleOptionButton opt;
-  opt.initFrom(b);
-  opt.text = b->text();
-  QStyle::SubElement e = QStyle::SE_PushButtonContents;
-  if (qobject_cast<QCheckBox*>(b)) e = QStyle::SE_CheckBoxContents;
-  else if (qobject_cast<QRadioButton*>(b)) e = QStyle::SE_RadioButtonContents;
-  return b->style()->subElementRect(e, &opt, b);
-}
-
 // A caption's text as drawn: access-key marks taken out.
 inline QString Drawn(const QString& s) {
   QString r;
@@ -87,7 +77,7 @@ inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::strin
   if (auto* l = qobject_cast<QLabel*>(w); l && dynamic_cast<const ui::Label*>(&c) && l->width() >= 3)
     inWindow(l->text().trimmed(), l->contentsRect(), l->alignment() & (Qt::AlignHCenter | Qt::AlignLeft));
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
-    inWindow(Drawn(b->text()), ContentsOf(b),
+    inWindow(Drawn(b->text()), ui::qt::ButtonTextArea(b),
              qobject_cast<QPushButton*>(w) ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
   if (auto* l = qobject_cast<QLabel*>(w)) {
     const QString text = l->text();
@@ -108,7 +98,7 @@ inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::strin
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     const QString text = Drawn(b->text());
     if (text.trimmed().isEmpty()) return;
-    const QRect r = ContentsOf(b);
+    const QRect r = ui::qt::ButtonTextArea(b);
     if (fm.horizontalAdvance(text) > r.width()) out.push_back(Report(c, text, fm.horizontalAdvance(text), r.width(), "wide"));
     if (fm.height() > r.height() + 4) out.push_back(Report(c, text, fm.height(), r.height(), "high"));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {

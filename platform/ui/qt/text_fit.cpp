@@ -40,7 +40,10 @@ ui::Font FitWrapped(const ui::Font& base, const QString& text, QSizeF box) {
   }
 }
 
-QRect ButtonContents(QAbstractButton* b) {
+
+}  // namespace
+
+QRect ButtonTextArea(QAbstractButton* b) {
   QStyleOptionButton opt;
   opt.initFrom(b);
   opt.text = b->text();
@@ -49,8 +52,6 @@ QRect ButtonContents(QAbstractButton* b) {
   else if (qobject_cast<QRadioButton*>(b)) e = QStyle::SE_RadioButtonContents;
   return b->style()->subElementRect(e, &opt, b);
 }
-
-}  // namespace
 
 void Binding::fitText() {
   QWidget* w = widget();
@@ -76,7 +77,7 @@ void Binding::fitText() {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setFont(ToQFont(base));
     const QString raw = b->text();
-    const QRect r = ButtonContents(b);
+    const QRect r = ButtonTextArea(b);
     const ui::FittedText fit =
         ui::FitText(base, ui::ShownCaption(FromQString(raw)), (r.width() - 2) * kTwips, r.height() * kTwips);
     if (fit.font.Size != base.Size || fit.text != ui::ShownCaption(FromQString(raw))) {

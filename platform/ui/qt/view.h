@@ -33,6 +33,7 @@
 
 #include "platform/ui/ui.h"
 
+class QAbstractButton;
 class QKeyEvent;
 
 namespace ui::qt {
@@ -97,6 +98,9 @@ template <class C>
 void RegisterFactory(Factory f) {
   RegisterFactory(std::type_index(typeid(C)), std::move(f));
 }
+
+// The area a button's caption is drawn in (push button, check box or option button).
+QRect ButtonTextArea(QAbstractButton* b);
 
 // The widget showing a control, or the window of a form (nullptr when not built).
 QWidget* WidgetOf(const ui::Control& c);
