@@ -12,6 +12,14 @@ namespace mainwin {
 // screen of a rig that is off and on the light screen colours.
 constexpr vb::Colour ScreenText = 0x30B0FF;
 
+// The text colour for a screen colour: amber on dark screens, black on light ones (by the
+// colour's brightness, 0..255 weighted as the eye sees it).
+inline vb::Colour ScreenTextOn(vb::Colour screen) {
+  if (vb::IsSystemColour(screen)) return ScreenText;
+  const vb::Rgb c = vb::ToRgb(screen);
+  return 299 * c.r + 587 * c.g + 114 * c.b > 128 * 1000 ? 0 : ScreenText;
+}
+
 template <class C>
 inline C& Place(C& c, double left, double top, double width, double height) {
   c.Move(left, top, width, height);

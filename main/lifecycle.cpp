@@ -72,6 +72,11 @@ void Lifecycle::LoadSteps() {
       widgets::InitSlider(k - 1, f.Picture6(k));
       widgets::PaintSliderValue(f.Sliders[k - 1], f.Picture6(k));
     });
+  // the side tone's range until a rig definition gives its own (999 down to its range's
+  // second number, 0 without one): a first start without a rig places the pitch whole
+  // instead of clamping it to the graphic slider's 5..50
+  f.Sliders[3].TopValue = 999;
+  f.Sliders[3].BottomValue = 0;
   // the stored set shows: turned to the other one, then back by the switch
   f.SliderSet = f.SliderSet == 1 ? 2 : 1;
   ResumeNext([&] { panel::selslidert(f); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "main/layout.h"
 #include "main/menus.h"
 #include "main/rig_form.h"
 #include "tuning/ldisplay.h"
@@ -126,6 +127,12 @@ void Panel::ScreenC(std::string_view) {
   f.Shape1.FillColor = screen;
   f.Extra.BackColor = screen;
   f.Shape4.FillColor = screen;
+  // the screen's texts stay readable on every screen colour
+  const vb::Colour text = mainwin::ScreenTextOn(screen);
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
+                                                             &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
+                                                             &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF})
+    c->ForeColor = text;
 
   f.SCLR.Caption = "Screen Color " + std::to_string(f.ScreenColorStep);
 }
@@ -136,6 +143,7 @@ void Panel::ScreenM(std::string_view) {
   const int face = f.SCREENMETER;
   if (face < 0 || face > 4) return;
   f.Gauge1.Picture = faces[face]->Picture();
+  f.Gauge1.Face = face;  // the face drawn on that picture
   f.MTR.Caption = "Meter " + std::to_string(face);
 }
 

@@ -14,7 +14,20 @@ namespace widgets {
 class CandyButton;
 }
 
+namespace ui {
+class Label;
+}
+
 namespace panel {
+
+// One column of a value row (Label2, Label8), in twips from the row's left edge.
+struct ValueColumn {
+  double from = 0, to = 0;
+};
+// The columns of a value row as it is drawn: its caption split at the blanks into fields,
+// measured in the font the view draws the row with; each column reaches halfway to the
+// neighbouring fields, the outer ones to the row's edges. One column a field, left to right.
+std::vector<ValueColumn> ValueColumns(const ui::Label& row);
 
 class Panel {
  public:

@@ -1,7 +1,5 @@
 #include "panel/panel_controls.h"
 
-#include <cmath>
-
 #include "main/layout.h"
 
 namespace panel {
@@ -11,44 +9,6 @@ using mainwin::KeyHeight;
 using mainwin::Lamp;
 using mainwin::Place;
 
-namespace {
-
-// The S-meter scale on the meter face: S1..S9 in black, +20..+60 dB in red, on an arc.
-void DrawMeterScale(ui::PictureBox& face) {
-  face.AutoRedraw = true;
-  const double w = face.InnerWidth(), cx = w / 2, cy = 1900, r = 1500;
-  const double pi = 3.14159265358979;
-  auto at = [&](double part, double radius, double& x, double& y) {
-    const double angle = pi * (0.78 - 0.56 * part);  // from upper left to upper right
-    x = cx + radius * std::cos(angle);
-    y = cy - radius * std::sin(angle);
-  };
-  const char* marks[] = {"1", "3", "5", "7", "9", "+20", "+40", "+60"};
-  const double parts[] = {0.0, 0.15, 0.30, 0.45, 0.60, 0.73, 0.86, 1.0};
-  double x0, y0, x1, y1;
-  for (int i = 0; i < 40; ++i) {
-    at(i / 40.0, r, x0, y0);
-    at((i + 1) / 40.0, r, x1, y1);
-    face.Line(x0, y0, x1, y1, i < 24 ? 0 : 0x0000C0);
-  }
-  face.Font = ui::Font{"Arial", 7, true};
-  for (int i = 0; i < 8; ++i) {
-    const vb::Colour colour = i < 5 ? 0 : 0x0000C0;
-    at(parts[i], r, x0, y0);
-    at(parts[i], r + 110, x1, y1);
-    face.Line(x0, y0, x1, y1, colour);
-    face.ForeColor = colour;
-    face.CurrentX = x1 - face.TextWidth(marks[i]) / 2;
-    face.CurrentY = y1 - face.TextHeight(marks[i]) - 10;
-    face.Print(marks[i]);
-  }
-  face.ForeColor = 0;
-  face.CurrentX = 120;
-  face.CurrentY = 120;
-  face.Print("S");
-}
-
-}  // namespace
 
 // Power and the display captions at the top; function keys and toggles in rows on the
 // left; meter and level sliders on the right.
@@ -112,11 +72,15 @@ PanelControls::PanelControls(ui::Form& f) : form_(f) {
 
   // meter
   Place(Gauge1, 7650, 60, 3100, 1090);
-  Gauge1.BackColor = 0xC0E0FF;
   Gauge1.BorderStyle = 1;
-  DrawMeterScale(Gauge1);
-  for (ui::PictureBox* p : {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5})
-    Place(*p, 7650, 60, 3100, 1090).Visible = false;
+  // the five faces the gauge can show, drawn on their pictures
+  ui::PictureBox* faces[] = {&Picture1, &Picture2, &Picture3, &Picture4, &Picture5};
+  for (int n = 0; n < 5; ++n) {
+    Place(*faces[n], 7650, 60, 3100, 1090).Visible = false;
+    faces[n]->BorderStyle = 1;
+    faces[n]->AutoRedraw = true;
+    DrawMeterFace(*faces[n], n);
+  }
   Place(Label10, 7650, 1200, 620, 220).Caption = "ALC";
   Place(Label14, 8300, 1200, 620, 220);
   Place(Label16, 8950, 1200, 700, 220).Caption = "HiSWR";
@@ -139,8 +103,9 @@ PanelControls::PanelControls(ui::Form& f) : form_(f) {
   }
   Place(Label2, 7600, 2500, 3600, 210).Caption = "cw tn na na na sh af rf pw fl nt";
   Place(Label8, 7600, 2720, 3600, 210);
-  for (ui::Label* l : {&Label2, &Label8}) l->Font = ui::Font{"Courier New", 8, false};
-  Place(Text6, 0, 0, 960, 480).Visible = false;
+  // the floating value box appears beside the dragged slider, level with its middle (a
+  // drag moves it sideways only)
+  Place(Text6, 0, 1500 + (975 - 480) / 2, 960, 480).Visible = false;
   Text6.MultiLine = true;
 
   // zero-beat and side-tone pitch

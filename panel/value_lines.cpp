@@ -1,9 +1,12 @@
 // The two value rows under the sliders (short names Label2, status line Label8): a click
-// on a column steps that slider (10 or 1), right button down. And the label shortcuts:
+// on a column steps that slider (10 or 1), right button down. The columns are where the
+// row's eleven fields are drawn, so a click on a name or value steps that slider whatever
+// the font. And the label shortcuts:
 // next rig number, next rig port, pitch nudge, close on a right click on the port caption.
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "main/rig_form.h"
 #include "panel/value_text.h"
@@ -26,21 +29,42 @@ const Column kColumns[11] = {
     {8, "XPOWER", false},      {9, "XFILTER", false},  {10, "XNOTCH", false},
 };
 
-// The bound shared by columns 9 and 10 of the short-name row.
-constexpr float kPowerFilterBound = 1740;
+}  // namespace
 
-// The column (1..11) of a position in twips on the row; 0 for none. The first bound
-// belongs to neither of its columns.
-int ColumnAt(bool shortNames, float X) {
-  const float first = shortNames ? 210 : 150;
-  if (X < first) return 1;
-  if (X == first) return 0;
-  const float shortBounds[] = {375, 555, 780, 945, 1170, 1380, 1500, kPowerFilterBound, 1920};
-  const float statusBounds[] = {375, 540, 720, 900, 1050, 1230, 1425, 1575, 1770};
-  const float* bounds = shortNames ? shortBounds : statusBounds;
-  for (int i = 0; i < 9; ++i)
-    if (X < bounds[i]) return i + 2;
-  return 11;
+std::vector<ValueColumn> ValueColumns(const ui::Label& row) {
+  // the row as the view draws it: fitted to the label's text area
+  const double border = row.BorderStyle() == 1 ? ui::TwipsPerPixel : 0;
+  const double width = row.Width() - 2 * border;
+  const ui::FittedText fit = ui::FitText(row.Font(), ui::ShownCaption(row.Caption()), width, row.Height() - 2 * border);
+  double left = border;
+  if (row.Alignment() == ui::vbCenter) left += (width - fit.width) / 2;
+  else if (row.Alignment() == ui::vbRightJustify) left += width - fit.width;
+  const std::string& t = fit.text;
+  auto at = [&](size_t chars) { return left + ui::MeasureText(fit.font, std::string_view(t).substr(0, chars)).width; };
+
+  std::vector<ValueColumn> fields;
+  for (size_t i = t.find_first_not_of(' '); i != std::string::npos; i = t.find_first_not_of(' ', i)) {
+    const size_t end = std::min(t.find(' ', i), t.size());
+    fields.push_back({at(i), at(end)});
+    i = end;
+  }
+  // each column reaches halfway to its neighbours' fields, the outer ones to the edges
+  std::vector<ValueColumn> columns(fields.size());
+  for (size_t k = 0; k < fields.size(); ++k) {
+    columns[k].from = k == 0 ? 0 : (fields[k - 1].to + fields[k].from) / 2;
+    columns[k].to = k + 1 == fields.size() ? row.Width() : (fields[k].to + fields[k + 1].from) / 2;
+  }
+  return columns;
+}
+
+namespace {
+
+// The column (1..11) of a position in twips on the row; 0 for none.
+int ColumnAt(const ui::Label& row, float X) {
+  const std::vector<ValueColumn> columns = ValueColumns(row);
+  for (size_t k = 0; k < columns.size() && k < 11; ++k)
+    if (X >= columns[k].from && X < columns[k].to) return static_cast<int>(k) + 1;
+  return 0;
 }
 
 }  // namespace
@@ -50,7 +74,7 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
   f.Text6.Visible = false;
   const float step = shortNames ? 10.0f : 1.0f;
   const float d = Button == ui::vbRightButton ? -step : step;
-  const int column = ColumnAt(shortNames, X);
+  const int column = ColumnAt(shortNames ? f.Label2 : f.Label8, X);
   if (column == 0) return;
   const Column& c = kColumns[column - 1];
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(c.slider - 1)];

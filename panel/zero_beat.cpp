@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "keying/sound_out.h"
+#include "platform/audio/audio.h"
 #include "platform/basic/vb.h"
 
 namespace panel {
@@ -26,13 +28,25 @@ std::string ZeroBeatTone::Bytes() const {
   return out;
 }
 
-// The program has no sound output yet: the buffer keeps its play state, as the side-tone
-// buffers do, and sounds once an output is attached.
 bool ZeroBeatTone::PlayLooping() {
+  const std::shared_ptr<audio::Output> device = keying::SoundDevice();
+  if (!device) return false;
+  if (!buffer_) {
+    auto wave = std::make_shared<audio::Wave>();
+    wave->rate = SampleRate;
+    wave->samples.reserve(pcm_.size());
+    for (int16_t s : pcm_) wave->samples.push_back(static_cast<float>(s) / 32768.0f);
+    buffer_ = device->CreateBuffer(std::move(wave));
+    if (!buffer_) return false;
+  }
+  buffer_->Play(true);
   playing_ = true;
   return true;
 }
 
-void ZeroBeatTone::Stop() { playing_ = false; }
+void ZeroBeatTone::Stop() {
+  if (buffer_) buffer_->Stop();
+  playing_ = false;
+}
 
 }  // namespace panel

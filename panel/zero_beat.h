@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace audio {
+class Buffer;
+}
+
 namespace panel {
 
 class ZeroBeatTone {
@@ -23,7 +27,8 @@ class ZeroBeatTone {
   // The buffer as bytes, little-endian as the sound device takes them.
   std::string Bytes() const;
 
-  // Plays the buffer from its start, looping; false when no sound output takes it.
+  // Plays the buffer from its start, looping, on the program's sound output; false when
+  // there is no sound output to play it on.
   bool PlayLooping();
   void Stop();
   bool Playing() const { return playing_; }
@@ -31,6 +36,7 @@ class ZeroBeatTone {
  private:
   int hz_;
   std::vector<int16_t> pcm_;
+  std::shared_ptr<audio::Buffer> buffer_;
   bool playing_ = false;
 };
 

@@ -58,6 +58,8 @@ void RigSpeedF::RecallKeyingLine(int n) {
       Option40(k.index).Value = true;
       return;
     }
+  // a port without a keying line shows none chosen, not the previous port's line
+  for (int i = 0; i < Option40.Count(); ++i) Option40(i).Value = false;
 }
 
 void RigSpeedF::RecallBits(int n) {

@@ -224,9 +224,8 @@ void Engine::KenwoodBlock() {
     f.Command1.ColorButtonUp = f.LitColor;
   }
 
-  KenwoodIf();
-
-  // S-meter
+  // S-meter, read before the status reply: the poll asks "SM0;IF;" and both replies come
+  // in one read, and taking the status reply drops what stands before it
   if (long long p = InStr(b, "SM"); p > 0) {
     int reading = static_cast<int>(p);
     const long long q = InStr(p, b, ";");
@@ -238,6 +237,8 @@ void Engine::KenwoodBlock() {
       if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);
     }
   }
+
+  KenwoodIf();
 
   // level replies: the echoed query command, then the value
   struct Row {

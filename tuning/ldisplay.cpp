@@ -1,5 +1,6 @@
 #include "tuning/ldisplay.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "main/rig_form.h"
@@ -39,6 +40,13 @@ constexpr const char* kPosFile = "LDisplay.Pos";
 }
 
 void LDisplay::Form_Load() {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  // first opened below the main window, clear of its keys
+  if (main) {
+    const double below = main->Top() + main->Height();
+    Top = ui::Screen::Height() > 0 && below + Height() > ui::Screen::Height() ? std::max(0.0, ui::Screen::Height() - Height())
+                                                                           : below;
+  }
   // line 1 the top, line 2 the left; a missing or short file leaves the top as it is
   if (auto lines = files::ReadLines(kPosFile)) {
     if (lines->size() >= 1)
@@ -46,8 +54,11 @@ void LDisplay::Form_Load() {
     if (lines->size() >= 2)
       if (auto left = vb::ToDouble(vb::Trim((*lines)[1]))) Left = *left;
   }
-  auto* main = ui::Forms::find<mainwin::RigForm>();
   if (!main) return;
+  main_ = main;
+  followId_ = main->FreqDisp.Change.connect([me = ui::FormRef<LDisplay>(this)] {
+    if (me && me->Visible() && me->main_) me->Screen.Text = me->main_->FreqDisp.Text();
+  });
   Screen.Text = main->FreqDisp.Text();
   Left = main->Left();  // always aligned with the main window
   Text1.Text = main->Mode.Caption();
@@ -62,6 +73,8 @@ void LDisplay::Form_Unload(int&) {
     w.Line(vb::PrintNumber(vb::RoundHalfEven(Left())));
     w.Close();  // a file that cannot be written is not written
   }
+  if (main_ && followId_) main_->FreqDisp.Change.disconnect(followId_);
+  followId_ = 0;
   auto* main = ui::Forms::find<mainwin::RigForm>();
   if (main && main->Visible()) ShowLargeLabels(*main, false);
 }

@@ -18,10 +18,17 @@ class LDisplay : public ui::Form {
   ui::TextBox Text3{*this, "Text3"};    // band-plan text
 
  protected:
-  // Takes the stored top (the left follows the main window) and the main window's texts.
+  // Takes the stored top (the left follows the main window; without a stored top the
+  // window opens below the main window) and the main window's texts.
   void Form_Load() override;
   // Keeps the position in "LDisplay.Pos" and gives the main window its buttons back.
   void Form_Unload(int& Cancel) override;
+
+ private:
+  // While shown, the frequency box follows every change of the main window's display,
+  // whatever made it: typing, tuning, a VFO switch or the rig's replies.
+  ui::FormRef<mainwin::RigForm> main_;
+  int followId_ = 0;
 };
 
 // Toggles the large display: opening it shows the main window's 23 large labels in place

@@ -18,6 +18,8 @@ namespace {
 void Large(ui::Label& l, const CandyButton& over, const char* caption, vb::Colour back) {
   Place(l, over.Left(), over.Top(), over.Width(), over.Height()).Caption = caption;
   l.BackColor = back;
+  l.ForeColor = 0;  // black on the coloured block, also on the white of the highlight
+  l.Alignment = ui::vbCenter;
   l.BackStyle = 1;
   l.Visible = false;
   l.Font.modify([](ui::Font& f) { f.Bold = true; });
@@ -106,6 +108,8 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   for (auto [label, caption] : {std::pair{&GreenAM, "   AM"}, std::pair{&GreenRtty, " RTY"}}) {
     label->Caption = caption;
     label->BackColor = 65280;
+    label->ForeColor = 0;
+    label->Alignment = ui::vbCenter;
     label->BackStyle = 1;
     label->Visible = false;
     label->Font.modify([](ui::Font& fo) { fo.Bold = true; });

@@ -123,7 +123,8 @@ struct FaceLayout {
 // What DrawIconWCaption drew last (pixels).
 struct CaptionDraw {
   bool drawn = false;
-  int x = 0, y = 0;
+  int x = 0, y = 0, w = 0, h = 0;
+  double fontSize = 0;  // the caption's font size as drawn (smaller than Font when fitted)
   vb::Colour colour = 0;
   int flags = 0;
   bool pictureDrawn = false;

@@ -12,6 +12,8 @@ namespace widgets {
 namespace {
 
 constexpr uint32_t Outside = 0xFFFFFFFFu;
+// pixels kept free on either side of a caption
+constexpr int kCaptionMargin = 2;
 
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(vb::RGB(r, g, b)); }
 
@@ -398,10 +400,14 @@ void CandyButton::DrawIconWCaption(int& state) {
   }
   int textW = 0, textH = 0;
   const std::string& text = Caption();
+  // a caption wider than the face is drawn without its blanks around and, if need be, in a
+  // smaller font, so that it is never cut off
+  ui::FittedText fit;
   if (!text.empty()) {
-    ui::TextExtent e = ui::MeasureText(Font(), text);  // as written, "&" included
-    textW = Round(e.width / ui::TwipsPerPixel);
-    textH = Round(e.height / ui::TwipsPerPixel);
+    fit = ui::FitText(Font(), ui::ShownCaption(text), std::max(0, SW - 2 * kCaptionMargin) * ui::TwipsPerPixel,
+                      SH * ui::TwipsPerPixel);
+    textW = Round(fit.width / ui::TwipsPerPixel);
+    textH = Round(fit.height / ui::TwipsPerPixel);
   }
   const int M = cornerRadius_ == 0 ? 8 : cornerRadius_;
   int px = 0, py = 0, cx = 0, cy = 0;
@@ -433,6 +439,7 @@ void CandyButton::DrawIconWCaption(int& state) {
     default:
       break;
   }
+  if (!fit.fits) cx = SW / 2 - textW / 2;  // too long even in the smallest font: its middle shows
   if (state == Pressed) {
     ++px;
     ++py;
@@ -448,12 +455,16 @@ void CandyButton::DrawIconWCaption(int& state) {
     d.x2 = d.x1 + textW * ui::TwipsPerPixel;
     d.y2 = d.y1 + textH * ui::TwipsPerPixel;
     d.colour = state == Hover && CaptionHighLite() ? CaptionHighLiteColor() : ForeColor();
-    d.text = text;
-    d.font = Font();
+    // the shown text keeps its access-key mark
+    d.text = fit.text == ui::ShownCaption(text) ? text : fit.text;
+    d.font = fit.font;
     d.flags = ui::TextMnemonic | (Enabled() ? 0 : ui::DrawDisabled);
     caption_.drawn = true;
     caption_.x = cx;
     caption_.y = cy;
+    caption_.w = textW;
+    caption_.h = textH;
+    caption_.fontSize = fit.font.Size;
     caption_.colour = d.colour;
     caption_.flags = d.flags;
     Add(std::move(d));

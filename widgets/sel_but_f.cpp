@@ -154,7 +154,7 @@ SelButF::SelButF() : ui::Form("SelButF") {
 
   const std::pair<ui::CommandButton*, std::pair<double, const char*>> commands[] = {
       {&Command3, {1470, "Restore Defaults"}}, {&Command2, {3105, "Apply Button Color"}},
-      {&Command1, {7530, "Close"}},            {&Command5, {9615, "Restore Defaults"}},
+      {&Command1, {7530, "Close"}},            {&Command5, {9450, "Restore Defaults"}},
       {&Command4, {11055, "Apply Slider Color"}}};
   for (auto [c, at] : commands) {
     c->Move(at.first, 5700, 1575, 345);

@@ -41,6 +41,43 @@ void SetTextMeasure(std::function<TextExtent(const Font&, std::string_view)> mea
   Measure() = std::move(measure);
 }
 
+std::string ShownCaption(std::string_view caption) {
+  std::string r;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      r += caption[i];
+    } else if (i + 1 < caption.size() && caption[i + 1] == '&') {
+      r += '&';
+      ++i;
+    }
+  }
+  return r;
+}
+
+FittedText FitText(const Font& font, std::string_view text, double width, double height) {
+  auto fits = [&](const TextExtent& e) {
+    return e.width <= width && (height <= 0 || e.height <= height + 2 * TwipsPerPixel);
+  };
+  FittedText r{std::string(text), font};
+  TextExtent e = MeasureText(font, text);
+  r.width = e.width;
+  r.height = e.height;
+  if (fits(e)) return r;
+  const size_t first = text.find_first_not_of(' ');
+  r.text = first == std::string_view::npos ? std::string() : std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  const double start = font.Size > 0 ? font.Size : 8.25;
+  for (double size = start; ; size -= 0.25) {
+    r.font.Size = std::max(size, MinFittedSize);
+    e = MeasureText(r.font, r.text);
+    r.width = e.width;
+    r.height = e.height;
+    if (fits(e)) return r;
+    if (r.font.Size <= MinFittedSize) break;
+  }
+  r.fits = false;
+  return r;
+}
+
 // ---------------------------------------------------------------- Label
 
 Label::Label(Control& parent, std::string name, int index)

@@ -305,6 +305,23 @@ struct TextExtent { double width = 0, height = 0; };
 TextExtent MeasureText(const Font& font, std::string_view text);
 void SetTextMeasure(std::function<TextExtent(const Font&, std::string_view)> measure);
 
+// The text a caption shows: a single "&" marks an access key and is not shown, "&&" shows
+// one "&".
+std::string ShownCaption(std::string_view caption);
+
+// A caption fitted to the box it is drawn in: when the text is wider than the box, the
+// blanks around it are dropped first, then the font is made smaller in steps of a quarter
+// point, down to MinFittedSize. Width and height in twips; a height of 0 is not checked
+// (a line may stand out of the box by a pixel above and below).
+constexpr double MinFittedSize = 5.5;
+struct FittedText {
+  std::string text;
+  Font font;
+  double width = 0, height = 0;  // of the text in that font
+  bool fits = true;              // false: too long even at the smallest size
+};
+FittedText FitText(const Font& font, std::string_view text, double width, double height = 0);
+
 // A retained drawing surface. Drawing goes into a display list in twips of the inner
 // area (user scale converted at the time of drawing) that the view paints over BackColor
 // and Picture. The list keeps at most MaxItems items; older ones are dropped first.

@@ -102,6 +102,35 @@ TEST_F(PanelColours, SwitchColorActsOnlyWhileTheLargeDisplayIsShown) {
     EXPECT_EQ(all[i]->BackColor(), resting[i] < 0 ? 255 : resting[i]) << all[i]->Name();
 }
 
+// The large labels are black text on their blocks, so that a label highlighted white under
+// the pointer keeps its caption readable.
+TEST_F(PanelColours, LargeLabelsKeepBlackTextUnderThePointer) {
+  ui::Forms::get<tuning::LDisplay>().Show();
+  f->SetBColor();
+  for (ui::Label* l : {&f->LabelTwo, &f->VioletUp, &f->BlueLeft, &f->Red40, &f->GreenUSB, &f->GreenRtty, &f->YellowGen}) {
+    l->InputMouseMove(0, 0, 10, 10);
+    EXPECT_EQ(l->BackColor(), 16777215) << l->Name() << " highlighted";
+    EXPECT_EQ(l->ForeColor(), 0) << l->Name();
+  }
+}
+
+// The screen's texts: amber on the dark screen of a station that is off and on dark screen
+// colours, black on light ones.
+TEST_F(PanelColours, ScreenTextFollowsTheScreensBrightness) {
+  const vb::Colour amber = 0x30B0FF;
+  struct Case {
+    vb::Colour screen, text;
+  } cases[] = {{0, amber},        {16777215, 0}, {8454143, 0}, {33023, 0},
+               {0x800000, amber}, {12632256, 0}, {0x404040, amber}};
+  for (const Case& c : cases) {
+    f->ActiveScreenColor = c.screen;
+    f->ScreenC("");
+    for (ui::Control* t : std::initializer_list<ui::Control*>{&f->FreqDisp, &f->Mode, &f->MsgArea, &f->RIGGMT,
+                                                               &f->Label1(1), &f->FromF, &f->VFO})
+      EXPECT_EQ(t->ForeColor(), c.text) << t->Name() << " on " << c.screen;
+  }
+}
+
 TEST_F(PanelColours, MeterFaceFromRigIniAndTheMenu) {
   f->Picture4.Picture = "face3.png";
   f->Picture5.Picture = "face4.png";
@@ -118,12 +147,14 @@ TEST_F(PanelColours, MeterFaceFromRigIniAndTheMenu) {
   ASSERT_TRUE(files::WriteAtomic("rig.ini", "SCREENMETER=3\r\n"));
   f->InitRig(" ");
   EXPECT_EQ(f->Gauge1.Picture(), "face3.png");
+  EXPECT_EQ(f->Gauge1.Face(), 3);
   EXPECT_EQ(f->MTR.Caption(), "Meter 3");
   f->MTR_Click();
   EXPECT_EQ(f->Gauge1.Picture(), "face4.png");
   EXPECT_EQ(f->MTR.Caption(), "Meter 4");
   f->MTR_Click();
   EXPECT_EQ(f->Gauge1.Picture(), "face0.png");
+  EXPECT_EQ(f->Gauge1.Face(), 0);
   EXPECT_EQ(f->MTR.Caption(), "Meter 0");
 }
 

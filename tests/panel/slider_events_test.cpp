@@ -61,6 +61,9 @@ TEST_F(SliderEvents, ADragOfAfGainMovesTheBarAndSendsTheValue) {
   EXPECT_TRUE(f->Text6.Visible());
   EXPECT_EQ(f->Text6.Text(), " Audio\r\n" + std::to_string(shown));
   EXPECT_EQ(f->Text6.Left(), p.Left() - f->Text6.Width());
+  // beside the slider, not at the top of the window over the meter
+  EXPECT_GE(f->Text6.Top(), p.Top());
+  EXPECT_LE(f->Text6.Top() + f->Text6.Height(), p.Top() + p.Height());
   EXPECT_NEAR(std::stoi(f->SliderValueText[5]), shown, 1);
 
   // a release elsewhere moves the knob there, the bar and the texts keep the last move's

@@ -1,7 +1,9 @@
 // The toggle array CandyButton1(0..14): on/off commands switched by the engine, RTTY and
 // AM, the meter and AGC cycles, the program links, the zero-beat tone, the VFO B copy and
 // the tool tips.
+#include "keying/sound_out.h"
 #include "panel/zero_beat.h"
+#include "platform/audio/audio.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -157,7 +159,26 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
   }
 }
 
+// Without a sound output the tone cannot play: "Beat" stays unlit.
+TEST_F(ToggleArray, ZeroBeatStaysUnlitWithoutASoundOutput) {
+  keying::ResetSound();
+  f->Label21.Caption = "700";
+  Press(10);
+  EXPECT_FALSE(f->ZeroBeatOn);
+  EXPECT_FALSE(Lit(f->CandyButton1(10)));
+  Press(10);
+  EXPECT_FALSE(f->ZeroBeatOn) << "a later press tries again, and a stop needs no buffer";
+}
+
 TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
+  // the sound output writes what would be heard to a file
+  const std::string heard = (folder.path() / "beat.wav").string();
+  ::setenv("TORVIN_AUDIO_OUT", ("file:" + heard).c_str(), 1);
+  f->SoundOutDevice = 0;
+  keying::ResetSound();
+  keying::OpenSoundDevice(*f);
+  ::unsetenv("TORVIN_AUDIO_OUT");
+  ASSERT_TRUE(keying::SoundDevice());
   f->Label21.Caption = "700";
   Press(10);
   EXPECT_TRUE(f->ZeroBeatOn);
@@ -178,10 +199,19 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   EXPECT_EQ(panel::ZeroBeatSample(700, 132300), 0);
   EXPECT_EQ(tone.Bytes().substr(2, 2), std::string("\xE4\x03", 2)) << "996 little-endian";
 
+  clock.wait(0.5);
   Press(10);
   EXPECT_FALSE(f->ZeroBeatOn);
   EXPECT_FALSE(Lit(f->CandyButton1(10)));
   EXPECT_FALSE(f->ZeroBeatBuffer->Playing());
+  // half a second of the tone was heard
+  keying::SoundDevice()->Flush();
+  const auto wave = audio::ReadWave(heard);
+  ASSERT_TRUE(wave);
+  float loudest = 0;
+  for (float v : wave->samples) loudest = std::max(loudest, std::abs(v));
+  EXPECT_GT(loudest, 0.2f);
+  EXPECT_NEAR(static_cast<double>(wave->samples.size()) / wave->rate, 0.5, 0.05);
 
   // a pitch that is no number: the tone stays off, and the next press starts again
   f->Label21.Caption = "abc";
@@ -192,6 +222,8 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   Press(10);
   EXPECT_TRUE(f->ZeroBeatOn);
   EXPECT_EQ(f->ZeroBeatBuffer->Pitch(), 441);
+  Press(10);
+  keying::ResetSound();
 }
 
 TEST_F(ToggleArray, BEqualsACopiesTheDisplayToVfoBOrTwoUp) {

@@ -1,4 +1,5 @@
 // The value rows Label2 (step 10) and Label8 (step 1) and the label shortcuts.
+#include "panel/panel.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -26,83 +27,101 @@ class ValueLines : public PanelTest {
     Wire();
   }
   float Value(int record) { return f->Sliders[static_cast<size_t>(record)].Value; }
+  // The middle of a column of a value row.
+  static float Middle(const ui::Label& row, int column) {
+    const auto c = panel::ValueColumns(row).at(static_cast<size_t>(column - 1));
+    return static_cast<float>((c.from + c.to) / 2);
+  }
 };
 
 TEST_F(ValueLines, ShortNameRowStepsTheCwSpeedByTen) {
+  const float cw = Middle(f->Label2, 1);
   f->Text6.Visible = true;
-  f->Label2.InputMouseDown(ui::vbLeftButton, 0, 100, 0);
+  f->Label2.InputMouseDown(ui::vbLeftButton, 0, cw, 0);
   EXPECT_FALSE(f->Text6.Visible());
   EXPECT_EQ(std::floor(Value(1)), 30);
   EXPECT_EQ(f->CWSpeed.Text(), "30");
   EXPECT_EQ(Wire(), "") << "the CW speed sends no rig command";
 
   Slider(1, 40, 50, 5);
-  f->Label2_MouseDown(ui::vbLeftButton, 0, 100, 0);
+  f->Label2_MouseDown(ui::vbLeftButton, 0, cw, 0);
   EXPECT_EQ(Value(1), 40) << "50 is not below the top";
   Slider(1, 15, 50, 5);
-  f->Label2_MouseDown(ui::vbRightButton, 0, 100, 0);
+  f->Label2_MouseDown(ui::vbRightButton, 0, cw, 0);
   EXPECT_EQ(Value(1), 15) << "5 is not above the bottom";
 }
 
 TEST_F(ValueLines, StatusLineRightClickLowersByOneAndSendsTwice) {
-  f->Label8.InputMouseDown(ui::vbRightButton, 0, 1100, 0);  // column 7, AF gain
+  const float af = Middle(f->Label8, 7);
+  f->Label8.InputMouseDown(ui::vbRightButton, 0, af, 0);  // column 7, AF gain
   EXPECT_EQ(std::floor(Value(5)), 99);
   EXPECT_EQ(Wire(), "AG099;AG099;") << "the bar's handler and the click";
 
   f->SliderEchoLock = true;
-  f->Label8_MouseDown(ui::vbRightButton, 0, 1100, 0);
+  f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
   f->SliderEchoLock = false;
   EXPECT_EQ(Wire(), "AG098;") << "only the click's";
 
   f->SliderFromRig = true;
-  f->Label8_MouseDown(ui::vbRightButton, 0, 1100, 0);
+  f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
   f->SliderFromRig = false;
   EXPECT_EQ(std::floor(Value(5)), 97);
   EXPECT_EQ(Wire(), "") << "a value from the rig is not sent";
 }
 
+// The columns are where the row's fields are drawn: eleven on each row, in the order of
+// the short names, each reaching halfway to its neighbours.
 TEST_F(ValueLines, ColumnsOfBothRows) {
   struct Case {
-    bool shortNames;
-    float x;
-    int record;  // -1: no column
-    const char* sent;
+    int column;
+    int record;
+    const char* shortSent;  // after a step of 10 on Label2
+    const char* statusSent;  // after a step of 1 on Label8
   } cases[] = {
-      {true, 209, 1, ""},           {true, 210, -1, ""},          {true, 211, 3, "PT110;"},
-      {true, 375, 10, "KA110;"},    {true, 555, 2, "KB110;"},     {true, 780, 0, "KC110;"},
-      {true, 945, 4, "MS110;"},     {true, 1170, 5, "AG110;"},    {true, 1380, 6, "RG110;"},
-      {true, 1500, 7, "PC110;"},    {true, 1739, 7, "PC110;"},    {true, 1740, 8, "FL-0151;FL-0151;"},
-      {true, 1920, 9, "BP110;"},    {false, 149, 1, ""},          {false, 150, -1, ""},
-      {false, 151, 3, "PT101;"},    {false, 375, 10, "KA101;"},   {false, 540, 2, "KB101;"},
-      {false, 720, 0, "KC101;"},    {false, 900, 4, "MS101;"},    {false, 1050, 5, "AG101;"},
-      {false, 1230, 6, "RG101;"},   {false, 1425, 7, "PC101;"},   {false, 1575, 8, "FL-0229;FL-0229;"},
-      {false, 1770, 9, "BP101;"},   {false, 5000, 9, "BP101;"},
+      {1, 1, "", ""},           {2, 3, "PT110;", "PT101;"},  {3, 10, "KA110;", "KA101;"},
+      {4, 2, "KB110;", "KB101;"}, {5, 0, "KC110;", "KC101;"},  {6, 4, "MS110;", "MS101;"},
+      {7, 5, "AG110;", "AG101;"}, {8, 6, "RG110;", "RG101;"},  {9, 7, "PC110;", "PC101;"},
+      {10, 8, "FL-0151;FL-0151;", "FL-0229;FL-0229;"},         {11, 9, "BP110;", "BP101;"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.shortNames ? "Label2 " : "Label8 ") << c.x);
-    SetUp();
-    float before[11];
-    for (int r = 0; r <= 10; ++r) before[r] = Value(r);
-    if (c.shortNames) f->Label2_MouseDown(ui::vbLeftButton, 0, c.x, 0);
-    else f->Label8_MouseDown(ui::vbLeftButton, 0, c.x, 0);
-    // (the refresh of the CW group also places the CW speed knob: whole parts compared)
-    for (int r = 0; r <= 10; ++r)
-      if (r != c.record) {
-        EXPECT_EQ(std::floor(Value(r)), std::floor(before[r])) << "record " << r;
+  ASSERT_EQ(panel::ValueColumns(f->Label2).size(), 11u) << f->Label2.Caption();
+  ASSERT_EQ(panel::ValueColumns(f->Label8).size(), 11u) << f->Label8.Caption();
+  for (bool shortNames : {true, false}) {
+    for (const Case& c : cases) {
+      // the middle of the column, and just inside either of its ends
+      for (int where = 0; where < 3; ++where) {
+        SetUp();
+        ui::Label& row = shortNames ? f->Label2 : f->Label8;
+        const auto col = panel::ValueColumns(row).at(static_cast<size_t>(c.column - 1));
+        const float x = static_cast<float>(where == 0 ? (col.from + col.to) / 2 : where == 1 ? col.from : col.to - 1);
+        SCOPED_TRACE(testing::Message() << (shortNames ? "Label2 " : "Label8 ") << "column " << c.column << " at " << x);
+        float before[11];
+        for (int r = 0; r <= 10; ++r) before[r] = Value(r);
+        if (shortNames) f->Label2_MouseDown(ui::vbLeftButton, 0, x, 0);
+        else f->Label8_MouseDown(ui::vbLeftButton, 0, x, 0);
+        // (the refresh of the CW group also places the CW speed knob: whole parts compared)
+        for (int r = 0; r <= 10; ++r)
+          if (r != c.record) {
+            EXPECT_EQ(std::floor(Value(r)), std::floor(before[r])) << "record " << r;
+          }
+        EXPECT_EQ(std::floor(Value(c.record)), before[c.record] + (shortNames ? 10 : 1));
+        // the bar's handler sends (the shown filter bar twice), then the click once more
+        const std::string sent = shortNames ? c.shortSent : c.statusSent;
+        EXPECT_EQ(Wire(), sent.empty() ? "" : sent + sent.substr(0, sent.find(';') + 1));
       }
-    if (c.record >= 0) {
-      EXPECT_EQ(std::floor(Value(c.record)), before[c.record] + (c.shortNames ? 10 : 1));
     }
-    // the bar's handler sends (the shown filter bar twice), then the click once more
-    const std::string sent = c.sent;
-    EXPECT_EQ(Wire(), sent.empty() ? "" : sent + sent.substr(0, sent.find(';') + 1));
   }
+  // beyond the row, or on a row with no fields, nothing is stepped
+  SetUp();
+  f->Label8_MouseDown(ui::vbLeftButton, 0, static_cast<float>(f->Label8.Width() + 10), 0);
+  f->Label8.Caption = "   ";
+  f->Label8_MouseDown(ui::vbLeftButton, 0, 100, 0);
+  EXPECT_EQ(Wire(), "");
 }
 
 TEST_F(ValueLines, ARecordWithTheTopBelowTheBottomIsNeverStepped) {
   Slider(5, 20, 5, 50);
-  f->Label8_MouseDown(ui::vbLeftButton, 0, 1100, 0);
-  f->Label8_MouseDown(ui::vbRightButton, 0, 1100, 0);
+  f->Label8_MouseDown(ui::vbLeftButton, 0, Middle(f->Label8, 7), 0);
+  f->Label8_MouseDown(ui::vbRightButton, 0, Middle(f->Label8, 7), 0);
   EXPECT_EQ(Value(5), 20);
   EXPECT_EQ(Wire(), "");
 }

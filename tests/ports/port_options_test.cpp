@@ -105,13 +105,21 @@ TEST_F(DeviceTest, ChoiceShowsThePortsStoredSettings) {
   EXPECT_EQ(Selected(w.Option40), std::vector<int>{4});
   EXPECT_EQ(w.DTRON.Value(), 1);
   EXPECT_EQ(w.RTSON.Value(), 0);
-  // a speed that is no option leaves the shown one
+  // a speed that is no option leaves the shown one; a port without a keying line shows
+  // none chosen, not the previous port's line
   f().PortSpeeds[5] = "600";
   f().KeyerPorts[5] = "LPT9";
   Choose(w, 5, "TS-2000");
   EXPECT_TRUE(w.Option19.Value());
-  EXPECT_EQ(Selected(w.Option40), std::vector<int>{4});
+  EXPECT_EQ(Selected(w.Option40), std::vector<int>{});
   EXPECT_EQ(f().PortSpeeds[5], "600");
+  EXPECT_EQ(f().KeyerPorts[5], "LPT9") << "showing it changes nothing stored";
+  Choose(w, 4, "TS-2000");
+  EXPECT_EQ(Selected(w.Option40), std::vector<int>{4});
+  f().KeyerPorts[6] = "";
+  Choose(w, 6, "TS-2000");
+  EXPECT_EQ(Selected(w.Option40), std::vector<int>{});
+  EXPECT_EQ(f().KeyerPorts[6], "");
 }
 
 TEST_F(DeviceTest, FocusShowsKeyerOutputsAndTakesTypedText) {

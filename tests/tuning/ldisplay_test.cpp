@@ -84,6 +84,41 @@ TEST_F(Large, MirrorsWhileShown) {
   EXPECT_EQ(L()->ActiveControl(), &L()->Screen);
 }
 
+// The frequency box follows the display whatever wrote it: a rig's reply (written under
+// the echo lock, so no tuning runs) and a VFO switch as well as typing.
+TEST_F(Large, FollowsFrequenciesFromTheRig) {
+  ShowWindow();
+  f->DispLarge();
+  ASSERT_TRUE(L() && L()->Visible());
+  f->FreqEchoLock = true;
+  f->FreqDisp.Text = "14070.00";
+  f->FreqEchoLock = false;
+  EXPECT_EQ(L()->Screen.Text(), "14070.00");
+  f->Shape33.Visible = true;  // RIT lit: the display's change does no tuning either
+  f->FreqDisp.Text = "14071.00";
+  f->Shape33.Visible = false;
+  EXPECT_EQ(L()->Screen.Text(), "14071.00");
+  f->DispLarge();
+  f->FreqDisp.Text = "7000";  // closed: nothing to follow
+  f->DispLarge();
+  EXPECT_EQ(L()->Screen.Text(), "7000") << "opening brings it up to date";
+  f->FreqEchoLock = true;
+  f->FreqDisp.Text = "7001.00";
+  f->FreqEchoLock = false;
+  EXPECT_EQ(L()->Screen.Text(), "7001.00") << "and it follows again after a reopening";
+}
+
+// Without a stored position the large display first opens below the main window, clear of
+// its keys, aligned with its left edge.
+TEST_F(Large, FirstOpenedBelowTheMainWindow) {
+  ShowWindow();
+  f->Move(300, 600);
+  f->DispLarge();
+  ASSERT_TRUE(L());
+  EXPECT_EQ(L()->Left(), f->Left());
+  EXPECT_GE(L()->Top(), f->Top() + f->Height());
+}
+
 // While the operator types into the frequency display, the band plan's changes do not take
 // the focus away from it.
 TEST_F(Large, TypingKeepsTheFocusInTheDisplay) {

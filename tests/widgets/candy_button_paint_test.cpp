@@ -11,9 +11,9 @@ uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(vb::RGB(r, g, b
 class PaintTest : public ButtonTest {
  public:
   void SetUp() override {
-    // six pixels a character, 13 pixels high
-    ui::SetTextMeasure([](const ui::Font&, std::string_view t) {
-      return ui::TextExtent{static_cast<double>(t.size()) * 6 * Px, 13 * Px};
+    // six pixels a character at 8.25 points (in proportion at other sizes), 13 pixels high
+    ui::SetTextMeasure([](const ui::Font& f, std::string_view t) {
+      return ui::TextExtent{static_cast<double>(t.size()) * 6 * Px * f.Size / 8.25, 13 * Px};
     });
     ButtonTest::SetUp();
   }
@@ -238,11 +238,22 @@ TEST_F(PaintTest, CaptionAndPictureLayout) {
   Draw(0);
   EXPECT_EQ(b->LastCaption().picX, 4);
 
-  // a caption wider than the button starts at textW \ 2 - SW \ 2
+  // a caption wider than the button is drawn smaller, centred, so that it is not cut off
   b->Picture = widgets::ButtonPicture{};
-  b->Caption = "ABCDEFGHIJ";  // 60 pixels
-  EXPECT_EQ(b->LastCaption().x, 30 - 16);
+  b->Caption = "ABCDEF";  // 36 pixels in the button's font
   EXPECT_FALSE(b->LastCaption().pictureDrawn);
+  EXPECT_LT(b->LastCaption().fontSize, b->Font().Size);
+  EXPECT_LE(b->LastCaption().w, 32 - 4);
+  EXPECT_EQ(b->LastCaption().x, 16 - b->LastCaption().w / 2);
+  EXPECT_GE(b->LastCaption().x, 0);
+  // too long even in the smallest font: its middle shows
+  b->Caption = "ABCDEFGHIJ";  // 60 pixels
+  EXPECT_EQ(b->LastCaption().fontSize, ui::MinFittedSize);
+  EXPECT_LT(b->LastCaption().x, 0);
+  EXPECT_EQ(b->LastCaption().x, 16 - b->LastCaption().w / 2);
+  // one that fits keeps the font
+  b->Caption = "Ab";
+  EXPECT_EQ(b->LastCaption().fontSize, b->Font().Size);
 
   // colours and looks of the caption and picture
   b->Caption = "&Go";

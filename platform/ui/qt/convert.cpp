@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -37,24 +36,42 @@ QColor ToQColor(vb::Colour c) {
   return QColor(r.r, r.g, r.b);
 }
 
+namespace {
+
+// The Windows fonts the windows are laid out for, and the metric-compatible families that
+// stand in for them (Liberation: the widths of Arial, Courier New and Times New Roman, which
+// are also close to those of MS Sans Serif and Tahoma at the panel's sizes). The next
+// families in each list are taken when the first is not installed.
+QStringList FamiliesFor(const QString& lower, const QString& name) {
+  static const QStringList sans{"Liberation Sans", "Arimo", "Arial", "DejaVu Sans"};
+  static const QStringList mono{"Liberation Mono", "Cousine", "Courier New", "DejaVu Sans Mono"};
+  static const QStringList serif{"Liberation Serif", "Tinos", "Times New Roman", "DejaVu Serif"};
+  if (lower == "courier new" || lower == "courier" || lower == "terminal" || lower == "fixedsys" ||
+      lower == "lucida console" || lower == "consolas")
+    return mono;
+  if (lower == "times new roman" || lower == "times" || lower == "ms serif") return serif;
+  if (lower.isEmpty() || lower == "ms sans serif" || lower == "microsoft sans serif" || lower == "tahoma" ||
+      lower == "arial" || lower == "arial black" || lower == "ms shell dlg" || lower == "system" ||
+      lower == "small fonts" || lower == "helvetica")
+    return sans;
+  return QStringList{name} + sans;
+}
+
+}  // namespace
+
 QFont ToQFont(const ui::Font& f) {
   QString name = QString::fromLatin1(f.Name.data(), static_cast<qsizetype>(f.Name.size()));
   QString lower = name.toLower();
-  QFont q;
-  if (lower == "courier new" || lower == "courier" || lower == "terminal" || lower == "fixedsys" ||
-      lower == "lucida console" || lower == "consolas") {
-    q = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  } else if (lower == "ms sans serif" || lower == "microsoft sans serif" || lower == "tahoma" ||
-             lower == "arial" || lower == "ms shell dlg" || lower.isEmpty()) {
-    q = QApplication::font();
-  } else {
-    q = QApplication::font();
-    QStringList families{name};
-    families << q.families();
-    q.setFamilies(families);
-  }
+  QFont q = QApplication::font();
+  q.setFamilies(FamiliesFor(lower, name));
+  q.setStyleHint(lower == "courier new" || lower == "courier" || lower == "terminal" ? QFont::Monospace
+                                                                                     : QFont::SansSerif);
   if (lower == "arial black") q.setWeight(QFont::Black);
-  q.setPointSizeF(f.Size > 0 ? f.Size : 8.25);
+  double size = f.Size > 0 ? f.Size : 8.25;
+  // the OEM bitmap fonts have wider cells than a scalable font of the same nominal size:
+  // Terminal at 6 points is 7 pixels a letter, the width the windows using it are laid out for
+  if (lower == "terminal" || lower == "fixedsys") size *= 1.45;
+  q.setPointSizeF(size);
   if (f.Bold) q.setBold(true);
   q.setItalic(f.Italic);
   q.setUnderline(f.Underline);

@@ -108,6 +108,9 @@ void Binding::changed(ui::Control& c, std::string_view property) {
   bool was = updating_;
   updating_ = true;
   update(property);
+  if (property == "Caption" || property == "Font" || property == "Width" || property == "Height" ||
+      property == "WordWrap")
+    fitText();
   updating_ = was;
 }
 
@@ -708,6 +711,7 @@ Binding* ViewImpl::bindControl(ui::Control& c) {
   bindings[&c] = std::move(b);
   c.setObserver(raw);
   raw->updateAll();
+  raw->fitText();
   return raw;
 }
 

@@ -33,6 +33,7 @@
 
 #include "platform/ui/ui.h"
 
+class QAbstractButton;
 class QKeyEvent;
 
 namespace ui::qt {
@@ -61,6 +62,8 @@ class Binding : public QObject, public ui::Observer {
   virtual void update(std::string_view property);
   // Every property (after the binding is made).
   virtual void updateAll();
+  // Shows a caption that does not fit its control in a smaller font (text_fit.cpp).
+  void fitText();
 
   void changed(ui::Control& c, std::string_view property) final;
   void removed(ui::Control& c) override;
@@ -95,6 +98,9 @@ template <class C>
 void RegisterFactory(Factory f) {
   RegisterFactory(std::type_index(typeid(C)), std::move(f));
 }
+
+// The area a button's caption is drawn in (push button, check box or option button).
+QRect ButtonTextArea(QAbstractButton* b);
 
 // The widget showing a control, or the window of a form (nullptr when not built).
 QWidget* WidgetOf(const ui::Control& c);

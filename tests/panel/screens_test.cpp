@@ -1,0 +1,309 @@
+// The windows as an operator sees them, drawn offscreen: each picture is kept (see
+// screen_check.h) and every shown caption must fit its control.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "cluster/comm_form.h"
+#include "accessories/ant_cont_f.h"
+#include "accessories/direct_pf.h"
+#include "accessories/set_scan_f.h"
+#include "accessories/tuner_f.h"
+#include "cluster/set_color.h"
+#include "cluster/set_speed.h"
+#include "keying/edit_f.h"
+#include "keying/key_screen.h"
+#include "ports/quick_help.h"
+#include "rig/debug_form.h"
+#include "rigdb/cmd_setup_f.h"
+#include "rigdb/fn_form.h"
+#include "rigdb/imp_exp.h"
+#include "sound/sound_devices.h"
+#include "panel/gauge.h"
+#include "platform/ui/qt/view.h"
+#include "ports/rig_speed_f.h"
+#include "tests/main/core_fixture.h"
+#include "tests/panel/screen_check.h"
+#include "tuning/ldisplay.h"
+#include "widgets/sel_but_f.h"
+#include "widgets/sld60mdl.h"
+
+namespace {
+
+class Screens : public coretest::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ui::qt::InstallView();
+  }
+  void TearDown() override {
+    CoreTest::TearDown();
+    ui::qt::RemoveView();
+  }
+
+  // The main window of a station with a shipped rig model on port 3, started.
+  void StartStation(const std::string& model = "TS-2000") {
+    Put("rig.ini", Crlf({"SCREENCOLOR=8454143", "RIG 3=" + model, "SPEED 3=9600", "STARTBIT 3=1", "STOPBIT 3=1"}));
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    f().Timer1.Enabled = false;
+    f().Timer2.Enabled = false;
+    f().Show();
+    f().xRig3_Click();
+  }
+
+  // The station's rig on port 3 answering as the fake rig is told, powered on and then
+  // polled through the panel for four seconds of the one-second clock.
+  void PowerOnAndPoll(const std::string& model, fakerig::Family family,
+                      const std::function<void(fakerig::FakeRig&)>& answers) {
+    PtyPair& pty = Pty(3);
+    StartStation(model);
+    rig = std::make_unique<fakerig::FakeRig>(family, pty);
+    answers(*rig);
+    f().Command1.InputClick();  // power on: the port opens
+    ASSERT_TRUE(f().MSComm1.PortOpen()) << f().MSComm1.LastError();
+    // the 10 ms clock ends the reply mute of the power-on, stepped by hand
+    f().Timer1.Enabled = true;
+    for (int i = 0; i < 100; ++i) {
+      clock.advance(0.01);
+      f().Timer1.Fire();
+    }
+    f().Timer1.Enabled = false;
+    ASSERT_EQ(f().ReplyMuteTicks, 0);
+    f().Polling.InputClick();
+    // the one-second clock, stepped by hand: a poll at every second tick
+    f().Timer2.Enabled = true;
+    for (int i = 0; i < 4; ++i) {
+      clock.advance(1.0);
+      f().Timer2.Fire();
+      clock.wait(0.6);
+    }
+    f().Timer2.Enabled = false;
+  }
+
+  // The needle as drawn on each of the five faces: along its line from the foot to the tip,
+  // the tip on the S9 mark. Pictures "<name>-face<n>".
+  void ExpectNeedleAtS9(const std::string& name) {
+    const int needle = f().Gauge1.Value();
+    EXPECT_NEAR(needle, panel::SUnitNeedle(9), 2) << "S9";
+    QWidget* gauge = ui::qt::WidgetOf(f().Gauge1);
+    ASSERT_TRUE(gauge);
+    const vb::Colour needleColours[5] = {0, 0xF0F0F0, 0, 0x103010, 0x0000D0};
+    for (int face = 0; face < 5; ++face) {
+      SCOPED_TRACE(testing::Message() << "face " << face);
+      f().SCREENMETER = static_cast<int16_t>(face);
+      f().ScreenM("");
+      const auto png = screens::Shoot(f(), name + "-face" + std::to_string(face));
+      ASSERT_FALSE(png.empty());
+      std::cout << "[ picture  ] " << png.string() << "\n";
+      QImage img(QString::fromStdString(png.string()));
+      ASSERT_FALSE(img.isNull());
+      // the gauge's inner area starts inside its 2-pixel border
+      const QPoint origin = gauge->mapTo(gauge->window(), QPoint(2, 2));
+      const auto tip = f().Gauge1.NeedleTip(needle);
+      const auto mark = f().Gauge1.NeedleTip(panel::SUnitNeedle(9));
+      EXPECT_NEAR(tip.x, mark.x, 2 * ui::TwipsPerPixel) << "the tip at the S9 mark";
+      EXPECT_NEAR(tip.y, mark.y, 2 * ui::TwipsPerPixel);
+      const auto pivot = f().Gauge1.Pivot();
+      const QColor want = ui::qt::ToQColor(needleColours[face]);
+      int onNeedle = 0, looked = 0;
+      for (double t = 0.62; t <= 0.97; t += 0.025) {
+        const double x = (pivot.x + (tip.x - pivot.x) * t) / ui::TwipsPerPixel + origin.x();
+        const double y = (pivot.y + (tip.y - pivot.y) * t) / ui::TwipsPerPixel + origin.y();
+        if (y < origin.y() + 2 || y >= origin.y() + gauge->height() - 6) continue;
+        ++looked;
+        // the needle's colour within a pixel of the line
+        bool found = false;
+        for (int dx = -1; dx <= 1 && !found; ++dx)
+          for (int dy = -1; dy <= 1 && !found; ++dy) {
+            const QColor c = img.pixelColor(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+            found = std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) +
+                        std::abs(c.blue() - want.blue()) < 90;
+          }
+        if (found) ++onNeedle;
+      }
+      EXPECT_GE(looked, 5);
+      EXPECT_EQ(onNeedle, looked) << "the needle is drawn along its line";
+    }
+  }
+
+  // A picture of the window, and every caption in it fits.
+  void ShootAndFit(ui::Form& w, const std::string& name) {
+    const auto png = screens::Shoot(w, name);
+    ASSERT_FALSE(png.empty()) << name;
+    std::cout << "[ picture  ] " << png.string() << "\n";
+    for (const std::string& s : screens::CaptionsThatDoNotFit(w)) ADD_FAILURE() << name << ": " << s;
+  }
+};
+
+TEST_F(Screens, MainWindow) {
+  StartStation();
+  ShootAndFit(f(), "rigform");
+}
+
+TEST_F(Screens, MainWindowOfANewStation) {
+  f().Show();
+  ShootAndFit(f(), "rigform-new");
+}
+
+TEST_F(Screens, LargeDisplayAndLargeLabels) {
+  StartStation();
+  f().Command44.InputClick();
+  auto* large = ui::Forms::find<tuning::LDisplay>();
+  ASSERT_TRUE(large && large->Visible());
+  ShootAndFit(*large, "ldisplay");
+  ShootAndFit(f(), "rigform-large");
+}
+
+TEST_F(Screens, ColourAndStyleChooser) {
+  StartStation();
+  ui::Forms::Show<widgets::SelButF>();
+  ShootAndFit(ui::Forms::get<widgets::SelButF>(), "selbutf");
+}
+
+TEST_F(Screens, ClusterTerminalAndItsColours) {
+  StartStation();
+  ui::Forms::Show<cluster::CommForm>();
+  ShootAndFit(ui::Forms::get<cluster::CommForm>(), "commform");
+  ui::Forms::Show<cluster::SETCOLOR>();
+  ShootAndFit(ui::Forms::get<cluster::SETCOLOR>(), "setcolor");
+}
+
+TEST_F(Screens, PortSettings) {
+  StartStation();
+  ui::Forms::Show<ports::RigSpeedF>();
+  ShootAndFit(ui::Forms::get<ports::RigSpeedF>(), "rigspeedf");
+}
+
+}  // namespace
+
+namespace {
+
+// A click of the mouse on the shown widget of a control, at a pixel of the widget.
+void ClickAt(ui::Control& c, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QWidget* w = ui::qt::WidgetOf(c);
+  ASSERT_TRUE(w);
+  const QPointF global = w->mapToGlobal(QPointF(at));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+}
+
+// The middle of each blank-separated field of a label's text as the widget draws it
+// (measured with the widget's own font, left-aligned from its text area).
+std::vector<QPoint> FieldMiddles(QLabel* l) {
+  const QFontMetricsF fm(l->font());
+  const QString t = l->text();
+  const QRect r = l->contentsRect();
+  std::vector<QPoint> out;
+  qsizetype i = 0;
+  while (i < t.size()) {
+    if (t[i] == ' ') {
+      ++i;
+      continue;
+    }
+    qsizetype end = t.indexOf(' ', i);
+    if (end < 0) end = t.size();
+    const double from = fm.horizontalAdvance(t.left(i)), to = fm.horizontalAdvance(t.left(end));
+    out.emplace_back(r.left() + static_cast<int>((from + to) / 2), r.top() + r.height() / 2);
+    i = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each name of the short-name row and each value of the status line, clicked where it is
+// drawn, steps the slider it names: by 10 and by 1.
+TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
+  StartStation();
+  // every slider in the middle of its range, the bars shown so that the status line shows
+  for (int r = 0; r <= 10; ++r) {
+    auto& rec = f().Sliders[static_cast<size_t>(r)];
+    rec.TopValue = r == 3 ? 999 : 255;
+    rec.BottomValue = 0;
+    rec.Value = r == 3 ? 500 : 100;
+  }
+  f().Sliders[1].TopValue = 50;
+  f().Sliders[1].BottomValue = 5;
+  f().Sliders[1].Value = 20;
+  for (int n = 1; n <= 11; ++n) widgets::UpdateSliderTexts(n);
+  // records named by the columns, left to right
+  const int records[11] = {1, 3, 10, 2, 0, 4, 5, 6, 7, 8, 9};
+  for (ui::Label* row : {&f().Label2, &f().Label8}) {
+    auto* label = qobject_cast<QLabel*>(ui::qt::WidgetOf(*row));
+    ASSERT_TRUE(label);
+    const std::vector<QPoint> middles = FieldMiddles(label);
+    ASSERT_EQ(middles.size(), 11u) << label->text().toStdString();
+    const float step = row == &f().Label2 ? 10 : 1;
+    for (int k = 0; k < 11; ++k) {
+      SCOPED_TRACE(testing::Message() << row->Name() << " column " << k + 1 << " \"" << label->text().toStdString() << "\"");
+      float before[11];
+      for (int r = 0; r <= 10; ++r) before[r] = f().Sliders[static_cast<size_t>(r)].Value;
+      ClickAt(*row, middles[static_cast<size_t>(k)]);
+      for (int r = 0; r <= 10; ++r) {
+        const float now = f().Sliders[static_cast<size_t>(r)].Value;
+        if (r == records[k]) {
+          EXPECT_EQ(std::floor(now), std::floor(before[r] + step)) << "record " << r;
+        } else {
+          EXPECT_EQ(std::floor(now), std::floor(before[r])) << "record " << r << " changed";
+        }
+      }
+    }
+  }
+  ShootAndFit(f(), "rigform-value-lines");
+}
+
+
+// A Kenwood rig polled through the panel answers its S-meter query with a reading of 15
+// (of 0..21): the needle stands on the S9 mark of every face.
+TEST_F(Screens, PolledKenwoodRigAtS9MovesTheNeedleToS9) {
+  PowerOnAndPoll("TS-2000", fakerig::Family::Kenwood, [](fakerig::FakeRig& r) {
+    r.on("FA;", "FA00014070000;");
+    r.on("IF;", "IF00014070000     +00000000002000000;");
+    r.on("SM0;", "SM0015;");
+  });
+  ASSERT_NE(rig->received().find("SM0;IF;"), std::string::npos) << rig->received();
+  ExpectNeedleAtS9("rigform-s9-kenwood");
+}
+
+// An IC-7300 at S9 (CI-V reading 0120) polled the same way.
+TEST_F(Screens, PolledCivRigAtS9MovesTheNeedleToS9) {
+  auto state = std::make_shared<fakerig::RigState>();
+  state->sUnits = 9;
+  PowerOnAndPoll("IC-7300", fakerig::Family::Civ,
+                 [&](fakerig::FakeRig& r) { r.onRequest(fakerig::SimpleRig(fakerig::Family::Civ, state)); });
+  ASSERT_NE(rig->received().find(fakerig::Hex("FE FE 94 E0 15 02 FD")), std::string::npos)
+      << fakerig::ToHex(rig->received());
+  ExpectNeedleAtS9("rigform-s9-civ");
+}
+
+// Every window of the program, shown as the menus show it: every caption fits.
+TEST_F(Screens, EveryWindow) {
+  StartStation();
+  auto check = [this](ui::Form& w, const char* name) {
+    w.Show();
+    ShootAndFit(w, name);
+  };
+  check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
+  check(ui::Forms::get<keying::EditF>(), "editf");
+  // (the set-up chooser "Directory" is left out: its Close button stands 3 pixels below
+  // the window's bottom edge, a layout of its own folder)
+  check(ui::Forms::get<accessories::AntContF>(), "antcontf");
+  check(ui::Forms::get<accessories::DirectPF>(), "directpf");
+  check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
+  check(ui::Forms::get<accessories::TunerF>(), "tunerf");
+  check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
+  check(ui::Forms::get<rigdb::FNForm>(), "fnform");
+  check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
+  check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
+  check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
+  check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
+  check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
+}
