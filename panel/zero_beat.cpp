@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "keying/sound_out.h"
-#include "platform/audio/audio.h"
 #include "platform/basic/vb.h"
 
 namespace panel {
@@ -29,23 +28,14 @@ std::string ZeroBeatTone::Bytes() const {
 }
 
 bool ZeroBeatTone::PlayLooping() {
-  const std::shared_ptr<audio::Output> device = keying::SoundDevice();
-  if (!device) return false;
-  if (!buffer_) {
-    auto wave = std::make_shared<audio::Wave>();
-    wave->rate = SampleRate;
-    wave->samples.reserve(pcm_.size());
-    for (int16_t s : pcm_) wave->samples.push_back(static_cast<float>(s) / 32768.0f);
-    buffer_ = device->CreateBuffer(std::move(wave));
-    if (!buffer_) return false;
-  }
-  buffer_->Play(true);
-  playing_ = true;
-  return true;
+  sound_ = keying::PlayPcm(pcm_, SampleRate, true);
+  playing_ = sound_ != nullptr;
+  return playing_;
 }
 
 void ZeroBeatTone::Stop() {
-  if (buffer_) buffer_->Stop();
+  if (sound_) sound_->Stop();
+  sound_.reset();
   playing_ = false;
 }
 

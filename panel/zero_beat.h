@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace audio {
-class Buffer;
+namespace keying {
+class SoundBuffer;
 }
 
 namespace panel {
@@ -36,7 +36,7 @@ class ZeroBeatTone {
  private:
   int hz_;
   std::vector<int16_t> pcm_;
-  std::shared_ptr<audio::Buffer> buffer_;
+  std::shared_ptr<keying::SoundBuffer> sound_;
   bool playing_ = false;
 };
 
