@@ -119,7 +119,7 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   lastBin = std::min<int32_t>(lastBin, static_cast<int32_t>(std::min({db.size(), db2.size(), tx.size()})) - 2);
   const double now = now_();
   size_t k = 0;
-  bool click = false;  // the tone went within the shortest mark
+  bool keyUp = false;  // an in-band bin lost the tone
   bool held = false;   // an in-band bin still holds it
   for (int32_t i = 0; i <= lastBin; ++i) {
     const auto b = static_cast<size_t>(i);
@@ -162,19 +162,8 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
         m.LastEdgeTime = now;
         m.ToneStartTime = now;
         m.CharGapFlag = false;
-      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {  // key up
-        if (SpeedShown() < 5 && !m.FreqLock) {
-          m.ResyncRequest = true;
-          ClearSpeed();
-        }
-        if (ShortestMark() < now - m.LastEdgeTime) {
-          m.ToneOn = false;
-          DECode();
-          m.LastEdgeTime = now;
-          m.ToneStrength = 1;
-        } else if (now > m.LastEdgeTime) {
-          click = true;
-        }
+      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
+        keyUp = true;
       }
       if (inBand && allowed && y < thresh * 1.03) held = true;
       if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
@@ -194,11 +183,24 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     tx[k + 1] = kTraceEnd;
     if (f >= fmin && f <= fmax) ++k;
   }
-  if (click && !held && m.ToneOn) {  // a click, no mark: the silence before it goes on
-    m.ToneOn = false;
-    m.ToneStrength = 1;
-    m.LastEdgeTime = m.EdgeBeforeTone;
-    m.CharGapFlag = m.GapBeforeTone;
+  // The key goes up once no bin of the band holds the tone (one bin losing it while another
+  // still holds it would cut a mark in two).
+  if (keyUp && !held && m.ToneOn) {
+    if (SpeedShown() < 5 && !m.FreqLock) {
+      m.ResyncRequest = true;
+      ClearSpeed();
+    }
+    if (ShortestMark() < now - m.LastEdgeTime) {
+      m.ToneOn = false;
+      DECode();
+      m.LastEdgeTime = now;
+      m.ToneStrength = 1;
+    } else if (now > m.LastEdgeTime) {  // a click, no mark: the silence before it goes on
+      m.ToneOn = false;
+      m.ToneStrength = 1;
+      m.LastEdgeTime = m.EdgeBeforeTone;
+      m.CharGapFlag = m.GapBeforeTone;
+    }
   }
   if (m.PeakFound && !m.FreqLock) {
     m.PeakFound = false;

@@ -494,8 +494,8 @@ TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
   EXPECT_EQ(m.LastEdgeTime, now);
   // bins 4 (750 Hz) and 5 (937.5 Hz) in band
   m.FreqLock = true;
-  p.fmin = 550;
-  p.fmax = 1200;
+  p.fmin = 562.5;
+  p.fmax = 1125;
   Level(4, 700);
   Level(5, 700);
   Frame(10);
@@ -506,6 +506,30 @@ TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
   Frame(15);
   EXPECT_FALSE(m.ToneOn);
   EXPECT_EQ(m.ElementBuffer, "..");
+}
+
+// With two bins in the band, one losing the tone while the other holds it does not end the
+// mark: the key goes up when neither holds it.
+TEST_F(Model, KeyGoesUpWhenNoBinOfTheBandHoldsTheTone) {
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
+  m.FreqLock = true;
+  p.fmin = 562.5;
+  p.fmax = 1125;  // centre 843.75: bins 4 (750 Hz) and 5 (937.5 Hz)
+  Level(4, 700);
+  Level(5, 700);
+  Frame();
+  Level(4, 1000);
+  Frame(90);
+  EXPECT_TRUE(m.ToneOn);
+  Level(4, 700);
+  Level(5, 1000);
+  Frame(45);
+  EXPECT_TRUE(m.ToneOn);
+  Quiet();
+  Frame(45);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ElementBuffer, "-") << "one mark of 180 ms";
 }
 
 TEST_F(Model, ListeningBandIsStrict) {
@@ -596,8 +620,8 @@ TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
 TEST_F(Model, BinLockKeepsToTheFirstBin) {
   m.BinLock = true;
   m.FreqLock = true;
-  p.fmin = 550;
-  p.fmax = 1200;  // centre 925: bins 4 (750) and 5 (937.5) are both in band
+  p.fmin = 562.5;
+  p.fmax = 1125;  // centre 843.75: bins 4 (750) and 5 (937.5) are both in band
   Level(5, 700);
   Frame();
   EXPECT_EQ(m.LockedBin, 5);

@@ -10,20 +10,23 @@ namespace {
 
 class MorseReceive : public SoundTest {
  protected:
-  // Decodes `text` sent at `wpm` on 700 Hz after a second of silence.
-  std::string Receive(const std::string& text, double wpm, int space = 0) {
+  // Decodes `text` sent at `wpm` on 700 Hz after a second of silence; with `alt` through
+  // the alternative set-up (11025 samples a second, 128 points).
+  std::string Receive(const std::string& text, double wpm, int space = 0, bool alt = false) {
     ui::Forms::Reset();
     sound::ResetMorse();
     sound::AnalyserActivated = false;
-    auto s = morsesig::Silence(1.5, 48000);
-    morsesig::Append(s, morsesig::Keyed(morsesig::Keying(text, wpm, 48000), 700, 48000, 0.5));
-    morsesig::Append(s, morsesig::Silence(1.0, 48000));
-    Wave("cw.wav", s);
+    const int rate = alt ? 11025 : 48000;
+    auto s = morsesig::Silence(1.5, rate);
+    morsesig::Append(s, morsesig::Keyed(morsesig::Keying(text, wpm, rate), 700, rate, 0.5));
+    morsesig::Append(s, morsesig::Silence(1.0, rate));
+    Wave("cw.wav", s, rate);
     Inputs("file:cw.wav");
     auto& w = Shown();
+    w.AltSetup.Value = alt ? 1 : 0;
     w.DCW.InputClick();
     if (space) w.VScroll2.Value = space;
-    Run(static_cast<double>(s.size()) / 48000);
+    Run(static_cast<double>(s.size()) / rate);
     return ui::Forms::find<sound::SpecDisplay>() ? w.RichTextBox1.Text() : "";
   }
 };
@@ -40,6 +43,17 @@ TEST_F(MorseReceive, TextsDecodeAtEachSpeed) {
       ASSERT_NE(first, std::string::npos);
       EXPECT_EQ(w.Decoded.ColourAt(first), 0xC0C0C0u) << text << " " << wpm;
       EXPECT_EQ(w.Decoded.ColourAt(first + 1), 0u) << text << " " << wpm;
+    }
+  }
+}
+
+// The alternative set-up has two or three bins in the listening band; the tone is keyed
+// while any of them holds it.
+TEST_F(MorseReceive, AlternativeSetUpDecodesAtEachSpeed) {
+  for (const char* text : {"CQ CQ DE TEST K", "PARIS PARIS"}) {
+    for (double wpm : {15.0, 20.0, 30.0}) {
+      const std::string box = Receive(text, wpm, 0, true);
+      EXPECT_EQ(Words(box), text) << wpm << " wpm: \"" << box << "\"";
     }
   }
 }
