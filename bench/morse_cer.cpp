@@ -9,11 +9,13 @@
 // +5 dB against the line's 14.8 dB), and the signal is put on top at the ratio. multimon-ng
 // reads the same recording resampled to its 22050 samples a second.
 //
-// The error rate counts letters and digits only (edit distance over the reference's
-// length): the two decoders space words differently, and the window's decoder may split a
-// word where it finds a gap.
+// The error rate is the edit distance between the characters sent and the characters
+// written, over the number sent; blanks are left out (the two decoders space words
+// differently) and a prosign counts as its one character.
 //
-//   morse_cer [--chars=500] [--keep=FOLDER]   FOLDER keeps the WAV files
+//   morse_cer [--chars=500] [--keep=FOLDER] [--snr=DB] [--show] [--no-multimon]
+//     FOLDER keeps the WAV files; --snr runs one row; --show prints the texts sent and
+//     decoded
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -78,10 +80,25 @@ std::string TrafficText(size_t minChars, unsigned seed) {
   return text;
 }
 
-std::string Letters(const std::string& s) {
+// The characters a decoder wrote, one per sent character: blanks and word separators
+// dropped, a prosign's written form ("<BT>") as its table character ("="), any other
+// bracketed form (multimon-ng's unknown patterns) as one wrong character.
+std::string Characters(const std::string& s) {
   std::string out;
-  for (char c : s)
-    if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const size_t end = c == '<' ? s.find('>', i) : std::string::npos;
+    if (end != std::string::npos) {
+      const std::string form = s.substr(i, end - i + 1);
+      char table = '#';
+      for (const char* p = sound::MorseCharacters; *p; ++p)
+        if (sound::DisplayForm(*p) == form) table = *p;
+      out += table;
+      i = end;
+    } else if (!std::isspace(static_cast<unsigned char>(c)) && c != '_') {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+  }
   return out;
 }
 
@@ -98,7 +115,7 @@ size_t EditDistance(const std::string& a, const std::string& b) {
 }
 
 double Cer(const std::string& reference, const std::string& decoded) {
-  const std::string r = Letters(reference), d = Letters(decoded);
+  const std::string r = Characters(reference), d = Characters(decoded);
   return r.empty() ? 0 : static_cast<double>(EditDistance(r, d)) / static_cast<double>(r.size());
 }
 
@@ -140,24 +157,34 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   size_t chars = 500;
   fs::path keep;
+  bool show = false, useMultimon = true;
+  double only = 1000;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--chars=", 8) == 0) chars = static_cast<size_t>(std::atoi(argv[i] + 8));
     if (std::strncmp(argv[i], "--keep=", 7) == 0) keep = argv[i] + 7;
+    if (std::strncmp(argv[i], "--snr=", 6) == 0) only = std::atof(argv[i] + 6);
+    if (std::strcmp(argv[i], "--show") == 0) show = true;
+    if (std::strcmp(argv[i], "--no-multimon") == 0) useMultimon = false;
   }
   const fs::path folder = keep.empty() ? fs::temp_directory_path() / ("torvin-cer-" + std::to_string(::getpid())) : keep;
   fs::create_directories(folder);
-  const std::string multimon = QStandardPaths::findExecutable("multimon-ng").toStdString();
+  const std::string multimon =
+      useMultimon ? QStandardPaths::findExecutable("multimon-ng").toStdString() : std::string();
 
   // the noise floor of the operator's setting: spectrum bins of 256 points average +5 dB
   const double sigma = std::sqrt(std::pow(10.0, 5.0 / 10) / 256);
   std::printf("Morse character error rate, %g wpm on %g Hz, %d samples a second, white Gaussian noise\n", kWpm, kTone,
               kRate);
-  std::printf("(SNR in 2500 Hz; noise sigma %.4f of full scale; letters and digits counted)\n\n", sigma);
+  std::printf("(SNR in 2500 Hz; noise sigma %.4f of full scale; characters without blanks counted)\n\n", sigma);
   std::printf("%8s %7s %10s %10s %14s\n", "SNR dB", "chars", "decoder", "with AGC", multimon.empty() ? "(no multimon-ng)" : "multimon-ng");
 
   const double snrs[] = {20, 10, 5, 0, -5, -10};
   unsigned seed = 7;
   for (double snr : snrs) {
+    if (only != 1000 && snr != only) {
+      ++seed;
+      continue;
+    }
     const std::string text = TrafficText(chars, seed++);
     const double amplitude = std::sqrt(2 * sigma * sigma * (2500.0 / (kRate / 2.0)) * std::pow(10.0, snr / 10));
     auto s = morsesig::Silence(1.5, kRate);
@@ -171,10 +198,14 @@ int main(int argc, char** argv) {
     const std::vector<float>& samples = read ? read->samples : s;
 
     sound::MorseListener plain;
-    const double cer = Cer(text, plain.Decode(samples));
+    const std::string decoded = plain.Decode(samples);
+    const double cer = Cer(text, decoded);
     sound::MorseListener agc;
     agc.State().AgcOn = true;
-    const double cerAgc = Cer(text, agc.Decode(samples));
+    const std::string decodedAgc = agc.Decode(samples);
+    const double cerAgc = Cer(text, decodedAgc);
+    if (show)
+      std::printf("sent:     %s\ndecoder:  %s\nwith AGC: %s\n", text.c_str(), decoded.c_str(), decodedAgc.c_str());
 
     std::string other = "-";
     if (!multimon.empty()) {
@@ -183,13 +214,14 @@ int main(int argc, char** argv) {
       std::ofstream out(raw, std::ios::binary);
       for (int16_t v : morsesig::ToPcm(low)) out.write(reinterpret_cast<const char*>(&v), 2);
       out.close();
-      if (auto decoded = Multimon(multimon, raw)) {
+      if (auto heard = Multimon(multimon, raw)) {
+        if (show) std::printf("multimon: %s\n", heard->c_str());
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f %%", 100 * Cer(text, *decoded));
+        std::snprintf(buf, sizeof buf, "%.1f %%", 100 * Cer(text, *heard));
         other = buf;
       }
     }
-    std::printf("%+8.0f %7zu %8.1f %% %8.1f %% %14s\n", snr, Letters(text).size(), 100 * cer, 100 * cerAgc,
+    std::printf("%+8.0f %7zu %8.1f %% %8.1f %% %14s\n", snr, Characters(text).size(), 100 * cer, 100 * cerAgc,
                 other.c_str());
     std::fflush(stdout);
   }

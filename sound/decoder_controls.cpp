@@ -38,6 +38,8 @@ void SpecDisplay::StartDecoder() {
   m.AudioHold = true;
   Timer2.Enabled = true;
   m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = 0;
+  m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
+  m.SeedMarks.clear();
   CWSp.Caption = "0";
   Height = 8370;
   m.DecoderOn = true;

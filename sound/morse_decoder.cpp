@@ -19,6 +19,11 @@ constexpr vb::Colour kGrey = 0xC0C0C0;
 constexpr const char* kWordFile = "dict.txt";
 
 double ClampY(double y) { return std::clamp(y, -50.0, 1000.0); }
+// Half a dot at 50 words a minute, the fastest speed shown: while the speed is not known,
+// a shorter mark is a click.
+constexpr double kShortestSeed = 12;
+// The weakest threshold whose key-up level (3 % weaker) still lies on the screen.
+constexpr int kHighestThresh = 970;
 }  // namespace
 
 const char* const MorseCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890=~<>%+&{}\\$(),./:;?_@!-";
@@ -92,6 +97,7 @@ MorseDecoder::MorseDecoder(MorseState& state, DecoderPanel& panel, std::function
 double MorseDecoder::SpeedShown() { return vb::Val(panel_.Speed()); }
 
 void MorseDecoder::ClearSpeed() {
+  if (m_.SeedPending) SettleSeed();
   m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
   panel_.SetSpeed("0");
   panel_.SetSpeedLocked(false);
@@ -113,6 +119,8 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   lastBin = std::min<int32_t>(lastBin, static_cast<int32_t>(std::min({db.size(), db2.size(), tx.size()})) - 2);
   const double now = now_();
   size_t k = 0;
+  bool keyUp = false;  // an in-band bin lost the tone
+  bool held = false;   // an in-band bin still holds it
   for (int32_t i = 0; i <= lastBin; ++i) {
     const auto b = static_cast<size_t>(i);
     // trace points of this bin
@@ -142,29 +150,23 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
         if (y + 30 < 880)
           panel_.SetThresh(880);
         else if (y + 30 <= 980 && y != 1000)
-          panel_.SetThresh(static_cast<int>(vb::RoundHalfEven(y + 30)));
+          panel_.SetThresh(std::min(kHighestThresh, static_cast<int>(vb::RoundHalfEven(y + 30))));
       }
       const double thresh = panel_.Thresh();
       if (y < thresh && !m.ToneOn && inBand) {  // key down
         m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - y) / 30));
         m.ToneOn = true;
         if (m.LockedBin == 0 && m.BinLock) m.LockedBin = i;
+        m.EdgeBeforeTone = m.LastEdgeTime;
+        m.GapBeforeTone = m.CharGapFlag;
         m.LastEdgeTime = now;
         m.ToneStartTime = now;
         m.CharGapFlag = false;
-      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {  // key up
-        if (SpeedShown() < 5 && !m.FreqLock) {
-          m.ResyncRequest = true;
-          ClearSpeed();
-        }
-        if (m.DotEstimate * 0.2 < now - m.LastEdgeTime) {
-          m.ToneOn = false;
-          DECode();
-          m.LastEdgeTime = now;
-          m.ToneStrength = 1;
-        }
+      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
+        keyUp = true;
       }
-      if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + 0.6 * m.DashEstimate <= now) {
+      if (inBand && allowed && y < thresh * 1.03) held = true;
+      if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
         m.CharGapFlag = true;
         GapStep();
       }
@@ -181,6 +183,25 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     tx[k + 1] = kTraceEnd;
     if (f >= fmin && f <= fmax) ++k;
   }
+  // The key goes up once no bin of the band holds the tone (one bin losing it while another
+  // still holds it would cut a mark in two).
+  if (keyUp && !held && m.ToneOn) {
+    if (SpeedShown() < 5 && !m.FreqLock) {
+      m.ResyncRequest = true;
+      ClearSpeed();
+    }
+    if (ShortestMark() < now - m.LastEdgeTime) {
+      m.ToneOn = false;
+      DECode();
+      m.LastEdgeTime = now;
+      m.ToneStrength = 1;
+    } else if (now > m.LastEdgeTime) {  // a click, no mark: the silence before it goes on
+      m.ToneOn = false;
+      m.ToneStrength = 1;
+      m.LastEdgeTime = m.EdgeBeforeTone;
+      m.CharGapFlag = m.GapBeforeTone;
+    }
+  }
   if (m.PeakFound && !m.FreqLock) {
     m.PeakFound = false;
     if (!panel_.SpeedLocked() && !m.FilterOn) {
@@ -194,8 +215,17 @@ void MorseDecoder::DECode() {
   MorseState& m = m_;
   const double now = now_();
   const double e = now - m.LastEdgeTime;
+  if (m.SeedPending && !m.CharGapFlag && panel_.SpeedLocked()) SettleSeed();
   if (!panel_.SpeedLocked() && !m.CharGapFlag) {
     m.MarkLength = now - m.ToneStartTime;
+    const bool seeding = SpeedUnknown();  // the first mark since the speed was reset
+    if (m.SeedPending && !seeding) {
+      m.SeedMarks.emplace_back(m.ToneStartTime - m.EdgeBeforeTone, e);
+      const auto [shortest, longest] = std::minmax_element(
+          m.SeedMarks.begin(), m.SeedMarks.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+      if (longest->second >= 2 * shortest->second) SettleSeed();
+      return;
+    }
     if (!(m.DashEstimate > 0 && m.DashEstimate <= 1000000)) m.DashEstimate = e;
     if (m.DashReference == 0) m.DashReference = e;
     const bool outlier =
@@ -223,11 +253,76 @@ void MorseDecoder::DECode() {
         }
       }
     }
+    if (seeding) {  // the speed stands as if this were a dash; its element waits
+      m.SeedPending = true;
+      m.SeedMarks.assign(1, {m.ToneStartTime - m.EdgeBeforeTone, e});
+      return;
+    }
   }
   if (!m.ElementBuffer.empty() && m.CharGapFlag) {
     DecodeCharacter();
   } else if (!m.CharGapFlag) {
     m.ElementBuffer += e >= 0.7 * m.DashEstimate ? "-" : ".";
+  }
+}
+
+double MorseDecoder::ShortestMark() const {
+  const double fifth = m_.DotEstimate * 0.2;
+  return m_.SeedPending || SpeedUnknown() ? std::max(kShortestSeed, fifth) : fifth;
+}
+
+bool MorseDecoder::SpeedUnknown() const {
+  return !(m_.DashEstimate > 0 && m_.DashEstimate <= 1000000) && m_.DashReference == 0;
+}
+
+double MorseDecoder::CharGapLimit() const {
+  if (!m_.SeedPending) return 0.6 * m_.DashEstimate;
+  double longest = 0;
+  for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
+  return 4 * longest;
+}
+
+// Marks of two lengths: the long ones are dashes. Marks of one length are dashes when
+// silences shorter than they are lie between them (a dash's element gap is a third of
+// it), dots of one character when they are evenly spaced, and a lone mark stays a dash.
+void MorseDecoder::SettleSeed() {
+  MorseState& m = m_;
+  const auto marks = std::move(m.SeedMarks);
+  m.SeedMarks.clear();
+  m.SeedPending = false;
+  if (marks.empty()) return;
+  double shortest = marks[0].second, longest = marks[0].second, sum = 0, gaps = 1e300;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    shortest = std::min(shortest, marks[k].second);
+    longest = std::max(longest, marks[k].second);
+    sum += marks[k].second;
+    if (k > 0) gaps = std::min(gaps, marks[k].first);
+  }
+  double dash = sum / static_cast<double>(marks.size());
+  if (longest >= 2 * shortest) {
+    double dashes = 0;
+    int n = 0;
+    for (const auto& mark : marks)
+      if (mark.second >= longest / 2) {
+        dashes += mark.second;
+        ++n;
+      }
+    dash = dashes / n;
+  } else if (marks.size() > 1 && gaps >= 0.6 * dash) {
+    dash *= 3;
+  }
+  if (!(dash > 0) || !std::isfinite(dash)) return;
+  m.OutlierCount = 0;
+  m.ResyncRequest = false;
+  m.DashEstimate = m.DashReference = m.MarkLength = dash;
+  m.DotEstimate = m.DotReference = dash / 3;
+  panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))));
+  for (size_t k = 0; k < marks.size(); ++k) {
+    if (marks[k].first >= 0.6 * dash && (k > 0 || !m.ElementBuffer.empty())) {
+      if (!m.ElementBuffer.empty()) DecodeCharacter();
+      Separate(marks[k].first);
+    }
+    m.ElementBuffer += marks[k].second >= 0.7 * dash ? "-" : ".";
   }
 }
 
@@ -291,10 +386,14 @@ void MorseDecoder::DecodeCharacter() {
 }
 
 void MorseDecoder::GapStep() {
+  if (m_.SeedPending) SettleSeed();
+  DECode();
+  Separate(now_() - m_.LastEdgeTime);
+}
+
+void MorseDecoder::Separate(double silence) {
   MorseState& m = m_;
   ColouredText& t = panel_.Text();
-  DECode();
-  const double now = now_();
   bool known = false;
   if (panel_.Seperate()) {
     if ((m.CurrentWord.size() > 2 && KnownWord(m, m.CurrentWord)) || m.CurrentWord == "A") {
@@ -315,7 +414,7 @@ void MorseDecoder::GapStep() {
   }
   const std::string& text = t.Text();
   const bool endsInBlank = !text.empty() && text.back() == ' ';
-  if (!((m.LastEdgeTime + panel_.WordGap() * 0.1 * m.DotEstimate <= now || known) && !endsInBlank)) return;
+  if (!((panel_.WordGap() * 0.1 * m.DotEstimate <= silence || known) && !endsInBlank)) return;
   t.Append(known ? "_" : " ", kGrey);
   if (panel_.Gather()) {
     CheckStuff();
@@ -400,6 +499,7 @@ void MorseDecoder::CheckStuff() {
 
 void MorseDecoder::SpeedStep(double g) {
   MorseState& m = m_;
+  if (m.SeedPending) SettleSeed();
   if (m.DashEstimate == 0) m.DashEstimate = 200;
   if (m.DashReference == 0) m.DashReference = 200;
   m.DashReference *= g;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/coloured_text.h"
@@ -36,6 +37,8 @@ struct MorseState {
   bool CharGapFlag = false;
   double LastEdgeTime = 0;   // ms
   double ToneStartTime = 0;  // ms
+  double EdgeBeforeTone = 0;   // LastEdgeTime and CharGapFlag as they were before the key-down
+  bool GapBeforeTone = false;
   double BandLow = 0, BandHigh = 0;
   double PeakLevel = 1000;
   bool PeakFound = false;
@@ -47,6 +50,10 @@ struct MorseState {
   double DashEstimate = 0, DotEstimate = 0, DashReference = 0, DotReference = 0;
   int16_t OutlierCount = 0;
   double MarkLength = 0;
+  // One mark cannot tell a dot from a dash: after a reset of the speed the marks wait here
+  // (silence before, mark length, in ms) until a long and a short one have been seen.
+  bool SeedPending = false;
+  std::vector<std::pair<double, double>> SeedMarks;
 
   // character and word state
   std::string ElementBuffer;
@@ -113,7 +120,7 @@ class PlainPanel : public DecoderPanel {
   std::string speed = "20";
   bool speedLocked = false;
   bool seperate = false, gather = true;
-  int wordGap = 30;
+  int wordGap = 50;
   ColouredText text;
 
   bool Transmitting() override { return transmitting; }
@@ -160,8 +167,14 @@ class MorseDecoder {
   void DetectTone(int32_t lastBin, SpectrumFrame& frame);
   // A mark ended (CharGapFlag clear) or a character gap (set).
   void DECode();
-  // The silence passed 0.6 dash: decode the waiting character, separate words.
+  // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
+  // The silence after which a character is over: 0.6 dash, or while the first marks wait
+  // to be told apart, four times the longest of them.
+  double CharGapLimit() const;
+  // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
+  // at least half a dot at the fastest speed shown.
+  double ShortestMark() const;
   void CheckStuff();
   // The speed arrows: factor 1.1 slower, 0.9 faster.
   void SpeedStep(double factor);
@@ -172,8 +185,14 @@ class MorseDecoder {
 
  private:
   double SpeedShown();
+  // No dash length estimated nor accepted since the speed was reset.
+  bool SpeedUnknown() const;
   void DecodeCharacter();
   void OutputWhole(const std::string& d);
+  // Word separation after a character gap of `silence` ms.
+  void Separate(double silence);
+  // Takes the speed from the waiting marks and decodes them.
+  void SettleSeed();
 
   MorseState& m_;
   DecoderPanel& panel_;

@@ -105,7 +105,7 @@ void SpecDisplay::Layout() {
   VScroll2.Move(60, 4455, 195, 3045);
   VScroll2.Min = 10;
   VScroll2.Max = 90;
-  VScroll2.Value = 30;
+  VScroll2.Value = 50;
   VScroll2.Visible = false;
   Label14.Caption = "S p a c e";  // one letter a line, up the side of the text box
   Label14.Move(60, 3440, 200, 1000);

@@ -24,8 +24,13 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   auto& w = Shown();
   M().FreqLock = true;
   M().AgcOn = true;
+  M().SeedPending = true;  // a mark of an earlier run waiting for its speed
+  M().SeedMarks = {{0.0, 500.0}};
   w.DCW.InputClick();
   EXPECT_EQ(w.DCW.Caption(), "Stop Decode");
+  EXPECT_FALSE(M().SeedPending);
+  EXPECT_TRUE(M().SeedMarks.empty());
+  EXPECT_EQ(w.VScroll2.Value(), 50) << "a word ends after 5 dots of silence, between 3 and 7";
   EXPECT_TRUE(M().DecoderOn);
   EXPECT_TRUE(M().AudioHold);
   EXPECT_TRUE(w.Timer2.Enabled());

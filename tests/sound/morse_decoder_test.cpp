@@ -39,15 +39,29 @@ class Model : public ::testing::Test {
   }
   // A mark of `ms` as the detector reports it: key-down now, key-up after ms.
   void Mark(double ms) {
+    m.EdgeBeforeTone = m.LastEdgeTime;
+    m.GapBeforeTone = m.CharGapFlag;
     m.LastEdgeTime = m.ToneStartTime = now;
     m.CharGapFlag = false;
     now += ms;
     d.DECode();
     m.LastEdgeTime = now;
   }
+  // Silence of `ms`, looked at every 5 ms as the detector does at each frame.
+  void Silence(double ms) {
+    for (double t = 0; t < ms; t += 5) {
+      now += 5;
+      if (m.LastEdgeTime + d.CharGapLimit() <= now) GapStep();
+    }
+  }
   void Gap() {
     m.CharGapFlag = true;
     d.DECode();
+  }
+  // The detector sets the flag before each gap step.
+  void GapStep() {
+    m.CharGapFlag = true;
+    d.GapStep();
   }
   // Decodes a pattern as one character.
   void Char(const std::string& pattern) {
@@ -60,7 +74,7 @@ class Model : public ::testing::Test {
     p.text.Append(piece, 0);
     m.CurrentWord = piece;
     now += 1000;
-    d.GapStep();
+    GapStep();
   }
 
   MorseState m;
@@ -109,7 +123,9 @@ TEST_F(Model, CharacterLookUp) {
     m.CurrentWord.clear();
     Char(c.elements);
     EXPECT_EQ(Text(), c.text) << c.elements;
-    if (!Text().empty()) EXPECT_EQ(p.text.ColourAt(Text().size() - 1), c.colour) << c.elements;
+    if (!Text().empty()) {
+      EXPECT_EQ(p.text.ColourAt(Text().size() - 1), c.colour) << c.elements;
+    }
     EXPECT_EQ(m.CurrentWord, c.word) << c.elements;
     EXPECT_EQ(m.ElementBuffer, "") << c.elements;
     EXPECT_FALSE(m.CharGapFlag);
@@ -169,14 +185,69 @@ TEST_F(Model, SpeedSettlesAfterTwoOddMarksInARow) {
   EXPECT_EQ(m.OutlierCount, 0);
 }
 
-TEST_F(Model, FirstMarkAfterAResetSeedsTheSpeedAndIsADash) {
+// One mark cannot tell a dot from a dash: after a reset the marks wait until a long and a
+// short one have come, or the silence after them lasts four times the longest.
+TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
+  struct Case {
+    std::vector<std::pair<double, double>> marks;  // silence before, mark (ms); 20 wpm
+    const char* text;                             // written once the silence after them is over
+    const char* speed;
+  } cases[] = {
+      {{{0, 60}, {60, 180}, {60, 180}, {60, 60}}, "P", "21"},  // a dot first: P, not T T N
+      {{{0, 180}, {60, 60}, {60, 180}, {60, 60}}, "C", "21"},
+      {{{0, 180}, {180, 60}}, "TE", "21"},                     // a character gap while waiting
+      {{{0, 60}, {180, 180}, {60, 60}}, "EN", "21"},
+      {{{0, 60}, {60, 60}, {60, 60}}, "S", "21"},   // evenly spaced equal marks: one character of dots
+      {{{0, 180}, {60, 180}}, "M", "21"},           // equal marks closer than their length: dashes
+      {{{0, 60}}, "T", "50"},                       // a lone mark stays a dash, as it seeded
+  };
+  for (const auto& c : cases) {
+    p.text.SetText("");
+    p.speed = "0";
+    m.DashEstimate = m.DashReference = m.DotEstimate = 0;
+    m.ResyncRequest = true;
+    m.ElementBuffer.clear();
+    m.CharGapFlag = true;
+    for (const auto& [silence, mark] : c.marks) {
+      now += silence;
+      Mark(mark);
+    }
+    Silence(1000);
+    EXPECT_EQ(Text(), std::string(c.text) + " ") << c.text;
+    EXPECT_EQ(p.speed, c.speed) << c.text;
+    EXPECT_FALSE(m.SeedPending);
+    EXPECT_FALSE(m.ResyncRequest);
+  }
+}
+
+TEST_F(Model, AfterASettledStartMarksAreTrackedAsBefore) {
   p.speed = "0";
   m.ResyncRequest = true;
   Mark(60);
+  EXPECT_TRUE(m.SeedPending);
+  EXPECT_EQ(m.ElementBuffer, "") << "the first mark waits";
+  EXPECT_EQ(p.speed, "50") << "it seeded the speed as a dash: 3800 / 60 = 63, at most 50";
+  now += 60;
+  Mark(180);
+  EXPECT_FALSE(m.SeedPending);
+  EXPECT_EQ(m.ElementBuffer, ".-");
+  EXPECT_EQ(m.DashEstimate, 180);
+  EXPECT_EQ(m.DotReference, 60);
+  now += 60;
+  Mark(60);
+  EXPECT_EQ(m.ElementBuffer, ".-.");
+  EXPECT_EQ(m.DashEstimate, 180);
+}
+
+TEST_F(Model, SyncWhileMarksWaitWritesThem) {
+  p.speed = "0";
+  m.ResyncRequest = true;
+  Mark(180);
+  d.ClearSpeed();
+  EXPECT_FALSE(m.SeedPending);
   EXPECT_EQ(m.ElementBuffer, "-");
-  EXPECT_EQ(m.DashEstimate, 60);
-  EXPECT_EQ(p.speed, "50") << "3800 / 60 = 63, at most 50";
-  EXPECT_FALSE(m.ResyncRequest);
+  EXPECT_EQ(p.speed, "0");
+  EXPECT_EQ(m.DashEstimate, 0);
 }
 
 TEST_F(Model, LockedSpeedNeverChanges) {
@@ -224,22 +295,23 @@ TEST_F(Model, SeperateSplitsAKnownTail) {
   m.CurrentWord = "ANDTHE";
   m.LastEdgeTime = now;  // the word gap has not passed yet
   m.DotEstimate = 60;
-  d.GapStep();
+  GapStep();
   EXPECT_EQ(Text(), "AND_THE");
   EXPECT_EQ(p.text.ColourAt(3), 0xC0C0C0);
   EXPECT_EQ(m.Fragment1, "AND");
   EXPECT_EQ(m.CurrentWord, "THE");
-  // with the word gap passed, the same step writes a blank: the known-word test came first
+  // with the word gap passed (5 dots), the same step writes a blank: the known-word test
+  // came first
   p.text.SetText("ANDTHE");
   m.CurrentWord = "ANDTHE";
-  now += 3 * 60;
-  d.GapStep();
+  now += 5 * 60;
+  GapStep();
   EXPECT_EQ(Text(), "AND_THE ");
   // a known word at a gap is separated at once with "_"
   p.text.SetText("X THE");
   m.CurrentWord = "THE";
   m.LastEdgeTime = now;
-  d.GapStep();
+  GapStep();
   EXPECT_EQ(Text(), "X THE_");
 }
 
@@ -297,7 +369,7 @@ TEST_F(Model, GatherDeletesOnlySeparatorsTheTextHolds) {
     p.text.SetText(c.text);
     m.CurrentWord = c.word;
     now += 1000;
-    d.GapStep();
+    GapStep();
     EXPECT_EQ(Text(), c.after) << c.text;
     EXPECT_EQ(m.Fragment1, std::string(c.f2) + c.f1 + c.word) << "the words are joined all the same";
   }
@@ -325,11 +397,11 @@ TEST_F(Model, WordSeparatorWaitsForTheGapAndIsWrittenOnce) {
   m.CurrentWord = "CQ";
   m.LastEdgeTime = now;
   now += 179;
-  d.GapStep();
+  GapStep();
   EXPECT_EQ(Text(), "CQ");
   now += 1;
-  d.GapStep();
-  d.GapStep();
+  GapStep();
+  GapStep();
   EXPECT_EQ(Text(), "CQ ");
   EXPECT_EQ(m.Fragment1, "CQ");
 }
@@ -380,7 +452,8 @@ TEST_F(Model, TraceTwoAndDifference) {
 }
 
 TEST_F(Model, KeyDownAndUpWithHysteresis) {
-  m.DotEstimate = 0;
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
   Level(4, 850);
   Frame();
   EXPECT_TRUE(m.ToneOn);
@@ -393,19 +466,70 @@ TEST_F(Model, KeyDownAndUpWithHysteresis) {
   Frame(1);
   EXPECT_FALSE(m.ToneOn);
   EXPECT_EQ(m.ToneStrength, 1);
-  EXPECT_EQ(m.ElementBuffer.size(), 1u);
+  EXPECT_EQ(m.ElementBuffer, ".");
 }
 
-TEST_F(Model, ShortestMarkIsAFifthOfADot) {
-  m.DotEstimate = 100;
-  m.DashEstimate = 300;
+// A mark that ends within a fifth of a dot is a click: no element, and the silence before
+// it goes on. While another in-band bin still holds the tone, the key stays down.
+TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
+  m.DashEstimate = m.DashReference = 300;
+  m.DotEstimate = m.DotReference = 100;
+  m.LastEdgeTime = now - 50;
+  m.CharGapFlag = true;
   Level(4, 700);
   Frame();
+  EXPECT_TRUE(m.ToneOn);
   Quiet();
   Frame(19);
-  EXPECT_TRUE(m.ToneOn) << "within a fifth of a dot";
-  Frame(2);
   EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ElementBuffer, "");
+  EXPECT_EQ(m.LastEdgeTime, now - 19 - 50);
+  EXPECT_TRUE(m.CharGapFlag);
+  Level(4, 700);
+  Frame(10);
+  Quiet();
+  Frame(21);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ElementBuffer, ".");
+  EXPECT_EQ(m.LastEdgeTime, now);
+  // bins 4 (750 Hz) and 5 (937.5 Hz) in band
+  m.FreqLock = true;
+  p.fmin = 562.5;
+  p.fmax = 1125;
+  Level(4, 700);
+  Level(5, 700);
+  Frame(10);
+  Level(4, 1000);
+  Frame(10);
+  EXPECT_TRUE(m.ToneOn) << "bin 5 holds the tone";
+  Quiet();
+  Frame(15);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ElementBuffer, "..");
+}
+
+// With two bins in the band, one losing the tone while the other holds it does not end the
+// mark: the key goes up when neither holds it.
+TEST_F(Model, KeyGoesUpWhenNoBinOfTheBandHoldsTheTone) {
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
+  m.FreqLock = true;
+  p.fmin = 562.5;
+  p.fmax = 1125;  // centre 843.75: bins 4 (750 Hz) and 5 (937.5 Hz)
+  Level(4, 700);
+  Level(5, 700);
+  Frame();
+  Level(4, 1000);
+  Frame(90);
+  EXPECT_TRUE(m.ToneOn);
+  Level(4, 700);
+  Level(5, 1000);
+  Frame(45);
+  EXPECT_TRUE(m.ToneOn);
+  Quiet();
+  Frame(45);
+  EXPECT_FALSE(m.ToneOn);
+  EXPECT_EQ(m.ElementBuffer, "-") << "one mark of 180 ms";
 }
 
 TEST_F(Model, ListeningBandIsStrict) {
@@ -450,6 +574,18 @@ TEST_F(Model, AutomaticThreshold) {
   Level(2, 900);  // out of band
   Frame();
   EXPECT_EQ(p.thresh, 880);
+  // at 975 the key-up level (3 % weaker) would lie below the bottom of the screen and a tone
+  // could never end: 970 at most
+  m.DashEstimate = m.DashReference = 180;
+  m.DotEstimate = m.DotReference = 60;
+  Quiet();
+  Level(4, 945);
+  Frame(100);
+  EXPECT_EQ(p.thresh, 970);
+  EXPECT_TRUE(m.ToneOn);
+  Quiet();
+  Frame(60);
+  EXPECT_FALSE(m.ToneOn) << "the bottom of the screen ends the tone";
 }
 
 TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
@@ -476,14 +612,16 @@ TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
   Frame(100);
   EXPECT_EQ(p.centre, 1000);
   EXPECT_FALSE(p.speedLocked) << "the speed is unlocked";
-  EXPECT_EQ(m.ElementBuffer, ".-") << "the mark that ends there seeds the speed as a dash";
+  EXPECT_EQ(m.ElementBuffer, ".");
+  EXPECT_TRUE(m.SeedPending) << "the mark that ends there seeds the speed and waits";
+  EXPECT_EQ(m.SeedMarks.size(), 1u);
 }
 
 TEST_F(Model, BinLockKeepsToTheFirstBin) {
   m.BinLock = true;
   m.FreqLock = true;
-  p.fmin = 550;
-  p.fmax = 1200;  // centre 925: bins 4 (750) and 5 (937.5) are both in band
+  p.fmin = 562.5;
+  p.fmax = 1125;  // centre 843.75: bins 4 (750) and 5 (937.5) are both in band
   Level(5, 700);
   Frame();
   EXPECT_EQ(m.LockedBin, 5);
