@@ -81,8 +81,12 @@ class Engine : public EngineState {
   // Nothing before the main window has started or while no rig port is selected.
   void SendFreq(std::string& freq);
   void SendFreq(std::string&& freq) { SendFreq(freq); }
-  // The bytes SendFreq writes for the current definition and display ("" when none).
+  // The bytes SendFreq writes for the current definition and display ("" when none, and
+  // for every frequency ValidFrequency refuses).
   std::string BuildFreqCommand(const std::string& freq);
+  // A frequency (kHz) the band logic knows: from 30 kHz to below 10 GHz.
+  static bool ValidFrequency(double kHz) { return kHz >= kLowestKHz && kHz < kHighestKHz; }
+  static constexpr double kLowestKHz = 30, kHighestKHz = 10000000;
   // The "PEGASUS" rig: writes its initialisation and receive command for the frequency
   // text (kHz) to the open rig port and returns its transmit command ("" when the
   // frequency cannot be expressed).

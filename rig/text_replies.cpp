@@ -1,6 +1,7 @@
 // Text replies of the Kenwood family and the FT-DX models ("IF", "FA", "FB") and the
 // Kenwood meter, power and level replies ("BG", "SM", level queries, "RM"), read out of
 // RcvBuffer in a fixed order; each step works on the buffer as the steps before left it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,7 +49,8 @@ bool Engine::ModeDigit(char digit) {
 }
 
 void Engine::Needle(int reading) {
-  if (reading > 200) reading = 200;
+  // the needle stays on its scale: a signed or garbled reading rests at 0
+  reading = std::clamp(reading, 0, 200);
   F().Gauge1.Value = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
 }
 

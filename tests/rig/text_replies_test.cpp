@@ -171,6 +171,10 @@ TEST_F(TextReplies, MeterReplies) {
       {"TS-2000", "ALC", "RM3015;", 171, false, ""},
       {"TS-2000", "SWR", "RM1002;", 75, false, ""},
       {"TS-2000", "ALC", "SMxyz;", 61, false, ""},       // not a number: the reply's position, 1
+      // the needle keeps to its scale: a signed reading rests at the bottom
+      {"TS-2000", "ALC", "SM0-25;", 60, false, ""},
+      {"FT-DX5000", "ALC", "SM0-99;", 60, false, ""},
+      {"TS-2000", "ALC", "RM3-99;", 60, false, ""},
   };
   for (const Case& c : cases) {
     TextRig(c.name, "KENWOOD");
