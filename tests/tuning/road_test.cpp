@@ -118,7 +118,7 @@ TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
   Clear();
   for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
   EXPECT_EQ(f->FreqDisp.Text(), "7050");
-  EXPECT_EQ(Sends(), 4) << "7, 70, 705 and 7050";
+  EXPECT_EQ(Sends(), 3) << "70, 705 and 7050; 7 kHz lies below every band the program knows";
   EXPECT_EQ(Sent().substr(Sent().size() - 13), "F00007050000;");
   Clear();
   f->Command38.SetFocus();
