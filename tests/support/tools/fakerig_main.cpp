@@ -1,8 +1,10 @@
 // torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH] [--civ-address HEX]
-//                [--civ-echo] [--verbose]
-// Makes a pseudo-terminal, prints its path on the first line and answers like a simple rig
-// of the family until interrupted. Point the program's port at it with a comports.ini line
-// such as "COM3=/dev/pts/7" (or the --link path).
+//                [--no-civ-echo] [--off] [--echo-sets] [--ack-sets] [--verbose]
+// Makes a pseudo-terminal, prints its path on the first line and answers as the shipped
+// model of the family does (TS-2000, FT DX 5000, IC-7300 on an echoing CI-V bus, FT-817,
+// TT-538) until interrupted. Point the program's port at it with a comports.ini line such
+// as "COM3=/dev/pts/7" (or the --link path). --off starts it switched off; --echo-sets and
+// --ack-sets make it answer set commands, as some rigs do.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +31,8 @@ void OnSignal(int) {
 int Usage() {
   std::fprintf(stderr,
                "usage: torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH]\n"
-               "                      [--civ-address HEX] [--civ-echo] [--verbose]\n");
+               "                      [--civ-address HEX] [--no-civ-echo] [--off] [--echo-sets]\n"
+               "                      [--ack-sets] [--verbose]\n");
   return 2;
 }
 
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::optional<fakerig::Family> family;
   std::string link;
-  bool verbose = false, echo = false;
+  bool verbose = false, echo = true;
   auto state = std::make_shared<fakerig::RigState>();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -73,6 +76,14 @@ int main(int argc, char** argv) {
       state->civAddress = static_cast<int>(v);
     } else if (a == "--civ-echo") {
       echo = true;
+    } else if (a == "--no-civ-echo") {
+      echo = false;
+    } else if (a == "--off") {
+      state->power = false;
+    } else if (a == "--echo-sets") {
+      state->odd.echoSets = true;
+    } else if (a == "--ack-sets") {
+      state->odd.ackSets = true;
     } else if (a == "--verbose" || a == "-v") {
       verbose = true;
     } else {
