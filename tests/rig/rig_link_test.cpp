@@ -268,7 +268,7 @@ TEST_F(RigLink, ARigThatNeverAnswers) {
   Connect("TS-2000", Family::Kenwood);
   f->SendData("XGETFREQ");
   Run(1.0);
-  EXPECT_EQ(rig->received(), "FA;");
+  EXPECT_EQ(rig->received(), "PS;FA;");
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
   const double start = clk::Monotonic();
   f->GetData();
