@@ -71,7 +71,7 @@ class Engine : public EngineState {
   // already running. The argument is not used.
   void GetData(std::string_view unused = {});
   // The part of GetData after the reading: echo, buffer, parsing by rig family and the
-  // trimming of RcvBuffer, for bytes already read.
+  // trimming of RcvBuffer, for bytes already read. Text replies are parsed one at a time.
   void TakeReply(std::string_view input);
 
   // ---- set-frequency command
@@ -123,6 +123,8 @@ class Engine : public EngineState {
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
 
+  // The family dispatch and the tail, on RcvBuffer as it stands.
+  void ParseBuffer();
   // The stages of the reply parser.
   bool CivReplies();         // every whole CI-V frame; true when the last one was recognised
   bool CivReply();           // the first CI-V frame of RcvBuffer; true when recognised

@@ -28,6 +28,9 @@ struct EngineState {
   std::string PendingSliderId;    // slider whose value the awaited reply carries
 
   bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
+  // The frequency (kHz) the rig last reported, until the next set-frequency command goes
+  // out: a frequency that came from the rig is not sent back to it. Below 0: none.
+  double RigReportedKHz = -1;
   std::string HexPair;            // two-digit form of the byte last converted
   // the bytes of the last GetByteArrayFromDec: [4] most significant .. [1] least; [0] unused
   std::array<std::string, 5> FreqBytes{};

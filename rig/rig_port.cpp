@@ -9,6 +9,7 @@ namespace rig {
 
 void Engine::WireRigPort() {
   comm::CommPort& port = F().MSComm1;
+  port.Pacing(true);  // set-frequency commands wait for the line (OutputLatest)
   port.OnComm.set([this] { MSComm1_OnComm(); });
   port.OnLost.set([this] { MSComm1_OnLost(); });
   // the level bars send their values through the command engine

@@ -158,18 +158,32 @@ void Engine::SendFreq(std::string& freq) {
 
   // the "PEGASUS" rig is tuned by factors of its own, not by a template
   const bool pegasus = vb::UCase(f.Caption()) == "PEGASUS";
-  const std::string out = !pegasus                                  ? BuildFreqCommand(freq)
-                          : ValidFrequency(vb::Val(SetFreqText(freq))) ? PegasusCommand(SetFreqText(freq))
-                                                                       : std::string();
-  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
+  const bool vfoB = f.VfoBCopyFlag || f.VfoBSplitFlag;
+  const double khz = vb::Val(SetFreqText(freq));
+  const std::string out = !pegasus ? BuildFreqCommand(freq) : ValidFrequency(khz) ? PegasusCommand(SetFreqText(freq))
+                                                                                  : std::string();
+  auto echo = [out] {
+    if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
+  };
   // the rig's own reports of the new frequency are dropped until the clock has counted down
   if (f.CandyButton1(13).ColorButtonUp() == f.LitColor) {
     f.DropRepliesCount = 2;
     f.DropRepliesFlag = true;
   }
+  // The command goes to the rig unless the rig itself reported this frequency last (a
+  // frequency from the rig never goes back to it). It waits for the line: a newer command
+  // for the same VFO that comes before the line is free takes its place, so holding an
+  // arrow never sends more than the line carries, and the last frequency always goes out.
   comm::CommPort& port = f.MSComm1;
-  if (!out.empty() && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) port.Output(out);
-  if (Contains(vb::UCase(f.RigName), "FT-DX") && (Left(out, 2) == "FA" || Left(out, 2) == "FB"))
+  const bool fromRig = !vfoB && khz == RigReportedKHz;
+  if (!out.empty() && !fromRig && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) {
+    RigReportedKHz = -1;
+    const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
+    port.OutputLatest(b ? "SendFreq B" : "SendFreq A", out, echo);
+  } else if (!fromRig) {
+    echo();
+  }
+  if (Contains(vb::UCase(f.RigName), "FT-DX") && (Left(out, 2) == "FA" || Left(out, 2) == "FB") && !fromRig)
     f.ReplyMuteTicks = 40;
 
   std::string kind = "FA";

@@ -69,6 +69,7 @@ void Engine::TenTecReplies() {
   const std::string modeCode = Tail(d.ReadMode, 4, 2).value_or("");
   const std::string meterCode = Tail(d.GetSMeter, 4, 2).value_or("");
 
+  if (!d.SendAsHex) return;               // the replies are read as hexadecimal text only
   if (b.size() % 2 != 0) b.erase(0, 1);  // back onto byte boundaries after a trimmed buffer
   while (Bytes(b) >= 2) {
     const std::string code = ByteAt(b, 0);

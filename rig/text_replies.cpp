@@ -112,8 +112,8 @@ void Engine::TextReplies() {
       if (!c.empty()) ModeDigit(c[0]);
       // the frequency in Hz at 6..13; a field that is not all digits is not shown
       if (f.Shape29.Visible() && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
-        // no lock: the display's change handling takes it like an operator's change
-        f.FreqDisp.Text = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
+        // shown under the echo lock: a frequency from the rig never goes back to it
+        ShowRigFrequency(Mid(b, 6, 5) + "." + Mid(b, 11, 2));
       }
       if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
       return;
@@ -152,14 +152,13 @@ void Engine::VfoReply(char vfo) {
   else if (!InFtdxList(name)) text = Left(digits, 6) + "." + Mid(digits, 7);
   else text = Left(digits, 5) + "." + Mid(digits, 6, 2);
 
-  f.FreqEchoLock = true;
   // a reply cut short (its ";" among the digits) or garbled is not shown
   if (!Contains(text, ";") && vb::Len(digits) == n && AllDigits(digits)) {
-    f.FreqDisp.Text = vb::CStr(vb::Val(text));
-    if (vfo == 'B') f.MemEnabled.Text = f.FreqDisp.Text();
+    const std::string shown = vb::CStr(vb::Val(text));
+    ShowRigFrequency(shown);
+    if (vfo == 'B') f.MemEnabled.Text = shown;
   }
   ReplySpec.Kind.clear();
-  f.FreqEchoLock = false;
 
   if (long long q = InStr(b, tag); q > 0) {
     b.replace(static_cast<size_t>(q - 1), 2, "00");
@@ -181,8 +180,8 @@ void Engine::KenwoodIf() {
     if (hz.size() == 11 && AllDigits(hz)) {
       std::string khz = hz.substr(0, 8);
       while (khz.size() > 5 && khz[0] == '0') khz.erase(0, 1);
-      // no lock: the display's change handling takes it like an operator's change
-      f.FreqDisp.Text = khz + "." + hz.substr(8, 2);
+      // shown under the echo lock: a frequency from the rig never goes back to it
+      ShowRigFrequency(khz + "." + hz.substr(8, 2));
     }
   }
   if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
@@ -233,7 +232,9 @@ void Engine::KenwoodBlock() {
     int reading = static_cast<int>(p);
     const long long q = InStr(p, b, ";");
     if (at(p + 2) != ";" && at(p + 3) != ";" && q != 0) {
-      const std::string text = Mid(b, p + 3, 3);
+      // the three characters in front of the ";": the reading of a four-digit reply
+      // ("SM0015;", "SM0123;") and of the TS-2000's five digits ("SM00015;") alike
+      const std::string text = q - p >= 6 ? Mid(b, q - 3, 3) : Mid(b, p + 3, 3);
       const std::string first = Left(text, 1);
       if (first != ";" && first != "S") read(text, reading);
       Needle(reading);

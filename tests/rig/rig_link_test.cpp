@@ -59,8 +59,9 @@ TEST_F(RigLink, KenwoodStatusReplyReachesTheWindow) {
   EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT lamp";
   EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT lamp";
   EXPECT_EQ(f->Text4.Text(), "-0010");
-  // the status frequency is taken like an operator's change, so it goes back to the rig
-  EXPECT_EQ(rig->received(), "FA00014250000;");
+  // a frequency from the rig never goes back to it; the band follows it
+  EXPECT_EQ(rig->received(), "");
+  EXPECT_EQ(f->BandCode, 20);
   ExpectMonitorMatchesTheLine();
 }
 
@@ -94,15 +95,11 @@ TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
   EXPECT_FALSE(f->Shape33.Visible());
   EXPECT_FALSE(f->Shape34.Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
-  EXPECT_EQ(rig->received(), "FA14250000;");
+  EXPECT_EQ(rig->received(), "") << "a frequency from the rig never goes back to it";
   ExpectMonitorMatchesTheLine();
 
-  // the set-frequency command muted the replies for 40 ticks of the fast timer
-  EXPECT_EQ(f->ReplyMuteTicks, 40);
-  rig->send("FA07050000;");
-  Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
-  f->ReplyMuteTicks = 0;
+  // nothing was sent, so nothing mutes the rig's next reply
+  EXPECT_EQ(f->ReplyMuteTicks, 0);
   rig->send("FA07050000;");
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "7050");
@@ -113,7 +110,10 @@ TEST_F(RigLink, HundredsOfMegahertzKeepAllDigits) {
   rig->send("IF00144200000     +000000000020000000;");
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "144200.00");
-  EXPECT_EQ(rig->received(), "FA00144200000;") << "the rig is not sent to 44.2 MHz";
+  EXPECT_EQ(rig->received(), "") << "nothing goes back to the rig";
+  f->FreqDisp.Text = "144200.5";
+  Run(0.2);
+  EXPECT_EQ(rig->received(), "FA00144200500;") << "the rig is not sent to 44.2 MHz";
   rig->send("FB00432100000;");
   Run(0.2);
   EXPECT_EQ(f->MemEnabled.Text(), "432100");
@@ -241,8 +241,7 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
       {"long run without an end, then a reply", Reply(std::string(600, 'A')).then(0.2, "FA00014070000;"), "14070", 0,
        ""},
       {"over-long frequency reply", Reply("FA00014070000123456789;"), "14070", 0, ""},
-      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0,
-       "FA00014250000;"},
+      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0, ""},
       {"NUL and FF around a reply", Reply(std::string("\0\xFF", 2) + "FA00014070000;" + std::string("\xFF\0", 2)),
        "14070", 2, ""},
       {"FF among the digits", Reply("FA000140\xFF""0000;"), "14000.00", 0, ""},

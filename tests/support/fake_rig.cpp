@@ -364,6 +364,12 @@ long long FromBigEndian(std::string_view b) {
 
 std::optional<Reply> None() { return Reply{}; }  // understood, nothing to say
 
+// A request the model does not understand: kept in the state, answered as the model does.
+std::optional<Reply> NotUnderstood(RigState& s, const std::string& q, std::optional<Reply> answer) {
+  s.notUnderstood.push_back(q);
+  return answer;
+}
+
 // ---- Kenwood TS-2000 and Yaesu FT DX 5000: text commands ending in ";"
 
 // A setting of a text rig: its command letters, the characters of the parameter that name
@@ -406,18 +412,18 @@ std::optional<Reply> TextSettingRequest(RigState& s, const TextSetting (&table)[
   const TextSetting* t = FindSetting(table, std::string_view(q).substr(0, 2));
   if (!t) return std::nullopt;
   const std::string param = q.substr(2, q.size() - 3);
-  if (param.size() < t->keyChars) return Reply("?;");
+  if (param.size() < t->keyChars) return NotUnderstood(s, q, Reply("?;"));
   const std::string key = t->cmd + param.substr(0, t->keyChars), value = param.substr(t->keyChars);
   auto& stored = s.settings[key];
   if (stored.empty()) stored = t->start;
   if (value.empty()) return Reply(key + stored + ";");
-  if (value.size() != t->width) return Reply("?;");
+  if (value.size() != t->width) return NotUnderstood(s, q, Reply("?;"));
   stored = value;
   return None();
 }
 
 std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
-  if (q.size() < 3 || q.back() != ';') return Reply("?;");
+  if (q.size() < 3 || q.back() != ';') return NotUnderstood(s, q, Reply("?;"));
   // switched off, the rig hears only its power command
   if (q == "PS;") return Reply(s.power ? "PS1;" : "PS0;");
   if (q == "PS0;" || q == "PS1;") {
@@ -427,8 +433,8 @@ std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
   if (!s.power) return None();
   const int mode = s.mode < 0 ? 2 : s.mode;
   auto setting = [&](const char* key) {
-    std::string& v = s.settings[key];
-    return v.empty() ? std::string("0") : v.substr(0, 1);
+    const auto v = s.settings.find(key);
+    return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
   };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 11) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 11) + ";");
@@ -457,12 +463,13 @@ std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
   }
   if (q == "RM;") return Reply("RM" + (s.settings["RM"].empty() ? std::string("1") : s.settings["RM"]) + "0000;");
   if (q == "RD;" || q == "RU;" || q == "BU;" || q == "BD;") return None();
-  return TextSettingRequest(s, kTs2000, q).value_or(Reply("?;"));
+  if (auto r = TextSettingRequest(s, kTs2000, q)) return r;
+  return NotUnderstood(s, q, Reply("?;"));
 }
 
 std::optional<Reply> FtDx5000(RigState& s, const std::string& q) {
   static const char codes[] = "0123456789ABCD";
-  if (q.size() < 3 || q.back() != ';') return Reply("?;");
+  if (q.size() < 3 || q.back() != ';') return NotUnderstood(s, q, Reply("?;"));
   if (q == "PS;") return Reply(s.power ? "PS1;" : "PS0;");
   if (q == "PS0;" || q == "PS1;") {
     s.power = q[2] == '1';
@@ -472,8 +479,8 @@ std::optional<Reply> FtDx5000(RigState& s, const std::string& q) {
   const int mode = s.mode < 1 || s.mode > 13 ? 2 : s.mode;
   const std::string m(1, codes[mode]);
   auto setting = [&](const char* key) {
-    std::string& v = s.settings[key];
-    return v.empty() ? std::string("0") : v.substr(0, 1);
+    const auto v = s.settings.find(key);
+    return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
   };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 8) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 8) + ";");
@@ -495,7 +502,8 @@ std::optional<Reply> FtDx5000(RigState& s, const std::string& q) {
   if (q.size() == 4 && StartsWith(q, "RM") && q[2] >= '1' && q[2] <= '6') return Reply(q.substr(0, 3) + "000;");
   if (q == "AB;" || q == "BU0;" || q == "BD0;") return None();
   if ((StartsWith(q, "RD") || StartsWith(q, "RU")) && q.size() == 7 && AllDigits(q.substr(2, 4))) return None();
-  return TextSettingRequest(s, kFtDx5000, q).value_or(Reply("?;"));
+  if (auto r = TextSettingRequest(s, kFtDx5000, q)) return r;
+  return NotUnderstood(s, q, Reply("?;"));
 }
 
 // ---- Icom IC-7300: CI-V frames
@@ -506,11 +514,11 @@ std::optional<Reply> Ic7300(RigState& s, const std::string& q) {
   const char to = q[2], from = q[3], cmd = q[4];
   if (to != addr && to != '\0') return None();  // for another station on the bus
   const std::string data = q.substr(5, q.size() - 6);
-  auto frame = [&](char c, const std::string& payload) {
+  auto frame = [&](char c, const std::string& payload) -> std::optional<Reply> {
     return Reply(std::string("\xFE\xFE") + from + addr + c + payload + "\xFD");
   };
-  auto ok = [&] { return Reply(std::string("\xFE\xFE") + from + addr + "\xFB\xFD"); };
-  auto ng = [&] { return Reply(std::string("\xFE\xFE") + from + addr + "\xFA\xFD"); };
+  auto ok = [&]() -> std::optional<Reply> { return Reply(std::string("\xFE\xFE") + from + addr + "\xFB\xFD"); };
+  auto ng = [&] { return NotUnderstood(s, q, Reply(std::string("\xFE\xFE") + from + addr + "\xFA\xFD")); };
   if (cmd == 0x18 && data.size() == 1) {  // power off / on
     s.power = data[0] == 1;
     return ok();
@@ -541,9 +549,9 @@ std::optional<Reply> Ic7300(RigState& s, const std::string& q) {
       s.mode = static_cast<unsigned char>(data[0]);
       return ok();
     case 0x07:  // VFO A, VFO B, A=B, exchange
-      if (data == "\x00" || data == "\x01" || data == "\xA0" || data == "\xB0") return ok();
+      if (data.size() == 1 && (data[0] == 0 || data[0] == 1 || data == "\xA0" || data == "\xB0")) return ok();
       return ng();
-    case 0x0F: return data.empty() || data == "\x00" || data == "\x01" ? setting(0, 1, std::string(1, '\0')) : ng();
+    case 0x0F: return data.size() <= 1 ? setting(0, 1, std::string(1, '\0')) : ng();
     case 0x11: return data.size() <= 1 ? setting(0, 1, std::string(1, '\0')) : ng();
     case 0x14: return setting(1, 2, Bcd(128, 2, false));  // levels, two BCD bytes
     case 0x15:
@@ -588,7 +596,7 @@ std::optional<Reply> Ft817(RigState& s, const std::string& q) {
     case 0x09: case 0x81: case 0x0A: case 0x0B: case 0x0C: break;  // repeater, VFO A/B, tones
     case 0xE7: return Reply(std::string(1, static_cast<char>(s.sUnits & 0x0F)));
     case 0xF7: return Reply(std::string(1, s.transmitting ? '\0' : static_cast<char>(0x80)));
-    default: return None();  // an unknown command byte is ignored
+    default: return NotUnderstood(s, q, None());  // an unknown command byte is ignored
   }
   return s.odd.ackSets ? Reply(std::string(1, '\0')) : None();
 }
@@ -631,7 +639,7 @@ std::optional<Reply> Tt538(RigState& s, const std::string& q) {
     const auto v = s.settings.find("*" + q.substr(1, 1));
     if (v != s.settings.end()) return Reply(q.substr(1, 1) + v->second + "\r");
   }
-  return None();
+  return NotUnderstood(s, q, None());
 }
 
 }  // namespace

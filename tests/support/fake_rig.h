@@ -136,6 +136,7 @@ struct RigState {
   // the command and sub command in hexadecimal), "LOCK" -> "1" (FT-817), "*J" -> "1"
   // (Ten-Tec). A setting is here once it has been read or set.
   std::map<std::string, std::string> settings;
+  std::vector<std::string> notUnderstood;  // requests the model does not know, in order
   // Behaviour the real models do not show, asked for by a test.
   struct Odd {
     bool echoSets = false;  // a set command is answered with the command itself

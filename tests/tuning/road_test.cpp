@@ -39,13 +39,27 @@ TEST_F(Road, BandDetectionByTheRangesOfTheRoad) {
   }
 }
 
-TEST_F(Road, LockedWritesChangeNothingElse) {
+// A frequency shown under the echo lock (read from the rig) is never sent, but the band,
+// its edges, lamps, ruler and slider follow it; the dial box and VFO B's copy stay.
+TEST_F(Road, LockedWritesOnlyMoveTheBand) {
   f->Shape30.Visible = true;
   f->Shape29.Visible = false;
+  const std::string dial = f->VFO.Text();
   Display("7050");
-  EXPECT_EQ(f->BandCode, 20);
-  EXPECT_EQ(f->HScroll1.Value(), 14000);
+  EXPECT_EQ(f->BandCode, 40);
+  EXPECT_EQ(f->BandLow, 7000);
+  EXPECT_EQ(f->BandHigh, 7300);
+  EXPECT_EQ(f->FromF.Caption(), " 7000");
+  EXPECT_EQ(f->HScroll1.Value(), 7050);
+  EXPECT_EQ(f->Command10.ColorButtonUp(), f->LitColor) << "the 40 m lamp";
+  EXPECT_TRUE(f->Label6(300).Visible()) << "the 40 m ruler has 300 ticks";
+  EXPECT_FALSE(f->Label6(301).Visible());
+  EXPECT_EQ(f->VFO.Text(), dial);
   EXPECT_EQ(f->MemEnabled.Text(), "");
+  EXPECT_EQ(Sent(), "");
+  // beyond every band: the band shown stays
+  Display("15000");
+  EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(Sent(), "");
 }
 
