@@ -52,9 +52,12 @@ class Engine : public EngineState {
   // Receive event of the rig port: reads the reply, or throws the input away while
   // DropRepliesFlag is set.
   void MSComm1_OnComm();
-  // The rig port went away under the program (cable pulled, device gone): the operator is
-  // told in the message area.
+  // The rig port went away under the program (cable pulled, device gone): the power and
+  // polling lamps go out and the message area says so until the port is open again.
   void MSComm1_OnLost();
+  // Puts a notice about the rig port into the message area (the full reason in its tool
+  // tip) and keeps it there; an empty notice ends it.
+  void ShowRigPortNotice(const std::string& notice, const std::string& detail);
   // Fits the slider panel to the rig definition (ranges, enabled controls, the "A Info"
   // lamp) and asks the rig for the value of each slider it has a query for, one query at a
   // time, each waiting up to kSliderQueryWait seconds for its reply while other events run.

@@ -47,6 +47,9 @@ struct EngineState {
   std::array<bool, 9> UserToggleOn{};
 
   std::string ManualCommand;  // typed in the serial monitor, sent as "ManString"
+  // Why the rig port is not there ("Rig port lost: COM3"): shown in the message area, which
+  // the band plan leaves alone meanwhile, until the port opens again. Empty: nothing.
+  std::string RigPortNotice;
   std::string MessageText;    // error text of the last failed conversion
 
   double ToneScale = 1000;  // full scale of the side-tone value

@@ -190,7 +190,11 @@ void Tuning::SetPriv(std::string_view) {
   ui::Shape* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
   for (ui::Shape* s : indicators) s->Visible = false;
   if (f.ActiveScreenColor == 0) return;  // panel switched off
-  f.MsgArea.Text = "";
+  // a notice about the rig port stays in the message area until the port is back
+  auto plan = [&f](const char* text) {
+    if (f.RigPortNotice.empty()) f.MsgArea.Text = text;
+  };
+  plan("");
   if (!me) return;
 
   // band buttons 1..14 by slot number
@@ -216,7 +220,7 @@ void Tuning::SetPriv(std::string_view) {
 
   for (const Service& s : kServices) {
     if (!s.range.has(freq)) continue;
-    f.MsgArea.Text = s.text;
+    plan(s.text);
     if (!me) return;
     if (s.ends) return cleanUp();
     break;
@@ -229,7 +233,7 @@ void Tuning::SetPriv(std::string_view) {
       if (i.range.has(freq)) show |= i.classes;
     for (const Text& t : b.texts)
       if (t.range.has(freq)) {
-        f.MsgArea.Text = t.text;
+        plan(t.text);
         if (!me) return;
       }
   }

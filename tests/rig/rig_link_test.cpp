@@ -296,11 +296,21 @@ TEST_F(RigLink, ARigThatNeverStopsIsReadForABoundedTime) {
 
 TEST_F(RigLink, TheLineGoingAwayMidReply) {
   Connect("TS-2000", Family::Kenwood);
+  f->Shape2.Visible = true;  // the station was on and polled
+  f->PollOn.Visible = true;
+  f->Polling.ColorButtonUp = f->LitColor;
   rig->send(Reply("IF0001425").thenClose(0.01));
   Run(0.5);
   EXPECT_FALSE(f->MSComm1.PortOpen());
-  EXPECT_NE(f->MsgArea.Text().find("Rig port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1") << "the whole notice fits its box";
+  EXPECT_NE(f->MsgArea.ToolTipText().find(pty.slavePath()), std::string::npos) << "the full reason in its tip";
+  EXPECT_FALSE(f->Shape2.Visible()) << "the power lamp goes out";
+  EXPECT_FALSE(f->PollOn.Visible()) << "so does the polling lamp";
+  EXPECT_FALSE(Lit(f->Polling));
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  // the band plan does not write over the notice
+  f->FreqDisp.Text = "14025";
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1");
   // the program goes on without the rig
   f->SendData("XGETFREQ");
   f->FreqDisp.InputText("14070.5", 0);
@@ -308,6 +318,22 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   Run(0.1);
   EXPECT_FALSE(f->GetDataBusy);
   EXPECT_EQ(dialogs.shown.size(), 0u);
+
+  // opening it again says why it cannot
+  WriteComportsIni(1, (folder.path() / "no-such-tty").string());
+  f->InitComm();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].prompt, "Cannot open the rig port COM1 (" + (folder.path() / "no-such-tty").string() +
+                                         "): no such device");
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 not found");
+  // and once the port is back the notice goes and the band plan shows again
+  PtyPair again;
+  WriteComportsIni(1, again.slavePath());
+  f->InitComm();
+  EXPECT_TRUE(f->MSComm1.PortOpen());
+  f->SetPriv("");
+  EXPECT_EQ(f->MsgArea.Text().find("Rig port"), std::string::npos) << f->MsgArea.Text();
+  f->MSComm1.PortOpen(false);
 }
 
 // ---- opening the rig port ------------------------------------------------------------------
@@ -350,14 +376,16 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   EXPECT_TRUE(f->MSComm1.PortOpen());
   EXPECT_EQ(f->MSComm1.CommPortNumber(), 2);
 
-  // a port in use elsewhere stays closed, without a message
+  // a port in use elsewhere stays closed, and the operator is told why
   comm::CommPort other;
   other.CommPortNumber(1);
   ASSERT_TRUE(other.PortOpen(true));
   f->Rport.Text = "1";
   f->InitComm();
   EXPECT_FALSE(f->MSComm1.PortOpen());
-  EXPECT_EQ(dialogs.shown.size(), 0u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_NE(dialogs.shown[0].prompt.find("port is busy"), std::string::npos) << dialogs.shown[0].prompt;
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 in use");
 }
 
 TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {
