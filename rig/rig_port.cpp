@@ -4,7 +4,6 @@
 #include "main/rig_form.h"
 #include "panel/level_bars.h"
 #include "platform/basic/vb.h"
-#include "platform/ui/dialogs.h"
 
 namespace rig {
 
@@ -42,7 +41,8 @@ void Engine::InitComm(std::string_view) {
   port.DTREnable(dtr);
 
   if (!port.PortOpen(true)) {
-    // the operator is told why: in the message area until the port opens, and at once
+    // the operator is told why, in the message area until the port opens (the full reason
+    // in its tool tip)
     const std::string number = "COM" + std::to_string(port.CommPortNumber());
     static const std::pair<comm::OpenError, const char*> shortly[] = {
         {comm::OpenError::NoSuchDevice, "not found"}, {comm::OpenError::Busy, "in use"},
@@ -51,10 +51,9 @@ void Engine::InitComm(std::string_view) {
     std::string why = "cannot open";
     for (const auto& [e, text] : shortly)
       if (port.LastOpenError() == e) why = text;
-    ShowRigPortNotice("Rig port " + number + " " + why, port.LastError());
-    ui::MsgBox("Cannot open the rig port " + number + " (" + port.Device() + "): " +
-                   comm::OpenErrorText(port.LastOpenError()),
-               ui::vbOKOnly);
+    ShowRigPortNotice("Rig port " + number + " " + why,
+                      "Cannot open the rig port " + number + " (" + port.Device() + "): " +
+                          comm::OpenErrorText(port.LastOpenError()));
     return;
   }
   ShowRigPortNotice("", "");

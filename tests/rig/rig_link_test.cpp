@@ -322,10 +322,10 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   // opening it again says why it cannot
   WriteComportsIni(1, (folder.path() / "no-such-tty").string());
   f->InitComm();
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].prompt, "Cannot open the rig port COM1 (" + (folder.path() / "no-such-tty").string() +
-                                         "): no such device");
   EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 not found");
+  EXPECT_EQ(f->MsgArea.ToolTipText(), "Cannot open the rig port COM1 (" + (folder.path() / "no-such-tty").string() +
+                                          "): no such device");
+  EXPECT_EQ(dialogs.shown.size(), 0u);
   // and once the port is back the notice goes and the band plan shows again
   PtyPair again;
   WriteComportsIni(1, again.slavePath());
@@ -376,16 +376,16 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   EXPECT_TRUE(f->MSComm1.PortOpen());
   EXPECT_EQ(f->MSComm1.CommPortNumber(), 2);
 
-  // a port in use elsewhere stays closed, and the operator is told why
+  // a port in use elsewhere stays closed, and the message area says why
   comm::CommPort other;
   other.CommPortNumber(1);
   ASSERT_TRUE(other.PortOpen(true));
   f->Rport.Text = "1";
   f->InitComm();
   EXPECT_FALSE(f->MSComm1.PortOpen());
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].prompt.find("port is busy"), std::string::npos) << dialogs.shown[0].prompt;
+  EXPECT_EQ(dialogs.shown.size(), 0u);
   EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 in use");
+  EXPECT_NE(f->MsgArea.ToolTipText().find("port is busy"), std::string::npos) << f->MsgArea.ToolTipText();
 }
 
 TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {

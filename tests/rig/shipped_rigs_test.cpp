@@ -33,6 +33,18 @@ const Model kModels[] = {
     {"TT-538", Family::TenTec, false, '3', 166, {"*J", "*O"}},
 };
 
+// A set-frequency command of the family: the rig's frequency read back never goes to it.
+bool SetsFrequency(Family family, const std::string& q) {
+  switch (family) {
+    case Family::Kenwood: return q.size() == 14 && (q.rfind("FA", 0) == 0 || q.rfind("FB", 0) == 0);
+    case Family::FtDx: return q.size() == 11 && (q.rfind("FA", 0) == 0 || q.rfind("FB", 0) == 0);
+    case Family::Civ: return q.size() > 4 && q[4] == 0x05;
+    case Family::Yaesu5: return q.size() == 5 && q[4] == 0x01;
+    case Family::TenTec: return q.rfind("*A", 0) == 0 || q.rfind("*B", 0) == 0;
+  }
+  return false;
+}
+
 class ShippedRigs : public RigLinkFixture, public ::testing::WithParamInterface<Model> {
  protected:
   void SetUp() override {
@@ -120,7 +132,8 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
 
   EXPECT_EQ(Switches(m), before);
   EXPECT_EQ(state->notUnderstood, std::vector<std::string>{}) << "every command is one the model knows";
-  EXPECT_EQ(state->freqA, 7025500) << "the rig's frequency never came back to it";
+  EXPECT_EQ(state->freqA, 7025500);
+  for (const std::string& q : rig->requests()) EXPECT_FALSE(SetsFrequency(m.family, q)) << fakerig::ToHex(q);
 }
 
 // Every command a row holds goes to the model, and the model knows it.

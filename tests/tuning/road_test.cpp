@@ -139,6 +139,41 @@ TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
   EXPECT_EQ(Sent(), "F00007050000;");
 }
 
+// Enter sends the displayed frequency once; the focus stays.
+TEST_F(Road, EnterSendsTheDisplayOnce) {
+  ShowWindow();
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "";
+  for (char c : std::string("14025")) f->FreqDisp.InputKeyPress(c);
+  Clear();
+  f->FreqDisp.InputKeyPress(13);
+  EXPECT_EQ(Sent(), "F00014025000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14025") << "Enter types nothing";
+  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  // typed text that is no frequency the band logic knows is never sent
+  f->FreqDisp.Text = "";
+  Clear();
+  for (char c : std::string("1e19")) f->FreqDisp.InputKeyPress(c);
+  f->FreqDisp.InputKeyPress(13);
+  EXPECT_EQ(Sends(), 0) << Sent();
+}
+
+// A frequency read from the rig does not overwrite what the operator is typing while the
+// display has the focus; once the focus moves on, the rig's frequency shows again.
+TEST_F(Road, TheRigDoesNotOverwriteTyping) {
+  ShowWindow();
+  Display("14000.00");
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.InputKeyPress('7');
+  ASSERT_NE(f->FreqDisp.Text().find('7'), std::string::npos);
+  const std::string typed = f->FreqDisp.Text();
+  f->TakeReply("FA00014070000;");
+  EXPECT_EQ(f->FreqDisp.Text(), typed);
+  f->Command38.SetFocus();
+  f->TakeReply("FA00014070000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+}
+
 TEST_F(Road, LostFocusAddsTheSidebandOffsetToTheDial) {
   struct Case {
     bool carrier, lower, upper;
