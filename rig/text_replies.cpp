@@ -26,8 +26,11 @@ bool InFtdxList(const std::string& upperName) {
          upperName == "FT-DX2000D";
 }
 
+// A drawn button paints its face at every write, also of the colour it has: a reply that
+// says what the panel already shows paints nothing.
 void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
-  b.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
+  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
 }
 
 }  // namespace
@@ -222,7 +225,7 @@ void Engine::KenwoodBlock() {
   const std::string& on = RigDef.PowerOnText;
   if (on.empty() ? !b.empty() : InStr(b, on) > 0) {
     f.Shape2.Visible = true;
-    f.Command1.ColorButtonUp = f.LitColor;
+    Light(f.Command1, true, f);
   }
 
   KenwoodIf();
