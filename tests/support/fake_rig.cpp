@@ -422,20 +422,29 @@ std::optional<Reply> TextSettingRequest(RigState& s, const TextSetting (&table)[
   return None();
 }
 
-std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
+// What every text rig does first: a request without its ";" is an error; the power
+// command is heard also while the rig is off, nothing else is. Nullopt: go on.
+std::optional<Reply> TextRigPower(RigState& s, const std::string& q) {
   if (q.size() < 3 || q.back() != ';') return NotUnderstood(s, q, Reply("?;"));
-  // switched off, the rig hears only its power command
   if (q == "PS;") return Reply(s.power ? "PS1;" : "PS0;");
   if (q == "PS0;" || q == "PS1;") {
     s.power = q[2] == '1';
     return None();
   }
   if (!s.power) return None();
+  return std::nullopt;
+}
+
+// The first character of a setting as a status reply shows it ("0" when never set).
+std::string Flag(const RigState& s, const char* key) {
+  const auto v = s.settings.find(key);
+  return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
+}
+
+std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
+  if (auto r = TextRigPower(s, q)) return r;
   const int mode = s.mode < 0 ? 2 : s.mode;
-  auto setting = [&](const char* key) {
-    const auto v = s.settings.find(key);
-    return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
-  };
+  auto setting = [&](const char* key) { return Flag(s, key); };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 11) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 11) + ";");
   if (q.size() == 14 && (StartsWith(q, "FA") || StartsWith(q, "FB")) && AllDigits(q.substr(2, 11))) {
@@ -469,19 +478,10 @@ std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
 
 std::optional<Reply> FtDx5000(RigState& s, const std::string& q) {
   static const char codes[] = "0123456789ABCD";
-  if (q.size() < 3 || q.back() != ';') return NotUnderstood(s, q, Reply("?;"));
-  if (q == "PS;") return Reply(s.power ? "PS1;" : "PS0;");
-  if (q == "PS0;" || q == "PS1;") {
-    s.power = q[2] == '1';
-    return None();
-  }
-  if (!s.power) return None();
+  if (auto r = TextRigPower(s, q)) return r;
   const int mode = s.mode < 1 || s.mode > 13 ? 2 : s.mode;
   const std::string m(1, codes[mode]);
-  auto setting = [&](const char* key) {
-    const auto v = s.settings.find(key);
-    return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
-  };
+  auto setting = [&](const char* key) { return Flag(s, key); };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 8) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 8) + ";");
   if (q.size() == 11 && (StartsWith(q, "FA") || StartsWith(q, "FB")) && AllDigits(q.substr(2, 8))) {
