@@ -170,7 +170,6 @@ void AntContF::Form_Unload(int&) {
 void AntContF::WriteRigIni() {
   mainwin::rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
-  plan.matchAtLineStart = true;  // a line that only mentions a key keeps its text
   auto key = [&](const std::string& match, const std::string& line) { plan.keys.push_back({match, line, {}}); };
   key("ANTPORT", "ANTPORT=" + Rport.Text());
   key("ANTSPEED", "ANTSPEED=" + Rspeed.Text());

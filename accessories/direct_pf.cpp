@@ -214,7 +214,6 @@ void DirectPF::WriteRigIni() {
                                         {"DIRECTOPT1=", vb::CStr(Option1.Value())},
                                         {"DIRECTOPT2=", vb::CStr(Option2.Value())}},
                                        /*upperCaseCopies=*/true);
-  plan.matchAtLineStart = true;  // a note that mentions a key keeps its text
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
   if (!mainwin::rigini::Rewrite(plan, &error))

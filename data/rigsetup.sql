@@ -161,7 +161,11 @@ CREATE TABLE "rigfn" (
 -- "NONE" is the row of no rig; it is never loaded.
 INSERT INTO "rigsetup" ("RigName") VALUES ('NONE');
 
--- Kenwood TS-2000: text commands ending in ";", frequencies in 11 digits of 1 Hz.
+-- Kenwood TS-2000: text commands ending in ";", frequencies in 11 digits of 1 Hz. The rig
+-- is silent on set commands: the power-on text "PS1;" lights the power lamp only when a
+-- reply holds it, so the frequency query asks for the power state as well ("PS;" answers
+-- "PS1;" while the rig is on). The rig has no break-in command of its own (its VX switches
+-- VOX, which acts as break-in in CW only): "Band" stays empty.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TS-2000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -178,7 +182,7 @@ UPDATE "rigsetup" SET
   "RTTY" = 'MD6;',
   -- frequency, VFOs, queries, transmit
   "SetFreq" = 'FA<FREQ11>;',
-  "GetFreq" = 'FA;',
+  "GetFreq" = 'PS;FA;',
   "ReadFreq" = 'FB;',
   "ReadMode" = 'IF;',
   "GetSMeter" = 'SM0;',
@@ -188,7 +192,6 @@ UPDATE "rigsetup" SET
   "Bravo" = 'RX;',
   -- toggles (on/off)
   "GENOFF" = 'AI2;/AI0;',
-  "Band" = 'VX1;/VX0;',
   "BDesc" = 'PR1;/PR0;',
   "USER5" = 'NB1;/NB0;',
   "User6" = 'PA0;/PA1;',
@@ -261,7 +264,8 @@ UPDATE "rigsetup" SET
 WHERE "RigName" = 'TS-2000';
 
 -- Yaesu FT DX 5000: text commands ending in ";" in the Kenwood style (hence the family),
--- frequencies in 8 digits of 1 Hz.
+-- frequencies in 8 digits of 1 Hz. Silent on set commands like the TS-2000: the frequency
+-- query asks for the power state too. "Band" is its break-in (BI).
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-DX5000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -278,7 +282,7 @@ UPDATE "rigsetup" SET
   "RTTY" = 'MD06;',
   -- frequency, VFOs, queries, transmit
   "SetFreq" = 'FA<FREQ8>;',
-  "GetFreq" = 'FA;',
+  "GetFreq" = 'PS;FA;',
   "ReadFreq" = 'FB;',
   "ReadMode" = 'IF;',
   "GetSMeter" = 'SM0;',
@@ -367,7 +371,9 @@ WHERE "RigName" = 'FT-DX5000';
 -- frequencies in 10 BCD digits, least significant byte first (RevData). Levels are two BCD
 -- bytes, which a slider value (one byte) cannot fill: the set commands of the sliders stay
 -- empty, the level queries are there. Meter, AGC and function-key texts are sent as stored,
--- so they carry the address 94 itself.
+-- so they carry the address 94 itself. No power texts: the power lamp is lit by replies of
+-- the Kenwood family only, and the rig's own power-on (18 01) needs a wake-up run of FE
+-- bytes; so the lamp lights at power-on. "Band" is its break-in (16 47, full break-in).
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('IC-7300', 'Icom', -1, -1);
 UPDATE "rigsetup" SET
   -- modes (06 mode filter)
@@ -453,7 +459,8 @@ UPDATE "rigsetup" SET
 WHERE "RigName" = 'IC-7300';
 
 -- Yaesu FT-817: five-byte commands (four parameter bytes, then the command byte) as
--- hexadecimal pairs; frequencies in 8 BCD digits of 10 Hz, most significant first.
+-- hexadecimal pairs; frequencies in 8 BCD digits of 10 Hz, most significant first. No power
+-- texts (no reply of this family lights the power lamp) and no break-in command.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-817', 'Yaesu', -1, 0);
 UPDATE "rigsetup" SET
   -- modes (mode byte, 07)
@@ -463,6 +470,7 @@ UPDATE "rigsetup" SET
   "CWn" = '0300000007',
   "AM" = '0400000007',
   "FMw" = '0800000007',
+  "FMn" = '8800000007',
   "RTTY" = '0A00000007',
   -- frequency, queries [start-count]length, transmit
   "SetFreq" = '<FREQ8>01',
@@ -499,6 +507,8 @@ WHERE "RigName" = 'FT-817';
 
 -- Ten-Tec Jupiter (TT-538): binary commands "*x" and queries "?x" ending in 0D, as
 -- hexadecimal pairs; the frequency goes as four bytes of 1 Hz (the engine adds the 0D).
+-- Modes are set for the main and the sub receiver alike; transmit is "Q1"/"Q0". No power
+-- texts and no break-in command.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TT-538', 'Ten-Tec', -1, 0);
 UPDATE "rigsetup" SET
   -- modes (*M main sub)
@@ -507,14 +517,19 @@ UPDATE "rigsetup" SET
   "CWw" = '2A4D33330D',
   "AM" = '2A4D30300D',
   "FMw" = '2A4D34340D',
-  -- frequency and queries
+  -- frequency, queries, transmit
   "SetFreq" = '2A41<FREQ10>',
   "GetFreq" = '3F410D',
   "ReadFreq" = '3F420D',
   "ReadMode" = '3F4D0D',
   "GetSMeter" = '3F530D',
+  "Alpha" = '51310D',
+  "Bravo" = '51300D',
+  -- toggles (on/off): attenuator
+  "User7" = '2A4A310D/2A4A300D',
   -- sliders: one byte, the engine halves the slider value (filter: divides by 6.9)
   "AFGain" = '2A55<AFGAIN>0D{255-0}',
+  "RFGain" = '2A49<RFGAIN>0D{255-0}',
   "Filter" = '2A57<FILTER>0D{234-0}',
   -- slider names
   "SSScan" = 'cw tn na na na na af rf pw bw nt',
@@ -522,5 +537,9 @@ UPDATE "rigsetup" SET
   -- AGC (*G 1 slow, 2 medium, 3 fast)
   "AGC3" = '2A47330D',
   "AGC4" = '2A47320D',
-  "AGC5" = '2A47310D'
+  "AGC5" = '2A47310D',
+  -- function keys
+  "Cap1" = 'SPLT',
+  "Function1" = '2A4F310D/2A4F300D',
+  "F1Desc" = 'Split'
 WHERE "RigName" = 'TT-538';

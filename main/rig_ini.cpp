@@ -31,9 +31,14 @@ std::optional<std::vector<std::string>> ReadLines() {
   return lines;
 }
 
+bool StartsWithKey(std::string_view upperLine, std::string_view key) {
+  const size_t start = upperLine.find_first_not_of(' ');
+  return !key.empty() && start != std::string_view::npos && upperLine.substr(start, key.size()) == key;
+}
+
 std::optional<std::string> ValueOf(std::string_view upperLine, std::string_view key) {
-  if (key.empty() || vb::InStr(upperLine, key) == 0) return std::nullopt;
-  return vb::Mid(upperLine, vb::Len(key) + 1);
+  if (!StartsWithKey(upperLine, key)) return std::nullopt;
+  return std::string(upperLine.substr(upperLine.find_first_not_of(' ') + key.size()));
 }
 
 std::string PortKey(std::string_view word, int port) {
@@ -58,10 +63,7 @@ std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, con
     std::string line = plan.upperCaseCopies ? vb::UCase(original) : original;
     for (size_t k = 0; k < plan.keys.size(); ++k) {
       const auto& key = plan.keys[k];
-      const std::string upper = vb::UCase(line);
-      const bool holds = plan.matchAtLineStart ? vb::LTrim(upper).rfind(key.match, 0) == 0
-                                               : vb::InStr(upper, key.match) > 0;
-      if (holds) {
+      if (StartsWithKey(vb::UCase(line), key.match)) {
         line = key.line;
         held[k] = true;
       }

@@ -1,15 +1,17 @@
 #pragma once
 // The settings file rig.ini, shared by every window that keeps settings in it.
 //
-// Reading: each line is upper-cased; a key is found anywhere in the line; its value is the
-// line from the position just after the key's length, as if the key stood at the start
-// ("ABXRIG=IC" read with "XRIG=" gives "G=IC"). Every line is tested against every key, so
-// the last line holding a key wins.
+// Reading: each line is upper-cased; a key counts only at the start of a line, after any
+// leading blanks, and its value is the rest of the line behind it. Every line is tested
+// against every key, so the last line holding a key wins. The program writes every line
+// with its key first, so an operator's text kept in a value (a band memory, a note) is
+// never taken for another key, and a key is never found inside a longer one ("INVERT=" in
+// "DIRECTINVERT=").
 //
 // Rewriting: wait (at most 6 s, serving events) for a leftover "Rig.$$$", copy the file
-// line by line, replace each line holding one of the writer's keys by a fresh line, append
-// lines for the keys no line held, then write the result to "Rig.$$$" and rename it over
-// rig.ini in one step.
+// line by line, replace each line that starts with one of the writer's keys by a fresh
+// line, append lines for the keys no line held, then write the result to "Rig.$$$" and
+// rename it over rig.ini in one step.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +27,10 @@ inline constexpr double TempWaitSeconds = 6.0;
 // but cannot be read.
 std::optional<std::vector<std::string>> ReadLines();
 
-// The value of key in an upper-cased line, or nullopt when the line does not hold the key.
+// True when the upper-cased line starts with the key, after any leading blanks.
+bool StartsWithKey(std::string_view upperLine, std::string_view key);
+// The value of key in an upper-cased line (the rest of the line behind the key), or nullopt
+// when the line does not start with the key.
 std::optional<std::string> ValueOf(std::string_view upperLine, std::string_view key);
 
 // Keys with a port number: "SPEED 3=" (word, blank, port, "=") and "RTSON3=" (no blank).
@@ -36,7 +41,7 @@ std::string BandKey(std::string_view word, int slot);
 
 // One key of a writer.
 struct RewriteKey {
-  std::string match;  // tested as a substring of the upper-cased line
+  std::string match;  // the key, tested at the start of the upper-cased line
   std::string line;   // the fresh line that replaces a line holding the key, or is appended
   // Keys that share a group name are appended together, and only when none of them
   // replaced a line. An empty group: the key is appended when it replaced no line.
@@ -47,7 +52,6 @@ struct RewritePlan {
   std::vector<RewriteKey> keys;     // in the order each line is tested
   std::vector<size_t> appendOrder;  // indexes into keys; empty: the order of keys
   bool upperCaseCopies = false;     // copied lines are written upper-cased
-  bool matchAtLineStart = false;    // a key counts only at the start of a line (after blanks)
 };
 
 // The new lines for the old ones (no file access). Each test sees the line as the earlier

@@ -101,7 +101,8 @@ void Panel::PowerOn() {
   if (!Pause(me, 0.5)) return;
   if (!f.RigDef.PowerOnText.empty() && f.MSComm1.PortOpen()) f.MSComm1.Output(f.RigDef.PowerOnText);
   if (!Pause(me, 0.5)) return;
-  f.SendData("xBand");
+  // no "xBand" here: switching the station on leaves the rig's break-in as it is (its
+  // on/off pair would flip it at every power-on); the "Brk In" button switches it
   if (!Pause(me, 0.5)) return;
   f.ReplySpec.Kind = "F";
   f.FreqEchoLock = false;

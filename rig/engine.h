@@ -52,9 +52,12 @@ class Engine : public EngineState {
   // Receive event of the rig port: reads the reply, or throws the input away while
   // DropRepliesFlag is set.
   void MSComm1_OnComm();
-  // The rig port went away under the program (cable pulled, device gone): the operator is
-  // told in the message area.
+  // The rig port went away under the program (cable pulled, device gone): the power and
+  // polling lamps go out and the message area says so until the port is open again.
   void MSComm1_OnLost();
+  // Puts a notice about the rig port into the message area (the full reason in its tool
+  // tip) and keeps it there; an empty notice ends it.
+  void ShowRigPortNotice(const std::string& notice, const std::string& detail);
   // Fits the slider panel to the rig definition (ranges, enabled controls, the "A Info"
   // lamp) and asks the rig for the value of each slider it has a query for, one query at a
   // time, each waiting up to kSliderQueryWait seconds for its reply while other events run.
@@ -71,7 +74,7 @@ class Engine : public EngineState {
   // already running. The argument is not used.
   void GetData(std::string_view unused = {});
   // The part of GetData after the reading: echo, buffer, parsing by rig family and the
-  // trimming of RcvBuffer, for bytes already read.
+  // trimming of RcvBuffer, for bytes already read. Text replies are parsed one at a time.
   void TakeReply(std::string_view input);
 
   // ---- set-frequency command
@@ -81,8 +84,12 @@ class Engine : public EngineState {
   // Nothing before the main window has started or while no rig port is selected.
   void SendFreq(std::string& freq);
   void SendFreq(std::string&& freq) { SendFreq(freq); }
-  // The bytes SendFreq writes for the current definition and display ("" when none).
+  // The bytes SendFreq writes for the current definition and display ("" when none, and
+  // for every frequency ValidFrequency refuses).
   std::string BuildFreqCommand(const std::string& freq);
+  // A frequency (kHz) the band logic knows: from 30 kHz to below 10 GHz.
+  static bool ValidFrequency(double kHz) { return kHz >= kLowestKHz && kHz < kHighestKHz; }
+  static constexpr double kLowestKHz = 30, kHighestKHz = 10000000;
   // The "PEGASUS" rig: writes its initialisation and receive command for the frequency
   // text (kHz) to the open rig port and returns its transmit command ("" when the
   // frequency cannot be expressed).
@@ -119,6 +126,8 @@ class Engine : public EngineState {
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
 
+  // The family dispatch and the tail, on RcvBuffer as it stands.
+  void ParseBuffer();
   // The stages of the reply parser.
   bool CivReplies();         // every whole CI-V frame; true when the last one was recognised
   bool CivReply();           // the first CI-V frame of RcvBuffer; true when recognised

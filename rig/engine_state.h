@@ -28,6 +28,9 @@ struct EngineState {
   std::string PendingSliderId;    // slider whose value the awaited reply carries
 
   bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
+  // The frequency (kHz) the rig last reported, until the next set-frequency command goes
+  // out: a frequency that came from the rig is not sent back to it. Below 0: none.
+  double RigReportedKHz = -1;
   std::string HexPair;            // two-digit form of the byte last converted
   // the bytes of the last GetByteArrayFromDec: [4] most significant .. [1] least; [0] unused
   std::array<std::string, 5> FreqBytes{};
@@ -44,6 +47,9 @@ struct EngineState {
   std::array<bool, 9> UserToggleOn{};
 
   std::string ManualCommand;  // typed in the serial monitor, sent as "ManString"
+  // Why the rig port is not there ("Rig port lost: COM3"): shown in the message area, which
+  // the band plan leaves alone meanwhile, until the port opens again. Empty: nothing.
+  std::string RigPortNotice;
   std::string MessageText;    // error text of the last failed conversion
 
   double ToneScale = 1000;  // full scale of the side-tone value

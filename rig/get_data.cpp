@@ -1,5 +1,7 @@
 // Reading the rig's replies: collecting the bytes of a reply from the rig port, the reply
 // buffer, the choice of parser by rig family and the trimming of what is left.
+#include <algorithm>
+
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -49,7 +51,6 @@ void Engine::GetData(std::string_view) {
 }
 
 void Engine::TakeReply(std::string_view input) {
-  mainwin::RigForm& f = F();
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
 
   if (RigDef.SendAsHex) {
@@ -59,10 +60,21 @@ void Engine::TakeReply(std::string_view input) {
       HexPair.assign({digits[c >> 4], digits[c & 15]});
       RcvBuffer += HexPair;
     }
-  } else {
-    RcvBuffer.append(input);
+    ParseBuffer();
+    return;
   }
+  // Text replies one at a time, each up to its ";": the parsing of a status reply cuts the
+  // text in front of it, which would lose an S-meter or level reply read in the same go.
+  for (size_t from = 0; from < input.size();) {
+    const size_t end = std::min(input.find(';', from), input.size() - 1) + 1;
+    RcvBuffer.append(input.substr(from, end - from));
+    ParseBuffer();
+    from = end;
+  }
+}
 
+void Engine::ParseBuffer() {
+  mainwin::RigForm& f = F();
   const std::string family = vb::UCase(RigType);
   if (f.ReplyMuteTicks > 0) {
     RcvBuffer.clear();  // the rig's answers to our own frequency command
@@ -98,9 +110,13 @@ void Engine::ReplyTail() {
 
 void Engine::ShowRigFrequency(const std::string& khz) {
   mainwin::RigForm& f = F();
+  // the operator's typing in the display is not overwritten while it has the focus
+  if (f.FreqTyping && f.ActiveControl() == &f.FreqDisp) return;
+  const bool held = f.FreqEchoLock;
   f.FreqEchoLock = true;
   f.FreqDisp.Text = khz;
-  f.FreqEchoLock = false;
+  f.FreqEchoLock = held;
+  RigReportedKHz = vb::Val(khz);
 }
 
 void Engine::ShowRigMode(const char* caption, bool usb, bool lsb) {

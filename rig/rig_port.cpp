@@ -9,6 +9,7 @@ namespace rig {
 
 void Engine::WireRigPort() {
   comm::CommPort& port = F().MSComm1;
+  port.Pacing(true);  // set-frequency commands wait for the line (OutputLatest)
   port.OnComm.set([this] { MSComm1_OnComm(); });
   port.OnLost.set([this] { MSComm1_OnLost(); });
   // the level bars send their values through the command engine
@@ -39,7 +40,23 @@ void Engine::InitComm(std::string_view) {
   port.RTSEnable(rts);
   port.DTREnable(dtr);
 
-  if (!port.PortOpen(true)) return;
+  if (!port.PortOpen(true)) {
+    // the operator is told why, in the message area until the port opens (the full reason
+    // in its tool tip)
+    const std::string number = "COM" + std::to_string(port.CommPortNumber());
+    static const std::pair<comm::OpenError, const char*> shortly[] = {
+        {comm::OpenError::NoSuchDevice, "not found"}, {comm::OpenError::Busy, "in use"},
+        {comm::OpenError::NoPermission, "no access"}, {comm::OpenError::NotSerial, "not serial"},
+        {comm::OpenError::BadPortNumber, "bad number"}};
+    std::string why = "cannot open";
+    for (const auto& [e, text] : shortly)
+      if (port.LastOpenError() == e) why = text;
+    ShowRigPortNotice("Rig port " + number + " " + why,
+                      "Cannot open the rig port " + number + " (" + port.Device() + "): " +
+                          comm::OpenErrorText(port.LastOpenError()));
+    return;
+  }
+  ShowRigPortNotice("", "");
   if (!inTables || !port.RTSEnable(rts)) return;
   port.DTREnable(dtr);
   InitSlides();
@@ -62,8 +79,25 @@ void Engine::MSComm1_OnComm() {
 
 void Engine::MSComm1_OnLost() {
   mainwin::RigForm& f = F();
-  std::string why = f.MSComm1.LastError();
-  f.MsgArea.Text = "Rig port lost" + (why.empty() ? std::string() : ": " + why);
+  // the lamps go out: the station is no longer on, and nothing is polled
+  f.Shape2.Visible = false;
+  f.Command1.ColorButtonUp = f.UnlitColor;
+  f.PollOn.Visible = false;
+  f.Polling.ColorButtonUp = f.UnlitColor;
+  ShowRigPortNotice("Rig port lost: COM" + std::to_string(f.MSComm1.CommPortNumber()), f.MSComm1.LastError());
+}
+
+void Engine::ShowRigPortNotice(const std::string& notice, const std::string& detail) {
+  mainwin::RigForm& f = F();
+  const bool had = !RigPortNotice.empty();
+  RigPortNotice = notice;
+  if (notice.empty()) {
+    f.MsgArea.ToolTipText = "";
+    if (had) f.MsgArea.Text = "";  // the band plan writes it again
+    return;
+  }
+  f.MsgArea.ToolTipText = detail.empty() ? notice : detail;
+  f.MsgArea.Text = notice;
 }
 
 }  // namespace rig

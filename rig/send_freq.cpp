@@ -83,30 +83,31 @@ std::string Engine::BuildFreqCommand(const std::string& freq) {
   const std::string& tpl = d.SetFreq;
   const bool freq11 = Contains(tpl, "<FREQ11>"), freq10 = Contains(tpl, "<FREQ10>");
   const bool freq8 = Contains(tpl, "<FREQ8>") || Contains(tpl, "<FREQ7>");
-  const double shown = vb::Val(f.FreqDisp.Text());
   const double v = vb::Val(text);
-
-  // the digits: 8 of them in 1 Hz steps below 100 MHz and in 10 Hz steps from there on
-  // (Yaesu: in 10 Hz steps), then widened for the 10 and 11 digit forms
-  if (d.RevData && freq8) text = "0" + text;
-  if (vb::UCase(RigType) == "YAESU") {
-    if (v >= 10000 && v < 100000) text = "0" + text;
-    else if (v < 10000) text = "00" + text;
-  } else {
-    if (v >= 1000 && v < 10000) text = "0" + text;
-    else if (v < 1000) text = "00" + text;
-  }
-  if (size_t dot = text.find('.'); dot != std::string::npos) text.erase(dot, 1);
-  for (int i = 0; i < 4 && text.size() < 8; ++i) text += "0";
+  // Only a frequency the band logic knows reaches the rig; anything else (a half-typed
+  // number, a value beyond every band, a text that is no number) is refused before any
+  // conversion.
+  if (!ValidFrequency(v)) return {};
+  // The eight digits. The whole kHz take five digits (six for the Yaesu family and from
+  // 100 MHz on, whose digits count 10 Hz), zeros in front; a rig with reversed digit pairs
+  // takes one more zero in front; the decimals fill up to eight digits and further
+  // decimals are cut. So every command has its template's full width, also below 100 kHz.
+  // From 1 GHz on only the 10 and 11 digit forms can carry the frequency (in Hz); the 8
+  // digit form sends nothing.
+  const bool gigahertz = v >= kOneGigahertz;
+  if (gigahertz && (freq8 || (freq11 && d.RevData))) return {};
+  text = vb::CStr(v);
+  const size_t dot = std::min(text.find('.'), text.size());
+  std::string whole = text.substr(0, dot);
+  const size_t wholeDigits = vb::UCase(RigType) == "YAESU" || v >= 100000 ? 6 : 5;
+  if (whole.size() < wholeDigits) whole.insert(0, wholeDigits - whole.size(), '0');
+  if (d.RevData && freq8) whole = "0" + whole;
+  text = whole + (dot < text.size() ? text.substr(dot + 1) : std::string());
+  text.resize(8, '0');
   if (freq11) text = "000" + text;
-  if (freq10) text = shown >= 100000 ? "0" + text + "0" : "00" + text;
+  if (freq10) text = v >= 100000 ? "0" + text + "0" : "00" + text;
   if (d.RevData) text = ReversedPairs(text);
-
-  // From 1 GHz on the digit rule above gives a wrong frequency: the 10 and 11 digit forms
-  // carry the frequency in Hz; the 8 digit form cannot carry it, and nothing is sent.
-  bool gigahertz = v >= kOneGigahertz;
   if (gigahertz) {
-    if (freq8 || (freq11 && d.RevData)) return {};
     const long long hz = static_cast<long long>(vb::RoundHalfEven(v * 1000));
     if (freq11) text = Padded(hz, 11);
     if (freq10) text = d.RevData ? ReversedPairs(Padded(hz, 10)) : Padded(hz, 10);
@@ -126,7 +127,7 @@ std::string Engine::BuildFreqCommand(const std::string& freq) {
   if (long long p = InStr(cmd, "<FREQ10>"); p > 0) Put(cmd, p, 8, text);
   if (long long p = InStr(cmd, "<FREQ11>"); p > 0) {
     std::string t = text;
-    if (shown >= 100000 && !gigahertz) t = d.RevData ? "0" + Left(t, vb::Len(t) - 1) : Mid(t, 2) + "0";
+    if (v >= 100000 && !gigahertz) t = d.RevData ? "0" + Left(t, vb::Len(t) - 1) : Mid(t, 2) + "0";
     Put(cmd, p, 8, t);
   }
 
@@ -156,17 +157,33 @@ void Engine::SendFreq(std::string& freq) {
   if (!f.StartedFlag || f.Rport.Text() == "0") return;
 
   // the "PEGASUS" rig is tuned by factors of its own, not by a template
-  const std::string out =
-      vb::UCase(f.Caption()) == "PEGASUS" ? PegasusCommand(SetFreqText(freq)) : BuildFreqCommand(freq);
-  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
+  const bool pegasus = vb::UCase(f.Caption()) == "PEGASUS";
+  const bool vfoB = f.VfoBCopyFlag || f.VfoBSplitFlag;
+  const double khz = vb::Val(SetFreqText(freq));
+  const std::string out = !pegasus ? BuildFreqCommand(freq) : ValidFrequency(khz) ? PegasusCommand(SetFreqText(freq))
+                                                                                  : std::string();
+  auto echo = [out] {
+    if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
+  };
   // the rig's own reports of the new frequency are dropped until the clock has counted down
   if (f.CandyButton1(13).ColorButtonUp() == f.LitColor) {
     f.DropRepliesCount = 2;
     f.DropRepliesFlag = true;
   }
+  // The command goes to the rig unless the rig itself reported this frequency last (a
+  // frequency from the rig never goes back to it). It waits for the line: a newer command
+  // for the same VFO that comes before the line is free takes its place, so holding an
+  // arrow never sends more than the line carries, and the last frequency always goes out.
   comm::CommPort& port = f.MSComm1;
-  if (!out.empty() && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) port.Output(out);
-  if (Contains(vb::UCase(f.RigName), "FT-DX") && (Left(out, 2) == "FA" || Left(out, 2) == "FB"))
+  const bool fromRig = !vfoB && khz == RigReportedKHz;
+  if (!out.empty() && !fromRig && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) {
+    RigReportedKHz = -1;
+    const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
+    port.OutputLatest(b ? "SendFreq B" : "SendFreq A", out, echo);
+  } else if (!fromRig) {
+    echo();
+  }
+  if (Contains(vb::UCase(f.RigName), "FT-DX") && (Left(out, 2) == "FA" || Left(out, 2) == "FB") && !fromRig)
     f.ReplyMuteTicks = 40;
 
   std::string kind = "FA";

@@ -1,6 +1,6 @@
 // Ten-Tec replies: a command byte, data bytes and 0D, held in RcvBuffer as hexadecimal text.
-// A buffer that starts with a frequency reply gives the frequency, then a mode reply and an
-// S-meter reply behind it.
+// Every whole reply in the buffer is read in the order it came, whatever came before it:
+// the frequency, the mode and the S-meter each show as soon as their reply arrives.
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
@@ -10,10 +10,51 @@ namespace rig {
 namespace {
 
 using replies::Tail;
-using vb::InStr;
-using vb::Left;
 using vb::Mid;
-using vb::Right;
+
+constexpr const char* kCr = "0D";
+
+// The byte at `index` (from 0) of a hexadecimal text, as its two digits.
+std::string ByteAt(const std::string& b, size_t index) { return b.substr(2 * index, 2); }
+size_t Bytes(const std::string& b) { return b.size() / 2; }
+
+// The first 0D at a byte boundary from byte `from` on; npos when there is none.
+size_t CrFrom(const std::string& b, size_t from) {
+  for (size_t i = from; i < Bytes(b); ++i)
+    if (ByteAt(b, i) == kCr) return i;
+  return std::string::npos;
+}
+
+// The value of a byte written as two hexadecimal digits ("D7" 215); -1 for other text.
+int ByteValue(const std::string& pair) {
+  if (pair.size() != 2) return -1;
+  int v = 0;
+  for (char c : pair) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// A byte that is the ASCII code of a hexadecimal digit ("30".."39", "41".."46"): its digit.
+int AsciiHexDigit(const std::string& pair) {
+  const int c = ByteValue(pair);
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct ModeByte {
+  const char* byte;
+  const char* caption;
+  bool usb, lsb;
+};
+// The mode characters: "0" AM, "1" USB, "2" LSB, "3" CW, "4" FM, "5" CW, "6" RTTY.
+constexpr ModeByte kModes[] = {{"30", "  AM", false, false}, {"31", " USB", true, false},
+                               {"32", " LSB", false, true},  {"33", "  CW", false, false},
+                               {"34", "  FM", false, false}, {"35", "  CW", false, false},
+                               {"36", "RTTY", false, false}};
 
 }  // namespace
 
@@ -25,58 +66,79 @@ void Engine::TenTecReplies() {
   // the command byte of each reply: the query template's second byte (frequency) or the
   // byte before its 0D (mode, S-meter)
   const std::string freqCode = Mid(d.GetFreq, 3, 2);
-  const auto modeCode = Tail(d.ReadMode, 4, 2);
-  const auto meterCode = Tail(d.GetSMeter, 4, 2);
+  const std::string modeCode = Tail(d.ReadMode, 4, 2).value_or("");
+  const std::string meterCode = Tail(d.GetSMeter, 4, 2).value_or("");
 
-  std::string w = b;
-  if (freqCode.size() != 2 || Left(w, 2) != freqCode) return;
+  if (!d.SendAsHex) return;               // the replies are read as hexadecimal text only
+  if (b.size() % 2 != 0) b.erase(0, 1);  // back onto byte boundaries after a trimmed buffer
+  while (Bytes(b) >= 2) {
+    const std::string code = ByteAt(b, 0);
 
-  // frequency: four bytes in Hz, most significant first, then 0D
-  w = Mid(w, 3, 10);
-  if (Right(w, 2) == "0D") {
-    b = Mid(b, 13, 1024);
-    w = Left(w, 8);
-  }
-  // a reply cut off before its four frequency bytes gives no frequency
-  if (vb::Len(w) >= 8) {
-    const double hz = GetDecFromBCD(Mid(w, 1, 2), Mid(w, 3, 2), Mid(w, 5, 2), Mid(w, 7, 2));
-    std::string text = vb::CStr(hz / 1000);
-    if (Left(text, 1) == "0") text = Mid(text, 2);
-    ShowRigFrequency(text);
-  }
-
-  // mode: the mode byte is the reply's third byte
-  w = b;
-  if (modeCode && Left(w, 2) == *modeCode && Right(b, 2) == "0D") {
-    b = Mid(b, 11, 255);
-    const std::string m = Mid(w, 5, 2);
-    struct Mode {
-      const char* byte;
-      const char* caption;
-      bool usb;
-    };
-    static const Mode modes[] = {{"30", "  AM", false}, {"31", " USB", true}, {"33", "  CW", false},
-                                 {"34", "  FM", false}, {"35", "  CW", false}, {"36", "RTTY", false}};
-    for (const Mode& mode : modes) {
-      if (m != mode.byte) continue;
-      ShowRigMode(mode.caption, mode.usb, false);
-      break;
+    if (freqCode.size() == 2 && code == freqCode) {
+      // frequency: four bytes in Hz, most significant first, then 0D (the four bytes may
+      // hold 0D themselves, so the reply is taken by its length)
+      if (Bytes(b) < 5) return;  // the rest is still on its way
+      const double hz = GetDecFromBCD(ByteAt(b, 1), ByteAt(b, 2), ByteAt(b, 3), ByteAt(b, 4));
+      std::string text = vb::CStr(hz / 1000);
+      if (vb::Left(text, 1) == "0") text = Mid(text, 2);
+      ShowRigFrequency(text);
+      if (Bytes(b) < 6) return;  // its 0D has not come yet: the reply stays
+      b.erase(0, ByteAt(b, 5) == kCr ? 12 : 2);  // a reply without its 0D is left behind
+      continue;
     }
-  }
 
-  // S-meter: two bytes, each one's digits read as a decimal number
-  w = b;
-  const long long p = InStr(w, "0D");
-  if (p == 0) return;
-  if (p > 7) {
-    b = Mid(b, p + 2, 1024);  // everything up to that 0D goes
-    return;
-  }
-  if (meterCode && Left(w, 2) == *meterCode && Right(b, 2) == "0D") {
-    b = Mid(b, 9, 1024);
-    double v = vb::RoundHalfEven(static_cast<double>(replies::LeadingNumber(Mid(w, 3, 2))) * 15);
-    v = vb::RoundHalfEven(static_cast<double>(replies::LeadingNumber(Mid(w, 5, 2))) * 1.5 + v);
-    if (v >= 0 && v <= 265) f.Gauge1.Value = replies::NeedleOf(v);
+    if (!modeCode.empty() && code == modeCode) {
+      // mode: "M", the main and the sub receiver's mode characters, 0D; or "M", 00, the
+      // mode, 00, 0D
+      const size_t cr = CrFrom(b, 1);
+      if (cr == std::string::npos) return;
+      const std::string mode = ByteAt(b, cr == 3 ? 1 : 2);
+      for (const ModeByte& m : kModes) {
+        if (mode != m.byte) continue;
+        ShowRigMode(m.caption, m.usb, m.lsb);
+        break;
+      }
+      b.erase(0, 2 * (cr + 1));
+      continue;
+    }
+
+    if (!meterCode.empty() && code == meterCode) {
+      // S-meter: "S", the reading in 1/256 S unit as four hexadecimal digit characters, 0D;
+      // or "S", two bytes whose digits read as decimal numbers (units, tenths), 0D
+      double v = -1;
+      size_t length = 0;
+      if (Bytes(b) >= 4 && ByteAt(b, 3) == kCr) {
+        v = vb::RoundHalfEven(static_cast<double>(replies::LeadingNumber(ByteAt(b, 1))) * 15);
+        v = vb::RoundHalfEven(static_cast<double>(replies::LeadingNumber(ByteAt(b, 2))) * 1.5 + v);
+        length = 4;
+      } else if (Bytes(b) < 6) {
+        return;  // the rest is still on its way
+      } else {
+        int raw = 0;
+        bool digits = ByteAt(b, 5) == kCr;
+        for (size_t i = 1; i <= 4 && digits; ++i) {
+          const int digit = AsciiHexDigit(ByteAt(b, i));
+          digits = digit >= 0;
+          raw = raw * 16 + digit;
+        }
+        if (digits) {
+          v = vb::RoundHalfEven(raw * 15.0 / 256);  // 15 a S unit, as the two-byte form
+          length = 6;
+        }
+      }
+      if (length == 0) {
+        b.erase(0, 2);  // not an S-meter reply after all: look again from the next byte
+        continue;
+      }
+      if (v >= 0 && v <= 265) f.Gauge1.Value = replies::NeedleOf(v);
+      b.erase(0, 2 * length);
+      continue;
+    }
+
+    // a reply this stage does not read leaves the buffer with its 0D
+    const size_t cr = CrFrom(b, 0);
+    if (cr == std::string::npos) return;
+    b.erase(0, 2 * (cr + 1));
   }
 }
 

@@ -1,6 +1,7 @@
 // Text replies of the Kenwood family and the FT-DX models ("IF", "FA", "FB") and the
 // Kenwood meter, power and level replies ("BG", "SM", level queries, "RM"), read out of
 // RcvBuffer in a fixed order; each step works on the buffer as the steps before left it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,8 +26,11 @@ bool InFtdxList(const std::string& upperName) {
          upperName == "FT-DX2000D";
 }
 
+// A drawn button paints its face at every write, also of the colour it has: a reply that
+// says what the panel already shows paints nothing.
 void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
-  b.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
+  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
 }
 
 }  // namespace
@@ -48,7 +52,8 @@ bool Engine::ModeDigit(char digit) {
 }
 
 void Engine::Needle(int reading) {
-  if (reading > 200) reading = 200;
+  // the needle stays on its scale: a signed or garbled reading rests at 0
+  reading = std::clamp(reading, 0, 200);
   F().Gauge1.Value = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
 }
 
@@ -110,8 +115,8 @@ void Engine::TextReplies() {
       if (!c.empty()) ModeDigit(c[0]);
       // the frequency in Hz at 6..13; a field that is not all digits is not shown
       if (f.Shape29.Visible() && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
-        // no lock: the display's change handling takes it like an operator's change
-        f.FreqDisp.Text = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
+        // shown under the echo lock: a frequency from the rig never goes back to it
+        ShowRigFrequency(Mid(b, 6, 5) + "." + Mid(b, 11, 2));
       }
       if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
       return;
@@ -150,14 +155,13 @@ void Engine::VfoReply(char vfo) {
   else if (!InFtdxList(name)) text = Left(digits, 6) + "." + Mid(digits, 7);
   else text = Left(digits, 5) + "." + Mid(digits, 6, 2);
 
-  f.FreqEchoLock = true;
   // a reply cut short (its ";" among the digits) or garbled is not shown
   if (!Contains(text, ";") && vb::Len(digits) == n && AllDigits(digits)) {
-    f.FreqDisp.Text = vb::CStr(vb::Val(text));
-    if (vfo == 'B') f.MemEnabled.Text = f.FreqDisp.Text();
+    const std::string shown = vb::CStr(vb::Val(text));
+    ShowRigFrequency(shown);
+    if (vfo == 'B') f.MemEnabled.Text = shown;
   }
   ReplySpec.Kind.clear();
-  f.FreqEchoLock = false;
 
   if (long long q = InStr(b, tag); q > 0) {
     b.replace(static_cast<size_t>(q - 1), 2, "00");
@@ -179,8 +183,8 @@ void Engine::KenwoodIf() {
     if (hz.size() == 11 && AllDigits(hz)) {
       std::string khz = hz.substr(0, 8);
       while (khz.size() > 5 && khz[0] == '0') khz.erase(0, 1);
-      // no lock: the display's change handling takes it like an operator's change
-      f.FreqDisp.Text = khz + "." + hz.substr(8, 2);
+      // shown under the echo lock: a frequency from the rig never goes back to it
+      ShowRigFrequency(khz + "." + hz.substr(8, 2));
     }
   }
   if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
@@ -221,7 +225,7 @@ void Engine::KenwoodBlock() {
   const std::string& on = RigDef.PowerOnText;
   if (on.empty() ? !b.empty() : InStr(b, on) > 0) {
     f.Shape2.Visible = true;
-    f.Command1.ColorButtonUp = f.LitColor;
+    Light(f.Command1, true, f);
   }
 
   // S-meter, read before the status reply: the poll asks "SM0;IF;" and both replies come
@@ -230,7 +234,9 @@ void Engine::KenwoodBlock() {
     int reading = static_cast<int>(p);
     const long long q = InStr(p, b, ";");
     if (at(p + 2) != ";" && at(p + 3) != ";" && q != 0) {
-      const std::string text = Mid(b, p + 3, 3);
+      // the three characters in front of the ";": the reading of a four-digit reply
+      // ("SM0015;", "SM0123;") and of the TS-2000's five digits ("SM00015;") alike
+      const std::string text = q - p >= 6 ? Mid(b, q - 3, 3) : Mid(b, p + 3, 3);
       const std::string first = Left(text, 1);
       if (first != ";" && first != "S") read(text, reading);
       Needle(reading);

@@ -172,6 +172,15 @@ constexpr MemoryRow kMemory[] = {
     {220, 222000, 225000, 13}, {440, 420000, 450000, 14}, {35, 902000, 925000, 15},
 };
 
+// What a band memory keeps of the display: the text as shown when it is a plain number
+// ("14025.50"), else only its number, so that typed text never reaches rig.ini.
+std::string MemoryText(const std::string& shown, double freq) {
+  const std::string t = vb::Trim(shown);
+  const bool plain = !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos &&
+                     t.find('.') == t.rfind('.');
+  return plain ? t : vb::CStr(freq);
+}
+
 }  // namespace
 
 void Tuning::SetPriv(std::string_view) {
@@ -181,7 +190,11 @@ void Tuning::SetPriv(std::string_view) {
   ui::Shape* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
   for (ui::Shape* s : indicators) s->Visible = false;
   if (f.ActiveScreenColor == 0) return;  // panel switched off
-  f.MsgArea.Text = "";
+  // a notice about the rig port stays in the message area until the port is back
+  auto plan = [&f](const char* text) {
+    if (f.RigPortNotice.empty()) f.MsgArea.Text = text;
+  };
+  plan("");
   if (!me) return;
 
   // band buttons 1..14 by slot number
@@ -191,7 +204,7 @@ void Tuning::SetPriv(std::string_view) {
   int lit = 0;
   for (const MemoryRow& m : kMemory) {
     if (m.code != f.BandCode || freq < m.lo || freq > m.hi) continue;
-    f.BandMemory[m.slot] = {f.FreqDisp.Text(), f.Mode.Caption()};
+    f.BandMemory[m.slot] = {MemoryText(f.FreqDisp.Text(), freq), f.Mode.Caption()};
     if (m.slot <= 14 && buttons[m.slot]->ColorButtonUp() == f.UnlitColor) {
       buttons[m.slot]->ColorButtonUp = f.LitColor;
       lit = m.slot;
@@ -207,7 +220,7 @@ void Tuning::SetPriv(std::string_view) {
 
   for (const Service& s : kServices) {
     if (!s.range.has(freq)) continue;
-    f.MsgArea.Text = s.text;
+    plan(s.text);
     if (!me) return;
     if (s.ends) return cleanUp();
     break;
@@ -220,7 +233,7 @@ void Tuning::SetPriv(std::string_view) {
       if (i.range.has(freq)) show |= i.classes;
     for (const Text& t : b.texts)
       if (t.range.has(freq)) {
-        f.MsgArea.Text = t.text;
+        plan(t.text);
         if (!me) return;
       }
   }

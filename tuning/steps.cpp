@@ -9,11 +9,19 @@
 
 namespace tuning {
 
+bool Tuning::BeyondEdge(int sign, double kHz) {
+  mainwin::RigForm& f = F();
+  return sign > 0 ? kHz > f.BandHigh : kHz < f.BandLow;
+}
+
 void Tuning::Adjust(int sign, std::string_view freq) {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   if (f.TuneStep == 0) f.TuneStep = 0.05;
   TuneHeld = false;
+  // A frequency already past the edge the step goes towards (60 m from 5302, below its
+  // edge 5332) stays: the edge would put it back over the band, against the step.
+  if (BeyondEdge(sign, vb::Val(f.FreqDisp.Text()))) return;
   const double step = sign * f.TuneStep;
   const double dial = vb::Val(f.VFO.Text()) - step;  // the analog dial turns the other way
   f.VFO.Text = vb::Str(dial);
@@ -64,6 +72,7 @@ void Tuning::Repeat(int sign, int Button) {
   for (;;) {
     if (!TuneHeld) return;
     if (!(Button & ui::vbLeftButton)) TuneHeld = false;  // another button: this one step only
+    if (BeyondEdge(sign, vb::Val(f.FreqDisp.Text()))) return;  // past the edge: no step back over it
     const double step = sign * f.TuneStep;
     f.VFO.Text = vb::Str(vb::Val(f.VFO.Text()) - step);
     f.FreqDisp.Text = vb::Trim(vb::Str(vb::Val(f.FreqDisp.Text()) + step));

@@ -69,12 +69,59 @@ double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
 void Tuning::FreqDisp_Change() {
   mainwin::RigForm& f = F();
-  if (f.FreqEchoLock) return;
+  if (f.FreqEchoLock) {
+    FollowBand();  // a frequency from the rig: the band follows it, nothing goes back
+    return;
+  }
   ui::FormRef<mainwin::RigForm> me(&f);
   if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
   if (!me) return;
   if (f.DdeAdviseActive && !f.DdeSetting && !f.DdeBusy) f.SendDDEx("");  // advise the rig service's clients
   if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
+}
+
+void Tuning::FollowBand() {
+  mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const int16_t heldBand = f.BandCode;
+  const double F = vb::Val(f.FreqDisp.Text());
+  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.FreqDisp.Text();
+  f.PreviousFreqText = f.FreqDisp.Text();
+  if (DetectBand(F) == 0) return;  // beyond every band: the band shown stays
+  DetectAndFollow(F, heldBand);
+}
+
+void Tuning::DetectAndFollow(double kHz, int16_t heldBand) {
+  mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  const double F = kHz;
+  f.BandCode = DetectBand(F);
+  if (f.BandCode == 160) {
+    SetLimits("");
+    SetPriv("");
+  } else if (f.BandCode != 0) {
+    SetPriv("");
+    SetLimits("");
+  }
+  if (!me) return;
+
+  if (!f.GeneralCoverage) {
+    // The slider maps the band now detected (the band held before when none was), so a
+    // change into another band keeps a slider that tunes that band. Values that do not
+    // fit the slider leave it as it is; the frequency is still sent.
+    const int mapped = f.BandCode != 0 ? f.BandCode : heldBand;
+    const double b = ScrollBase(mapped), s = ScrollFactor(mapped);
+    const double right = vb::RoundHalfEven((f.BandLow - b) / s), left = vb::RoundHalfEven((f.BandHigh - b) / s);
+    const bool inBand = f.BandLow <= F && F <= f.BandHigh;
+    const double value = vb::RoundHalfEven((F - b) / s);
+    if (Fits16(right) && Fits16(left) && (!inBand || Fits16(value))) {
+      f.HScroll1.Max = static_cast<int>(right);
+      f.HScroll1.Min = static_cast<int>(left);
+      if (inBand) f.HScroll1.Value = static_cast<int>(value);
+    }
+  }
+  // the ruler of the band chart follows a new band
+  if (f.BandCode != 0 && f.BandCode != heldBand) ChartLines();
 }
 
 void Tuning::FChange() {
@@ -96,31 +143,8 @@ void Tuning::FChange() {
     if (!me) return;
   }
 
-  f.BandCode = DetectBand(F);
-  if (f.BandCode == 160) {
-    SetLimits("");
-    SetPriv("");
-  } else if (f.BandCode != 0) {
-    SetPriv("");
-    SetLimits("");
-  }
-
-  if (!f.GeneralCoverage) {
-    // The slider maps the band now detected (the band held before when none was), so a
-    // change into another band keeps a slider that tunes that band. Values that do not
-    // fit the slider leave it as it is; the frequency is still sent.
-    const int mapped = f.BandCode != 0 ? f.BandCode : heldBand;
-    const double b = ScrollBase(mapped), s = ScrollFactor(mapped);
-    const double right = vb::RoundHalfEven((f.BandLow - b) / s), left = vb::RoundHalfEven((f.BandHigh - b) / s);
-    const bool inBand = f.BandLow <= F && F <= f.BandHigh;
-    const double value = vb::RoundHalfEven((F - b) / s);
-    if (Fits16(right) && Fits16(left) && (!inBand || Fits16(value))) {
-      f.HScroll1.Max = static_cast<int>(right);
-      f.HScroll1.Min = static_cast<int>(left);
-      if (inBand) f.HScroll1.Value = static_cast<int>(value);
-    }
-  }
-
+  DetectAndFollow(F, heldBand);
+  if (!me) return;
   CIt();
   if (!me) return;
   SetPriv("");
@@ -141,8 +165,21 @@ void Tuning::CIt() {
 
 void Tuning::Calculate(std::string_view) {}
 
+void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
+  mainwin::RigForm& f = F();
+  if (KeyAscii != 13) {
+    FreqTyping = true;
+    return;
+  }
+  // Enter: the displayed frequency goes to the rig once
+  KeyAscii = 0;
+  FreqTyping = false;
+  f.SendFreq("");
+}
+
 void Tuning::FreqDisp_LostFocus() {
   mainwin::RigForm& f = F();
+  FreqTyping = false;
   const double F = vb::Val(f.FreqDisp.Text());
   double offset = 0;
   if (f.LowerSideband) offset = 1.8;
@@ -222,20 +259,24 @@ void Tuning::CircleRight() { Dot(-1); }
 void Tuning::SelectVfo(bool b) {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
+  // A click that comes while an older one waits for the rig takes over: the older one
+  // asks for no frequency and presses no key, so the display shows the VFO lit last.
+  const unsigned click = ++vfoClicks_;
+  auto superseded = [&] { return !me || clk::ShuttingDown() || click != vfoClicks_; };
   f.Shape29.Visible = !b;
   f.Shape30.Visible = b;
   f.VFOA.ColorButtonUp = b ? f.UnlitColor : f.LitColor;
   f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
   f.SendData(b ? "XVFOB" : "XVFOA");
   clk::DoEvents();
-  if (!me || clk::ShuttingDown()) return;
+  if (superseded()) return;
   clk::Wait(1.0);  // the rig settles on the new VFO
-  if (!me || clk::ShuttingDown()) return;
+  if (superseded()) return;
   if (vb::UCase(f.RigType) == "YAESU") f.ReplySpec.Kind = "F";
   f.SendData(b ? "XGETFREQB" : "XGETFREQ");
   if (b) {
     clk::DoEvents();
-    if (!me || clk::ShuttingDown()) return;
+    if (superseded()) return;
   }
   // a VFO choice ends split: every lit split key is pressed, F1 first
   widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,

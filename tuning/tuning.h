@@ -18,10 +18,18 @@ namespace tuning {
 class Tuning {
  public:
   // ---- the frequency display and the road of a change
-  // Change of the frequency display. Nothing while FreqEchoLock is held; otherwise the
-  // change goes to the rig (FChange) unless the RIT or XIT lamp is shown; DDE clients are
-  // advised and, while VFO B alone is lit, the display is copied into MemEnabled.
+  // Change of the frequency display. While FreqEchoLock is held (a frequency read from the
+  // rig, shown without going back to it) the band follows it (FollowBand) and nothing is
+  // sent; otherwise the change goes to the rig (FChange) unless the RIT or XIT lamp is
+  // shown; DDE clients are advised and, while VFO B alone is lit, the display is copied
+  // into MemEnabled.
   void FreqDisp_Change();
+  // A frequency shown without being sent: band, band plan, edges, band lamps, chart ruler
+  // and slider, and the large display follow it.
+  void FollowBand();
+  // A key typed into the display: Enter sends the displayed frequency once; any other key
+  // marks the display as being typed into (rig replies then leave it alone).
+  void FreqDisp_KeyPress(int& KeyAscii);
   // An operator's change of the displayed frequency: band detection, band plan and edges,
   // large display, knob dot, chart slider, dial box; the frequency is sent to the rig.
   void FChange();
@@ -112,6 +120,10 @@ class Tuning {
   std::string SplitRxFreq;    // the receive frequency kept at the first split transmission
   bool KnobDragFlag = false;  // the tuning knob is being dragged
   bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
+  // The operator has typed into the frequency display since it took the focus, and has not
+  // pressed Enter: while the display keeps the focus, a frequency read from the rig does
+  // not overwrite the typing.
+  bool FreqTyping = false;
 
  protected:
   mainwin::RigForm& F();
@@ -120,6 +132,13 @@ class Tuning {
 
  private:
   void Adjust(int sign, std::string_view freq);
+  // Band detection of a frequency and what follows from it: band code, band-plan pass and
+  // edges, chart slider, and the ruler when the band changed.
+  void DetectAndFollow(double F, int16_t heldBand);
+  // True when a step of the given sign from F would only carry the display further beyond
+  // the band edge it already lies past (it is not taken).
+  bool BeyondEdge(int sign, double F);
+  unsigned vfoClicks_ = 0;  // counts VFO clicks: an older click yields to a newer one
   void Repeat(int sign, int Button);
   void SwitchBand(int row);
   void SelectVfo(bool b);

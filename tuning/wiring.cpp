@@ -9,6 +9,7 @@ void Tuning::WireDisplay() {
   mainwin::RigForm& f = F();
   f.FreqDisp.Change.set([this] { FreqDisp_Change(); });
   f.FreqDisp.LostFocus.set([this] { FreqDisp_LostFocus(); });
+  f.FreqDisp.KeyPress.set([this](int& k) { FreqDisp_KeyPress(k); });
   f.FreqDisp.DblClick.set([this] { FreqDisp_DblClick(); });
   f.Command38.Click.set([this] { Command38_Click(); });
   f.Command38.MouseMove.set([this](int, int, float, float) {

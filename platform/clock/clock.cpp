@@ -62,6 +62,13 @@ UtcTime RealClock::utcNow() {
           d.time().second()};
 }
 
+void RealClock::after(double seconds, std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  const int ms = seconds <= 0 ? 0 : static_cast<int>(seconds * 1000 + 0.999);
+  QTimer::singleShot(ms, Qt::PreciseTimer, app, std::move(fn));
+}
+
 void RealClock::yield() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -24,6 +24,8 @@ class Clock {
   virtual void yield() = 0;
   // Wait the given seconds of elapsed time, serving events meanwhile.
   virtual void wait(double seconds) = 0;
+  // Runs fn from the event loop once the given seconds of clock time have passed.
+  virtual void after(double seconds, std::function<void()> fn) = 0;
 };
 
 // The clock in use: the real one unless a test installed another.
@@ -36,6 +38,7 @@ inline void DoEvents(int rounds) { for (int i = 0; i < rounds; ++i) clock().yiel
 inline float Timer() { return clock().dayClock(); }
 inline void Wait(double seconds) { clock().wait(seconds); }
 inline double Monotonic() { return clock().monotonic(); }
+inline void After(double seconds, std::function<void()> fn) { clock().after(seconds, std::move(fn)); }
 
 // Wait until cond() is true or the time is up, serving events. True when cond() held.
 bool WaitUntil(const std::function<bool()>& cond, double seconds);
@@ -68,6 +71,7 @@ class RealClock : public Clock {
   UtcTime utcNow() override;
   void yield() override;
   void wait(double seconds) override;
+  void after(double seconds, std::function<void()> fn) override;
 };
 
 }  // namespace clk

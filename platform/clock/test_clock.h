@@ -23,7 +23,7 @@ class TestClock : public Clock {
   // Moves time forward, running actions that fall due on the way.
   void advance(double seconds);
   // Runs fn once the clock has reached monotonic() + delay.
-  void after(double delay, std::function<void()> fn);
+  void after(double delay, std::function<void()> fn) override;
 
   double yieldStep = 0.001;        // time that passes on each yield (0: a wait jumps to its end)
   int realMicrosPerYield = 0;      // real time granted per yield (for tests on real devices)

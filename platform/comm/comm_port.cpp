@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QObject>
 #include <QSerialPort>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -296,6 +297,14 @@ void CommPort::close(bool flushOutput) {
   open_ = false;
   ++generation_;
   QSerialPort& p = d_->port;
+  // commands still waiting for the line go first (the newest of each key)
+  std::vector<Held> waiting = std::move(waiting_);
+  waiting_.clear();
+  if (p.isOpen() && flushOutput)
+    for (const Held& w : waiting) {
+      p.write(w.bytes.data(), static_cast<qint64>(w.bytes.size()));
+      if (Traffic) Traffic(true, w.bytes);
+    }
   if (p.isOpen()) {
     if (flushOutput) {
       p.flush();
@@ -310,6 +319,7 @@ void CommPort::close(bool flushOutput) {
 void CommPort::lost(const std::string& why) {
   if (!open_) return;
   open_ = false;
+  waiting_.clear();
   lastError_ = why;
   unsigned gen = ++generation_;
   QMetaObject::invokeMethod(
@@ -348,6 +358,37 @@ bool CommPort::Output(std::string_view bytes) {
     return false;
   }
   if (bytes.empty()) return true;
+  if (!waiting_.empty()) {  // behind the commands that wait for the line
+    waiting_.push_back({{}, std::string(bytes), {}});
+    return true;
+  }
+  return write(bytes);
+}
+
+bool CommPort::OutputLatest(std::string_view key, std::string_view bytes, std::function<void()> written) {
+  if (!open_) {
+    lastError_ = "COM" + Decimal(number_) + ": the port is not open";
+    return false;
+  }
+  if (bytes.empty()) return true;
+  std::erase_if(waiting_, [&](const Held& w) { return !w.key.empty() && w.key == key; });
+  if (!pacing_ || (waiting_.empty() && clk::Monotonic() >= lineFreeAt_)) {
+    if (!write(bytes)) return false;
+    if (written) written();
+    return true;
+  }
+  waiting_.push_back({std::string(key), std::string(bytes), std::move(written)});
+  pump();
+  return true;
+}
+
+double CommPort::ByteTime() const {
+  double bits = 1 + settings_.dataBits + (settings_.parity == Parity::None ? 0 : 1);
+  bits += settings_.stopBits == StopBits::One ? 1 : settings_.stopBits == StopBits::Two ? 2 : 1.5;
+  return settings_.speed > 0 ? bits / settings_.speed : 0;
+}
+
+bool CommPort::write(std::string_view bytes) {
   QSerialPort& p = d_->port;
   qint64 w = p.write(bytes.data(), static_cast<qint64>(bytes.size()));
   if (w != static_cast<qint64>(bytes.size())) {
@@ -356,8 +397,36 @@ bool CommPort::Output(std::string_view bytes) {
   }
   p.flush();  // hand it to the device now, not at the next turn of the event loop
   if (!open_) return false;  // the device went away while writing
+  const double now = clk::Monotonic();
+  lineFreeAt_ = std::max(now, lineFreeAt_) + ByteTime() * static_cast<double>(bytes.size());
   if (Traffic) Traffic(true, bytes);
   return true;
+}
+
+// Writes what waits, one command at a time, each once the line has carried the one before.
+void CommPort::pump() {
+  while (open_ && !waiting_.empty()) {
+    const double now = clk::Monotonic();
+    if (now < lineFreeAt_) {
+      scheduleRun(lineFreeAt_ - now);
+      return;
+    }
+    Held next = std::move(waiting_.front());
+    waiting_.erase(waiting_.begin());
+    if (!write(next.bytes)) return;
+    if (next.written) next.written();
+  }
+}
+
+void CommPort::scheduleRun(double delay) {
+  if (runScheduled_) return;
+  runScheduled_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  clk::After(delay, [this, alive] {
+    if (alive.expired()) return;
+    runScheduled_ = false;
+    pump();
+  });
 }
 
 bool CommPort::setModemLine(int bit, bool on) {

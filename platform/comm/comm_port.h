@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/basic/event.h"
 
@@ -93,9 +94,24 @@ class CommPort {
   int InBufferCount() const;
   // Takes up to InputLen waiting bytes ("" when none or closed).
   std::string Input();
-  // Writes the bytes; they are handed to the device before this returns. False (and
-  // LastError) on a closed port or a write failure.
+  // Writes the bytes; they are handed to the device before this returns, unless paced
+  // commands wait for the line (then they go after those, in order). False (and LastError)
+  // on a closed port or a write failure.
   bool Output(std::string_view bytes);
+
+  // Pacing: the port keeps account of how long the line takes to carry what was written
+  // (start bit, data bits, parity and stop bits of each byte at the set speed). With pacing
+  // on, OutputLatest hands its bytes to the device only once the line has carried what was
+  // written before; until then a newer OutputLatest with the same key replaces them, so the
+  // line never carries more of them than it can, and the last one always goes out.
+  // `written` runs when the bytes reach the device. Without pacing it writes at once.
+  void Pacing(bool on) { pacing_ = on; }
+  bool Pacing() const { return pacing_; }
+  bool OutputLatest(std::string_view key, std::string_view bytes, std::function<void()> written = {});
+  // Commands waiting for the line.
+  size_t Waiting() const { return waiting_.size(); }
+  // Seconds the line takes for one byte with the current settings.
+  double ByteTime() const;
 
   // Modem lines. The setters keep the wanted state and apply it at once when open (and
   // at every open). On a device without modem lines (a pseudo-terminal) they succeed and
@@ -144,6 +160,15 @@ class CommPort {
   int modemBits() const;
   bool lineHungUp() const;
   void fail(OpenError e, const std::string& text);
+  bool write(std::string_view bytes);
+  void pump();
+  void scheduleRun(double delay);
+
+  struct Held {
+    std::string key;  // "" for bytes that only keep their place in the order
+    std::string bytes;
+    std::function<void()> written;
+  };
 
   std::unique_ptr<Impl> d_;
   int number_ = 1;
@@ -164,6 +189,11 @@ class CommPort {
   long long consumed_ = 0;  // bytes taken by Input since the port was made
   unsigned generation_ = 0;  // counts opens, so a queued close does not hit a later open
   std::shared_ptr<bool> alive_;
+  // pacing
+  bool pacing_ = false;
+  double lineFreeAt_ = 0;     // when the line has carried everything written (clock time)
+  bool runScheduled_ = false;
+  std::vector<Held> waiting_;
 };
 
 }  // namespace comm

@@ -16,11 +16,11 @@ class LinkTest : public ClusterTest {};
 // ------------------------------------------------------------------ set-up
 
 TEST_F(LinkTest, SetUpReadsItsKeysFromRigIni) {
-  Put("rig.ini", Crlf({"CommSpeed=1200", "xCommSpeed=4800",  // found anywhere, cut as if at the start
+  Put("rig.ini", Crlf({"CommSpeed=1200", "xCommSpeed=4800",  // a key counts only at the start of a line
                        "HOSTNAME=hosta,hostb,hostc", "COMMPORT=0", "FONTNAME=", "FontSize=9",
                        "SPOTPATH=c:\\spots", "SERIALPATH=x", "PACKETUSERIG= 1"}));
   auto& t = T();
-  EXPECT_EQ(t.Cspeed.Text(), "=4800");  // the later line wins
+  EXPECT_EQ(t.Cspeed.Text(), "1200");
   EXPECT_EQ(t.Cport.Text(), "0");
   EXPECT_EQ(t.UseRig.Value(), 1);
   const char* hosts[] = {"HOSTA", "HOSTB", "HOSTC"};

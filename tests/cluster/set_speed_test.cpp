@@ -51,14 +51,14 @@ TEST_F(SetSpeedTest, CreationAndActivationLoadTheStoredSettings) {
 TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
   Put("rig.ini", Crlf({"FontName=Courier New", "HOSTNAME=old", "CommSpeed=2400", "Rport=3", "xhostname=dup"}));
   auto& s = Open();
-  const std::string firstItem = T().one.Caption();  // "=DUP": the last line holding the key
+  const std::string firstItem = T().one.Caption();  // "OLD": "xhostname=" is no key
   s.Option6.Value = true;
   s.PortOption(2).Value = true;
   s.UseRig.Value = 1;
   TypeHosts(s, "hostA\r\nhostB\r\nhostC");
   ui::Forms::Unload(s, ui::vbFormControlMenu);
   EXPECT_EQ(Get("rig.ini"), Crlf({"FONTNAME=COURIER NEW", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "RPORT=3",
-                                  "HOSTNAME=hostA,hostB,hostC", "COMMPORT=2", "PACKETUSERIG= 1"}));
+                                  "XHOSTNAME=DUP", "COMMPORT=2", "PACKETUSERIG= 1"}));
   EXPECT_EQ(T().Cspeed.Text(), "19200");
   EXPECT_EQ(T().Cport.Text(), "2");
   // the close box leaves the host menu alone

@@ -11,13 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   static const char* const ports[] = {" ", "1", "3", "8"};
   const std::string port = in.PickValueInArray(ports);
-  const bool lineStart = in.ConsumeBool();
   fuzz::Put("rig.ini", in.ConsumeRemainingBytesAsString());
   if (auto lines = rigini::ReadLines()) {
     for (const auto& line : *lines)
       for (const char* key : {"XRIG=", "RIGPORT=", "SPEED 1=", "BANDREM03=", "HOSTNAME="}) rigini::ValueOf(line, key);
-    rigini::RewritePlan plan = rigini::PlanFor({{"XRIG=", "TS-2000"}, {"RIGPORT=", "1"}}, true);
-    plan.matchAtLineStart = lineStart;
+    const rigini::RewritePlan plan = rigini::PlanFor({{"XRIG=", "TS-2000"}, {"RIGPORT=", "1"}}, true);
     rigini::ApplyRewrite(*lines, plan);
   }
   f.InitRig(port);

@@ -104,7 +104,6 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
 // "XSETBRAVO" two times for the modem and two more for the rig switched by command.
 TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
   KeyScreen& k = OpenWindow();
-  mainwin::RigForm& w = f();
   FakeModem& modem = DigitalShown();
   k.LocalCW.Value = 1;
   Press(k.CWText, 'h');

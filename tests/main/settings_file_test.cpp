@@ -28,8 +28,16 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        [](RigForm& f) { EXPECT_EQ(f.RigName, "IC-706MKII"); }},
       {"the later of two XRIG= lines wins", "XRIG=IC-706\r\nBODYCOLOR=1\r\nXRIG=FT-1000MP\r\n", nullptr, " ",
        [](RigForm& f) { EXPECT_EQ(f.RigName, "FT-1000MP"); }},
-      {"value taken from the key's length on", "ABXRIG=IC\r\n", nullptr, " ",
-       [](RigForm& f) { EXPECT_EQ(f.RigName, "G=IC"); }},
+      {"a key counts only at the start of a line", "ABXRIG=IC\r\n", [](RigForm& f) { f.RigName = "TS-850"; }, " ",
+       [](RigForm& f) { EXPECT_EQ(f.RigName, "TS-850"); }},
+      {"blanks before a key", "   XRIG=IC-706\r\n", nullptr, " ", [](RigForm& f) { EXPECT_EQ(f.RigName, "IC-706"); }},
+      {"a value holding another key", "XRIG=TS-2000\r\nBANDREM04=14025 XRIG=FT-817\r\n", nullptr, " ",
+       [](RigForm& f) {
+         EXPECT_EQ(f.RigName, "TS-2000");
+         EXPECT_EQ(f.BandMemory[4].Freq, "14025 XRIG=FT-817");
+       }},
+      {"a key inside a longer one", "DIRECTINVERT=1\r\n", [](RigForm& f) { f.INVERT = 0; }, " ",
+       [](RigForm& f) { EXPECT_EQ(f.INVERT, 0); }},
       {"CWSKIMMER reads two characters", "CWSKIMMER=123\r\n", nullptr, " ",
        [](RigForm& f) { EXPECT_EQ(f.CWSKIMMER, 12); }},
       {"RTSON3=1 on", "RTSON3=1\r\n", nullptr, " ", [](RigForm& f) { EXPECT_TRUE(f.PortRtsOn[3]); }},
@@ -263,6 +271,16 @@ TEST_F(SettingsFileTest, SharedRewriterKeepsOtherLinesAsTheyAre) {
   namespace ini = mainwin::rigini;
   ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"WINKEY1=", "5"}, {"WINKEY2=", "6"}, {"INVERT=", "0"}})));
   EXPECT_EQ(Get("rig.ini"), Crlf({"XRIG=IC-706", "WINKEY1=5", "AntPort=/dev/ttyUSB0", "WINKEY2=6", "INVERT=0"}));
+}
+
+// Only a line that starts with a key (after blanks) is that key's line: a value holding
+// another key's text, and a longer key ending in it, are copied as they stand.
+TEST_F(SettingsFileTest, SharedRewriterMatchesKeysAtTheStartOfALine) {
+  Put("rig.ini", Crlf({"BANDREM04=14025 XRIG=FT-817", "  xrig=IC-706", "DIRECTINVERT=1", "BANDREM05=21000"}));
+  namespace ini = mainwin::rigini;
+  ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"XRIG=", "TS-2000"}, {"INVERT=", "0"}, {"BANDREM05=", "21025"}})));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"BANDREM04=14025 XRIG=FT-817", "XRIG=TS-2000", "DIRECTINVERT=1", "BANDREM05=21025",
+                                 "INVERT=0"}));
 }
 
 TEST_F(SettingsFileTest, InterruptedRewriteLeavesACompleteFile) {

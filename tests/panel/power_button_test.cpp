@@ -115,8 +115,8 @@ TEST_F(PowerSequence, OnSendsItsCommandsInOrderAndTakesAboutThreeAndAHalfSeconds
   const double took = clk::Monotonic() - start;
   EXPECT_GE(took, 3.5);
   EXPECT_LT(took, 3.8);
-  // rig number 4 asks for the frequency; "xBand" toggles break-in on every power-on
-  EXPECT_EQ(Wire(), "FA;GT2;F1;BI1;FA;RM1;");
+  // rig number 4 asks for the frequency; the rig's break-in is left as it is
+  EXPECT_EQ(Wire(), "FA;GT2;F1;FA;RM1;");
   EXPECT_EQ(f->Label14.Caption(), "Auto");
   EXPECT_EQ(f->Label10.Caption(), "ALC");
   EXPECT_EQ(f->RIGNUMBER, "4");

@@ -154,11 +154,11 @@ TEST_F(ByteRigLink, TenTecPollCycle) {
   Connect("TT-538", Family::TenTec);
   Poll();
   EXPECT_EQ(f->FreqDisp.Text(), "14070");
-  // the S-meter and mode replies come alone, not behind a frequency reply: not read
-  EXPECT_EQ(f->Gauge1.Value(), 100);
-  EXPECT_EQ(f->Mode.Caption(), "x");
+  // each reply is read when it comes
+  EXPECT_EQ(f->Gauge1.Value(), 166) << "S9: 135 of 255";
+  EXPECT_EQ(f->Mode.Caption(), " USB");
   EXPECT_EQ(rig->requests(), (std::vector<std::string>{"?S\r", "?M\r", "?A\r"}));
-  // a rig that reports mode and S-meter behind its frequency
+  // a rig that reports mode and S-meter behind its frequency in one go
   rig->send(Reply("A" + Hex("00 D6 B2 E4 0D") + "M" + Hex("00 33 00 0D") + "S" + Hex("09 05 0D")));
   Run(0.3);
   EXPECT_EQ(f->FreqDisp.Text(), "14070.5");

@@ -76,6 +76,7 @@ TEST_F(Pegasus, TheReceiveCommandGoesToAnyOpenPort) {
   const std::string receive = kStart + "N" + factors + "\r", transmit = "T" + factors + "\r";
 
   SentFor("14070.5", "USB");
+  clock.wait(0.5);  // the transmit command waits until the line has carried the receive command
   EXPECT_EQ(HexOf(pty.readMaster(receive.size() + transmit.size())), HexOf(receive + transmit));
   // with another port selected the transmit command stays home, the receive command not
   f->Rport.Text = "2";

@@ -59,8 +59,9 @@ TEST_F(RigLink, KenwoodStatusReplyReachesTheWindow) {
   EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT lamp";
   EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT lamp";
   EXPECT_EQ(f->Text4.Text(), "-0010");
-  // the status frequency is taken like an operator's change, so it goes back to the rig
-  EXPECT_EQ(rig->received(), "FA00014250000;");
+  // a frequency from the rig never goes back to it; the band follows it
+  EXPECT_EQ(rig->received(), "");
+  EXPECT_EQ(f->BandCode, 20);
   ExpectMonitorMatchesTheLine();
 }
 
@@ -94,15 +95,11 @@ TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
   EXPECT_FALSE(f->Shape33.Visible());
   EXPECT_FALSE(f->Shape34.Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
-  EXPECT_EQ(rig->received(), "FA14250000;");
+  EXPECT_EQ(rig->received(), "") << "a frequency from the rig never goes back to it";
   ExpectMonitorMatchesTheLine();
 
-  // the set-frequency command muted the replies for 40 ticks of the fast timer
-  EXPECT_EQ(f->ReplyMuteTicks, 40);
-  rig->send("FA07050000;");
-  Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
-  f->ReplyMuteTicks = 0;
+  // nothing was sent, so nothing mutes the rig's next reply
+  EXPECT_EQ(f->ReplyMuteTicks, 0);
   rig->send("FA07050000;");
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "7050");
@@ -113,7 +110,10 @@ TEST_F(RigLink, HundredsOfMegahertzKeepAllDigits) {
   rig->send("IF00144200000     +000000000020000000;");
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "144200.00");
-  EXPECT_EQ(rig->received(), "FA00144200000;") << "the rig is not sent to 44.2 MHz";
+  EXPECT_EQ(rig->received(), "") << "nothing goes back to the rig";
+  f->FreqDisp.Text = "144200.5";
+  Run(0.2);
+  EXPECT_EQ(rig->received(), "FA00144200500;") << "the rig is not sent to 44.2 MHz";
   rig->send("FB00432100000;");
   Run(0.2);
   EXPECT_EQ(f->MemEnabled.Text(), "432100");
@@ -241,8 +241,7 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
       {"long run without an end, then a reply", Reply(std::string(600, 'A')).then(0.2, "FA00014070000;"), "14070", 0,
        ""},
       {"over-long frequency reply", Reply("FA00014070000123456789;"), "14070", 0, ""},
-      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0,
-       "FA00014250000;"},
+      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0, ""},
       {"NUL and FF around a reply", Reply(std::string("\0\xFF", 2) + "FA00014070000;" + std::string("\xFF\0", 2)),
        "14070", 2, ""},
       {"FF among the digits", Reply("FA000140\xFF""0000;"), "14000.00", 0, ""},
@@ -268,7 +267,7 @@ TEST_F(RigLink, ARigThatNeverAnswers) {
   Connect("TS-2000", Family::Kenwood);
   f->SendData("XGETFREQ");
   Run(1.0);
-  EXPECT_EQ(rig->received(), "FA;");
+  EXPECT_EQ(rig->received(), "PS;FA;");
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
   const double start = clk::Monotonic();
   f->GetData();
@@ -297,11 +296,21 @@ TEST_F(RigLink, ARigThatNeverStopsIsReadForABoundedTime) {
 
 TEST_F(RigLink, TheLineGoingAwayMidReply) {
   Connect("TS-2000", Family::Kenwood);
+  f->Shape2.Visible = true;  // the station was on and polled
+  f->PollOn.Visible = true;
+  f->Polling.ColorButtonUp = f->LitColor;
   rig->send(Reply("IF0001425").thenClose(0.01));
   Run(0.5);
   EXPECT_FALSE(f->MSComm1.PortOpen());
-  EXPECT_NE(f->MsgArea.Text().find("Rig port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1") << "the whole notice fits its box";
+  EXPECT_NE(f->MsgArea.ToolTipText().find(pty.slavePath()), std::string::npos) << "the full reason in its tip";
+  EXPECT_FALSE(f->Shape2.Visible()) << "the power lamp goes out";
+  EXPECT_FALSE(f->PollOn.Visible()) << "so does the polling lamp";
+  EXPECT_FALSE(Lit(f->Polling));
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  // the band plan does not write over the notice
+  f->FreqDisp.Text = "14025";
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1");
   // the program goes on without the rig
   f->SendData("XGETFREQ");
   f->FreqDisp.InputText("14070.5", 0);
@@ -309,6 +318,22 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   Run(0.1);
   EXPECT_FALSE(f->GetDataBusy);
   EXPECT_EQ(dialogs.shown.size(), 0u);
+
+  // opening it again says why it cannot
+  WriteComportsIni(1, (folder.path() / "no-such-tty").string());
+  f->InitComm();
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 not found");
+  EXPECT_EQ(f->MsgArea.ToolTipText(), "Cannot open the rig port COM1 (" + (folder.path() / "no-such-tty").string() +
+                                          "): no such device");
+  EXPECT_EQ(dialogs.shown.size(), 0u);
+  // and once the port is back the notice goes and the band plan shows again
+  PtyPair again;
+  WriteComportsIni(1, again.slavePath());
+  f->InitComm();
+  EXPECT_TRUE(f->MSComm1.PortOpen());
+  f->SetPriv("");
+  EXPECT_EQ(f->MsgArea.Text().find("Rig port"), std::string::npos) << f->MsgArea.Text();
+  f->MSComm1.PortOpen(false);
 }
 
 // ---- opening the rig port ------------------------------------------------------------------
@@ -351,7 +376,7 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   EXPECT_TRUE(f->MSComm1.PortOpen());
   EXPECT_EQ(f->MSComm1.CommPortNumber(), 2);
 
-  // a port in use elsewhere stays closed, without a message
+  // a port in use elsewhere stays closed, and the message area says why
   comm::CommPort other;
   other.CommPortNumber(1);
   ASSERT_TRUE(other.PortOpen(true));
@@ -359,6 +384,8 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   f->InitComm();
   EXPECT_FALSE(f->MSComm1.PortOpen());
   EXPECT_EQ(dialogs.shown.size(), 0u);
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 in use");
+  EXPECT_NE(f->MsgArea.ToolTipText().find("port is busy"), std::string::npos) << f->MsgArea.ToolTipText();
 }
 
 TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {

@@ -23,6 +23,7 @@ TEST_F(RigPortOpen, APortInUseGetsNoSliderQueries) {
   EXPECT_EQ(monitor->AscSend.Text(), "") << "no slider query was even tried";
   EXPECT_LT(clock.monotonic() - started, 1.0) << "no reply was waited for";
   EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(f->MsgArea.Text(), "Rig port COM1 in use") << "the message area says why";
 
   // the port free again: the same call opens it and asks for the slider values
   other.PortOpen(false);

@@ -53,6 +53,23 @@ TEST_F(SendFreq, DigitsOfEachFamily) {
       {"TS-X", "KENWOOD", "FA<FREQ7>;", false, false, "14070.5", "FA14070500;"},
       {"TS-X", "KENWOOD", "<FREQ7>", false, true, "14070.5", "50704001"},  // "0" in front, then pairs reversed
       {"TS-X", "KENWOOD", "FA<FREQ11>;", false, true, "144100.5", "FA0500041140;"},  // last digit out, "0" in front
+      // every command has the template's full width; further decimals are cut
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "30", "FA00000030000;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "99.5", "FA00000099500;"},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.5123", "FA00014070512;"},
+      {"FT-817", "YAESU", "<FREQ8>", false, false, "700", "00070000"},
+      {"FT-817", "YAESU", "<FREQ8>", false, false, "30.5", "00003050"},
+      {"TS-X", "KENWOOD", "<FREQ7>", false, true, "30", "00300000"},
+      {"IC-7300", "ICOM", "<FREQ10>", false, true, "475", "0050470000"},
+      // only what the band logic knows: 30 kHz to below 10 GHz, and a number
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "29.99", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "7", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "10000000", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "1e19", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "9.3e15", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "-14070", ""},
+      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "abc", ""},
+      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "9999999", ""},
   };
   for (const Golden& c : cases) {
     auto& d = TextRig(c.name, c.family);

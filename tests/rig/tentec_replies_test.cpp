@@ -1,5 +1,6 @@
-// Ten-Tec replies: frequency, then mode and S-meter behind it, each a command byte, data
-// bytes and 0D; what they write into the main window and what they leave in the buffer.
+// Ten-Tec replies: frequency, mode and S-meter, each a command byte, data bytes and 0D, read
+// whenever they arrive; what they write into the main window and what they leave in the
+// buffer.
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(TenTecReplies, Replies) {
   } cases[] = {
       {"41 00 D7 84 10 0D", "14124.048", "x", 100, ""},
       {"41 00 D7 84 10 0D 4D 00 31 00 0D", "14124.048", " USB", 100, ""},
-      {"41 00 D7 84 10 0D 4D 00 32 00 0D", "14124.048", "x", 100, ""},  // 32: no such mode, but consumed
+      {"41 00 D7 84 10 0D 4D 00 32 00 0D", "14124.048", " LSB", 100, ""},
       {"41 00 D7 84 10 0D 4D 00 30 00 0D", "14124.048", "  AM", 100, ""},
       {"41 00 D7 84 10 0D 4D 00 33 00 0D", "14124.048", "  CW", 100, ""},
       {"41 00 D7 84 10 0D 4D 00 34 00 0D", "14124.048", "  FM", 100, ""},
@@ -42,7 +43,19 @@ TEST_F(TenTecReplies, Replies) {
       {"41 00 D7 84 10 0D 53 12 00 0D", "14124.048", "x", 60 + 200 * 180 / 255, ""},  // 0x12 reads 12
       {"41 00 D7 84 10 0D 53 1A A5 0D", "14124.048", "x", 60 + 12, ""},               // 1A reads 1, A5 reads 0
       {"41 00 D7 84 10 0D 53 20 00 0D", "14124.048", "x", 100, ""},                   // 300: off the scale
-      {"4D 00 31 00 0D", "1000.00", "x", 100, "4D0031000D"},  // no frequency reply in front
+      {"4D 00 37 00 0D", "1000.00", "x", 100, ""},  // no such mode: the reply still goes
+      // each reply kind is read when it comes, also without a frequency reply in front
+      {"4D 00 31 00 0D", "1000.00", " USB", 100, ""},
+      {"53 09 05 0D", "1000.00", "x", 171, ""},
+      {"53 09 05 0D 4D 00 33 00 0D 41 00 D7 84 10 0D", "14124.048", "  CW", 171, ""},
+      {"42 00 D7 84 10 0D 41 00 D7 84 10 0D", "14124.048", "x", 100, ""},  // a reply not read here goes
+      // the Jupiter's own forms: mode "M" main sub 0D, S-meter "S" and four hex digit characters
+      {"4D 31 31 0D", "1000.00", " USB", 100, ""},
+      {"4D 32 31 0D", "1000.00", " LSB", 100, ""},  // the main receiver's mode
+      {"53 30 39 30 30 0D", "1000.00", "x", 166, ""},  // S9: 0x0900 / 256 x 15 = 135
+      {"53 30 30 30 30 0D", "1000.00", "x", 60, ""},
+      {"53 30 46 46 46 0D", "1000.00", "x", 248, ""},  // S15.99: 240, 200 x 240 / 255 = 188
+      {"53 30 39", "1000.00", "x", 100, "533039"},      // waits for the rest
       {"41 00 D7 84 10", "14124.048", "x", 100, "4100D78410"},  // without its 0D it stays
       {"41 00 00 01 F4 0D", ".5", "x", 100, ""},
       {"41 00 00 00 00 0D", "", "x", 100, ""},
@@ -76,7 +89,7 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
       {"command byte only", "41"},
       {"mode reply without 0D", "4D 00 31 00"},
       {"S-meter reply without 0D", "53 09 05"},
-      {"another reply first", "42 00 D7 84 10 0D 41 00 D7 84 10 0D"},
+      {"S-meter reply whose digits are no hex digits", "53 30 39 30 47 0D"},
       {"0D only", "0D 0D"},
   };
   for (const Case& c : cases) {
@@ -94,13 +107,22 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
   EXPECT_EQ(f->RcvBuffer, "");
 }
 
-TEST_F(TenTecReplies, LongRunsBehindAFrequencyReplyAreDropped) {
-  // S-meter step: a 0D beyond the first bytes ends everything before it
+TEST_F(TenTecReplies, RepliesBetweenOthersAreReadToo) {
+  // a reply this stage does not read leaves with its 0D, and the next one is read
   Reset();
   TakeHex("41 00 D7 84 10 0D 77 77 77 77 0D 53 09 05 0D");
   EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
-  EXPECT_EQ(f->RcvBuffer, "5309050D") << "the S-meter reply waits: it is not behind a frequency reply now";
-  EXPECT_EQ(f->Gauge1.Value(), 100);
+  EXPECT_EQ(f->Gauge1.Value(), 171);
+  EXPECT_EQ(f->RcvBuffer, "");
+  // replies coming in pieces, one after the other
+  Reset();
+  TakeHex("4D 31");
+  EXPECT_EQ(f->Mode.Caption(), "x");
+  TakeHex("31 0D 53 30");
+  EXPECT_EQ(f->Mode.Caption(), " USB");
+  TakeHex("39 30 30 0D");
+  EXPECT_EQ(f->Gauge1.Value(), 166);
+  EXPECT_EQ(f->RcvBuffer, "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class TextReplies : public RigFixture {
 
 // ---- the status reply "IF" -----------------------------------------------------------
 
-TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndRunsTheChangeHandling) {
+TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
   Kenwood();
   f->Shape29.Visible = false;  // the reply says VFO A
   f->SDDe.Visible = true;
@@ -33,7 +33,8 @@ TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndRunsTheChangeHandling) {
   for (const char* prefix : {"", "XY"}) {
     const std::string echoed = Take(std::string(prefix) + "IF00014250000     -001011000030000000;");
     EXPECT_EQ(f->FreqDisp.Text(), "14250.00") << prefix;
-    EXPECT_EQ(echoed, "FA00014250000;") << "no lock: the frequency goes back to the rig like an operator's";
+    EXPECT_EQ(echoed, "") << "a frequency from the rig never goes back to it";
+    EXPECT_EQ(f->BandCode, 20) << "the band follows it";
     EXPECT_EQ(f->Mode.Caption(), "  CW");
     EXPECT_TRUE(f->CarrierMode);
     EXPECT_FALSE(f->UpperSideband || f->LowerSideband);
@@ -53,27 +54,23 @@ TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndRunsTheChangeHandling) {
 }
 
 // The frequency keeps all its digits from 100 MHz on; below it the text is unchanged
-// ("07050.00"). A frequency field that is not all digits is not shown (and so not sent).
+// ("07050.00"). A frequency field that is not all digits is not shown. Nothing goes back.
 TEST_F(TextReplies, KenwoodStatusFrequencyKeepsAllDigits) {
   Kenwood();
   struct Case {
     std::string hz;
     const char* shown;
-    const char* sentBack;
   } cases[] = {
-      {"00007050000", "07050.00", "FA00007050000;"},
-      {"00144200000", "144200.00", "FA00144200000;"},
-      {"00432100500", "432100.50", "FA00432100500;"},
-      {"01296000000", "1296000.00", "FA01296000000;"},
-      {"0001425\xFF""000", "1000.00", ""},
-      {std::string("0001425\0""000", 11), "1000.00", ""},
+      {"00007050000", "07050.00"},   {"00144200000", "144200.00"},
+      {"00432100500", "432100.50"},  {"01296000000", "1296000.00"},
+      {"0001425\xFF""000", "1000.00"}, {std::string("0001425\0""000", 11), "1000.00"},
   };
   for (const Case& c : cases) {
     Display("1000.00");
     // clarifier +0000, mode 2 (USB) at 30
     const std::string reply = "IF" + c.hz + "     +0000" + "000000" + "2" + "0000000" + ";";
     ASSERT_EQ(reply.size(), 38u);
-    EXPECT_EQ(Take(reply), c.sentBack) << c.hz;
+    EXPECT_EQ(Take(reply), "") << c.hz;
     EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.hz;
     EXPECT_EQ(f->Mode.Caption(), " USB") << c.hz;
   }
@@ -90,15 +87,14 @@ TEST_F(TextReplies, ShortStatusRepliesChangeNothing) {
 TEST_F(TextReplies, FtDxStatusReply) {
   TextRig("FT-DX9000", "YAESU").SetFreq = "FA<FREQ8>;";
   f->Shape33.Visible = true;
-  // a YAESU family definition sends its own digits (10 Hz steps) back
-  EXPECT_EQ(Take("IF00114250000+001000300000;"), "FA01425000;");
+  // a frequency from the rig never goes back to it
+  EXPECT_EQ(Take("IF00114250000+001000300000;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_FALSE(f->Shape33.Visible());
   EXPECT_FALSE(f->Shape34.Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
-  EXPECT_EQ(f->ReplyMuteTicks, 40) << "the set-frequency command of an FT-DX mutes its replies";
-  f->ReplyMuteTicks = 0;
+  EXPECT_EQ(f->ReplyMuteTicks, 0) << "nothing was sent, so nothing mutes the replies";
 
   // "IF;" alone: the missing RIT and XIT characters count as on, nothing else changes
   EXPECT_EQ(Take("IF;"), "");
@@ -162,7 +158,9 @@ TEST_F(TextReplies, MeterReplies) {
     bool hiSwr;
     const char* left;
   } cases[] = {
-      {"TS-2000", "ALC", "SM00015;", 68, false, ""},  // 1 x 9.5 = 10 (to even), 200 x 10 / 255 = 8
+      {"TS-2000", "ALC", "SM0015;", 171, false, ""},   // 15 x 9.5 = 142.5 -> 142 (to even)
+      {"TS-2000", "ALC", "SM00015;", 171, false, ""},  // the TS-2000's five digits: the last three
+      {"TS-2000", "ALC", "SM0001;", 68, false, ""},    // 1 x 9.5 = 10 (to even), 200 x 10 / 255 = 8
       {"FT-DX5000", "ALC", "SM0123;", 156, false, ""},
       {"FT-DX5000", "ALC", "SM0255;", 217, false, ""},  // clamped at 200
       {"TS-2000", "ALC", "SM;", 60, false, ""},          // too short: left for the tail
@@ -171,6 +169,10 @@ TEST_F(TextReplies, MeterReplies) {
       {"TS-2000", "ALC", "RM3015;", 171, false, ""},
       {"TS-2000", "SWR", "RM1002;", 75, false, ""},
       {"TS-2000", "ALC", "SMxyz;", 61, false, ""},       // not a number: the reply's position, 1
+      // the needle keeps to its scale: a signed reading rests at the bottom
+      {"TS-2000", "ALC", "SM0-25;", 60, false, ""},
+      {"FT-DX5000", "ALC", "SM0-99;", 60, false, ""},
+      {"TS-2000", "ALC", "RM3-99;", 60, false, ""},
   };
   for (const Case& c : cases) {
     TextRig(c.name, "KENWOOD");

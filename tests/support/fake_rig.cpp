@@ -191,9 +191,15 @@ std::optional<std::string> FakeRig::nextRequest() {
       return take(end + 1);
     }
     case Family::TenTec: {
-      if (pending_.size() >= 2 && pending_[0] == '*' && (pending_[1] == 'A' || pending_[1] == 'B')) {
-        if (pending_.size() < 7) return std::nullopt;
-        return take(7);  // the frequency bytes may hold 0x0D themselves
+      // set commands with binary data are taken by their length: the data bytes may hold
+      // 0x0D themselves (a frequency, a level of 13, filter 13)
+      static const std::map<char, size_t> binary = {{'A', 4}, {'B', 4}, {'U', 1}, {'I', 1}, {'W', 1},
+                                                    {'H', 1}, {'P', 2}, {'K', 3}};
+      if (pending_.size() >= 2 && pending_[0] == '*') {
+        if (auto b = binary.find(pending_[1]); b != binary.end()) {
+          if (pending_.size() < b->second + 3) return std::nullopt;
+          return take(b->second + 3);
+        }
       }
       size_t end = pending_.find('\r');
       if (end == std::string::npos) return std::nullopt;
@@ -303,7 +309,7 @@ void FakeRig::schedule(double delay, std::function<void()> fn) {
 
 }  // namespace fakerig
 
-// ---- a simple rig per family ------------------------------------------------------------
+// ---- the rig of each family, as its shipped model behaves ------------------------------
 
 namespace fakerig {
 
@@ -358,33 +364,87 @@ long long FromBigEndian(std::string_view b) {
 
 std::optional<Reply> None() { return Reply{}; }  // understood, nothing to say
 
-// Kenwood level commands: two letters, for AF gain and squelch a receiver digit, then three
-// digits to set ("AG0128;") or none to read ("AG0;").
-std::optional<Reply> KenwoodLevel(RigState& s, const std::string& q) {
-  static const std::map<std::string, int> defaults = {{"AG", 128}, {"RG", 255}, {"PC", 100}, {"SH", 0},
-                                                      {"SL", 0},   {"KS", 20},  {"MG", 50},  {"VG", 0},
-                                                      {"SQ", 0},   {"BP", 0}};
-  if (q.size() < 3 || q.back() != ';') return std::nullopt;
-  auto d = defaults.find(q.substr(0, 2));
-  if (d == defaults.end()) return std::nullopt;
-  const bool receiver = d->first == "AG" || d->first == "SQ";
-  std::string key = d->first, digits = q.substr(2, q.size() - 3);
-  if (receiver) {
-    if (digits.empty() || !AllDigits(digits.substr(0, 1))) return std::nullopt;
-    key += digits[0];
-    digits.erase(0, 1);
-  }
-  if (digits.empty()) {
-    auto v = s.levels.find(key);
-    return Reply(key + Digits(v == s.levels.end() ? d->second : v->second, 3) + ";");
-  }
-  if (digits.size() != 3 || !AllDigits(digits)) return std::nullopt;
-  s.levels[key] = static_cast<int>(Number(digits));
+// A request the model does not understand: kept in the state, answered as the model does.
+std::optional<Reply> NotUnderstood(RigState& s, const std::string& q, std::optional<Reply> answer) {
+  s.notUnderstood.push_back(q);
+  return answer;
+}
+
+// ---- Kenwood TS-2000 and Yaesu FT DX 5000: text commands ending in ";"
+
+// A setting of a text rig: its command letters, the characters of the parameter that name
+// which one (the receiver "0" of "AG0"), the width of the value and its value at power-up.
+struct TextSetting {
+  const char* cmd;
+  size_t keyChars;
+  size_t width;
+  const char* start;
+};
+
+// The settings each model reads and sets, from the makers' command references.
+constexpr TextSetting kTs2000[] = {
+    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"},   {"BC", 0, 1, "0"},   {"BP", 0, 3, "000"},
+    {"FR", 0, 1, "0"},   {"FT", 0, 1, "0"},   {"GT", 0, 3, "005"}, {"KS", 0, 3, "020"}, {"MG", 0, 3, "050"},
+    {"NB", 0, 1, "0"},   {"NR", 0, 1, "0"},   {"NT", 0, 1, "0"},   {"PA", 0, 1, "0"},   {"PC", 0, 3, "100"},
+    {"PR", 0, 1, "0"},   {"PT", 0, 2, "08"},  {"RA", 0, 2, "00"},  {"RG", 0, 3, "255"}, {"RT", 0, 1, "0"},
+    {"SH", 0, 2, "11"},  {"SL", 0, 2, "00"},  {"SQ", 1, 3, "000"}, {"VG", 0, 3, "004"}, {"VX", 0, 1, "0"},
+    {"XT", 0, 1, "0"},
+};
+constexpr TextSetting kFtDx5000[] = {
+    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"},   {"BI", 0, 1, "0"},     {"BP", 2, 3, "000"},
+    {"FT", 0, 1, "0"},   {"GT", 1, 1, "4"},   {"IS", 1, 5, "+0000"}, {"KP", 0, 2, "30"}, {"KS", 0, 3, "020"},
+    {"LK", 0, 1, "0"},   {"MG", 0, 3, "050"}, {"NB", 1, 1, "0"},   {"NR", 1, 1, "0"},     {"PA", 1, 1, "0"},
+    {"PC", 0, 3, "100"}, {"PR", 0, 1, "0"},   {"RA", 1, 1, "0"},   {"RG", 1, 3, "255"},   {"RL", 1, 2, "08"},
+    {"RT", 0, 1, "0"},   {"SQ", 1, 3, "000"}, {"TX", 0, 1, "0"},   {"VG", 0, 3, "050"},   {"VS", 0, 1, "0"},
+    {"VX", 0, 1, "0"},   {"XT", 0, 1, "0"},
+};
+
+template <size_t N>
+const TextSetting* FindSetting(const TextSetting (&table)[N], std::string_view cmd) {
+  for (const TextSetting& t : table)
+    if (cmd == t.cmd) return &t;
+  return nullptr;
+}
+
+// Reads or sets a setting of the table; nullopt when the request is none of them.
+template <size_t N>
+std::optional<Reply> TextSettingRequest(RigState& s, const TextSetting (&table)[N], const std::string& q) {
+  const TextSetting* t = FindSetting(table, std::string_view(q).substr(0, 2));
+  if (!t) return std::nullopt;
+  const std::string param = q.substr(2, q.size() - 3);
+  if (param.size() < t->keyChars) return NotUnderstood(s, q, Reply("?;"));
+  const std::string key = t->cmd + param.substr(0, t->keyChars), value = param.substr(t->keyChars);
+  auto& stored = s.settings[key];
+  if (stored.empty()) stored = t->start;
+  if (value.empty()) return Reply(key + stored + ";");
+  if (value.size() != t->width) return NotUnderstood(s, q, Reply("?;"));
+  stored = value;
   return None();
 }
 
-std::optional<Reply> Kenwood(RigState& s, const std::string& q) {
-  int mode = s.mode < 0 ? 2 : s.mode;
+// What every text rig does first: a request without its ";" is an error; the power
+// command is heard also while the rig is off, nothing else is. Nullopt: go on.
+std::optional<Reply> TextRigPower(RigState& s, const std::string& q) {
+  if (q.size() < 3 || q.back() != ';') return NotUnderstood(s, q, Reply("?;"));
+  if (q == "PS;") return Reply(s.power ? "PS1;" : "PS0;");
+  if (q == "PS0;" || q == "PS1;") {
+    s.power = q[2] == '1';
+    return None();
+  }
+  if (!s.power) return None();
+  return std::nullopt;
+}
+
+// The first character of a setting as a status reply shows it ("0" when never set).
+std::string Flag(const RigState& s, const char* key) {
+  const auto v = s.settings.find(key);
+  return v == s.settings.end() || v->second.empty() ? std::string("0") : v->second.substr(0, 1);
+}
+
+std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
+  if (auto r = TextRigPower(s, q)) return r;
+  const int mode = s.mode < 0 ? 2 : s.mode;
+  auto setting = [&](const char* key) { return Flag(s, key); };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 11) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 11) + ";");
   if (q.size() == 14 && (StartsWith(q, "FA") || StartsWith(q, "FB")) && AllDigits(q.substr(2, 11))) {
@@ -392,23 +452,36 @@ std::optional<Reply> Kenwood(RigState& s, const std::string& q) {
     return None();
   }
   if (q == "IF;")
-    return Reply("IF" + Digits(s.freqA, 11) + "     " + "+0000" + "0" + "0" + "0" + "00" + "0" +
+    return Reply("IF" + Digits(s.freqA, 11) + "     " + "+0000" + setting("RT") + setting("XT") + "0" + "00" +
+                 (s.transmitting ? "1" : "0") +
                  std::string(1, static_cast<char>('0' + mode)) + "0" + "0" + "0" + "0" + "00" + "0" + ";");
   if (q == "MD;") return Reply("MD" + std::string(1, static_cast<char>('0' + mode)) + ";");
-  if (q.size() == 4 && StartsWith(q, "MD") && q[2] >= '1' && q[2] <= '9') {
+  if (q.size() == 4 && StartsWith(q, "MD") && q[2] >= '1' && q[2] <= '9' && q[2] != '8') {
     s.mode = q[2] - '0';
     return None();
   }
   if (q == "SM0;" || q == "SM;") return Reply("SM0" + Digits(s.sUnits * 15 / 9, 4) + ";");
   if (q == "ID;") return Reply("ID019;");
-  if (q == "PS;") return Reply("PS1;");
-  return KenwoodLevel(s, q);
+  if (q == "TX;" || q == "RX;") {
+    s.transmitting = q[0] == 'T';
+    return None();
+  }
+  if (q == "RM1;" || q == "RM2;" || q == "RM3;") {
+    s.settings["RM"] = q.substr(2, 1);
+    return None();
+  }
+  if (q == "RM;") return Reply("RM" + (s.settings["RM"].empty() ? std::string("1") : s.settings["RM"]) + "0000;");
+  if (q == "RD;" || q == "RU;" || q == "BU;" || q == "BD;") return None();
+  if (auto r = TextSettingRequest(s, kTs2000, q)) return r;
+  return NotUnderstood(s, q, Reply("?;"));
 }
 
-std::optional<Reply> FtDx(RigState& s, const std::string& q) {
+std::optional<Reply> FtDx5000(RigState& s, const std::string& q) {
   static const char codes[] = "0123456789ABCD";
-  int mode = s.mode < 1 || s.mode > 13 ? 2 : s.mode;
-  std::string m(1, codes[mode]);
+  if (auto r = TextRigPower(s, q)) return r;
+  const int mode = s.mode < 1 || s.mode > 13 ? 2 : s.mode;
+  const std::string m(1, codes[mode]);
+  auto setting = [&](const char* key) { return Flag(s, key); };
   if (q == "FA;") return Reply("FA" + Digits(s.freqA, 8) + ";");
   if (q == "FB;") return Reply("FB" + Digits(s.freqB, 8) + ";");
   if (q.size() == 11 && (StartsWith(q, "FA") || StartsWith(q, "FB")) && AllDigits(q.substr(2, 8))) {
@@ -416,7 +489,8 @@ std::optional<Reply> FtDx(RigState& s, const std::string& q) {
     return None();
   }
   if (q == "IF;")
-    return Reply("IF001" + Digits(s.freqA, 8) + "+0000" + "0" + "0" + m + "0" + "0" + "00" + "0" + ";");
+    return Reply("IF001" + Digits(s.freqA, 8) + "+0000" + setting("RT") + setting("XT") + m + "0" + "0" + "00" + "0" +
+                 ";");
   if (q == "MD0;") return Reply("MD0" + m + ";");
   if (q.size() == 5 && StartsWith(q, "MD0")) {
     for (int i = 1; i <= 13; ++i)
@@ -425,53 +499,112 @@ std::optional<Reply> FtDx(RigState& s, const std::string& q) {
   }
   if (q == "SM0;") return Reply("SM0" + Digits(std::min(255, s.sUnits * 130 / 9), 3) + ";");
   if (q == "ID;") return Reply("ID0362;");
-  return std::nullopt;
+  if (q.size() == 4 && StartsWith(q, "RM") && q[2] >= '1' && q[2] <= '6') return Reply(q.substr(0, 3) + "000;");
+  if (q == "AB;" || q == "BU0;" || q == "BD0;") return None();
+  if ((StartsWith(q, "RD") || StartsWith(q, "RU")) && q.size() == 7 && AllDigits(q.substr(2, 4))) return None();
+  if (auto r = TextSettingRequest(s, kFtDx5000, q)) return r;
+  return NotUnderstood(s, q, Reply("?;"));
 }
 
-std::optional<Reply> Civ(RigState& s, const std::string& q) {
+// ---- Icom IC-7300: CI-V frames
+
+std::optional<Reply> Ic7300(RigState& s, const std::string& q) {
   if (q.size() < 6) return None();
   const char addr = static_cast<char>(s.civAddress);
   const char to = q[2], from = q[3], cmd = q[4];
   if (to != addr && to != '\0') return None();  // for another station on the bus
   const std::string data = q.substr(5, q.size() - 6);
-  auto frame = [&](char c, const std::string& payload) {
+  auto frame = [&](char c, const std::string& payload) -> std::optional<Reply> {
     return Reply(std::string("\xFE\xFE") + from + addr + c + payload + "\xFD");
   };
-  auto ok = [&] { return Reply(std::string("\xFE\xFE") + from + addr + "\xFB\xFD"); };
+  auto ok = [&]() -> std::optional<Reply> { return Reply(std::string("\xFE\xFE") + from + addr + "\xFB\xFD"); };
+  auto ng = [&] { return NotUnderstood(s, q, Reply(std::string("\xFE\xFE") + from + addr + "\xFA\xFD")); };
+  if (cmd == 0x18 && data.size() == 1) {  // power off / on
+    s.power = data[0] == 1;
+    return ok();
+  }
+  if (!s.power) return None();
   const char mode = static_cast<char>(s.mode < 0 ? 0x01 : s.mode);
-  switch (cmd) {
-    case 0x03: return frame(0x03, Bcd(s.freqA, 5, true));
+  // a setting: the command with its sub command, read with the bare command, set with a value
+  auto setting = [&](size_t subBytes, size_t valueBytes, const std::string& start) -> std::optional<Reply> {
+    if (data.size() < subBytes) return ng();
+    const std::string key = std::string(1, cmd) + data.substr(0, subBytes);
+    auto& stored = s.settings[ToHex(key)];
+    if (stored.empty()) stored = start;
+    const std::string value = data.substr(subBytes);
+    if (value.empty()) return frame(cmd, data + stored);
+    if (value.size() != valueBytes) return ng();
+    stored = value;
+    return ok();
+  };
+  switch (static_cast<unsigned char>(cmd)) {
+    case 0x03: return data.empty() ? frame(0x03, Bcd(s.freqA, 5, true)) : ng();
+    case 0x04: return data.empty() ? frame(0x04, std::string(1, mode) + "\x01") : ng();
     case 0x05:
-      if (data.size() != 5) break;
+      if (data.size() != 5) return ng();
       s.freqA = FromBcd(data, true);
       return ok();
-    case 0x04: return frame(0x04, std::string(1, mode) + "\x01");
     case 0x06:
-      if (data.empty()) break;
+      if (data.empty() || data.size() > 2) return ng();
       s.mode = static_cast<unsigned char>(data[0]);
       return ok();
+    case 0x07:  // VFO A, VFO B, A=B, exchange
+      if (data.size() == 1 && (data[0] == 0 || data[0] == 1 || data == "\xA0" || data == "\xB0")) return ok();
+      return ng();
+    case 0x0F: return data.size() <= 1 ? setting(0, 1, std::string(1, '\0')) : ng();
+    case 0x11: return data.size() <= 1 ? setting(0, 1, std::string(1, '\0')) : ng();
+    case 0x14: return setting(1, 2, Bcd(128, 2, false));  // levels, two BCD bytes
     case 0x15:
       if (data == "\x02") return frame(0x15, "\x02" + Bcd(s.sUnits * 120 / 9, 2, false));
-      break;
-    default: break;
+      if (data.size() == 1 && data[0] >= 0x11 && data[0] <= 0x16) return frame(0x15, data + Bcd(0, 2, false));
+      return ng();
+    case 0x16: return setting(1, 1, std::string(1, '\0'));  // functions: on/off and modes
+    case 0x1C:
+      if (data.size() >= 1 && (data[0] == 0 || data[0] == 1)) {
+        if (data[0] == 0 && data.size() == 2) s.transmitting = data[1] == 1;
+        return setting(1, 1, std::string(1, '\0'));
+      }
+      return ng();
+    case 0x21:
+      if (data.size() >= 1 && (data[0] == 1 || data[0] == 2)) return setting(1, 1, std::string(1, '\0'));
+      return ng();
+    default: return ng();
   }
-  return Reply(std::string("\xFE\xFE") + from + addr + "\xFA\xFD");
 }
 
-std::optional<Reply> Yaesu5(RigState& s, const std::string& q) {
+// ---- Yaesu FT-817: five-byte commands, four parameters then the command byte
+
+std::optional<Reply> Ft817(RigState& s, const std::string& q) {
   const unsigned char op = static_cast<unsigned char>(q[4]);
   const char mode = static_cast<char>(s.mode < 0 ? 0x01 : s.mode);
-  switch (op) {
-    case 0x01: s.freqA = FromBcd(q.substr(0, 4), false) * 10; return None();
-    case 0x03: return Reply(Bcd(s.freqA / 10, 4, false) + mode);
-    case 0x07: s.mode = static_cast<unsigned char>(q[0]); return None();
-    case 0xE7: return Reply(std::string(1, static_cast<char>(s.sUnits & 0x0F)));
-    case 0xF7: return Reply(std::string(1, '\0'));
-    default: return None();
+  // set commands and their settings: lock, split, clarifier, transmit, power
+  static const std::map<unsigned char, std::pair<const char*, char>> switches = {
+      {0x00, {"LOCK", '1'}}, {0x80, {"LOCK", '0'}}, {0x02, {"SPLIT", '1'}}, {0x82, {"SPLIT", '0'}},
+      {0x05, {"CLAR", '1'}}, {0x85, {"CLAR", '0'}}, {0x08, {"PTT", '1'}},   {0x88, {"PTT", '0'}},
+      {0x0F, {"POWER", '1'}}, {0x8F, {"POWER", '0'}}};
+  if (auto sw = switches.find(op); sw != switches.end()) {
+    s.settings[sw->second.first] = std::string(1, sw->second.second);
+    if (op == 0x08 || op == 0x88) s.transmitting = op == 0x08;
+    if (op == 0x0F || op == 0x8F) s.power = op == 0x0F;
+    return s.odd.ackSets ? Reply(std::string(1, '\0')) : None();
   }
+  if (!s.power) return None();
+  switch (op) {
+    case 0x01: s.freqA = FromBcd(q.substr(0, 4), false) * 10; break;
+    case 0x03: return Reply(Bcd(s.freqA / 10, 4, false) + mode);
+    case 0x07: s.mode = static_cast<unsigned char>(q[0]); break;
+    case 0x09: case 0x81: case 0x0A: case 0x0B: case 0x0C: break;  // repeater, VFO A/B, tones
+    case 0xE7: return Reply(std::string(1, static_cast<char>(s.sUnits & 0x0F)));
+    case 0xF7: return Reply(std::string(1, s.transmitting ? '\0' : static_cast<char>(0x80)));
+    default: return NotUnderstood(s, q, None());  // an unknown command byte is ignored
+  }
+  return s.odd.ackSets ? Reply(std::string(1, '\0')) : None();
 }
 
-std::optional<Reply> TenTec(RigState& s, const std::string& q) {
+// ---- Ten-Tec Jupiter (TT-538): "*x" sets and "?x" reads ending in 0D
+
+std::optional<Reply> Tt538(RigState& s, const std::string& q) {
+  if (!s.power) return None();
   const char mode = static_cast<char>(s.mode < 0 ? '1' : s.mode);
   if (q == "?A\r") return Reply("A" + BigEndian32(s.freqA) + "\r");
   if (q == "?B\r") return Reply("B" + BigEndian32(s.freqB) + "\r");
@@ -479,31 +612,52 @@ std::optional<Reply> TenTec(RigState& s, const std::string& q) {
     (q[1] == 'A' ? s.freqA : s.freqB) = FromBigEndian(q.substr(2, 4));
     return None();
   }
-  if (q == "?M\r") return Reply(std::string("M") + '\0' + mode + '\0' + "\r");
-  if (q.size() >= 4 && q[0] == '*' && q[1] == 'M') {
-    for (size_t i = 2; i + 1 < q.size(); ++i)
-      if (q[i] >= '0' && q[i] <= '6') {
-        s.mode = q[i];
-        break;
-      }
+  // the mode of the main and the sub receiver: "0" AM, "1" USB, "2" LSB, "3" CW, "4" FM
+  if (q == "?M\r") return Reply(std::string("M") + mode + mode + "\r");
+  if (q.size() == 5 && q[0] == '*' && q[1] == 'M' && q[2] >= '0' && q[2] <= '4') {
+    s.mode = q[2];
     return None();
   }
-  if (q == "?S\r") return Reply(std::string("S") + static_cast<char>(s.sUnits) + '\0' + "\r");
-  return std::nullopt;
+  // the S-meter in 1/256 S unit, as four hexadecimal digit characters
+  if (q == "?S\r") {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04X", (s.sUnits * 256) & 0xFFFF);
+    return Reply(std::string("S") + digits + "\r");
+  }
+  if (q == "XX\r") return Reply("RADIO START\r");
+  if (q == "?V\r") return Reply("VER 1330-538\r");
+  if (q == "Q1\r" || q == "Q0\r") {
+    s.transmitting = q[1] == '1';
+    return None();
+  }
+  // settings: AF, RF, filter, squelch, pass band, noise, AGC, attenuator, split
+  if (q.size() >= 4 && q[0] == '*' && std::string("UIWHPKGJO").find(q[1]) != std::string::npos) {
+    s.settings[q.substr(0, 2)] = q.substr(2, q.size() - 3);
+    return None();
+  }
+  if (q.size() == 3 && q[0] == '?' && q[2] == '\r') {
+    const auto v = s.settings.find("*" + q.substr(1, 1));
+    if (v != s.settings.end()) return Reply(q.substr(1, 1) + v->second + "\r");
+  }
+  return NotUnderstood(s, q, None());
 }
 
 }  // namespace
 
 FakeRig::Handler SimpleRig(Family family, std::shared_ptr<RigState> state) {
   return [family, state](const std::string& q) -> std::optional<Reply> {
+    RigState& s = *state;
+    std::optional<Reply> r;
     switch (family) {
-      case Family::Kenwood: return Kenwood(*state, q);
-      case Family::FtDx: return FtDx(*state, q);
-      case Family::Civ: return Civ(*state, q);
-      case Family::Yaesu5: return Yaesu5(*state, q);
-      case Family::TenTec: return TenTec(*state, q);
+      case Family::Kenwood: r = Ts2000(s, q); break;
+      case Family::FtDx: r = FtDx5000(s, q); break;
+      case Family::Civ: r = Ic7300(s, q); break;
+      case Family::Yaesu5: r = Ft817(s, q); break;
+      case Family::TenTec: r = Tt538(s, q); break;
     }
-    return std::nullopt;
+    // a rig that answers a set command by repeating it
+    if (s.odd.echoSets && r && r->chunks.empty()) return Reply(q);
+    return r;
   };
 }
 

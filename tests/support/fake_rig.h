@@ -79,7 +79,7 @@ class FakeRig {
   bool closed() const;
 
   // CI-V: write every request back before answering, as a real CI-V bus does.
-  bool civEcho = false;
+  bool civEcho = true;
 
   Family family() const { return family_; }
   const std::string& received() const { return received_; }           // every byte in
@@ -121,26 +121,48 @@ class FakeRig {
   std::shared_ptr<bool> alive_;
 };
 
-// The state of a simple rig that the standard answers read and set commands change.
-// Frequencies in Hz; mode and meter in the family's own codes (see SimpleRig).
+// The state of a rig that the answers read and the set commands change. Frequencies in Hz;
+// mode and meter in the family's own codes (see SimpleRig).
 struct RigState {
   long long freqA = 14070000;
   long long freqB = 7050000;
   int mode = -1;    // -1: the family's USB code
   int sUnits = 9;   // S-meter reading in S units 0..9 (shown in each family's scale)
   int civAddress = 0x94;
-  std::map<std::string, int> levels;  // Kenwood level settings by command (e.g. "AG0", "KS")
+  bool power = true;          // switched off, the rig hears only its power command
+  bool transmitting = false;
+  // Every other setting the rig keeps, by its command: "VX" -> "0" (text rigs, with the
+  // receiver digit where the command has one: "AG0", "NB0"), "16 47" -> byte 00 (CI-V,
+  // the command and sub command in hexadecimal), "LOCK" -> "1" (FT-817), "*J" -> "1"
+  // (Ten-Tec). A setting is here once it has been read or set.
+  std::map<std::string, std::string> settings;
+  std::vector<std::string> notUnderstood;  // requests the model does not know, in order
+  // Behaviour the real models do not show, asked for by a test.
+  struct Odd {
+    bool echoSets = false;  // a set command is answered with the command itself
+    bool ackSets = false;   // FT-817: a set command is answered with one byte 00, as some units do
+  } odd;
 };
 
-// A handler answering like a simple rig of the family:
-//  Kenwood: FA;/FB; (11 digits), FAn;/FBn; set, IF; (38 chars), MD;/MDn;, SM0;/SM;, and the
-//           level reads and sets AG0 RG PC SH SL KS MG VG SQ0 BP (three digits).
-//  FT-DX:   FA;/FB; (8 digits), FAn;/FBn; set, IF; (27 chars), MD0;/MD0n;, SM0;.
-//  CI-V:    03 read freq, 05 set freq, 04 read mode, 06 set mode, 15 02 S-meter; set commands
-//           answer FB, unknown ones FA; only frames to the rig's address (or 00) count.
-//  Yaesu5:  01 set freq (4 BCD bytes), 03 read freq and mode (5 bytes), 07 set mode,
-//           E7 receive status (S units), F7 transmit status; no answer to sets.
-//  Ten-Tec: ?A/?B read, *A/*B set (4 bytes, Hz), ?M read "M 00 m 00 0D", *M set, ?S S-meter.
+// A handler answering as the shipped model of the family does, from the makers' command
+// references: silent on set commands, answering reads, "?;" (text rigs) or FA (CI-V) for a
+// command the model does not have.
+//  Kenwood (TS-2000):   PS;/PS0;/PS1;, FA;/FB; (11 digits) and sets, IF; (38 chars), MD;/MDn;,
+//                       SM0;, RM, TX;/RX;, RD;/RU;, BU;/BD; and the settings AC AG AI BC BP FR
+//                       FT GT KS MG NB NR NT PA PC PR PT RA RG RT SH SL SQ VG VX XT.
+//  FT-DX (FT DX 5000):  PS, FA;/FB; (8 digits) and sets, IF; (27 chars), MD0;/MD0n;, SM0;, RMn;,
+//                       AB;, BU0;/BD0;, RDnnnn;/RUnnnn; and the settings AC AG AI BI BP FT GT IS
+//                       KP KS LK MG NB NR PA PC PR RA RG RL RT SQ TX VG VS VX XT.
+//  CI-V (IC-7300):      03, 04, 05, 06, 07, 0F, 11, 14 nn (two BCD bytes), 15 nn, 16 nn, 18,
+//                       1C, 21; sets answer FB, others FA; only frames to the rig's address
+//                       (or 00) count. The bus echo is FakeRig::civEcho.
+//  Yaesu5 (FT-817):     01 set freq (4 BCD bytes), 03 read freq and mode (5 bytes), 07 set
+//                       mode, E7 receive status (S units), F7 transmit status, 00/80 lock,
+//                       02/82 split, 05/85 clarifier, 08/88 transmit, 0F/8F power, 81 VFO;
+//                       no answer to sets.
+//  Ten-Tec (TT-538):    ?A/?B read, *A/*B set (4 bytes, Hz), ?M "M" main sub 0D, *Mms set,
+//                       ?S "S" and four hex digit characters (1/256 S unit), Q1/Q0, XX, ?V,
+//                       and the settings *U *I *W *H *P *K *G *J *O (read back with ?x).
 FakeRig::Handler SimpleRig(Family family, std::shared_ptr<RigState> state);
 
 }  // namespace fakerig

@@ -115,6 +115,19 @@ TEST_F(BandPlan, MemoryAndLampOfTheCurrentBand) {
   }
 }
 
+// A band memory keeps the display's text when it is a plain number, else only its number:
+// typed text never reaches rig.ini.
+TEST_F(BandPlan, MemoryKeepsOnlyTheNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"14025.50", "14025.50"}, {" 14025 ", "14025"}, {"14025 XRIG=FT-817", "14025"}, {"14025.5.5", "14025.5"},
+      {"1.4025e4", "14025"}};
+  for (const auto& [shown, kept] : cases) {
+    f->BandMemory[4] = {};
+    Pass(shown, 20);
+    EXPECT_EQ(f->BandMemory[4].Freq, kept) << shown;
+  }
+}
+
 TEST_F(BandPlan, LightingABandPutsOutTheOthersButLeavesThirdColours) {
   AllUnlit();
   Button(3)->ColorButtonUp = f->LitColor;

@@ -64,6 +64,8 @@ TEST_F(Bands, EmptySlotsTakeTheDefaultFrequencyInCw) {
 
 TEST_F(Bands, TwentyMetresFromAFreshStart) {
   Display("14100");  // the default text differs from the display's
+  f->BandMemory[4] = {};  // the band memory stays empty
+  f->HScroll1.Value = 14000;
   f->Xnarrow.Value = 1;
   f->SetBand20();
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");

@@ -80,12 +80,12 @@ TEST_F(Chart, DraggingTheThumbTunesClickingOnlyMovesThePointer) {
 }
 
 TEST_F(Chart, SweepsCreepToTheEndAndComeBack) {
+  Display("14200");
   f->HScroll1.Min = 14350;
   f->HScroll1.Max = 14000;
   f->HScroll1.Value = 14175;
   ASSERT_EQ(f->Label7.Left(), 4020);
   f->AMScb.Checked = true;
-  Display("14200");
   f->Mode.Caption = "?";
   long long yieldsBefore = clock.yields;
   f->Command48.InputClick();

@@ -39,13 +39,27 @@ TEST_F(Road, BandDetectionByTheRangesOfTheRoad) {
   }
 }
 
-TEST_F(Road, LockedWritesChangeNothingElse) {
+// A frequency shown under the echo lock (read from the rig) is never sent, but the band,
+// its edges, lamps, ruler and slider follow it; the dial box and VFO B's copy stay.
+TEST_F(Road, LockedWritesOnlyMoveTheBand) {
   f->Shape30.Visible = true;
   f->Shape29.Visible = false;
+  const std::string dial = f->VFO.Text();
   Display("7050");
-  EXPECT_EQ(f->BandCode, 20);
-  EXPECT_EQ(f->HScroll1.Value(), 14000);
+  EXPECT_EQ(f->BandCode, 40);
+  EXPECT_EQ(f->BandLow, 7000);
+  EXPECT_EQ(f->BandHigh, 7300);
+  EXPECT_EQ(f->FromF.Caption(), " 7000");
+  EXPECT_EQ(f->HScroll1.Value(), 7050);
+  EXPECT_EQ(f->Command10.ColorButtonUp(), f->LitColor) << "the 40 m lamp";
+  EXPECT_TRUE(f->Label6(300).Visible()) << "the 40 m ruler has 300 ticks";
+  EXPECT_FALSE(f->Label6(301).Visible());
+  EXPECT_EQ(f->VFO.Text(), dial);
   EXPECT_EQ(f->MemEnabled.Text(), "");
+  EXPECT_EQ(Sent(), "");
+  // beyond every band: the band shown stays
+  Display("15000");
+  EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(Sent(), "");
 }
 
@@ -118,11 +132,46 @@ TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
   Clear();
   for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
   EXPECT_EQ(f->FreqDisp.Text(), "7050");
-  EXPECT_EQ(Sends(), 4) << "7, 70, 705 and 7050";
+  EXPECT_EQ(Sends(), 3) << "70, 705 and 7050; 7 kHz lies below every band the program knows";
   EXPECT_EQ(Sent().substr(Sent().size() - 13), "F00007050000;");
   Clear();
   f->Command38.SetFocus();
   EXPECT_EQ(Sent(), "F00007050000;");
+}
+
+// Enter sends the displayed frequency once; the focus stays.
+TEST_F(Road, EnterSendsTheDisplayOnce) {
+  ShowWindow();
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "";
+  for (char c : std::string("14025")) f->FreqDisp.InputKeyPress(c);
+  Clear();
+  f->FreqDisp.InputKeyPress(13);
+  EXPECT_EQ(Sent(), "F00014025000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14025") << "Enter types nothing";
+  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  // typed text that is no frequency the band logic knows is never sent
+  f->FreqDisp.Text = "";
+  Clear();
+  for (char c : std::string("1e19")) f->FreqDisp.InputKeyPress(c);
+  f->FreqDisp.InputKeyPress(13);
+  EXPECT_EQ(Sends(), 0) << Sent();
+}
+
+// A frequency read from the rig does not overwrite what the operator is typing while the
+// display has the focus; once the focus moves on, the rig's frequency shows again.
+TEST_F(Road, TheRigDoesNotOverwriteTyping) {
+  ShowWindow();
+  Display("14000.00");
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.InputKeyPress('7');
+  ASSERT_NE(f->FreqDisp.Text().find('7'), std::string::npos);
+  const std::string typed = f->FreqDisp.Text();
+  f->TakeReply("FA00014070000;");
+  EXPECT_EQ(f->FreqDisp.Text(), typed);
+  f->Command38.SetFocus();
+  f->TakeReply("FA00014070000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14070");
 }
 
 TEST_F(Road, LostFocusAddsTheSidebandOffsetToTheDial) {

@@ -50,8 +50,26 @@ TEST_F(Steps, OneStepInsideAndAtTheEdges) {
 
   At("", 0.05);
   EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), W{".05"}) << "below the band: only the upper edge is tested";
+  // a frequency already past the edge the step goes towards stays: the edge would put it
+  // back over the band, against the step
   At("", 0.05);
-  EXPECT_EQ(Writes([&] { f->AdjRight(""); }), (W{"-.05", " 14000"}));
+  EXPECT_EQ(Writes([&] { f->AdjRight(""); }), W{});
+  At("14400", 0.05);
+  EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), W{});
+  EXPECT_EQ(Writes([&] { f->AdjRight(""); }), (W{"14399.95"}));
+}
+
+// 60 m: the band key's 5302 lies below the edge 5332. Down stays, up steps.
+TEST_F(Steps, SixtyMetresFromItsDefault) {
+  using W = std::vector<std::string>;
+  f->setband60();
+  ASSERT_EQ(f->FreqDisp.Text(), "5302.00");
+  ASSERT_EQ(f->BandLow, 5332);
+  Clear();
+  EXPECT_EQ(Writes([&] { f->AdjRight(""); }), W{});
+  EXPECT_EQ(Sends(), 0);
+  EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), W{"5302.05"});
+  EXPECT_EQ(Sends(), 2);
 }
 
 TEST_F(Steps, WithRitShownAStepIsSentOnlyDirectly) {

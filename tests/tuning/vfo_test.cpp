@@ -34,6 +34,23 @@ TEST_F(Vfo, VfoClicksSelectWaitAndAskForTheFrequency) {
   EXPECT_EQ(Sent(), "VA;FA;");
 }
 
+// Two quick clicks: the second comes while the first waits for the rig. The first asks for
+// no frequency and presses no key, so the display ends on the VFO lit last.
+TEST_F(Vfo, AQuickSecondClickTakesOver) {
+  WatchKeys();
+  Key(2).Caption = "SPLT";
+  Key(2).ColorButtonUp = f->LitColor;
+  clock.after(0.3, [this] { f->VFOB_Click(); });
+  f->VFOA_Click();
+  EXPECT_EQ(Sent(), "VA;VB;FB;");
+  EXPECT_TRUE(f->Shape30.Visible());
+  EXPECT_FALSE(f->Shape29.Visible());
+  EXPECT_EQ(pressed, (std::vector<int>{2})) << "the split key is pressed once, by the click that finished";
+  // the rig's answer to the last click is the frequency shown
+  f->TakeReply("FB00007050000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+}
+
 TEST_F(Vfo, AVfoClickPressesEveryLitSplitKeyInOrder) {
   WatchKeys();
   Key(3).Caption = "splt";

@@ -84,7 +84,11 @@ TEST_F(RigOnPty, RequestsAreFramedByTheFamilysRule) {
     EXPECT_EQ(r.received(), all);
     EXPECT_EQ(r.requests(), c.requests);
     EXPECT_EQ(r.unframed(), c.unframed);
-    EXPECT_EQ(r.sent(), "");  // no rules: no answers
+    // no rules: no answers; a CI-V bus echoes every frame
+    std::string echo;
+    if (c.family == Family::Civ)
+      for (const std::string& q : c.requests) echo += q;
+    EXPECT_EQ(r.sent(), echo);
   }
 }
 
@@ -243,15 +247,29 @@ TEST(SimpleRig, AnswersAndSetCommandsPerFamily) {
         {"AG0050;", ""},
         {"AG0;", "AG0050;"},
         {"KS;", "KS020;"},
-        {"PC05;", "<none>"},
-        {"ZZ;", "<none>"}}},
+        {"VX;", "VX0;"},
+        {"VX1;", ""},
+        {"VX;", "VX1;"},
+        {"PC05;", "?;"},  // too few digits
+        {"ZZ;", "?;"},    // no such command
+        {"PS0;", ""},
+        {"FA;", ""},      // switched off, it hears only its power command
+        {"PS;", "PS0;"},
+        {"PS1;", ""},
+        {"PS;", "PS1;"}}},
       {Family::FtDx,
        {{"FA;", "FA14070000;"},
         {"FA14250000;", ""},
         {"MD0C;", ""},
         {"MD0;", "MD0C;"},
         {"IF;", "IF00114250000+000000C00000;"},
-        {"SM0;", "SM0130;"}}},
+        {"SM0;", "SM0130;"},
+        {"BI1;", ""},
+        {"BI;", "BI1;"},
+        {"NB01;", ""},
+        {"NB0;", "NB01;"},
+        {"PS;", "PS1;"},
+        {"XY;", "?;"}}},
       {Family::Civ,
        {{Hex("FE FE 94 E0 03 FD"), Hex("FE FE E0 94 03 00 00 07 14 00 FD")},
         {Hex("FE FE 94 E0 05 00 50 25 14 00 FD"), Hex("FE FE E0 94 FB FD")},
@@ -260,21 +278,28 @@ TEST(SimpleRig, AnswersAndSetCommandsPerFamily) {
         {Hex("FE FE 94 E0 04 FD"), Hex("FE FE E0 94 04 03 01 FD")},
         {Hex("FE FE 94 E0 15 02 FD"), Hex("FE FE E0 94 15 02 01 20 FD")},
         {Hex("FE FE 94 E0 7F FD"), Hex("FE FE E0 94 FA FD")},
+        {Hex("FE FE 94 E0 16 47 02 FD"), Hex("FE FE E0 94 FB FD")},
+        {Hex("FE FE 94 E0 16 47 FD"), Hex("FE FE E0 94 16 47 02 FD")},
         {Hex("FE FE 60 E0 03 FD"), ""}}},  // for another rig on the bus
       {Family::Yaesu5,
        {{Hex("00 00 00 00 03"), Hex("01 40 70 00 01")},
         {Hex("01 42 50 00 01"), ""},
         {Hex("02 00 00 00 07"), ""},
         {Hex("00 00 00 00 03"), Hex("01 42 50 00 02")},
-        {Hex("00 00 00 00 E7"), Hex("09")}}},
+        {Hex("00 00 00 00 E7"), Hex("09")},
+        {Hex("00 00 00 00 08"), ""},
+        {Hex("00 00 00 00 F7"), Hex("00")}}},
       {Family::TenTec,
        {{"?A\r", Hex("41 00 D6 B0 F0 0D")},
         {Hex("2A 41 00 D7 84 10 0D"), ""},
         {"?A\r", Hex("41 00 D7 84 10 0D")},
-        {"?M\r", Hex("4D 00 31 00 0D")},
+        {"?M\r", Hex("4D 31 31 0D")},
         {"*M33\r", ""},
-        {"?M\r", Hex("4D 00 33 00 0D")},
-        {"?S\r", Hex("53 09 00 0D")}}},
+        {"?M\r", Hex("4D 33 33 0D")},
+        {"?S\r", "S0900\r"},
+        {"*J1\r", ""},
+        {"?J\r", "J1\r"},
+        {"XX\r", "RADIO START\r"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fakerig::FamilyName(c.family));

@@ -1,9 +1,12 @@
 // torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH] [--civ-address HEX]
-//                [--civ-echo] [--verbose]
+//                [--no-civ-echo] [--off] [--echo-sets] [--ack-sets] [--verbose]
 // torvin-fakerig --keyer [--link PATH] [--verbose]
-// Makes a pseudo-terminal, prints its path on the first line and answers like a simple rig
-// of the family (or, with --keyer, like a keyer device in host mode) until interrupted. Point the program's port at it with a comports.ini line
-// such as "COM3=/dev/pts/7" (or the --link path).
+// Makes a pseudo-terminal, prints its path on the first line and answers as the shipped
+// model of the family does (TS-2000, FT DX 5000, IC-7300 on an echoing CI-V bus, FT-817,
+// TT-538), or with --keyer like a keyer device in host mode, until interrupted. Point the
+// program's port at it with a comports.ini line such as "COM3=/dev/pts/7" (or the --link
+// path). --off starts it switched off; --echo-sets and --ack-sets make it answer set
+// commands, as some rigs do.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +35,8 @@ void OnSignal(int) {
 int Usage() {
   std::fprintf(stderr,
                "usage: torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH]\n"
-               "                      [--civ-address HEX] [--civ-echo] [--verbose]\n"
+               "                      [--civ-address HEX] [--no-civ-echo] [--off] [--echo-sets]\n"
+               "                      [--ack-sets] [--verbose]\n"
                "       torvin-fakerig --keyer [--link PATH] [--verbose]\n");
   return 2;
 }
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::optional<fakerig::Family> family;
   std::string link;
-  bool verbose = false, echo = false, keyerMode = false;
+  bool verbose = false, echo = true, keyerMode = false;
   auto state = std::make_shared<fakerig::RigState>();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -79,6 +83,14 @@ int main(int argc, char** argv) {
       keyerMode = true;
     } else if (a == "--civ-echo") {
       echo = true;
+    } else if (a == "--no-civ-echo") {
+      echo = false;
+    } else if (a == "--off") {
+      state->power = false;
+    } else if (a == "--echo-sets") {
+      state->odd.echoSets = true;
+    } else if (a == "--ack-sets") {
+      state->odd.ackSets = true;
     } else if (a == "--verbose" || a == "-v") {
       verbose = true;
     } else {
