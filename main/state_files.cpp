@@ -44,9 +44,10 @@ bool Flagged() {
 
 bool StateFiles::ReadFormPos() {
   auto& f = F();
-  if (!files::Exists(PosFile)) return false;
+  // a first start (no file, or none readable) gets the same defaults as a file without them
+  if (!files::Exists(PosFile)) return ApplyPosDefaults(), false;
   auto read = files::ReadLines(PosFile);
-  if (!read) return false;
+  if (!read) return ApplyPosDefaults(), false;
   const std::vector<std::string>& lines = *read;
   size_t next = 0;
   auto eof = [&] { return next >= lines.size(); };

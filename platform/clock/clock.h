@@ -24,6 +24,8 @@ class Clock {
   virtual void yield() = 0;
   // Wait the given seconds of elapsed time, serving events meanwhile.
   virtual void wait(double seconds) = 0;
+  // Serve events, sleeping until one comes or at most the given seconds have passed.
+  virtual void waitForEvents(double seconds) = 0;
 };
 
 // The clock in use: the real one unless a test installed another.
@@ -38,7 +40,10 @@ inline void Wait(double seconds) { clock().wait(seconds); }
 inline double Monotonic() { return clock().monotonic(); }
 
 // Wait until cond() is true or the time is up, serving events. True when cond() held.
+// The wait sleeps between events: cond() is checked after each event served and at least
+// every WaitSlice seconds (for conditions that no event announces, such as a file going).
 bool WaitUntil(const std::function<bool()>& cond, double seconds);
+constexpr double WaitSlice = 0.02;
 
 // "HH:MM:SS" of a time.
 std::string FormatTime(const UtcTime& t);
@@ -68,6 +73,7 @@ class RealClock : public Clock {
   UtcTime utcNow() override;
   void yield() override;
   void wait(double seconds) override;
+  void waitForEvents(double seconds) override;
 };
 
 }  // namespace clk
