@@ -1,10 +1,12 @@
 // torvin: starts the station program in its working folder.
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
 
   mainwin::Main().Show();
   hooks.Started();
+  // the start-up's scratch memory (rig database set-up, fonts, first paints) goes back to
+  // the system once the window has settled
+  QTimer::singleShot(1000, [] { ::malloc_trim(0); });
   // an end asked for while starting (a signal served by a wait of the load) needs no loop
   const int rc = windows.EndRequested() ? 0 : app.exec();
   ui::qt::RemoveView();

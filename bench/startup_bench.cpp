@@ -16,11 +16,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,24 +29,16 @@
 #include <sstream>
 #include <string>
 
+#include "platform/clock/clock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 int g_idleSeconds = 60;
 
-// Serves events until done() or the time is up.
-bool ServeUntil(const std::function<bool()>& done, int milliseconds) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() >= milliseconds) return done();
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+// Serves events until done() or the time is up (the pretend rig answers meanwhile).
+bool ServeUntil(const std::function<bool()>& done, int milliseconds) { return clk::WaitUntil(done, milliseconds / 1000.0); }
 
 void Serve(int milliseconds) {
   ServeUntil([] { return false; }, milliseconds);

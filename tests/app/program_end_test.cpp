@@ -10,16 +10,14 @@
 #include <sys/types.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QProcess>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "main/version.h"
+#include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
@@ -30,17 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Serves events (the fake rig answers meanwhile) until done() or the time is up.
-bool ServeUntil(const std::function<bool()>& done, int milliseconds) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() >= milliseconds) return done();
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
-}
+bool ServeUntil(const std::function<bool()>& done, int milliseconds) { return clk::WaitUntil(done, milliseconds / 1000.0); }
 
 // True while the process holds a descriptor on the file.
 bool Holds(qint64 pid, const std::string& path) {
