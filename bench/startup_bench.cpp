@@ -176,8 +176,10 @@ class Program {
   QProcess process_;
 };
 
-// Start-up of the program in an empty folder until its main window is shown.
+// Start-up of the program in an empty folder until its main window is shown: the time, and
+// the processor time the program took for it (less open to the machine's other load).
 void BM_StartUpToShownWindow(benchmark::State& state) {
+  double cpu = 0;
   for (auto _ : state) {
     Program p;
     const double seconds = p.Start();
@@ -186,8 +188,10 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(seconds);
+    cpu += Measure(p.pid()).cpuSeconds;
     p.End();
   }
+  state.counters["process_cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

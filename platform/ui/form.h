@@ -218,8 +218,8 @@ class Forms {
 //   }                                                 // windows unloaded and destroyed here
 //
 // Its end unloads the windows still loaded (last loaded first, their unload steps run; a
-// window cannot refuse) and destroys every window, so their ports, databases and widgets
-// are released while the application still exists. Without a registry, Forms::get stops
+// window that refuses goes without them) and destroys every window, so their ports,
+// databases and widgets are released while the application still exists. Without a registry, Forms::get stops
 // the program with a message; the queries (find, Loaded, alive) find nothing. Registries
 // nest: a newer one stands in for the older one until it ends (tests).
 class WindowRegistry {
