@@ -1,15 +1,18 @@
 // torvin: starts the station program in its working folder.
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "app/test_hooks.h"
 #include "main/rig_form.h"
 #include "main/version.h"
 #include "platform/db/db.h"
@@ -42,8 +45,11 @@ void watchTerminationRequests(QApplication& app) {
     }
     static int requests = 0;
     if (++requests > 1) ::_exit(1);
-    if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);
-    QCoreApplication::quit();
+    // the main window's unload ends the program; without one there is nothing to save
+    if (auto* main = ui::Forms::find<mainwin::RigForm>())
+      ui::Forms::Unload(*main, ui::vbAppTaskManager);
+    else
+      ui::EndProgram();
   });
 }
 
@@ -89,14 +95,29 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Torvin");
+  QApplication::setApplicationVersion(mainwin::Version());
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's unload ends the program
+
+  // Every window lives inside this registry; it ends before the application object, so the
+  // windows are unloaded and their ports, databases and widgets released while Qt still runs.
+  ui::WindowRegistry windows;
+  windows.OnProgramEnd([] { QCoreApplication::exit(0); });
   watchTerminationRequests(app);
   ui::qt::InstallView();
+  TestHooks hooks;
 
   std::string error;
   if (!db::EnsureRigDatabase(&error))
     std::fprintf(stderr, "torvin: cannot create the rig database: %s\n", error.c_str());
 
   mainwin::Main().Show();
-  return app.exec();
+  hooks.Started();
+  // the start-up's scratch memory (rig database set-up, fonts, first paints) goes back to
+  // the system once the window has settled
+  QTimer::singleShot(1000, [] { ::malloc_trim(0); });
+  // an end asked for while starting (a signal served by a wait of the load) needs no loop
+  const int rc = windows.EndRequested() ? 0 : app.exec();
+  ui::qt::RemoveView();
+  windows.Close();
+  return rc;
 }

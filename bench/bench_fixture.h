@@ -41,6 +41,7 @@ inline rig::RigDefinition& UseRig(mainwin::RigForm& f, const char* name, const c
 inline int Main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  ui::WindowRegistry windows;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const auto folder = std::filesystem::temp_directory_path() / ("torvin-bench-" + std::to_string(::getpid()));
@@ -48,7 +49,7 @@ inline int Main(int argc, char** argv) {
   files::SetWorkingFolder(folder);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  ui::Forms::Reset();
+  windows.Close();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   return 0;

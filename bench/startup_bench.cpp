@@ -1,98 +1,72 @@
-// Start-up of the main window until it is shown, and the processor time the program takes
-// while it idles for 20 s with rig polling on against a pretend rig on a pseudo-terminal.
-// Not part of ctest: run it by hand from a Release build.
+// The real program as a running process: start-up to the shown main window, and what it
+// costs while it idles (processor time as % of one core, wake-ups per second, resident
+// memory), measured from /proc over a quiet minute in three situations:
+//   - no rig (a fresh folder, the station off);
+//   - polling on against a pretend Kenwood rig on a pseudo-terminal (switched on, polled);
+//   - the same with the DX-cluster terminal open.
+// The program is driven through its test hooks (app/test_hooks.h), offscreen unless a
+// display is given. Not part of ctest: run it by hand from a Release build.
 //
-//   startup_bench                       both measurements
-//   startup_bench --idle-seconds=5      a shorter idle run
+//   startup_bench                         everything, 60 s per idle run
+//   startup_bench --idle-seconds=10       shorter idle runs
+//   startup_bench --benchmark_filter=StartUp
 #include <benchmark/benchmark.h>
 #include <pty.h>
-#include <sys/resource.h>
+#include <signal.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSocketNotifier>
-#include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 
-#include "main/rig_form.h"
-#include "platform/db/db.h"
-#include "platform/files/files.h"
-#include "platform/ui/qt/view.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder() {
-  std::string tmpl = (fs::temp_directory_path() / "torvin-bench-XXXXXX").string();
-  char* made = ::mkdtemp(tmpl.data());
-  fs::path folder = made ? fs::path(made) : fs::temp_directory_path();
-  files::SetWorkingFolder(folder);
-  return folder;
+int g_idleSeconds = 60;
+
+// Serves events until done() or the time is up (the pretend rig answers meanwhile).
+bool ServeUntil(const std::function<bool()>& done, int milliseconds) { return clk::WaitUntil(done, milliseconds / 1000.0); }
+
+void Serve(int milliseconds) {
+  ServeUntil([] { return false; }, milliseconds);
 }
 
-// Starts the program's main window and returns once its window is on the screen.
-void StartMainWindow() {
-  auto& f = mainwin::Main();
-  f.Show();
-  QWidget* w = ui::qt::WindowOf(f);
-  while (!w || !w->isVisible()) {
-    QCoreApplication::processEvents();
-    w = ui::qt::WindowOf(f);
-  }
-  QCoreApplication::processEvents();
-}
-
-void StopMainWindow() {
-  if (auto* f = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*f);
-  ui::Forms::Reset();
-  QCoreApplication::processEvents();
-}
-
-// Start-up in an empty working folder: defaults, state files missing, rig.ini missing.
-void BM_StartUpToShownWindow(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::path folder = FreshFolder();
-    state.ResumeTiming();
-    StartMainWindow();
-    state.PauseTiming();
-    StopMainWindow();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// A Kenwood-like rig on the master side of a pseudo-terminal: answers the poll queries.
+// A Kenwood-like rig on the master side of a pseudo-terminal: answers the queries the
+// program sends at power-on and while polling, silent on everything else.
 class PretendRig {
  public:
   PretendRig() {
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
     path_ = name;
-    notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read);
-    QObject::connect(notifier_, &QSocketNotifier::activated, [this] { Read(); });
+    notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
   }
   ~PretendRig() {
-    delete notifier_;
+    notifier_.reset();
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
   }
   const std::string& path() const { return path_; }
-  int requests() const { return requests_; }
+  long requests() const { return requests_; }
 
  private:
   void Read() {
     char buf[256];
-    ssize_t n = ::read(master_, buf, sizeof buf);
+    const ssize_t n = ::read(master_, buf, sizeof buf);
     if (n <= 0) return;
     pending_.append(buf, static_cast<size_t>(n));
     for (size_t end = pending_.find(';'); end != std::string::npos; end = pending_.find(';')) {
@@ -103,91 +77,177 @@ class PretendRig {
       if (request == "SM0;") reply = "SM00005;";
       if (request == "MD;") reply = "MD2;";
       if (request == "FA;") reply = "FA00014070000;";
+      if (request == "FB;") reply = "FB00007050000;";
+      if (request == "PS;") reply = "PS1;";
       if (!reply.empty()) [[maybe_unused]] ssize_t w = ::write(master_, reply.data(), reply.size());
     }
   }
   int master_ = -1, slave_ = -1;
   std::string path_, pending_;
-  QSocketNotifier* notifier_ = nullptr;
-  int requests_ = 0;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  long requests_ = 0;
 };
 
-double CpuSeconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-}
+// What /proc tells of a process: processor seconds, context switches of all its threads
+// (each one a wake-up), resident memory.
+struct Usage {
+  double cpuSeconds = 0;
+  long long switches = 0;
+  double rssMB = 0;
+};
 
-// The program idles with its timers running and polling on: processor time over wall time.
-void IdleRun(int seconds) {
-  fs::path folder = FreshFolder();
-  PretendRig rig;
-  if (rig.path().empty()) {
-    std::fprintf(stderr, "idle run: no pseudo-terminal\n");
-    return;
-  }
-  files::WriteAtomic("comports.ini", "COM3=" + rig.path() + "\r\n");
-  files::WriteAtomic("rig.ini", "RIGPORT=3\r\nXRIG=BENCH-KW\r\nRIG 3=BENCH-KW\r\nSPEED 3=9600\r\n");
-  db::EnsureRigDatabase();
+Usage Measure(qint64 pid) {
+  Usage u;
+  const std::string base = "/proc/" + std::to_string(pid);
   {
-    db::Database base(db::kRigDatabase);
-    auto rs = base.OpenTable("rigsetup");
-    rs.AddNew();
-    for (auto [column, value] : {std::pair{"RigName", "BENCH-KW"}, {"RigType", "KENWOOD"}, {"GetSMeter", "SM0;"},
-                                 {"ReadMode", "MD;"}, {"GetFreq", "FA;"}, {"VFOA", "FR0;"}})
-      rs.SetField(column, value);
-    rs.Update();
+    std::ifstream stat(base + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), {});
+    const size_t close = all.rfind(')');
+    if (close != std::string::npos) {
+      std::istringstream rest(all.substr(close + 2));
+      std::string field;
+      long long utime = 0, stime = 0;
+      for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atoll(field.c_str());
+        if (i == 15) stime = std::atoll(field.c_str());
+      }
+      u.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+  }
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator(base + "/task", ec)) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+        u.switches += std::atoll(line.substr(line.find(':') + 1).c_str());
+  }
+  std::ifstream status(base + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) u.rssMB = std::atof(line.substr(6).c_str()) / 1024.0;
+  return u;
+}
+
+// The program in a fresh folder of its own.
+class Program {
+ public:
+  Program() {
+    std::string tmpl = (fs::temp_directory_path() / "torvin-bench-XXXXXX").string();
+    folder_ = ::mkdtemp(tmpl.data()) ? fs::path(tmpl) : fs::temp_directory_path();
+  }
+  ~Program() {
+    End();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  void Put(const std::string& name, const std::string& text) { std::ofstream(folder_ / name, std::ios::binary) << text; }
+
+  // Starts it; the seconds until its main window was shown, or a negative number.
+  double Start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TORVIN_TEST_HOOKS", "1");
+    if (env.value("QT_QPA_PLATFORM").isEmpty() && env.value("DISPLAY").isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder_.string()));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto t0 = std::chrono::steady_clock::now();
+    process_.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder_.string())});
+    if (!process_.waitForStarted(10000)) return -1;
+    if (!ServeUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 30000)) return -1;
+    if (process_.readLine().trimmed() != "ready") return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  void Send(const std::string& command) {
+    process_.write((command + "\n").c_str());
+    process_.waitForBytesWritten(2000);
+  }
+  qint64 pid() const { return process_.processId(); }
+  // Ends it as the desktop does (a termination request) and waits for the end.
+  void End() {
+    if (process_.state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!ServeUntil([&] { return process_.state() == QProcess::NotRunning; }, 10000)) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
   }
 
-  StartMainWindow();
-  auto& f = mainwin::Main();
-  f.MSComm1.CommPortNumber(3);  // the rig port, opened as the power button does
-  f.MSComm1.Settings("9600,N,8,1");
-  f.MSComm1.PortOpen(true);
-  f.PollingOF();
+ private:
+  fs::path folder_;
+  QProcess process_;
+};
 
-  const double cpu0 = CpuSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
-  QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(0); });
-  QCoreApplication::exec();
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  const double cpu = CpuSeconds() - cpu0;
-
-  std::printf("idle %d s with polling on: %.3f s of processor time, %.2f %% of one core; %d rig requests; clock %s\n",
-              seconds, cpu, 100.0 * cpu / wall, rig.requests(), f.RIGGMT.Caption().c_str());
-  StopMainWindow();
-  std::error_code ec;
-  fs::remove_all(folder, ec);
+// Start-up of the program in an empty folder until its main window is shown: the time, and
+// the processor time the program took for it (less open to the machine's other load).
+void BM_StartUpToShownWindow(benchmark::State& state) {
+  double cpu = 0;
+  for (auto _ : state) {
+    Program p;
+    const double seconds = p.Start();
+    if (seconds < 0) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    cpu += Measure(p.pid()).cpuSeconds;
+    p.End();
+  }
+  state.counters["process_cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
+BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// An idle minute of the running program: the counters are its cost.
+void IdleRun(benchmark::State& state, bool rig, bool cluster) {
+  for (auto _ : state) {
+    Program p;
+    std::unique_ptr<PretendRig> pretend;
+    if (rig) {
+      pretend = std::make_unique<PretendRig>();
+      p.Put("comports.ini", "COM3=" + pretend->path() + "\r\n");
+      p.Put("rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\nSTOPBIT 3=1\r\n");
+    }
+    if (p.Start() < 0) {
+      state.SkipWithError("the program did not start");
+      return;
+    }
+    if (rig) {
+      p.Send("click Command1");  // power on: opens the rig port, queries the rig
+      Serve(8000);               // the power-on sequence with its pauses
+      p.Send("click Polling");
+    }
+    if (cluster) p.Send("menu Pack");
+    Serve(2000);  // settled
+    const Usage before = Measure(p.pid());
+    const auto t0 = std::chrono::steady_clock::now();
+    const long requests0 = pretend ? pretend->requests() : 0;
+    Serve(g_idleSeconds * 1000);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const Usage after = Measure(p.pid());
+    state.SetIterationTime(wall);
+    state.counters["cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall;
+    state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / wall;
+    state.counters["rss_MB"] = after.rssMB;
+    if (pretend) state.counters["rig_requests_per_s"] = static_cast<double>(pretend->requests() - requests0) / wall;
+    p.End();
+  }
+}
+BENCHMARK_CAPTURE(IdleRun, no_rig, false, false)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(IdleRun, polling_fake_rig, true, false)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(IdleRun, polling_cluster_open, true, true)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  int idleSeconds = 20;
   for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) idleSeconds = std::atoi(argv[i] + 15);
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  ui::qt::InstallView();
-
-  // the first start in the process pays for fonts and styles once
-  {
-    fs::path folder = FreshFolder();
-    const auto t0 = std::chrono::steady_clock::now();
-    StartMainWindow();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("first start-up to the shown main window: %.1f ms\n", ms);
-    StopMainWindow();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
+    if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) {
+      g_idleSeconds = std::max(1, std::atoi(argv[i] + 15));
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      --i;
+    }
+  QCoreApplication app(argc, argv);
   ::benchmark::Initialize(&argc, argv);
+  if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ::benchmark::RunSpecifiedBenchmarks();
   ::benchmark::Shutdown();
-
-  if (idleSeconds > 0) IdleRun(idleSeconds);
   return 0;
 }

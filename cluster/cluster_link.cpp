@@ -250,6 +250,7 @@ void CommForm::MSComm1_OnComm() {
 void CommForm::Winsock1_DataArrival(long bytesTotal) {
   // while the receive path shows the buffer the bytes wait in the socket
   if (!ReceiveBusy) TelnetBuffer += Winsock1.GetData();
+  Timer1.Wake();  // the timer shows them
 }
 
 void CommForm::Timer1_Timer() {
@@ -259,6 +260,8 @@ void CommForm::Timer1_Timer() {
   // bytes left in the socket while the receive path was busy are announced no more
   if (!ReceiveBusy && Winsock1.BytesReceived() > 0) Winsock1_DataArrival(Winsock1.BytesReceived());
   if (!ReceiveBusy && connected && !TelnetBuffer.empty()) DisplayRCV();
+  // nothing waiting: the ticks come further apart until data arrives
+  if (TelnetBuffer.empty() && Winsock1.BytesReceived() == 0) Timer1.Idle();
 }
 
 }  // namespace cluster

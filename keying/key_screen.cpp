@@ -267,7 +267,10 @@ void KeyScreen::LocalCW_Click() {
 }
 
 void KeyScreen::Timer1_Timer() {
-  if (LocalCWText.empty() || LocalCWPlaying) return;
+  if (LocalCWText.empty() || LocalCWPlaying) {
+    Timer1.Idle(50);  // nothing queued: the ticks come further apart (a new character waits 50 ms at most)
+    return;
+  }
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;
   ui::FormRef<mainwin::RigForm> main(f);

@@ -8,6 +8,15 @@
 
 namespace mainwin {
 
+namespace {
+
+// Sets a lamp's colour; the same colour again draws nothing (the watch runs every 2 s).
+void Light(widgets::CandyButton& lamp, vb::Colour colour) {
+  if (lamp.ColorButtonUp() != colour) lamp.ColorButtonUp = colour;
+}
+
+}  // namespace
+
 void ClockWatch::WireClockWatch() {
   auto& f = F();
   f.Timer2.Timer.set([this] { Timer2_Timer(); });
@@ -52,7 +61,7 @@ void ClockWatch::ProgramWatch() {
       f.CandyButton1(5).ColorButtonUp = f.LitColor;
     }
   } else if (!LoggerRunning) {
-    f.CandyButton1(5).ColorButtonUp = f.UnlitColor;
+    Light(f.CandyButton1(5), f.UnlitColor);
     if (f.MSComm4.PortOpen()) f.MSComm4.PortOpen(false);
   }
 }
@@ -67,7 +76,7 @@ void ClockWatch::EmulatedRigLink(bool running) {
       f.CandyButton1(9).ColorButtonUp = f.LitColor;
     }
   } else if (!SkimmerRunning && !LoggerRunning) {
-    f.CandyButton1(9).ColorButtonUp = f.UnlitColor;
+    Light(f.CandyButton1(9), f.UnlitColor);
     if (f.MSComm3.PortOpen()) f.MSComm3.PortOpen(false);
   }
 }

@@ -52,6 +52,21 @@ void FastTimer::Timer1_Timer() {
   ResumeNext([&] { SendInitString(); });
   if (!me) return;
   ResumeNext([&] { MeterQuery(); });
+  if (!me) return;
+  // nothing to look after: the ticks come further apart (at most IdleGap ms) until there is
+  if (!HasWork()) f.Timer1.Idle(IdleGap);
+}
+
+bool FastTimer::HasWork() {
+  auto& f = F();
+  if (f.Shape13.Visible() || f.ReplyMuteTicks > 0) return true;
+  if (vb::InStr(vb::UCase(f.RigName), "FT-DX") != 0) return true;
+  if (f.Shape2.Visible() && !f.RigDef.US7.empty() && !f.InitStringSent && f.MSComm1.PortOpen()) return true;
+  if (auto* sf = ui::Forms::find<accessories::SetScanF>())
+    if (sf->Visible() || sf->Command4.Caption() == "Stop") return true;
+  if (auto* fn = ui::Forms::find<rigdb::FNForm>())
+    if (fn->Visible() && accessories::ScanSettings().VuStop) return true;
+  return false;
 }
 
 void FastTimer::StepBandScan() {

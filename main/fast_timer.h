@@ -19,6 +19,13 @@ class FastTimer {
   int16_t MarkerTicks = 0;     // ticks towards hiding the bar-graph marker
   int16_t MeterPollTicks = 0;  // ticks towards the next "FT-DX" meter query
 
+  // Longest gap between ticks while none of the above has anything to do (milliseconds):
+  // the marker, a scan, a mute or the initialisation text that comes up meanwhile starts
+  // at most this late.
+  static constexpr int IdleGap = 50;
+  // Something for the ticks to look after.
+  bool HasWork();
+
  protected:
   mainwin::RigForm& F();
   void WireFastTimer();

@@ -1,6 +1,5 @@
 #include "main/lifecycle.h"
 
-#include <QCoreApplication>
 #include <exception>
 #include <string>
 
@@ -228,7 +227,7 @@ void Lifecycle::UnloadSteps() {
   f.FirstQueriesSent = false;
   f.AnalyserStopFlag = true;
   ResumeNext([&] { UnloadStuff(); });
-  QCoreApplication::quit();
+  ui::EndProgram();
 }
 
 void Lifecycle::MaxAllForms() {

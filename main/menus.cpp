@@ -11,6 +11,7 @@
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "main/rig_form.h"
+#include "main/version.h"
 #include "panel/slider_set.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
@@ -144,7 +145,7 @@ void MainMenus::FND_Click() { ui::Forms::Show<rigdb::FNForm>(); }
 void MainMenus::Pack_Click() { ui::Forms::Show<cluster::CommForm>(); }
 void MainMenus::MMR_Click() { ui::Forms::Show<rigdb::FNForm>(); }
 
-void MainMenus::About_Click() { ui::MsgBox("Torvin Version 1.99", ui::vbOKOnly); }
+void MainMenus::About_Click() { ui::MsgBox(AboutText(), ui::vbOKOnly); }
 
 std::function<bool(const std::string&)>& MainMenus::HelpViewer() {
   static std::function<bool(const std::string&)> viewer = [](const std::string& path) {

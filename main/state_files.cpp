@@ -35,18 +35,21 @@ std::optional<double> Twips(double v) {
 // A memory channel text: what follows the first "=", or the whole line; 255 characters at most.
 std::string MemoryText(const std::string& line) { return vb::Mid(line, vb::InStr(line, "=") + 1, 255); }
 
+// A window never loaded is not shown: asking must not load it (loading some drives port lines)
 template <class Window>
 bool Flagged() {
-  return ui::Forms::get<Window>().Visible();
+  const Window* w = ui::Forms::find<Window>();
+  return w && w->Visible();
 }
 
 }  // namespace
 
 bool StateFiles::ReadFormPos() {
   auto& f = F();
-  if (!files::Exists(PosFile)) return false;
+  // a first start (no file, or none readable) gets the same defaults as a file without them
+  if (!files::Exists(PosFile)) return ApplyPosDefaults(), false;
   auto read = files::ReadLines(PosFile);
-  if (!read) return false;
+  if (!read) return ApplyPosDefaults(), false;
   const std::vector<std::string>& lines = *read;
   size_t next = 0;
   auto eof = [&] { return next >= lines.size(); };
@@ -179,7 +182,6 @@ bool StateFiles::WriteFormPos() {
   for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Freq);
   for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Mode);
   w.Line(PrintWhole(f.Front.Value()));
-  // asking a tool window whether it is shown creates it (hidden) when it does not exist
   w.Line(PrintWhole(Flagged<accessories::AntContF>() ? 1 : 0));
   w.Line(PrintWhole(Flagged<keying::KeyScreen>() ? 2 : 0));
   w.Line(PrintWhole(Flagged<keying::EditF>() ? 3 : 0));

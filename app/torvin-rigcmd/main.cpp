@@ -239,8 +239,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path scratch = tmpl;
-  int rc = Run(o, scratch);
-  ui::Forms::Reset();
+  int rc = 0;
+  {
+    ui::WindowRegistry windows;
+    rc = Run(o, scratch);
+    ui::Forms::Reset();  // the scratch folder's state is not kept: no unload steps
+  }
   std::error_code ec;
   fs::remove_all(scratch, ec);
   return rc;

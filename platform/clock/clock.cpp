@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace clk {
 namespace {
@@ -32,10 +34,11 @@ bool ShuttingDown() { return shuttingDown; }
 void SetShuttingDown(bool on) { shuttingDown = on; }
 
 bool WaitUntil(const std::function<bool()>& cond, double seconds) {
-  double start = clock().monotonic();
+  const double start = clock().monotonic();
   while (!cond()) {
-    if (clock().monotonic() - start >= seconds) return cond();
-    clock().yield();
+    const double left = seconds - (clock().monotonic() - start);
+    if (left <= 0) return cond();
+    clock().waitForEvents(std::min(left, WaitSlice));
   }
   return true;
 }
@@ -71,6 +74,19 @@ void RealClock::after(double seconds, std::function<void()> fn) {
 
 void RealClock::yield() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void RealClock::waitForEvents(double seconds) {
+  if (!QCoreApplication::instance()) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.0, seconds)));
+    return;
+  }
+  // the dispatcher sleeps until an event comes; the timer is the latest wake-up
+  QTimer bound;
+  bound.setSingleShot(true);
+  bound.setTimerType(Qt::PreciseTimer);
+  bound.start(std::max(1, static_cast<int>(seconds * 1000 + 0.5)));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void RealClock::wait(double seconds) {

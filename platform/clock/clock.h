@@ -26,6 +26,8 @@ class Clock {
   virtual void wait(double seconds) = 0;
   // Runs fn from the event loop once the given seconds of clock time have passed.
   virtual void after(double seconds, std::function<void()> fn) = 0;
+  // Serve events, sleeping until one comes or at most the given seconds have passed.
+  virtual void waitForEvents(double seconds) = 0;
 };
 
 // The clock in use: the real one unless a test installed another.
@@ -41,7 +43,10 @@ inline double Monotonic() { return clock().monotonic(); }
 inline void After(double seconds, std::function<void()> fn) { clock().after(seconds, std::move(fn)); }
 
 // Wait until cond() is true or the time is up, serving events. True when cond() held.
+// The wait sleeps between events: cond() is checked after each event served and at least
+// every WaitSlice seconds (for conditions that no event announces, such as a file going).
 bool WaitUntil(const std::function<bool()>& cond, double seconds);
+constexpr double WaitSlice = 0.02;
 
 // "HH:MM:SS" of a time.
 std::string FormatTime(const UtcTime& t);
@@ -72,6 +77,7 @@ class RealClock : public Clock {
   void yield() override;
   void wait(double seconds) override;
   void after(double seconds, std::function<void()> fn) override;
+  void waitForEvents(double seconds) override;
 };
 
 }  // namespace clk

@@ -19,6 +19,8 @@ class TestClock : public Clock {
   UtcTime utcNow() override;
   void yield() override;
   void wait(double seconds) override;
+  // one yield: tests keep stepping time as they did
+  void waitForEvents(double seconds) override { yield(); }
 
   // Moves time forward, running actions that fall due on the way.
   void advance(double seconds);

@@ -436,6 +436,11 @@ void ComboBox::InputText(std::string text) {
   Text = std::move(text);
 }
 
+void ComboBox::InputDropDown() {
+  DispatchScope scope;
+  if (Usable()) Raise(DropDown);
+}
+
 void ComboBox::IndexChanged() {
   int i = ListIndex();
   Text.store(i >= 0 ? texts_[static_cast<size_t>(i)] : std::string());
@@ -1035,24 +1040,51 @@ void TimerControl::Sync() {
       qtimer_ = std::make_unique<QTimer>();
       QObject::connect(qtimer_.get(), &QTimer::timeout, qtimer_.get(), [this] { Fire(); });
     }
-    qtimer_->start(Interval());
+    const int gap = std::max(Interval(), gap_);
+    if (!qtimer_->isActive() || qtimer_->interval() != gap) qtimer_->start(gap);
   } else if (qtimer_) {
     qtimer_->stop();
   }
 }
 
 void TimerControl::PropertyChanged(std::string_view name) {
-  if (name == "Enabled" || name == "Interval") Sync();
+  if (name == "Enabled" || name == "Interval") {
+    gap_ = 0;
+    Sync();
+  }
 }
 
 bool TimerControl::Fire() {
   if (!Running() || firing_) return false;
   DispatchScope scope;
   firing_ = true;
+  idled_ = false;
   Raise(Timer);
   firing_ = false;
+  // a tick that did something brings back the Interval
+  if (!idled_ && gap_ != 0) {
+    gap_ = 0;
+    Sync();
+  }
   return true;
 }
+
+void TimerControl::Idle(int maxGap) {
+  idled_ = true;
+  const int next = std::min(std::max(maxGap, Interval()), std::max(1, std::max(Interval(), gap_) * 2));
+  if (next == gap_) return;
+  gap_ = next;
+  Sync();
+}
+
+void TimerControl::Wake() {
+  idled_ = false;
+  if (gap_ == 0) return;
+  gap_ = 0;
+  Sync();
+}
+
+int TimerControl::Gap() const { return Running() ? std::max(Interval(), gap_) : 0; }
 
 void TimerControl::CopyFrom(const Control& src) {
   Control::CopyFrom(src);

@@ -163,6 +163,7 @@ class ComboBox : public ListControl {
   vb::Event<> Change;
   vb::Event<> DropDown;
   void InputText(std::string text);  // the user edited the text
+  void InputDropDown();              // the user opens the list
 
  protected:
   void IndexChanged() override;
@@ -445,6 +446,13 @@ class TimerControl : public Control {
   bool Running() const;  // Enabled, Interval > 0 and its form loaded
   // One tick: raises Timer when running and not already inside its own Timer event.
   bool Fire();
+  // Called by a Timer handler that found nothing to do: the ticks come further apart,
+  // twice the gap each idle tick, up to maxGap milliseconds (never closer than Interval),
+  // so an idle timer costs next to nothing. A tick without Idle(), Wake() or a change of
+  // Enabled/Interval brings back the Interval. Tests stepping with Fire() see no change.
+  void Idle(int maxGap = 250);
+  void Wake();          // work came: the next tick after Interval
+  int Gap() const;      // milliseconds to the next tick of the running timer (0: none)
   void Stop();  // internal: the form was unloaded
   void Sync();  // internal: start or stop the QTimer to match the properties
 
@@ -456,6 +464,8 @@ class TimerControl : public Control {
   std::unique_ptr<QTimer> qtimer_;
   bool firing_ = false;
   bool stopped_ = false;
+  int gap_ = 0;        // the stretched gap of an idle timer (0: Interval)
+  bool idled_ = false;  // the running tick called Idle()
 };
 using Timer = TimerControl;
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
@@ -12,17 +15,32 @@ namespace ui {
 
 namespace {
 
-struct Registry {
+}  // namespace
+
+struct WindowRegistry::State {
   std::vector<std::pair<std::type_index, std::unique_ptr<Form>>> loaded;  // load order
   std::vector<std::unique_ptr<Form>> deadForms;
   std::vector<std::unique_ptr<Control>> deadControls;
   Form* active = nullptr;
   bool collectPending = false;
+  bool closing = false;
+  bool endRequested = false;
+  std::function<void()> onEnd;
+  WindowRegistry::State* previous = nullptr;
 };
 
+namespace {
+
+using Registry = WindowRegistry::State;
+Registry* g_registry = nullptr;
+
+// The registry in use; making or tracking a window without one is a programming error.
 Registry& reg() {
-  static Registry r;
-  return r;
+  if (!g_registry) {
+    std::fprintf(stderr, "torvin: no window registry (main() owns one: ui::WindowRegistry)\n");
+    std::abort();
+  }
+  return *g_registry;
 }
 
 // Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
@@ -64,6 +82,7 @@ void SetViewHooks(ViewHooks* hooks) { g_hooks = hooks; }
 ViewHooks* viewHooks() { return g_hooks; }
 
 void Bury(std::unique_ptr<Control> c) {
+  if (!g_registry) return;  // no windows without a registry: nothing to wait for
   reg().deadControls.push_back(std::move(c));
   Forms::scheduleCollect();
 }
@@ -90,6 +109,7 @@ Form::Form(std::string name)
 }
 
 Form::~Form() {
+  if (!g_registry) return;
   // run-time elements unloaded but not yet destroyed belong to this window
   auto& dead = reg().deadControls;
   for (auto& c : dead)
@@ -172,7 +192,7 @@ void Form::PropertyChanged(std::string_view name) {
         g_hooks->formShown(*this);
       }
       if (Visible() && !unloaded_) Forms::activate(this);
-    } else if (reg().active == this) {
+    } else if (g_registry && reg().active == this) {
       reg().active = nullptr;
       Form_Deactivate();
       Raise(Deactivate);
@@ -212,7 +232,7 @@ void Form::markUnloaded() {
   *alive_ = false;
   for (Control* c : controls_)
     if (auto* t = dynamic_cast<TimerControl*>(c)) t->Stop();
-  if (reg().active == this) reg().active = nullptr;
+  if (g_registry && reg().active == this) reg().active = nullptr;
   Visible.store(false);
   notify("Unloaded");
 }
@@ -267,6 +287,7 @@ void Form::InputActivate() {
 // ---------------------------------------------------------------- Forms
 
 Form* Forms::findType(std::type_index t) {
+  if (!g_registry) return nullptr;
   for (auto& [type, f] : reg().loaded)
     if (type == t) return f.get();
   return nullptr;
@@ -279,6 +300,7 @@ void Forms::adopt(std::type_index t, std::unique_ptr<Form> f) {
 }
 
 Form* Forms::find(std::string_view name) {
+  if (!g_registry) return nullptr;
   for (auto& [type, f] : reg().loaded)
     if (IEquals(f->Name(), name)) return f.get();
   return nullptr;
@@ -286,12 +308,13 @@ Form* Forms::find(std::string_view name) {
 
 std::vector<Form*> Forms::Loaded() {
   std::vector<Form*> r;
+  if (!g_registry) return r;
   for (auto& [type, f] : reg().loaded) r.push_back(f.get());
   return r;
 }
 
 bool Forms::alive(const Form* f) {
-  if (!f) return false;
+  if (!f || !g_registry) return false;
   for (auto& [type, p] : reg().loaded)
     if (p.get() == f) return !p->unloaded_;
   return false;
@@ -334,6 +357,7 @@ bool Forms::UnloadAll(int unloadMode) {
 }
 
 void Forms::Collect() {
+  if (!g_registry) return;
   auto& r = reg();
   if (DispatchScope::depth() > 0) {
     scheduleCollect();
@@ -343,6 +367,7 @@ void Forms::Collect() {
 }
 
 void Forms::scheduleCollect() {
+  if (!g_registry) return;
   auto& r = reg();
   if (r.collectPending || (r.deadForms.empty() && r.deadControls.empty())) return;
   if (!QCoreApplication::instance()) {
@@ -351,13 +376,15 @@ void Forms::scheduleCollect() {
   }
   r.collectPending = true;
   int delay = DispatchScope::depth() > 0 ? 50 : 0;
-  QTimer::singleShot(delay, QCoreApplication::instance(), [] {
-    reg().collectPending = false;
+  QTimer::singleShot(delay, QCoreApplication::instance(), [&r] {
+    if (g_registry != &r) return;  // that registry has ended (it destroyed its windows itself)
+    r.collectPending = false;
     Collect();
   });
 }
 
 void Forms::Reset() {
+  if (!g_registry) return;
   auto& r = reg();
   for (auto& [type, f] : r.loaded) {
     f->markUnloaded();
@@ -368,7 +395,68 @@ void Forms::Reset() {
   DestroyDead(r);
 }
 
-Form* Forms::ActiveForm() { return reg().active; }
+Form* Forms::ActiveForm() { return g_registry ? reg().active : nullptr; }
+// ---------------------------------------------------------------- the registry's owner
+
+WindowRegistry::WindowRegistry() : state_(std::make_unique<State>()) {
+  state_->previous = g_registry;
+  g_registry = state_.get();
+}
+
+WindowRegistry::~WindowRegistry() {
+  if (g_registry != state_.get()) {
+    std::fprintf(stderr, "torvin: window registries must end in the reverse order of their start\n");
+    std::abort();
+  }
+  Close();
+  g_registry = state_->previous;
+}
+
+void WindowRegistry::Close() {
+  State& r = *state_;
+  if (r.closing) return;
+  r.closing = true;
+  // A window's unload may load another window (asking a window for a control creates it),
+  // so the rounds go on until none is left; a window that refuses is unloaded anyway.
+  for (int round = 0; round < 16 && !r.loaded.empty(); ++round) {
+    auto list = Forms::Loaded();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      if (!Forms::alive(*it)) continue;
+      if (!(*it)->unloading_) Forms::Unload(**it, vbAppWindows);
+      if (Forms::alive(*it) && !(*it)->unloading_) {
+        (*it)->markUnloaded();
+        for (auto l = r.loaded.begin(); l != r.loaded.end(); ++l)
+          if (l->second.get() == *it) {
+            r.deadForms.push_back(std::move(l->second));
+            r.loaded.erase(l);
+            break;
+          }
+      }
+    }
+  }
+  for (auto& [type, f] : r.loaded) {
+    f->markUnloaded();
+    r.deadForms.push_back(std::move(f));
+  }
+  r.loaded.clear();
+  r.active = nullptr;
+  // destruction may bury more (a window's run-time controls)
+  for (int round = 0; round < 16 && (!r.deadForms.empty() || !r.deadControls.empty()); ++round) DestroyDead(r);
+  r.collectPending = false;
+  r.closing = false;
+}
+
+void WindowRegistry::OnProgramEnd(std::function<void()> end) { state_->onEnd = std::move(end); }
+
+bool WindowRegistry::EndRequested() const { return state_->endRequested; }
+
+void EndProgram() {
+  if (!g_registry) return;
+  Registry& r = *g_registry;
+  r.endRequested = true;
+  if (r.onEnd) r.onEnd();
+}
+
 
 void Forms::activate(Form* f) {
   auto& r = reg();

@@ -22,6 +22,7 @@
 //     if (!me) return;              // unloaded meanwhile: leave it alone
 //     Label1.Caption = "done";
 //   }
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,7 @@ class Form : public Control {
  private:
   friend class Control;
   friend class Forms;
+  friend class WindowRegistry;
   friend void detail::DetachFromForm(Control& c);
   void add(Control* c);
   void remove(Control* c);
@@ -203,6 +205,45 @@ class Forms {
   static void activate(Form* f);
   static void scheduleCollect();
 };
+
+// The owner of the window registry. main() holds one for as long as the program runs, made
+// after the application object so that it ends before it:
+//
+//   int main(int argc, char** argv) {
+//     QApplication app(argc, argv);
+//     ui::WindowRegistry windows;                     // every window lives inside this
+//     windows.OnProgramEnd([] { QCoreApplication::exit(0); });
+//     ...
+//     return app.exec();
+//   }                                                 // windows unloaded and destroyed here
+//
+// Its end unloads the windows still loaded (last loaded first, their unload steps run; a
+// window that refuses goes without them) and destroys every window, so their ports,
+// databases and widgets are released while the application still exists. Without a registry, Forms::get stops
+// the program with a message; the queries (find, Loaded, alive) find nothing. Registries
+// nest: a newer one stands in for the older one until it ends (tests).
+class WindowRegistry {
+ public:
+  WindowRegistry();
+  ~WindowRegistry();
+  WindowRegistry(const WindowRegistry&) = delete;
+  WindowRegistry& operator=(const WindowRegistry&) = delete;
+
+  // Unloads and destroys every window now (the registry can be used again afterwards).
+  void Close();
+  // What EndProgram does (main(): leave the event loop).
+  void OnProgramEnd(std::function<void()> end);
+  bool EndRequested() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The program ends: the main window's unload calls it last. Runs what main() asked for
+// (OnProgramEnd); tests see it through WindowRegistry::EndRequested.
+void EndProgram();
 
 // The screen: size in twips (the view sets the real one), the active window and control.
 struct Screen {

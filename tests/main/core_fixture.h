@@ -32,9 +32,11 @@ class CoreTest : public ::testing::Test {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) runtimeDir = old;
     ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
   }
+  // The windows end as the program's do: every one still loaded is unloaded (its unload
+  // runs, the main window's shutdown included) and destroyed.
   void TearDown() override {
     rig.reset();
-    ui::Forms::Reset();
+    windows.Close();
     clk::SetShuttingDown(false);
     if (runtimeDir)
       ::setenv("XDG_RUNTIME_DIR", runtimeDir->c_str(), 1);
@@ -96,6 +98,7 @@ class CoreTest : public ::testing::Test {
   ui::ScriptedDialogs dialogs;
   std::vector<std::unique_ptr<PtyPair>> ptys;
   std::unique_ptr<fakerig::FakeRig> rig;  // goes before the pseudo-terminals
+  ui::WindowRegistry windows;             // the test's windows; ends first
 };
 
 }  // namespace coretest

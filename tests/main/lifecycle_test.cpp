@@ -31,7 +31,8 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.SliderColor2, 4210752);
   EXPECT_EQ(w.ToneScale, 1000);
   for (int n = 1; n <= 100; ++n) ASSERT_EQ(w.MemoryChannel[n].Freq, "0000") << n;
-  EXPECT_EQ(w.LoggerProgram, "");  // the default comes only with a state file
+  EXPECT_EQ(w.LoggerProgram, "N1MMLogger.net.exe");  // also without a state file
+  EXPECT_EQ(w.BodyColourLetter, "d");
   EXPECT_EQ(w.SliderValueText[1], "   0");
   EXPECT_EQ(w.SliderValueText[0], "      0");
   EXPECT_EQ(w.SliderValueText[10], "      0");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "main/rig_form.h"
+#include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
@@ -20,8 +21,11 @@ class MainWindowTest : public ::testing::Test {
   // Each test starts with a main window loaded in the empty working folder; the tests then
   // call the file procedures themselves.
   void SetUp() override { FreshWindow(); }
+  // The windows end as the program's do: unloaded (the main window's shutdown runs), then
+  // destroyed.
   void TearDown() override {
-    ui::Forms::Reset();
+    windows.Close();
+    clk::SetShuttingDown(false);
     files::SetBeforeRenameHook(nullptr);
   }
 
@@ -61,6 +65,7 @@ class MainWindowTest : public ::testing::Test {
   TempFolder folder;
   clk::TestClock clock;
   ui::ScriptedDialogs dialogs;
+  ui::WindowRegistry windows;  // the test's windows; ends first
 };
 
 }  // namespace maintest

@@ -238,9 +238,13 @@ TEST_F(StateFilesTest, BinaryStateFilesLoadWithoutHarm) {
   }
 }
 
-TEST_F(StateFilesTest, NoPosFileNoDefaults) {
+// A first start gets the defaults a state file without those lines gives.
+TEST_F(StateFilesTest, NoPosFileStillGetsTheDefaults) {
+  f().LoggerProgram.clear();
+  f().BodyColourLetter.clear();
   EXPECT_FALSE(f().ReadFormPos());
-  EXPECT_EQ(f().LoggerProgram, "");
+  EXPECT_EQ(f().LoggerProgram, "N1MMLogger.net.exe");
+  EXPECT_EQ(f().BodyColourLetter, "d");
   EXPECT_EQ(f().MemoryChannel[1].Freq, "0000");
 }
 

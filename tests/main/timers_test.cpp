@@ -3,6 +3,7 @@
 // status, program watch with its two links).
 #include <QProcess>
 #include <filesystem>
+#include <functional>
 
 #include "accessories/set_scan_f.h"
 #include "rig/debug_form.h"
@@ -61,6 +62,32 @@ TEST_F(TimersTest, ReplyMuteCountsDown) {
   EXPECT_EQ(w.ReplyMuteTicks, 1);
   Tick(w, 5);
   EXPECT_EQ(w.ReplyMuteTicks, 0);
+}
+
+// With nothing to look after the 10 ms ticks come further apart, at most IdleGap; the
+// marker, a mute or a shown scan window bring back 10 ms at the next tick.
+TEST_F(TimersTest, IdleTicksComeFurtherApart) {
+  RigForm& w = Shown();
+  Tick(w, 10);
+  EXPECT_EQ(w.Timer1.Gap(), RigForm::IdleGap);
+  struct Case {
+    const char* what;
+    std::function<void()> work, done;
+  } cases[] = {
+      {"marker", [&] { w.Shape13.Visible = true; }, [&] { w.Shape13.Visible = false; }},
+      {"reply mute", [&] { w.ReplyMuteTicks = 40; }, [&] { w.ReplyMuteTicks = 0; }},
+      {"scan window", [&] { ui::Forms::Show<accessories::SetScanF>(); }, [&] { ui::Forms::Hide<accessories::SetScanF>(); }},
+      {"FT-DX meter", [&] { w.RigName = "FT-DX10"; }, [&] { w.RigName = "TS-2000"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.work();
+    Tick(w, 1);
+    EXPECT_EQ(w.Timer1.Gap(), 10);
+    c.done();
+    Tick(w, 10);
+    EXPECT_EQ(w.Timer1.Gap(), RigForm::IdleGap);
+  }
 }
 
 // The visibility tests of the first tick create the scan and function-record windows,

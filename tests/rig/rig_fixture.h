@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/rig_form.h"
+#include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
@@ -34,7 +35,11 @@ class RigFixture : public ::testing::Test {
     monitor->Show();
     dialogs.shown.clear();
   }
-  void TearDown() override { ui::Forms::Reset(); }
+  // the windows end as the program's do: unloaded (their unload steps run), then destroyed
+  void TearDown() override {
+    windows.Close();
+    clk::SetShuttingDown(false);
+  }
 
   // The bytes one SendData call puts out ("" when none).
   std::string Sent(std::string_view name) {
@@ -92,6 +97,7 @@ class RigFixture : public ::testing::Test {
   ui::ScriptedDialogs dialogs;
   mainwin::RigForm* f = nullptr;
   rig::DebugFormF* monitor = nullptr;
+  ui::WindowRegistry windows;  // the test's windows
 };
 
 // The rig port COM1 on a pseudo-terminal, for a fake rig on the far side.

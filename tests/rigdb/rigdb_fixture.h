@@ -25,7 +25,11 @@ class RigDbTest : public ::testing::Test {
     Clear("rigsetup");
     Clear("rigfn");
   }
-  void TearDown() override { ui::Forms::Reset(); }
+  // the windows end as the program's do: unloaded (their unload steps run), then destroyed
+  void TearDown() override {
+    windows.Close();
+    clk::SetShuttingDown(false);
+  }
 
   static void Clear(const std::string& table) {
     db::Database base(db::kRigDatabase);
@@ -101,6 +105,7 @@ class RigDbTest : public ::testing::Test {
   TempFolder folder;
   clk::TestClock clock;
   ui::ScriptedDialogs dialogs;
+  ui::WindowRegistry windows;  // the test's windows
 };
 
 }  // namespace rigdbtest

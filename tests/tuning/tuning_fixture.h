@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/rig_form.h"
+#include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -51,7 +52,11 @@ class TuningTest : public ::testing::Test {
     Clear();
     dialogs.shown.clear();
   }
-  void TearDown() override { ui::Forms::Reset(); }
+  // the windows end as the program's do: unloaded (their unload steps run), then destroyed
+  void TearDown() override {
+    windows.Close();
+    clk::SetShuttingDown(false);
+  }
 
   // Everything sent since the last Clear().
   std::string Sent() { return monitor->AscSend.Text(); }
@@ -80,6 +85,7 @@ class TuningTest : public ::testing::Test {
   ui::ScriptedDialogs dialogs;
   mainwin::RigForm* f = nullptr;
   rig::DebugFormF* monitor = nullptr;
+  ui::WindowRegistry windows;  // the test's windows
 };
 
 }  // namespace tuningtest

@@ -34,7 +34,7 @@ class ButtonTest : public ::testing::Test {
     f->Show();
     b = &f->Btn;
   }
-  void TearDown() override { ui::Forms::Reset(); }
+  void TearDown() override { windows.Close(); }  // unloaded, then destroyed
 
   // Logs the button's events ("draw N" for each face drawn).
   void Watch(widgets::CandyButton& c) {
@@ -67,6 +67,7 @@ class ButtonTest : public ::testing::Test {
   Holder* f = nullptr;
   widgets::CandyButton* b = nullptr;
   std::vector<std::string> log;
+  ui::WindowRegistry windows;  // the test's windows
 };
 
 }  // namespace widgetstest

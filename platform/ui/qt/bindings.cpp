@@ -276,6 +276,9 @@ class TextBoxBinding : public Binding {
   }
 
  protected:
+  // the editor has no click of its own; it keeps the mouse for the caret and selection
+  bool clickOnRelease() const override { return true; }
+  bool swallowMouse() const override { return false; }
   bool keyPress(QKeyEvent* e) override {
     int code = KeyCodeOf(e), shift = ShiftOf(e->modifiers());
     int ascii = -1;
@@ -420,9 +423,23 @@ void ShowItems(W* w, const std::vector<std::string>& texts, TextAt textAt) {
   }
 }
 
+// A combo box that tells the control when its list drops down.
+class DropDownCombo : public QComboBox {
+ public:
+  DropDownCombo(QWidget* parent, ui::ComboBox& c) : QComboBox(parent), c_(c) {}
+  void showPopup() override {
+    QPointer<DropDownCombo> alive(this);
+    c_.InputDropDown();
+    if (alive) QComboBox::showPopup();
+  }
+
+ private:
+  ui::ComboBox& c_;
+};
+
 class ComboBinding : public Binding {
  public:
-  ComboBinding(ui::ComboBox& c, QWidget* parent) : Binding(c, new QComboBox(parent)), c_(c) {
+  ComboBinding(ui::ComboBox& c, QWidget* parent) : Binding(c, new DropDownCombo(parent, c)), c_(c) {
     combo()->setInsertPolicy(QComboBox::NoInsert);
     connect(combo(), &QComboBox::activated, this, [this](int i) {
       QPointer<ComboBinding> alive(this);

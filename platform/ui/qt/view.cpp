@@ -254,7 +254,7 @@ bool Binding::eventFilter(QObject* watched, QEvent* e) {
       } else {
         c.InputMouseMove(ButtonOf(m->buttons()), shift, x, y);
       }
-      return clickOnRelease();
+      return swallowMouse();
     }
     case QEvent::Wheel: {
       if (Propagated(w, e)) return false;
@@ -404,9 +404,14 @@ class FormWindow : public QMainWindow {
   }
 
  protected:
+  // The close box asks the window to unload; the window closes when it did (its unload
+  // may refuse), and a window already unloaded closes at once.
   void closeEvent(QCloseEvent* e) override {
-    e->ignore();
     if (ui::Forms::alive(&form_)) form_.InputClose();
+    if (ui::Forms::alive(&form_))
+      e->ignore();
+    else
+      e->accept();
   }
   void resizeEvent(QResizeEvent* e) override {
     QMainWindow::resizeEvent(e);
@@ -442,7 +447,9 @@ class FormWindow : public QMainWindow {
 class FormBinding : public Binding {
  public:
   explicit FormBinding(ui::Form& f) : Binding(f, new FormWindow(f)), form_(f) {
-    window()->setFocusPolicy(Qt::StrongFocus);
+    // the window holds the keys when no control can, but a click on a label or on the empty
+    // window leaves the focus where it is, as the controls' model has it
+    window()->setFocusPolicy(Qt::TabFocus);
     watch(window()->central());
   }
   FormWindow* window() const { return static_cast<FormWindow*>(widget()); }
@@ -801,6 +808,11 @@ QWidget* WidgetOf(const ui::Control& c) {
 }
 
 QWidget* WindowOf(const ui::Form& f) { return WidgetOf(f); }
+
+QAction* ActionOf(const ui::Menu& m) {
+  auto* b = dynamic_cast<MenuBinding*>(view().bindingOf(&m));
+  return b ? b->action_.data() : nullptr;
+}
 
 bool RenderToPng(ui::Form& f, const QString& path) {
   if (!f.IsLoaded()) return false;

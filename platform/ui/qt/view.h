@@ -34,6 +34,7 @@
 #include "platform/ui/ui.h"
 
 class QAbstractButton;
+class QAction;
 class QKeyEvent;
 
 namespace ui::qt {
@@ -76,8 +77,12 @@ class Binding : public QObject, public ui::Observer {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Key presses: the base raises KeyDown/KeyPress and lets the widget act unless swallowed.
   virtual bool keyPress(QKeyEvent* e);
-  // True for controls whose click the widget does not make itself (labels, pictures).
+  // True for controls whose click the widget does not make itself (labels, pictures, text
+  // boxes): the view raises Click when the left button is released over the control.
   virtual bool clickOnRelease() const;
+  // True when the control takes the mouse events whole, so the widget never sees them
+  // (controls without a click of their own: labels, pictures, frames ...).
+  virtual bool swallowMouse() const { return clickOnRelease(); }
   // Twips for a pixel position inside the widget (a picture box uses its scale).
   virtual QPointF toModel(QPointF px) const;
   void applyGeometry();
@@ -105,6 +110,8 @@ QRect ButtonTextArea(QAbstractButton* b);
 // The widget showing a control, or the window of a form (nullptr when not built).
 QWidget* WidgetOf(const ui::Control& c);
 QWidget* WindowOf(const ui::Form& f);
+// The menu bar action of a menu item (nullptr while its window is not built).
+QAction* ActionOf(const ui::Menu& m);
 // Builds the form's window (shown or not) and writes a picture of it; false on failure.
 bool RenderToPng(ui::Form& f, const QString& path);
 

@@ -449,6 +449,37 @@ TEST(Timer, FiresOnlyWhileEnabledWithAnIntervalAndNeverInsideItself) {
   EXPECT_EQ(nested, 0);
 }
 
+// A handler with nothing to do lets its timer rest: the gap doubles up to the cap; a busy
+// tick, a wake-up or a new Interval brings back the Interval.
+TEST(Timer, AnIdleTimerStretchesItsGapUntilWorkComes) {
+  Sample f;
+  bool idle = true;
+  f.Timer1.Timer.connect([&] {
+    if (idle) f.Timer1.Idle(250);
+  });
+  f.Timer1.Interval = 1;
+  std::vector<int> gaps;
+  for (int i = 0; i < 10; ++i) {
+    f.Timer1.Fire();
+    gaps.push_back(f.Timer1.Gap());
+  }
+  EXPECT_EQ(gaps, (std::vector<int>{2, 4, 8, 16, 32, 64, 128, 250, 250, 250}));
+  f.Timer1.Wake();
+  EXPECT_EQ(f.Timer1.Gap(), 1);
+  f.Timer1.Fire();
+  f.Timer1.Fire();
+  EXPECT_EQ(f.Timer1.Gap(), 4);
+  idle = false;
+  f.Timer1.Fire();
+  EXPECT_EQ(f.Timer1.Gap(), 1);
+  f.Timer1.Interval = 1000;  // never closer than the Interval
+  idle = true;
+  f.Timer1.Fire();
+  EXPECT_EQ(f.Timer1.Gap(), 1000);
+  f.Timer1.Enabled = false;
+  EXPECT_EQ(f.Timer1.Gap(), 0);
+}
+
 // ---------------------------------------------------------------- control arrays
 
 class ArrayForm : public ui::Form {

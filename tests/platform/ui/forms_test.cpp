@@ -59,6 +59,67 @@ class Registry : public ::testing::Test {
   void TearDown() override { ui::Forms::Reset(); }
 };
 
+// A window that refuses to close and loads another while unloading.
+class Stubborn : public ui::Form {
+ public:
+  Stubborn() : ui::Form("Stubborn") {}
+  ~Stubborn() override { g_log.push_back("Stubborn destroyed"); }
+
+ protected:
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override {
+    g_log.push_back("Stubborn.QueryUnload " + std::to_string(UnloadMode));
+    Cancel = 1;
+  }
+  void Form_Unload(int&) override { g_log.push_back("Stubborn.Unload"); }
+};
+
+class Saver : public ui::Form {
+ public:
+  Saver() : ui::Form("Saver") {}
+
+ protected:
+  void Form_Unload(int&) override {
+    g_log.push_back("Saver.Unload");
+    ui::Forms::get<Counted>();  // asking another window creates it, while the registry ends
+    ui::EndProgram();
+  }
+};
+
+// The registry main() owns ends by unloading every window still loaded, last loaded first
+// (their unload steps run), windows loaded meanwhile included, and destroying them all
+// before it goes; a window that refuses goes without its unload step.
+TEST_F(Registry, ItsOwnersEndUnloadsAndDestroysEveryWindow) {
+  bool ended = false;
+  {
+    ui::WindowRegistry windows;
+    windows.OnProgramEnd([&] { ended = true; });
+    ui::Forms::get<Stubborn>();
+    ui::Forms::get<Saver>();
+    g_log.clear();
+    windows.Close();
+    EXPECT_TRUE(ui::Forms::Loaded().empty());
+    EXPECT_TRUE(windows.EndRequested());
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Saver.Unload", "Counted.Load", "Stubborn.QueryUnload 2",
+                                              "Counted.QueryUnload 2", "Counted.Unload", "Stubborn destroyed"}));
+  EXPECT_EQ(g_made, 1);
+  EXPECT_EQ(g_destroyed, 1);
+}
+
+// A newer registry stands in for the older one until it ends; the older one's windows stay.
+TEST_F(Registry, RegistriesNest) {
+  Counted& outer = ui::Forms::get<Counted>();
+  {
+    ui::WindowRegistry inner;
+    EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
+    Counted& mine = ui::Forms::get<Counted>();
+    EXPECT_NE(&mine, &outer);
+  }
+  EXPECT_EQ(ui::Forms::find<Counted>(), &outer);
+  EXPECT_EQ(g_destroyed, 1);
+}
+
 TEST_F(Registry, FirstAccessCreatesHiddenAndLoadsOnce) {
   EXPECT_EQ(ui::Forms::find<Counted>(), nullptr);
   EXPECT_FALSE(ui::Forms::Visible<Counted>());

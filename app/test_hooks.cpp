@@ -1,0 +1,89 @@
+#include "app/test_hooks.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "main/rig_form.h"
+#include "platform/ui/qt/view.h"
+
+namespace {
+
+void Click(QWidget* w) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  const QPointF global = w->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+}
+
+void Run(const std::string& line) {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  QWidget* window = main ? ui::qt::WindowOf(*main) : nullptr;
+  if (!window) {
+    std::fprintf(stderr, "torvin: test hook \"%s\": no main window\n", line.c_str());
+    return;
+  }
+  if (line.rfind("menu ", 0) == 0) {
+    auto* item = dynamic_cast<ui::Menu*>(main->FindControl(line.substr(5)));
+    QAction* action = item ? ui::qt::ActionOf(*item) : nullptr;
+    if (action)
+      action->trigger();
+    else
+      std::fprintf(stderr, "torvin: test hook: no menu item %s\n", line.substr(5).c_str());
+  } else if (line == "close") {
+    window->close();
+  } else if (line.rfind("click ", 0) == 0) {
+    ui::Control* c = main->FindControl(line.substr(6));
+    QWidget* w = c ? ui::qt::WidgetOf(*c) : nullptr;
+    if (w)
+      Click(w);
+    else
+      std::fprintf(stderr, "torvin: test hook: no control %s\n", line.substr(6).c_str());
+  } else if (!line.empty()) {
+    std::fprintf(stderr, "torvin: test hook: unknown command \"%s\"\n", line.c_str());
+  }
+}
+
+}  // namespace
+
+TestHooks::TestHooks() {
+  const char* on = std::getenv("TORVIN_TEST_HOOKS");
+  if (!on || std::string(on) != "1") return;
+  input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+  input_->setEnabled(false);
+  QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { readCommands(); });
+}
+
+void TestHooks::Started() {
+  if (!input_) return;
+  input_->setEnabled(true);
+  std::printf("ready\n");
+  std::fflush(stdout);
+}
+
+TestHooks::~TestHooks() = default;
+
+void TestHooks::readCommands() {
+  char buf[256];
+  const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+  if (n <= 0) {
+    input_->setEnabled(false);  // the test closed its end
+    return;
+  }
+  pending_.append(buf, static_cast<size_t>(n));
+  for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+    const std::string line = pending_.substr(0, end);
+    pending_.erase(0, end + 1);
+    Run(line);
+  }
+}

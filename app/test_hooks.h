@@ -1,0 +1,31 @@
+#pragma once
+// Test-only control of the running program, for the end-to-end tests (tests/app).
+//
+// Off unless the environment holds TORVIN_TEST_HOOKS=1. Then the program writes "ready" on a
+// line of its standard output once the main window is shown, and takes one command a line
+// from its standard input, each acted out on the real widgets:
+//
+//   click NAME   a left click (press and release) on the main window's control NAME
+//   menu NAME    chooses the main window's menu item NAME ("menu exit": Setup > Exit)
+//   close        closes the main window as its close box does
+//
+// Unknown commands are reported on standard error and ignored.
+#include <memory>
+#include <string>
+
+class QSocketNotifier;
+
+class TestHooks {
+ public:
+  TestHooks();
+  ~TestHooks();
+  TestHooks(const TestHooks&) = delete;
+  TestHooks& operator=(const TestHooks&) = delete;
+  // The main window is shown: commands are taken from now on.
+  void Started();
+
+ private:
+  void readCommands();
+  std::unique_ptr<QSocketNotifier> input_;
+  std::string pending_;
+};
