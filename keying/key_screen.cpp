@@ -266,7 +266,18 @@ void KeyScreen::LocalCW_Click() {
   if (ui::Forms::alive(f)) f->SideTone = tone;
 }
 
+void KeyScreen::WakePlayer() {
+  if (LocalCWText.empty() || clk::ShuttingDown()) return;
+  if (auto* k = ui::Forms::find<KeyScreen>()) k->Timer1.Enabled = true;
+}
+
 void KeyScreen::Timer1_Timer() {
+  if (LocalCWText.empty() && !LocalCWPlaying) {
+    // nothing to play: the timer sleeps until a filler wakes it (a 1 ms tick that only
+    // looks at an empty queue costs a core's worth of wake-ups)
+    Timer1.Enabled = false;
+    return;
+  }
   if (LocalCWText.empty() || LocalCWPlaying) return;
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;

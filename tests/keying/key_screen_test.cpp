@@ -189,7 +189,8 @@ TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
     calls.clear();
     const double t0 = clk::Monotonic();
     k.Command2(1).InputMouseDown(ui::vbLeftButton, 0, 10, 10);
-    EXPECT_EQ(Keyed().size(), 2u) << speed;
+    // a speed of 0 (or none) never reaches the keying library
+    EXPECT_EQ(Keyed().size(), std::string(speed) == "20" ? 2u : 0u) << speed;
     EXPECT_EQ(k.CWText.Text(), "73");
     EXPECT_NEAR(clk::Monotonic() - t0, std::string(speed) == "20" ? 0.3 : 0.0, 0.01) << speed;
     EXPECT_FALSE(keying::MacroShowing);
