@@ -39,7 +39,7 @@ void SpecDisplay::Layout() {
   for (int i = 0; i <= 10; ++i) {
     Label9(i).Move(300 + 4350 * (100 + 100 * i) / 1200.0 - 210, 3440, 420, 195);
     Label9(i).Alignment = ui::vbCenter;
-    Label9(i).Font.modify([](ui::Font& f) { f.Size = 6.75; });
+    Label9(i).Font.modify([](ui::Font& f) { f.Size = 6; });  // four digits fit between two lines
   }
   Picture2.Move(300, 3660, 4350, 285);
   Picture2.BackColor = 0;
