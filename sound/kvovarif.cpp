@@ -240,6 +240,9 @@ std::vector<ui::Control*> KVOVARIF::SubChannel() {
 // ---------------------------------------------------------------- life cycle
 
 void KVOVARIF::Form_Load() {
+  // the macros live in the keyboard window's file: its load reads them (this window may be
+  // reopened at start-up before anything else has loaded the keyboard window)
+  ui::Forms::get<keying::KeyScreen>();
   for (int i = 0; i < 12; ++i) {
     const std::string& macro = keying::MacroTexts[static_cast<size_t>(i)];
     if (!macro.empty()) Command2(i).Caption = vb::Left(macro, 3);
