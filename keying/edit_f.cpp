@@ -3,6 +3,7 @@
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
+#include "keying/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -10,6 +11,10 @@
 #include "platform/ui/dialogs.h"
 
 namespace keying {
+
+namespace {
+constexpr double kBelowKeyboardWindow = 2100;  // the keyboard window's height and a little
+}  // namespace
 
 EditF::EditF() : ui::Form("EditF") {
   Caption = "Editor";
@@ -48,6 +53,8 @@ EditF::EditF() : ui::Form("EditF") {
 
 void EditF::Form_Load() {
   ui::SetTopMost(*this, true);
+  // under the keyboard window's first place; a saved place replaces it
+  PlaceByMainWindow(*this, PlaceSide::Below, kBelowKeyboardWindow);
   auto lines = files::ReadLines(PosFile);
   if (!lines) return;
   const auto& l = *lines;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "keying/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -305,6 +306,8 @@ void SpecDisplay::Wire() {
 // ---- life cycle
 
 void SpecDisplay::Form_Load() {
+  // beside the main window; the settings file's place replaces it
+  keying::PlaceByMainWindow(*this, keying::PlaceSide::Beside);
   EnsureWordList();
   ReadWordList();
   AnalyserStop = false;

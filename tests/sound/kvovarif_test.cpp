@@ -119,10 +119,10 @@ TEST_F(DigitalTest, SettingsFileReadTable) {
          EXPECT_EQ(w.Width(), 9000);
          EXPECT_EQ(w.BtnAFC(0).Pressed(), 1);
        }},
-      {"zero and small values keep the design", {"0", "-10", "2899", "2999", "", "0"},
+      {"zero and small values keep the first place: below the main window", {"0", "-10", "2899", "2999", "", "0"},
        [this](KVOVARIF& w) {
-         EXPECT_EQ(w.Top(), 1200);
-         EXPECT_EQ(w.Left(), 1200);
+         EXPECT_EQ(w.Top(), f->Top() + f->Height());
+         EXPECT_EQ(w.Left(), f->Left());
          EXPECT_EQ(w.Height(), 4800);
          EXPECT_EQ(w.Width(), 9600);
          EXPECT_EQ(modem->RxCarrier(0), 1500) << "carrier 0 leaves the modem's";

@@ -137,8 +137,8 @@ TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
   b.Failure.connect([&](std::string why) { failure = why; });
   b.ChannelMode(0, "RTTY");
   b.ChannelSpeed(0, 45.45);
+  b.DeviceString("0,");  // taken at the start
   b.StartOption(true);
-  b.DeviceString("0,");
   auto twice = [&] {
     const size_t first = got.find(text);
     return first != std::string::npos && got.find(text, first + text.size()) != std::string::npos;
