@@ -14,6 +14,7 @@ namespace keying {
 
 namespace {
 constexpr double kBelowKeyboardWindow = 2100;  // the keyboard window's height and a little
+constexpr const char* kChoosePrinterHint = "A right click on Print chooses another printer or a PDF file.";
 }  // namespace
 
 EditF::EditF() : ui::Form("EditF") {
@@ -199,7 +200,8 @@ void EditF::Command3_MouseDown(int Button, int, float, float) {
   }
   // one job per press, ended at once
   const std::string why = print::PrintText(Text1.Text(), Text1.Font().Name, Text1.Font().Size);
-  if (!why.empty()) ui::MsgBox("Cannot print: " + why);
+  // the way to another printer (or a PDF file) is not in sight: say it
+  if (!why.empty()) ui::MsgBox("Cannot print: " + why + " " + kChoosePrinterHint);
 }
 
 void EditF::Command3_MouseMove(int, int, float, float) {
