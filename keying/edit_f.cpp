@@ -3,6 +3,7 @@
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
+#include "keying/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -10,6 +11,11 @@
 #include "platform/ui/dialogs.h"
 
 namespace keying {
+
+namespace {
+constexpr double kBelowKeyboardWindow = 2100;  // the keyboard window's height and a little
+constexpr const char* kChoosePrinterHint = "A right click on Print chooses another printer or a PDF file.";
+}  // namespace
 
 EditF::EditF() : ui::Form("EditF") {
   Caption = "Editor";
@@ -48,6 +54,8 @@ EditF::EditF() : ui::Form("EditF") {
 
 void EditF::Form_Load() {
   ui::SetTopMost(*this, true);
+  // under the keyboard window's first place; a saved place replaces it
+  PlaceByMainWindow(*this, PlaceSide::Below, kBelowKeyboardWindow);
   auto lines = files::ReadLines(PosFile);
   if (!lines) return;
   const auto& l = *lines;
@@ -192,7 +200,8 @@ void EditF::Command3_MouseDown(int Button, int, float, float) {
   }
   // one job per press, ended at once
   const std::string why = print::PrintText(Text1.Text(), Text1.Font().Name, Text1.Font().Size);
-  if (!why.empty()) ui::MsgBox("Cannot print: " + why);
+  // the way to another printer (or a PDF file) is not in sight: say it
+  if (!why.empty()) ui::MsgBox("Cannot print: " + why + " " + kChoosePrinterHint);
 }
 
 void EditF::Command3_MouseMove(int, int, float, float) {

@@ -5,6 +5,7 @@
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
 #include "keying/sound_out.h"
+#include "keying/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -58,6 +59,7 @@ KeyScreen::KeyScreen() : ui::Form("KeyScreen") {
 
 void KeyScreen::Form_Load() {
   ui::SetTopMost(*this, true);
+  PlaceByMainWindow(*this, PlaceSide::Below);  // a saved place replaces it
   auto lines = files::ReadLines(PosFile);
   if (!lines || lines->empty()) return;
   const auto& l = *lines;
@@ -266,11 +268,19 @@ void KeyScreen::LocalCW_Click() {
   if (ui::Forms::alive(f)) f->SideTone = tone;
 }
 
+void KeyScreen::WakePlayer() {
+  if (LocalCWText.empty() || clk::ShuttingDown()) return;
+  if (auto* k = ui::Forms::find<KeyScreen>()) k->Timer1.Enabled = true;
+}
+
 void KeyScreen::Timer1_Timer() {
-  if (LocalCWText.empty() || LocalCWPlaying) {
-    Timer1.Idle(50);  // nothing queued: the ticks come further apart (a new character waits 50 ms at most)
+  if (LocalCWText.empty() && !LocalCWPlaying) {
+    // nothing to play: the timer sleeps until a filler wakes it (a 1 ms tick that only
+    // looks at an empty queue costs a core's worth of wake-ups)
+    Timer1.Enabled = false;
     return;
   }
+  if (LocalCWText.empty() || LocalCWPlaying) return;
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;
   ui::FormRef<mainwin::RigForm> main(f);

@@ -30,8 +30,10 @@ class KeyScreen : public ui::Form {
   void Command2_MouseDown(int Index, int Button, int Shift, float X, float Y);
   void Command3_Click();
   void Command1_Click();
-  // The local side-tone player: plays the queue LocalCWText.
+  // The local side-tone player: plays the queue LocalCWText. With nothing queued it stops
+  // its timer; whoever queues characters calls WakePlayer.
   void Timer1_Timer();
+  static void WakePlayer();
 
   ui::Label Label2{*this, "Label2"};
   ui::TextBox CWText{*this, "CWText"};

@@ -103,6 +103,7 @@ void Keying::GetWInkey() {
     if (c > 30 && c < 128) {
       if (c > 96) c -= 32;
       LocalCWText += std::to_string(c);
+      KeyScreen::WakePlayer();
       continue;
     }
     collected += vb::Right("0" + vb::Hex(c), 2);

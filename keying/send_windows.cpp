@@ -33,8 +33,10 @@ void SendTypedCharacter(int k) {
   if (!me) return;
   f.SendChar1(vb::Val(f.CWSpeed.Text()), k, 700, f.SpeakerOn, 0, 0);
   if (!me) return;
-  if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99)
+  if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99) {
     LocalCWText += vb::Right("0" + std::to_string(k), 2);
+    KeyScreen::WakePlayer();
+  }
 }
 
 void SendKeyerAbort() {

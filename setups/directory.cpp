@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "main/rig_form.h"
+#include "keying/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -31,9 +32,10 @@ Directory::Directory() : ui::Form("Directory") {
   Move(0, 0, 7890, 4590);  // client area 7770 x 4170
   Place(Dir1, 75, 360, 4245, 3015, 0);
   Place(File1, 4395, 420, 3270, 3015, 1);
-  Place(Command1, 120, 3960, 1095, 210, 2);
+  // taller than designed (210 and 225), so that their captions can be read
+  Place(Command1, 120, 3840, 1095, 330, 2);
   Command1.Caption = "Close";
-  Place(Command2, 120, 3720, 1125, 225, 3);
+  Place(Command2, 120, 3480, 1125, 330, 3);
   Command2.Caption = "Go F2";
   Place(Drive1, 1920, 3720, 2415, 315, 4);
   Place(Filetype, 4320, 3720, 3255, 285, 5);
@@ -55,6 +57,7 @@ Directory::Directory() : ui::Form("Directory") {
 
 void Directory::Form_Load() {
   ui::SetTopMost(*this, true);
+  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);
   KeyPreview = true;
   Dir1.Path = files::WorkingFolder().string();
   Drive1.Fill(Dir1.Path());

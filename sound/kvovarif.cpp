@@ -7,6 +7,7 @@
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
+#include "keying/window_place.h"
 #include "main/number_forms.h"
 #include "main/rig_form.h"
 #include "platform/audio/audio.h"
@@ -240,6 +241,9 @@ std::vector<ui::Control*> KVOVARIF::SubChannel() {
 // ---------------------------------------------------------------- life cycle
 
 void KVOVARIF::Form_Load() {
+  // the macros live in the keyboard window's file: its load reads them (this window may be
+  // reopened at start-up before anything else has loaded the keyboard window)
+  ui::Forms::get<keying::KeyScreen>();
   for (int i = 0; i < 12; ++i) {
     const std::string& macro = keying::MacroTexts[static_cast<size_t>(i)];
     if (!macro.empty()) Command2(i).Caption = vb::Left(macro, 3);
@@ -260,6 +264,7 @@ void KVOVARIF::Form_Load() {
   for (int16_t ch = 0; ch < 2; ++ch) m.AfcOn(ch, BtnAFC(ch).Pressed() != 0);
   m.StartOption(true);
   m.ChannelOption(1, true);
+  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);  // the settings file's place replaces it
   ReadPos();
 }
 

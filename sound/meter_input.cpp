@@ -45,8 +45,15 @@ SpecCapture& S() {
   return s;
 }
 
-void Report(const audio::WaveIn& in, int result) {
-  if (result != audio::kCaptureOk) ui::MsgBox(in.ErrorText(result), ui::vbOKOnly);
+// A failure in a message box; with `shown`, not when it is the failure shown last.
+void Report(const audio::WaveIn& in, int result, std::string* shown = nullptr) {
+  if (result == audio::kCaptureOk) return;
+  const std::string text = in.ErrorText(result);
+  if (shown) {
+    if (*shown == text) return;
+    *shown = text;
+  }
+  ui::MsgBox(text, ui::vbOKOnly);
 }
 
 // Two buffer lengths (design D5): a device that has stopped delivering costs one tick that
@@ -126,10 +133,11 @@ void SetCaptureDeviceNames(std::vector<std::string> names) { DeviceNames() = std
 
 bool OpenSpecInput() {
   SpecCapture& s = S();
+  auto* w = ui::Forms::find<SpecDisplay>();
   if (!SpecInputOpen) {
     // the rate box's value; a value that is not one of its list keeps the analyser's rate
     double rate = 48000;
-    if (auto* w = ui::Forms::find<SpecDisplay>()) {
+    if (w) {
       rate = vb::RoundHalfEven(vb::Val(w->cboSRate.Text()));
       if (!ValidSampleRate(rate)) rate = w->SampleRate;
     }
@@ -141,9 +149,10 @@ bool OpenSpecInput() {
     s.buffer.data.assign(static_cast<size_t>(CaptureBytes), 0);
     const int r = s.in.Open(CaptureDevice, {static_cast<int>(rate), 16});
     if (r != audio::kCaptureOk) {
-      Report(s.in, r);
+      Report(s.in, r, w ? &w->CaptureErrorShown : nullptr);
       return false;
     }
+    if (w) w->CaptureErrorShown.clear();
     s.rate = static_cast<int32_t>(rate);
   }
   Report(s.in, s.in.Prepare(s.buffer));

@@ -1,6 +1,7 @@
 #include "sound/sound_devices.h"
 
 #include "keying/sound_out.h"
+#include "keying/window_place.h"
 #include "main/rig_form.h"
 #include "platform/clock/clock.h"
 
@@ -24,6 +25,12 @@ void SoundDevices::Form_Load() {
   keying::OpenSoundDevice(*this);
   auto* main = ui::Forms::find<mainwin::RigForm>();
   if (Visible() && main) cmbDevices.ListIndex = main->SoundOutDevice;
+}
+
+void SoundDevices::Form_Activate() {
+  if (placed_ || !Visible()) return;
+  placed_ = true;
+  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);
 }
 
 void SoundDevices::cmbDevices_Click() {

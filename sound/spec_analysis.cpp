@@ -78,7 +78,11 @@ bool ValidSampleRate(double rate) {
 // is one pass of the loop (the return to the event loop is the pass's yield).
 void SpecDisplay::Timer1_Timer() {
   if (AnalyserStartPending) {
-    if (!Visible()) return;
+    if (!Visible()) {
+      // loaded hidden: looks for being shown now and then, not every millisecond
+      if (Timer1.Interval() != 20) Timer1.Interval = 20;
+      return;
+    }
     AnalyserStartPending = false;
   }
   if (!AnalyserPass()) return;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "keying/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -39,7 +40,7 @@ void SpecDisplay::Layout() {
   for (int i = 0; i <= 10; ++i) {
     Label9(i).Move(300 + 4350 * (100 + 100 * i) / 1200.0 - 210, 3440, 420, 195);
     Label9(i).Alignment = ui::vbCenter;
-    Label9(i).Font.modify([](ui::Font& f) { f.Size = 6.75; });
+    Label9(i).Font.modify([](ui::Font& f) { f.Size = 6; });  // four digits fit between two lines
   }
   Picture2.Move(300, 3660, 4350, 285);
   Picture2.BackColor = 0;
@@ -305,6 +306,8 @@ void SpecDisplay::Wire() {
 // ---- life cycle
 
 void SpecDisplay::Form_Load() {
+  // beside the main window; the settings file's place replaces it
+  keying::PlaceByMainWindow(*this, keying::PlaceSide::Beside);
   EnsureWordList();
   ReadWordList();
   AnalyserStop = false;

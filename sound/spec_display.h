@@ -113,6 +113,9 @@ class SpecDisplay : public ui::Form {
   std::vector<StripLine> Strip;       // the keying strip's drawing
   std::vector<StripLine> StripSaved;  // Picture3: the strip as it was when the scope was hidden
   bool CaptureRunning = false;
+  // The capture failure last shown: the same failure (device and reason) is not shown
+  // again, as when the set-up area reopens the capture, until a capture opens.
+  std::string CaptureErrorShown;
   int ActivationCount = 0;
 
   // ---- Morse character decoder (state in Morse())

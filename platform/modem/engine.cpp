@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/audio/audio.h"
@@ -33,6 +35,8 @@ std::mutex g_planner;  // FFTW planning is not thread-safe
 struct Device {
   std::string name;
   snd_pcm_t* pcm = nullptr;
+  bool isFile = false;      // a WAV file ("file:" or "loop:")
+  bool loop = false;        // "loop:": the recording over and over, in real time
   std::vector<float> file;  // input file samples
   size_t pos = 0;
   std::vector<int16_t> written;  // output file samples
@@ -42,6 +46,15 @@ struct Device {
     if (pcm) snd_pcm_close(pcm);
   }
 };
+
+// "file:PATH" and "loop:PATH" (either case): the path behind the prefix, or nothing.
+std::optional<std::string> FilePath(const std::string& name, bool& loop) {
+  std::string prefix = name.substr(0, 5);
+  for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (prefix != "file:" && prefix != "loop:") return std::nullopt;
+  loop = prefix == "loop:";
+  return name.substr(5);
+}
 
 std::vector<float> Resample(const std::vector<float>& in, int rate) {
   if (rate == kRate || rate <= 0) return in;
@@ -152,9 +165,12 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   std::unique_ptr<Device> Open(const std::string& name, bool input, std::string& error) {
     auto dev = std::make_unique<Device>();
     dev->name = name;
-    if (name.rfind("file:", 0) == 0) {
+    bool loop = false;
+    if (auto path = FilePath(name, loop)) {
+      dev->isFile = true;
+      dev->loop = loop && input;
       if (input) {
-        auto w = audio::ReadWave(name.substr(5), &error);
+        auto w = audio::ReadWave(*path, &error);
         if (!w) return nullptr;
         dev->file = Resample(w->samples, w->rate);
       }
@@ -200,7 +216,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     std::string path;
     {
       std::lock_guard<std::mutex> g(m);
-      if (!out || out->name.rfind("file:", 0) != 0 || !out->unsaved) return;
+      if (!out || !out->isFile || !out->unsaved) return;
       out->unsaved = false;
       samples = out->written;
       path = out->name.substr(5);
@@ -270,7 +286,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     bool file = false;
     {
       std::lock_guard<std::mutex> g(m);
-      if (out && out->name.rfind("file:", 0) == 0) {
+      if (out && out->isFile) {
         out->written.insert(out->written.end(), s.begin(), s.end());
         out->unsaved = true;
         file = true;
@@ -295,19 +311,22 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   bool Read() {
     std::vector<float> buf;
     snd_pcm_t* pcm = nullptr;
+    size_t speed = kFileSpeed;
     {
       std::lock_guard<std::mutex> g(m);
       if (!in) return false;
       if (in->pcm) {
         pcm = in->pcm;
       } else {
+        if (in->loop && in->pos >= in->file.size()) in->pos = 0;
         if (in->pos >= in->file.size()) return false;
         const size_t n = std::min(kBlock, in->file.size() - in->pos);
         buf.assign(in->file.begin() + static_cast<long>(in->pos), in->file.begin() + static_cast<long>(in->pos + n));
         in->pos += n;
+        if (in->loop) speed = 1;
       }
     }
-    if (!pcm) std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / kFileSpeed));
+    if (!pcm) std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / speed));
     if (pcm) {
       if (snd_pcm_wait(pcm, 20) <= 0) return false;
       std::vector<int16_t> s(kBlock);

@@ -7,7 +7,8 @@
 // Devices by name: ALSA capture and playback devices ("default", "plughw:1,0", ...);
 // "file:PATH.wav" reads a WAV file once (input) or writes the transmitted audio, 16-bit
 // mono at 8000 Hz, completed at the end of every transmission (output), both at 32 times
-// real time;
+// real time; "loop:PATH.wav" (input) plays a recording over and over, in real time, as a
+// sound card would;
 // "null" plays nothing, in real time.
 #include <cstdint>
 #include <functional>

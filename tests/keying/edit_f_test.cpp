@@ -234,7 +234,8 @@ TEST_F(EditFTest, PrintsOneJobAPress) {
   print::SetPrinter("no-such-printer-7x");
   e.Command3.InputMouseDown(ui::vbLeftButton, 0, 0, 0);
   EXPECT_EQ(dialogs.prompts(),
-            std::vector<std::string>{"Cannot print: There is no printer named no-such-printer-7x."});
+            std::vector<std::string>{"Cannot print: There is no printer named no-such-printer-7x. A right click on "
+                                     "Print chooses another printer or a PDF file."});
 }
 
 // Drawn through the Qt view with send-as-you-type ticked: keys typed into the real text

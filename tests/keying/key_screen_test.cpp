@@ -4,11 +4,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <filesystem>
+#include <functional>
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "platform/ui/qt/view.h"
 #include "rig/debug_form.h"
+#include "setups/directory.h"
+#include "sound/kvovarif.h"
+#include "sound/sound_devices.h"
+#include "sound/spec_display.h"
 #include "tests/keying/send_fixture.h"
 
 namespace sendtest {
@@ -306,6 +311,62 @@ TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
 
 // Reading "KeyScreen.pos": a short file fills what it holds; an empty or missing file
 // leaves the macros as they are.
+// A tool window without a saved place opens next to the main window, not over its menus
+// and frequency display: the send windows and the others below it (the editor under the
+// keyboard window's place), the analyser beside it while the screen is wide enough; always
+// inside the screen. A saved place still decides.
+TEST_F(KeyScreenTest, FirstPlaceIsNextToTheMainWindow) {
+  mainwin::RigForm& w = Start();
+  const double screenW = ui::Screen::Width(), screenH = ui::Screen::Height();
+  ui::Screen::SetSize(28800, 16200);
+  w.Move(600, 300, 11280, 4400);
+  const double bottom = 300 + w.Height();
+  // loaded hidden by the main window's start-up, before it had its place
+  ui::Forms::Unload<KeyScreen>();
+  files::Remove(KeyScreen::PosFile);  // written by that unload
+  ui::Forms::get<sound::SoundDevices>().Show();
+  struct Case {
+    const char* window;
+    std::function<ui::Form&()> open;
+    double left, top;
+  } cases[] = {
+      {"keyboard window", [] { return std::ref(ui::Forms::get<KeyScreen>()); }, 600, bottom},
+      {"editor", [] { return std::ref(ui::Forms::get<keying::EditF>()); }, 600, bottom + 2100},
+      {"digital window", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::KVOVARIF>())); }, 600,
+       bottom},
+      {"sound devices", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::SoundDevices>())); }, 600,
+       bottom},
+      {"file chooser", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<setups::Directory>())); }, 600,
+       bottom},
+      {"analyser", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::SpecDisplay>())); },
+       600 + 11280, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    ui::Form& t = c.open();
+    EXPECT_EQ(t.Left(), c.left);
+    EXPECT_EQ(t.Top(), c.top);
+  }
+  // a small screen: the analyser goes below, and nothing leaves the screen
+  ui::Forms::Unload<sound::SpecDisplay>();
+  ui::Forms::Unload<KeyScreen>();
+  files::Remove(KeyScreen::PosFile);
+  ui::Screen::SetSize(12000, 6000);
+  auto& analyser = ui::Forms::get<sound::SpecDisplay>();
+  EXPECT_EQ(analyser.Left(), 600);
+  EXPECT_EQ(analyser.Top(), 6000 - analyser.Height());
+  auto& k = ui::Forms::get<KeyScreen>();
+  EXPECT_EQ(k.Top(), 6000 - k.Height());
+  ui::Screen::SetSize(screenW, screenH);
+
+  // a saved place decides
+  ui::Forms::Unload<KeyScreen>();
+  ASSERT_TRUE(files::WriteAtomic(KeyScreen::PosFile, " 1500 \r\n 2500 \r\n"));
+  auto& again = ui::Forms::get<KeyScreen>();
+  EXPECT_EQ(again.Left(), 1500);
+  EXPECT_EQ(again.Top(), 2500);
+}
+
 TEST_F(KeyScreenTest, ShortEmptyAndMissingFiles) {
   struct Case {
     std::optional<std::string> file;

@@ -108,10 +108,13 @@ TEST_F(KeyerInput, NothingQueuedWhileTheDigitalWindowIsShown) {
 TEST_F(KeyerInput, KeyerClosedStillQueuesAndCopiesTheSpeed) {
   Link(true);
   f->MSComm2.PortOpen(false);
-  ui::Forms::get<keying::KeyScreen>().LocalCW.Value = 1;
+  auto& player = ui::Forms::get<keying::KeyScreen>();
+  player.LocalCW.Value = 1;
+  player.Timer1.Enabled = false;  // asleep over an empty queue
   Logger(std::string("E\x02\x1E", 3));
   EXPECT_EQ(KeyerGot(), "");
   EXPECT_EQ(keying::LocalCWText, "69");
+  EXPECT_TRUE(player.Timer1.Running()) << "the queued character wakes the player";
   EXPECT_EQ(f->CWSpeed.Text(), " 30");
 }
 

@@ -208,6 +208,29 @@ TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   EXPECT_EQ(keying::LocalCWText, "");
 }
 
+// The player's 1 ms timer does not tick over an empty queue (a thousand idle wake-ups a
+// second): its first idle tick stops it, and a typed character or a keyer client's
+// character starts it again; nothing restarts it once the program shuts down.
+TEST_F(SideToneTest, PlayerTimerSleepsWhileNothingIsQueued) {
+  KeyScreen& k = Ticked();
+  ASSERT_TRUE(k.Timer1.Running());
+  EXPECT_TRUE(k.Timer1.Fire());
+  EXPECT_FALSE(k.Timer1.Running()) << "an idle tick stops the timer";
+  int key = 'e';
+  k.CWText_KeyPress(key);
+  EXPECT_TRUE(k.Timer1.Running()) << "a queued character wakes the player";
+  EXPECT_TRUE(k.Timer1.Fire());
+  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_TRUE(k.Timer1.Fire());
+  EXPECT_FALSE(k.Timer1.Running());
+
+  keying::LocalCWText = "69";
+  clk::SetShuttingDown(true);
+  keying::KeyScreen::WakePlayer();
+  clk::SetShuttingDown(false);
+  EXPECT_FALSE(k.Timer1.Running());
+}
+
 // The zero-beat tone plays through the side tone's output: its sample at 700 Hz is heard
 // at 700 Hz; without a device nothing plays and nothing is said.
 TEST_F(SideToneTest, ZeroBeatToneUsesTheSameOutput) {

@@ -1,6 +1,7 @@
 // The digital-mode window on a fake modem: its load steps and settings file, the sound
 // menus, the layout, tuning and the modem's events, and the text side with the rig keyed
 // by command.
+#include "keying/key_screen.h"
 #include "keying/send_windows.h"
 #include "setups/directory.h"
 #include "tests/sound/kvovarif_fixture.h"
@@ -48,6 +49,20 @@ TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
   EXPECT_FALSE(sound::DigitalActive);
   EXPECT_EQ(ui::Forms::find<KVOVARIF>(), nullptr) << "Exit unloads";
   EXPECT_TRUE(files::Exists("MMVARI.POS"));
+}
+
+// Reopened at start-up before the keyboard window was loaded: the macro titles still come
+// from the keyboard window's file.
+TEST_F(DigitalTest, MacroTitlesWhenTheKeyboardWindowWasNotLoadedYet) {
+  ui::Forms::Unload<keying::KeyScreen>();
+  keying::ResetSendState();
+  std::string pos = " 0 \r\n 0 \r\nCQ CQ DE TEST\r\n";
+  for (int i = 1; i < 12; ++i) pos += "\r\n";
+  pos += " 0 \r\n";
+  ASSERT_TRUE(files::WriteAtomic("KeyScreen.pos", pos));
+  auto& w = Load();
+  EXPECT_EQ(w.Command2(0).Caption(), "CQ ");
+  EXPECT_EQ(keying::MacroTexts[0], "CQ CQ DE TEST");
 }
 
 TEST_F(DigitalTest, SettingsFileRoundTrip) {
@@ -104,10 +119,10 @@ TEST_F(DigitalTest, SettingsFileReadTable) {
          EXPECT_EQ(w.Width(), 9000);
          EXPECT_EQ(w.BtnAFC(0).Pressed(), 1);
        }},
-      {"zero and small values keep the design", {"0", "-10", "2899", "2999", "", "0"},
+      {"zero and small values keep the first place: below the main window", {"0", "-10", "2899", "2999", "", "0"},
        [this](KVOVARIF& w) {
-         EXPECT_EQ(w.Top(), 1200);
-         EXPECT_EQ(w.Left(), 1200);
+         EXPECT_EQ(w.Top(), f->Top() + f->Height());
+         EXPECT_EQ(w.Left(), f->Left());
          EXPECT_EQ(w.Height(), 4800);
          EXPECT_EQ(w.Width(), 9600);
          EXPECT_EQ(modem->RxCarrier(0), 1500) << "carrier 0 leaves the modem's";

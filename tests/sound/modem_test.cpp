@@ -123,6 +123,30 @@ TEST_F(SoundcardModemTest, DecodesAnotherProgramsRttyRecording) {
   }
 }
 
+// A recording offered as "loop:" (the way the sound menus list it) plays over and over, as a
+// sound card would: its text is heard again after the end of the file.
+TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
+  const std::string text = "RY TEST";
+  ASSERT_TRUE(Send("RTTY", 45.45, text));
+  setenv("TORVIN_AUDIO_IN", ("loop:" + out).c_str(), 1);
+  sound::SoundcardModem b;
+  std::string got, failure;
+  b.RxChar.connect([&](int16_t ch, std::string c, int32_t) {
+    if (ch == 0) got += c;
+  });
+  b.Failure.connect([&](std::string why) { failure = why; });
+  b.ChannelMode(0, "RTTY");
+  b.ChannelSpeed(0, 45.45);
+  b.DeviceString("0,");  // taken at the start
+  b.StartOption(true);
+  auto twice = [&] {
+    const size_t first = got.find(text);
+    return first != std::string::npos && got.find(text, first + text.size()) != std::string::npos;
+  };
+  EXPECT_TRUE(RunUntil([&] { return twice() || !failure.empty(); }, 30)) << got;
+  EXPECT_EQ(failure, "");
+}
+
 TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   sound::SoundcardModem m;
   EXPECT_EQ(m.ModeCount(), 2);

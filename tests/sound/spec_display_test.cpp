@@ -59,6 +59,8 @@ TEST_F(Analyser, FirstStartWithoutSettings) {
   EXPECT_TRUE(w.Timer1.Enabled());
   EXPECT_EQ(w.Timer1.Interval(), 1);
   EXPECT_FALSE(sound::SpecInputOpen) << "loaded hidden: waits for being shown";
+  EXPECT_TRUE(w.Timer1.Fire());
+  EXPECT_EQ(w.Timer1.Interval(), 20) << "hidden, it looks for being shown now and then, not every millisecond";
   EXPECT_EQ(w.Combo1.List(0), "Microsoft Sound Mapper");
   EXPECT_EQ(w.Combo1.List(1), "file:tone.wav");
   EXPECT_TRUE(files::Exists("dict.txt")) << "the shipped word list";
@@ -346,6 +348,13 @@ TEST_F(Analyser, CaptureThatCannotOpenIsReportedAndTheLoopIdles) {
   Run(0.2);
   EXPECT_TRUE(ui::Forms::find<SpecDisplay>());
   EXPECT_EQ(w.Timer1.Interval(), 20) << "a closed capture is looked at now and then";
+  // the set-up area reopens the capture: the same failure is not said twice
+  w.SS_Click();
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+  // another device that fails says why
+  w.Combo1.InputSelect(0);
+  EXPECT_EQ(dialogs.prompts().size(), 2u);
+  EXPECT_EQ(dialogs.prompts()[1].find("missing.wav"), std::string::npos);
 }
 
 TEST_F(Analyser, TimerWaitsForTheNextBuffer) {

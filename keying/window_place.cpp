@@ -1,0 +1,24 @@
+#include "keying/window_place.h"
+
+#include <algorithm>
+
+#include "main/rig_form.h"
+
+namespace keying {
+
+void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (!main) return;
+  const double screenW = ui::Screen::Width(), screenH = ui::Screen::Height();
+  double left = main->Left(), top = main->Top() + main->Height() + offset;
+  if (side == PlaceSide::Beside && (screenW <= 0 || main->Left() + main->Width() + w.Width() <= screenW)) {
+    left = main->Left() + main->Width();
+    top = main->Top() + offset;
+  }
+  if (screenW > 0) left = std::max(0.0, std::min(left, screenW - w.Width()));
+  if (screenH > 0) top = std::max(0.0, std::min(top, screenH - w.Height()));
+  w.Left = left;
+  w.Top = top;
+}
+
+}  // namespace keying

@@ -1,0 +1,15 @@
+#pragma once
+// Where a tool window opens when it has no saved place: next to the main window instead of
+// over its menus and frequency display, and inside the screen.
+#include "platform/ui/form.h"
+
+namespace keying {
+
+enum class PlaceSide { Below, Beside };
+
+// Moves `w` below the main window (`offset` twips further down) or to its right (falling
+// back to below when the screen is too narrow), kept on the screen. Nothing without a main
+// window.
+void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset = 0);
+
+}  // namespace keying
