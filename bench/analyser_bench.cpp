@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--run-seconds=", 14) == 0) runSeconds = std::atoi(argv[i] + 14);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  ui::WindowRegistry windows;
   const auto folder = fs::temp_directory_path() / ("torvin-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   files::SetWorkingFolder(folder);
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     RunningAnalyser(256, runSeconds, true);
     ui::qt::RemoveView();
   }
+  windows.Close();
   std::error_code ec;
   fs::remove_all(folder, ec);
   return 0;
