@@ -184,6 +184,7 @@ struct Subject {
   std::function<std::unique_ptr<sound::Modem>()> make;
   std::function<void(sound::Modem&)> run;  // one step of time
 };
+void PrintTo(const Subject& s, std::ostream* os) { *os << s.name; }
 
 class ModemContract : public ::testing::TestWithParam<Subject> {
  protected:
