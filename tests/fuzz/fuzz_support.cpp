@@ -23,6 +23,7 @@ struct World {
   char arg0[16] = "fuzz";
   char* argv[2] = {arg0, nullptr};
   std::unique_ptr<QApplication> app;
+  std::unique_ptr<ui::WindowRegistry> windows;
   std::unique_ptr<clk::TestClock> clock;
   std::unique_ptr<ui::ScriptedDialogs> dialogs;
   std::filesystem::path folder;
@@ -40,7 +41,9 @@ void Setup() {
   World& w = W();
   if (w.app) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!qEnvironmentVariableIsSet("TORVIN_AUDIO_OUT")) qputenv("TORVIN_AUDIO_OUT", "null");
   w.app = std::make_unique<QApplication>(w.argc, w.argv);
+  w.windows = std::make_unique<ui::WindowRegistry>();
   w.folder = std::filesystem::temp_directory_path() / ("torvin-fuzz-" + std::to_string(::getpid()));
   std::filesystem::create_directories(w.folder);
   std::filesystem::permissions(w.folder, std::filesystem::perms::owner_all);
@@ -54,7 +57,8 @@ void Setup() {
   Main();
   std::atexit([] {
     World& w = W();
-    ui::Forms::Reset();
+    ui::Forms::Reset();  // the windows go without their unload steps: nothing of a run is kept
+    w.windows.reset();
     w.main = nullptr;
     (void)w.app.release();  // the application object stays to the process's end
     w.dialogs.reset();
