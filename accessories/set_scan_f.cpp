@@ -217,8 +217,9 @@ void SetScanF::Command1_Click() {
 void SetScanF::Command2_Click() {
   auto& scan = ScanSettings();
   if (!scan.VuStop) {
-    // only an open input feeds the level stop: the fast timer would read a closed one
-    if (!sound::OpenMeterInput()) return;
+    // armed even when the input does not open (the message box said why): a closed meter
+    // reads as silence at once, so the level stop never waits on it
+    sound::OpenMeterInput();
     scan.VuStop = true;
     Command2.Caption = "Stop VU";
   } else {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
@@ -22,6 +23,18 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// While the main window loads, a termination request waits for the load to end: an unload
+// now would save settings that are not read yet and free the window under its own load.
+// Message boxes of the load are answered meanwhile, so the wait is short.
+bool starting = true;
+bool endWhenStarted = false;
+
+void AnswerModalBoxes() {
+  QWidget* box = QApplication::activeModalWidget();
+  if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+  else if (box) box->close();
+}
 
 void onSignal(int) {
   char c = 1;
@@ -45,6 +58,17 @@ void watchTerminationRequests(QApplication& app) {
     }
     static int requests = 0;
     if (++requests > 1) ::_exit(1);
+    if (starting) {
+      endWhenStarted = true;
+      AnswerModalBoxes();
+      auto* boxes = new QTimer(QCoreApplication::instance());  // and those the load shows later
+      QObject::connect(boxes, &QTimer::timeout, [boxes] {
+        if (starting) AnswerModalBoxes();
+        else boxes->deleteLater();
+      });
+      boxes->start(50);
+      return;
+    }
     // the main window's unload ends the program; without one there is nothing to save
     if (auto* main = ui::Forms::find<mainwin::RigForm>())
       ui::Forms::Unload(*main, ui::vbAppTaskManager);
@@ -111,7 +135,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvin: cannot create the rig database: %s\n", error.c_str());
 
   mainwin::Main().Show();
-  hooks.Started();
+  starting = false;
+  if (endWhenStarted) {
+    if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);
+  } else {
+    hooks.Started();
+  }
   // the start-up's scratch memory (rig database set-up, fonts, first paints) goes back to
   // the system once the window has settled
   QTimer::singleShot(1000, [] { ::malloc_trim(0); });

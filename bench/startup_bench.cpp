@@ -2,8 +2,9 @@
 // costs while it idles (processor time as % of one core, wake-ups per second, resident
 // memory), measured from /proc over a quiet minute in three situations:
 //   - no rig (a fresh folder, the station off);
-//   - polling on against a pretend Kenwood rig on a pseudo-terminal (switched on, polled);
-//   - the same with the DX-cluster terminal open.
+//   - polling on against torvin-fakerig --family kenwood (switched on, polled);
+//   - the same with the DX-cluster terminal open;
+//   - no rig, the port settings window shown (which loads the cluster terminal hidden).
 // The program is driven through its test hooks (app/test_hooks.h), offscreen unless a
 // display is given. Not part of ctest: run it by hand from a Release build.
 //
@@ -11,13 +12,11 @@
 //   startup_bench --idle-seconds=10       shorter idle runs
 //   startup_bench --benchmark_filter=StartUp
 #include <benchmark/benchmark.h>
-#include <pty.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,48 +43,35 @@ void Serve(int milliseconds) {
   ServeUntil([] { return false; }, milliseconds);
 }
 
-// A Kenwood-like rig on the master side of a pseudo-terminal: answers the queries the
-// program sends at power-on and while polling, silent on everything else.
-class PretendRig {
+// The program's pretend rig, torvin-fakerig --family kenwood, as a process of its own: a
+// TS-2000 on a pseudo-terminal, silent on set commands and answering queries as the real
+// rig does. Its own processor time is not the program's.
+class FakeRigProcess {
  public:
-  PretendRig() {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
-    path_ = name;
-    notifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
+  FakeRigProcess() {
+    process_.start(TORVIN_FAKERIG, {"--family", "kenwood", "--verbose"});
+    if (!process_.waitForStarted(10000)) return;
+    if (ServeUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 10000))
+      path_ = process_.readLine().trimmed().toStdString();
   }
-  ~PretendRig() {
-    notifier_.reset();
-    if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
+  ~FakeRigProcess() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(5000);
   }
+  // The rig's end of the line ("" when it did not start).
   const std::string& path() const { return path_; }
-  long requests() const { return requests_; }
+  // Requests the rig has received so far (it logs one line each).
+  long requests() {
+    log_ += process_.readAllStandardError();
+    return static_cast<long>(log_.count("\n<- ") + (log_.startsWith("<- ") ? 1 : 0));
+  }
 
  private:
-  void Read() {
-    char buf[256];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    if (n <= 0) return;
-    pending_.append(buf, static_cast<size_t>(n));
-    for (size_t end = pending_.find(';'); end != std::string::npos; end = pending_.find(';')) {
-      const std::string request = pending_.substr(0, end + 1);
-      pending_.erase(0, end + 1);
-      ++requests_;
-      std::string reply;
-      if (request == "SM0;") reply = "SM00005;";
-      if (request == "MD;") reply = "MD2;";
-      if (request == "FA;") reply = "FA00014070000;";
-      if (request == "FB;") reply = "FB00007050000;";
-      if (request == "PS;") reply = "PS1;";
-      if (!reply.empty()) [[maybe_unused]] ssize_t w = ::write(master_, reply.data(), reply.size());
-    }
-  }
-  int master_ = -1, slave_ = -1;
-  std::string path_, pending_;
-  std::unique_ptr<QSocketNotifier> notifier_;
-  long requests_ = 0;
+  QProcess process_;
+  std::string path_;
+  QByteArray log_;
 };
 
 // What /proc tells of a process: processor seconds, context switches of all its threads
@@ -145,6 +131,9 @@ class Program {
   double Start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TORVIN_TEST_HOOKS", "1");
+    // the program's silent sound device unless one is given (no message box on a machine
+    // without a sound card)
+    if (!env.contains("TORVIN_AUDIO_OUT")) env.insert("TORVIN_AUDIO_OUT", "null");
     if (env.value("QT_QPA_PLATFORM").isEmpty() && env.value("DISPLAY").isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder_.string()));
     process_.setProcessEnvironment(env);
@@ -196,13 +185,17 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
 BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // An idle minute of the running program: the counters are its cost.
-void IdleRun(benchmark::State& state, bool rig, bool cluster) {
+void IdleRun(benchmark::State& state, bool rig, const char* menuItem) {
   for (auto _ : state) {
     Program p;
-    std::unique_ptr<PretendRig> pretend;
+    std::unique_ptr<FakeRigProcess> fake;
     if (rig) {
-      pretend = std::make_unique<PretendRig>();
-      p.Put("comports.ini", "COM3=" + pretend->path() + "\r\n");
+      fake = std::make_unique<FakeRigProcess>();
+      if (fake->path().empty()) {
+        state.SkipWithError("torvin-fakerig did not start");
+        return;
+      }
+      p.Put("comports.ini", "COM3=" + fake->path() + "\r\n");
       p.Put("rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\nSTOPBIT 3=1\r\n");
     }
     if (p.Start() < 0) {
@@ -214,11 +207,11 @@ void IdleRun(benchmark::State& state, bool rig, bool cluster) {
       Serve(8000);               // the power-on sequence with its pauses
       p.Send("click Polling");
     }
-    if (cluster) p.Send("menu Pack");
+    if (menuItem) p.Send(std::string("menu ") + menuItem);
     Serve(2000);  // settled
+    const long requests0 = fake ? fake->requests() : 0;
     const Usage before = Measure(p.pid());
     const auto t0 = std::chrono::steady_clock::now();
-    const long requests0 = pretend ? pretend->requests() : 0;
     Serve(g_idleSeconds * 1000);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const Usage after = Measure(p.pid());
@@ -226,13 +219,16 @@ void IdleRun(benchmark::State& state, bool rig, bool cluster) {
     state.counters["cpu_pct"] = 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall;
     state.counters["wakeups_per_s"] = static_cast<double>(after.switches - before.switches) / wall;
     state.counters["rss_MB"] = after.rssMB;
-    if (pretend) state.counters["rig_requests_per_s"] = static_cast<double>(pretend->requests() - requests0) / wall;
+    if (fake) state.counters["rig_requests_per_s"] = static_cast<double>(fake->requests() - requests0) / wall;
     p.End();
   }
 }
-BENCHMARK_CAPTURE(IdleRun, no_rig, false, false)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(IdleRun, polling_fake_rig, true, false)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(IdleRun, polling_cluster_open, true, true)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(IdleRun, no_rig, false, nullptr)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+// the port settings window shown (it loads the cluster terminal hidden)
+BENCHMARK_CAPTURE(IdleRun, no_rig_port_settings_open, false, "PSetting")
+    ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(IdleRun, polling_fake_rig, true, nullptr)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(IdleRun, polling_cluster_open, true, "Pack")->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

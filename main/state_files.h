@@ -12,8 +12,8 @@ namespace mainwin {
 class StateFiles {
  public:
   // Reads RIGform.Pos when it exists (a load step) and reopens the tool windows flagged in
-  // it; afterwards an empty LoggerProgram and body-colour letter get their defaults.
-  // False when the file does not exist (nothing is read, no default applied).
+  // it; afterwards an empty LoggerProgram and body-colour letter get their defaults, on a
+  // first start too. False when the file does not exist or cannot be read.
   bool ReadFormPos();
   // Writes RIGform.Pos (a shutdown step); asks the tool windows for their visibility.
   bool WriteFormPos();

@@ -24,12 +24,6 @@ widgets::CandyButton& Key(mainwin::RigForm& f, int n) {
   return *keys[n - 1];
 }
 
-// The record browser's grid reads the table again (where the browser has its data control).
-template <class B>
-void RefreshBrowser(B& browser) {
-  if constexpr (requires { browser.Data1.Refresh(); }) browser.Data1.Refresh();
-}
-
 bool IsNone(const mainwin::RigForm& f) { return vb::UCase(f.RigName) == "NONE"; }
 
 // The record of the current rig and displayed frequency: the first matching row in the
@@ -115,8 +109,10 @@ void Panel::UpdateRig(std::string_view KeyText) {
     ui::MsgBox("The function values could not be stored: " + rs.Error(), ui::vbOKOnly);
     return;
   }
+  rs.Close();
   f.PendingNote.clear();
-  if (auto* browser = ui::Forms::find<rigdb::FNForm>(); browser && browser->Visible()) RefreshBrowser(*browser);
+  // the record window (shown, or hidden while it scans) works on the stored rows at once
+  rigdb::ReloadFunctionRecords();
 }
 
 void Panel::DelFN() {
@@ -133,6 +129,8 @@ void Panel::DelFN() {
     ui::MsgBox("The functions of this frequency could not be deleted: " + rs.Error(), ui::vbOKOnly);
     return;
   }
+  rs.Close();
+  rigdb::ReloadFunctionRecords();
   ui::MsgBox("All Functions have been deleted for this frequency", ui::vbOKOnly);
 }
 

@@ -29,13 +29,14 @@ void Place(ui::Control& c, double left, double top, double width, double height,
 
 Directory::Directory() : ui::Form("Directory") {
   Caption = "Directory";
-  Move(0, 0, 7890, 4590);  // client area 7770 x 4170
+  Move(0, 0, 7890, 4590);
   Place(Dir1, 75, 360, 4245, 3015, 0);
   Place(File1, 4395, 420, 3270, 3015, 1);
-  // taller than designed (210 and 225), so that their captions can be read
-  Place(Command1, 120, 3840, 1095, 330, 2);
+  // taller than designed (210 and 225), so that their captions can be read, and raised so
+  // that the lower one stays inside the window (its client area is 4125 high)
+  Place(Command1, 120, 3765, 1095, 330, 2);
   Command1.Caption = "Close";
-  Place(Command2, 120, 3480, 1125, 330, 3);
+  Place(Command2, 120, 3420, 1125, 330, 3);
   Command2.Caption = "Go F2";
   Place(Drive1, 1920, 3720, 2415, 315, 4);
   Place(Filetype, 4320, 3720, 3255, 285, 5);

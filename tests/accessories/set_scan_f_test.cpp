@@ -212,11 +212,17 @@ TEST_F(SetScan, ScanButton) {
 
 TEST_F(SetScan, LevelButton) {
   auto& s = Scan();
-  // no input can be opened: the level stop stays off
+  // no input can be opened: the message says why, and the level stop is on all the same,
+  // reading silence from the closed meter without waiting for it
+  s.Command2.InputClick();
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_FALSE(sound::MeterInputOpen());
+  EXPECT_TRUE(ScanSettings().VuStop);
+  EXPECT_EQ(s.Command2.Caption(), "Stop VU");
+  EXPECT_EQ(sound::ReadMeterPeak(), 0);
   s.Command2.InputClick();
   EXPECT_FALSE(ScanSettings().VuStop);
   EXPECT_EQ(s.Command2.Caption(), "Start VU");
-  EXPECT_EQ(dialogs.prompts().size(), 1u);
   sound::SetMeterPeakSource([] { return int16_t{3}; });
   s.Command2.InputClick();
   EXPECT_TRUE(ScanSettings().VuStop);

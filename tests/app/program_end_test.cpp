@@ -136,6 +136,41 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
   }
 }
 
+// A termination request while the start-up waits in a message box (here: the sound output
+// that does not open) ends the program once its load is done: the box is answered, the
+// settings read at start are the ones written back, and nothing is used after it is freed.
+TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TORVIN_TEST_HOOKS", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
+  program.setProcessEnvironment(env);
+  program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
+  program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
+  ASSERT_TRUE(program.waitForStarted(10000));
+  std::string errors;
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        errors += program.readAllStandardError().toStdString();
+        return errors.find("sound output") != std::string::npos || program.state() == QProcess::NotRunning;
+      },
+      60000))
+      << errors;
+  ServeUntil([] { return false; }, 300);  // the message box is up
+  ASSERT_EQ(program.state(), QProcess::Running) << errors;
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  const int code = EndsWithin5s();
+  errors += program.readAllStandardError().toStdString();
+  EXPECT_EQ(code, 0) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  EXPECT_EQ(program.readAllStandardOutput().toStdString().find("ready"), std::string::npos) << "never reported ready";
+  const std::string settings = files::ReadAll("rig.ini").value_or("");
+  EXPECT_NE(settings.find("XRIG=TS-2000"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("SPEED 3=9600"), std::string::npos) << settings;
+}
+
 // --version and the About box give the one version of the build.
 TEST(ProgramVersion, CommandLineAndAboutBoxAgree) {
   QProcess p;

@@ -3,6 +3,7 @@
 // with "Clear", the key list and the right press.
 #include <map>
 
+#include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 #include "tests/panel/panel_fixture.h"
 
@@ -196,6 +197,28 @@ TEST_F(FunctionKeys, FirstOfTwoRowsIsUsedAndClearDeletesIt) {
   f->DelFN();
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(Records().size(), 2u);
+}
+
+// The function-record window, shown or hidden (as while it scans), works on what the keys
+// stored or deleted from the moment they did it.
+TEST_F(FunctionKeys, TheRecordWindowFollowsAStoreAndADeleteAtOnce) {
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    auto& w = ui::Forms::get<rigdb::FNForm>();
+    if (shown) w.Show();
+    ASSERT_EQ(w.Data1.Recordset().RecordCount(), 0);
+    FillBoxes("v");
+    int enter = 13;
+    f->Text5_KeyDown(0, enter, 0);
+    ASSERT_EQ(w.Data1.Recordset().RecordCount(), 1);
+    EXPECT_EQ(w.Data1.Recordset().Text("FNT1"), "v0");
+    f->Text5(0).Text = "changed";
+    f->Text5_KeyDown(0, enter, 0);
+    EXPECT_EQ(w.Data1.Recordset().Text("FNT1"), "changed");
+    f->DelFN();
+    EXPECT_EQ(w.Data1.Recordset().RecordCount(), 0);
+    ui::Forms::Unload(w);
+  }
 }
 
 TEST_F(FunctionKeys, AQuoteInTheFrequencyFindsNothingAndBreaksNothing) {

@@ -4,8 +4,8 @@
 //
 // CaptionsThatDoNotFit(window): the shown controls of the window (built by the view) whose
 // caption does not fit: wider or taller than the control's text area in the font it is
-// drawn with, its text cut off by the window's edge, or two buttons overlapping. One line
-// each.
+// drawn with, its text cut off by the window's edge, a push button partly outside its window, or
+// two buttons overlapping. One line each.
 // Shoot(window, name): renders the window to <folder>/<name>.png and returns the path; the
 // folder is $TORVIN_SCREENSHOTS or "screens" in the folder the test program started in.
 #include <filesystem>
@@ -132,6 +132,15 @@ inline std::vector<std::string> CaptionsThatDoNotFit(ui::Form& f) {
   for (ui::Control* c : f.Controls()) {
     QWidget* w = c->Shown() ? ui::qt::WidgetOf(*c) : nullptr;
     if (w && (qobject_cast<QAbstractButton*>(w) || dynamic_cast<widgets::CandyButton*>(c))) buttons.push_back(c);
+  }
+  // a push button's face partly outside its window or frame (one wholly outside is hidden
+  // on purpose)
+  for (ui::Control* c : buttons) {
+    QWidget* w = ui::qt::WidgetOf(*c);
+    QWidget* parent = w->parentWidget();
+    if (!qobject_cast<QPushButton*>(w) && !dynamic_cast<widgets::CandyButton*>(c)) continue;
+    if (parent && w->geometry().intersects(parent->rect()) && !parent->rect().contains(w->geometry()))
+      out.push_back(detail::NameOf(*c) + ": partly outside the window's edge");
   }
   for (size_t i = 0; i < buttons.size(); ++i)
     for (size_t j = i + 1; j < buttons.size(); ++j) {

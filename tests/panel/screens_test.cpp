@@ -24,6 +24,7 @@
 #include "rigdb/cmd_setup_f.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
+#include "setups/directory.h"
 #include "sound/sound_devices.h"
 #include "panel/gauge.h"
 #include "platform/ui/qt/view.h"
@@ -293,8 +294,7 @@ TEST_F(Screens, EveryWindow) {
   };
   check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
   check(ui::Forms::get<keying::EditF>(), "editf");
-  // (the set-up chooser "Directory" is left out: its Close button stands 3 pixels below
-  // the window's bottom edge, a layout of its own folder)
+  check(ui::Forms::get<setups::Directory>(), "directory");
   check(ui::Forms::get<accessories::AntContF>(), "antcontf");
   check(ui::Forms::get<accessories::DirectPF>(), "directpf");
   check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
