@@ -1,30 +1,21 @@
 // The shared rewriter of rig.ini on its own, without the main window.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <string>
-
 #include "platform/clock/test_clock.h"
-#include "platform/files/files.h"
 #include "settings/rig_ini.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
 namespace ini = rigini;
 
+using testfiles::Crlf;
+using testfiles::Get;
+using testfiles::Put;
+
 class RigIniTest : public ::testing::Test {
  protected:
-  static void Put(const std::string& name, const std::string& content) {
-    ASSERT_TRUE(files::WriteAtomic(name, content)) << name;
-  }
-  static std::string Get(const std::string& name) { return files::ReadAll(name).value_or("<missing>"); }
-  static std::string Crlf(std::initializer_list<std::string> lines) {
-    std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
-    return out;
-  }
-
   TempFolder folder;
   clk::TestClock clock;
 };
