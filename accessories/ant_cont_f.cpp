@@ -7,7 +7,7 @@
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
@@ -126,7 +126,7 @@ void AntContF::Form_Load() {
 }
 
 void AntContF::ReadRigIni() {
-  auto lines = mainwin::rigini::ReadLines();
+  auto lines = rigini::ReadLines();
   if (!lines) return;
   struct Key {
     const char* key;
@@ -168,7 +168,7 @@ void AntContF::Form_Unload(int&) {
 }
 
 void AntContF::WriteRigIni() {
-  mainwin::rigini::RewritePlan plan;
+  rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
   auto key = [&](const std::string& match, const std::string& line) { plan.keys.push_back({match, line, {}}); };
   key("ANTPORT", "ANTPORT=" + Rport.Text());
@@ -188,7 +188,7 @@ void AntContF::WriteRigIni() {
   key("MICROSEC=", "MICROSEC=" + MSec.Text());
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
-  if (!mainwin::rigini::Rewrite(plan, &error))
+  if (!rigini::Rewrite(plan, &error))
     ui::MsgBox("The antenna settings could not be written to rig.ini: " + error, ui::vbOKOnly);
 }
 

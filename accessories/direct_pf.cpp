@@ -3,7 +3,7 @@
 #include "accessories/ant_cont_f.h"
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
@@ -169,7 +169,7 @@ void DirectPF::Form_Load() {
 }
 
 void DirectPF::ReadRigIni() {
-  auto lines = mainwin::rigini::ReadLines();
+  auto lines = rigini::ReadLines();
   if (!lines) return;
   ui::FormRef<DirectPF> me(this);
   // keys count at the start of a line only: a note such as "DIRECTOPT2=FALSE" typed into
@@ -208,7 +208,7 @@ void DirectPF::Form_Unload(int&) {
 }
 
 void DirectPF::WriteRigIni() {
-  auto plan = mainwin::rigini::PlanFor({{"DIRECTTEXT=", Text1.Text()},
+  auto plan = rigini::PlanFor({{"DIRECTTEXT=", Text1.Text()},
                                         {"DIRECTTEXT1=", Text2.Text()},
                                         {"DIRECTINVERT=", std::to_string(Check1.Value())},
                                         {"DIRECTOPT1=", vb::CStr(Option1.Value())},
@@ -216,7 +216,7 @@ void DirectPF::WriteRigIni() {
                                        /*upperCaseCopies=*/true);
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
-  if (!mainwin::rigini::Rewrite(plan, &error))
+  if (!rigini::Rewrite(plan, &error))
     ui::MsgBox("The direct port settings could not be written to rig.ini: " + error, ui::vbOKOnly);
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "accessories/window_files.h"
-#include "main/menus.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -40,6 +39,18 @@ int16_t PresetBand(double kHz) {
   for (const Range& r : kRanges)
     if (In(kHz, r)) return r.band;
   return 0;
+}
+
+ScanRange PresetScanRange(int band) {
+  switch (band) {
+    case 160: return {"1800", "1860"};
+    case 80: return {"3500", "3560"};
+    case 40: return {"7000", "7060"};
+    case 20: return {"14000", "14060"};
+    case 15: return {"21000", "21060"};
+    case 10: return {"28000", "28060"};
+    default: return {};
+  }
 }
 
 int16_t LoadBand(double kHz, int16_t previous) {
@@ -112,7 +123,7 @@ SetScanF::SetScanF() : ui::Form("SetScanF") {
 // ---- load and unload ----------------------------------------------------------------------
 
 void SetScanF::Form_Load() {
-  mainwin::SetTopMost(*this, vb::True);
+  ui::SetTopMost(*this, true);
   ProgressBar1.Max = 128;
   ProgressBar1.Min = 0;
   sound::CaptureBytes = 800;
@@ -183,20 +194,10 @@ void SetScanF::Form_Unload(int&) {
 
 // ---- sound source -------------------------------------------------------------------------
 
-void SetScanF::SetSound() {
-  int16_t device = -1;
-  auto items = SoundItems();
-  for (int i = 0; i < 10; ++i)
-    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
-  sound::CaptureDevice = device;
-}
+void SetScanF::SetSound() { sound::CaptureDevice = sound::CheckedCaptureDevice(SoundItems()); }
 
 void SetScanF::SoundItem_Click(int item) {
-  auto items = SoundItems();
-  for (int i = 0; i < 10; ++i) {
-    ui::Menu& m = *items[static_cast<size_t>(i)];
-    m.Checked = i == item + 1 ? !m.Checked() : false;
-  }
+  sound::CheckSoundItem(SoundItems(), item);
   SetSound();
 }
 
@@ -240,17 +241,7 @@ void SetScanF::Command3_MouseDown(int Button, int, float, float) {
   auto* main = ui::Forms::find<mainwin::RigForm>();
   const double f = main ? vb::Val(main->FreqDisp.Text()) : 0;
   if (const int16_t band = PresetBand(f)) ScanBand = band;
-  const char* start = nullptr;
-  const char* end = nullptr;
-  switch (ScanBand) {
-    case 160: start = "1800", end = "1860"; break;
-    case 80: start = "3500", end = "3560"; break;
-    case 40: start = "7000", end = "7060"; break;
-    case 20: start = "14000", end = "14060"; break;
-    case 15: start = "21000", end = "21060"; break;
-    case 10: start = "28000", end = "28060"; break;
-    default: break;
-  }
+  const auto [start, end] = PresetScanRange(ScanBand);
   if (start) {
     StartFreq.Text = start;
     EndFreq.Text = end;

@@ -33,6 +33,13 @@ inline int16_t ScanBand = 0;
 
 // The band of the preset button for a frequency in kHz (first hit of nine ranges), or 0.
 int16_t PresetBand(double kHz);
+// The scan range preset for a band code (160, 80, 40, 20, 15, 10): the first 60 kHz of the
+// band, as the start and end boxes show them; both nullptr for other codes.
+struct ScanRange {
+  const char* start = nullptr;
+  const char* end = nullptr;
+};
+ScanRange PresetScanRange(int band);
 // The band the window's load recognises (each hit of twelve tests overrides the last), or
 // `previous` when none holds.
 int16_t LoadBand(double kHz, int16_t previous);

@@ -1,6 +1,5 @@
 #include "accessories/tuner_f.h"
 
-#include "main/menus.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
@@ -102,7 +101,7 @@ std::array<TunerF::Binding, 12> TunerF::Bindings() {
 
 void TunerF::Form_Load() {
   if (files::Exists(kPosFile)) {
-    mainwin::SetTopMost(*this, vb::True);
+    ui::SetTopMost(*this, true);
     auto lines = files::ReadLines(kPosFile).value_or(std::vector<std::string>{});
     if (lines.size() >= 1 && vb::Val(lines[0]) > 0) Top = vb::Val(lines[0]);
     if (lines.size() >= 2 && vb::Val(lines[1]) > 0) Left = vb::Val(lines[1]);

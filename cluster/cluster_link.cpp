@@ -6,7 +6,7 @@
 #include "cluster/host_list.h"
 #include "cluster/keyer_bell.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -14,7 +14,7 @@
 
 namespace cluster {
 
-namespace rigini = mainwin::rigini;
+namespace rigini = rigini;
 
 namespace {
 

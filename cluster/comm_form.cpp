@@ -4,10 +4,9 @@
 
 #include "cluster/set_color.h"
 #include "cluster/set_speed.h"
-#include "main/layout.h"
-#include "main/menus.h"
+#include "widgets/layout.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -58,19 +57,19 @@ CommForm::CommForm()
   Font = terminal;
   Move(0, 0, 9000, 5400);
 
-  mainwin::Place(PacketRCV, 0, 0, 8895, 3930);
+  widgets::Place(PacketRCV, 0, 0, 8895, 3930);
   PacketRCV.MultiLine = true;
   PacketRCV.ScrollBars = 2;
-  mainwin::Place(Packetxmt, 0, 3920, 8895, 375);
+  widgets::Place(Packetxmt, 0, 3920, 8895, 375);
   for (ui::TextBox* box : {&PacketRCV, &Packetxmt}) {
     box->Font = terminal;
     box->BackColor = 0;
     box->ForeColor = 16777215;
   }
   for (int n = 1; n <= 11; ++n)
-    mainwin::Place(Button(n), kFirstButtonLeft + (n - 1) * kButtonStep, 4310, kButtonWidth, kButtonHeight).Caption =
+    widgets::Place(Button(n), kFirstButtonLeft + (n - 1) * kButtonStep, 4310, kButtonWidth, kButtonHeight).Caption =
         kButtonCaptions[n - 1];
-  mainwin::Place(Front, 8200, 4310, 495, 255).Caption = "F";
+  widgets::Place(Front, 8200, 4310, 495, 255).Caption = "F";
   for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Cport, &Cspeed, &UseRig}) hidden->Visible = false;
 
   setup.Caption = "&Setup";
@@ -111,7 +110,7 @@ void CommForm::Form_Load() {
   ReadPos();
   SetWidth();
   Initial();
-  if (Front.Value() == 1) mainwin::SetTopMost(*this, -1);
+  if (Front.Value() == 1) ui::SetTopMost(*this, true);
 }
 
 void CommForm::Form_Activate() {
@@ -274,7 +273,7 @@ void CommForm::Command10_MouseDown(int Button, int Shift, float X, float Y) {
 
 void CommForm::Front_Click() {
   // clearing the box does not release the window; the tick counts at the next creation
-  if (Front.Value() == 1) mainwin::SetTopMost(*this, -1);
+  if (Front.Value() == 1) ui::SetTopMost(*this, true);
 }
 
 void CommForm::speed_Click() { ui::Forms::Show<SetSpeed>(); }
@@ -285,7 +284,7 @@ void CommForm::Colorit_Click() { ui::Forms::Show<SETCOLOR>(); }
 
 void CommForm::fonts_Click() {
   ui::FormRef<CommForm> me(this);
-  mainwin::rigini::WaitForTemp();
+  rigini::WaitForTemp();
   if (!me) return;
   PacketRCV.Text = "";
   const ui::Font current = Font();
@@ -293,12 +292,12 @@ void CommForm::fonts_Click() {
   if (!me) return;
   const ui::Font font = chosen ? *chosen : current;  // cancelled: the font it showed
 
-  mainwin::rigini::RewritePlan plan;
+  rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
   plan.keys.push_back({"FONTNAME", "FontName=" + font.Name, {}});
   plan.keys.push_back({"FONTSIZE", "FontSize=" + vb::CStrSingle(static_cast<float>(font.Size)), {}});
   std::string error;
-  if (!mainwin::rigini::RewriteNow(plan, &error))
+  if (!rigini::RewriteNow(plan, &error))
     ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
 
   auto apply = [&](ui::Control& c) {

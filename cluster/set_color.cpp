@@ -1,7 +1,7 @@
 #include "cluster/set_color.h"
 
 #include "cluster/comm_form.h"
-#include "main/layout.h"
+#include "widgets/layout.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 
@@ -15,14 +15,14 @@ SETCOLOR::SETCOLOR()
   BorderStyle = 3;
   for (int n = 1; n <= 11; ++n) {
     ui::TextBox& t = Swatch(n);
-    mainwin::Place(t, 120 + 375 * (n - 1), 120, 315, 315);
+    widgets::Place(t, 120 + 375 * (n - 1), 120, 315, 315);
     t.BackColor = kSwatchColours[static_cast<size_t>(n - 1)];
     t.Locked = true;
     t.Click.set([this, n] { Swatch_Click(n); });
   }
-  mainwin::Place(Option1, 120, 600, 1455, 255).Caption = "Background";
-  mainwin::Place(Option2, 120, 900, 1455, 255).Caption = "Foreground";
-  mainwin::Place(Command2, 3000, 900, 1095, 375).Caption = "Close";
+  widgets::Place(Option1, 120, 600, 1455, 255).Caption = "Background";
+  widgets::Place(Option2, 120, 900, 1455, 255).Caption = "Foreground";
+  widgets::Place(Command2, 3000, 900, 1095, 375).Caption = "Close";
   Command2.Click.set([this] { Command2_Click(); });
 }
 

@@ -2,9 +2,8 @@
 
 #include "cluster/comm_form.h"
 #include "cluster/host_list.h"
-#include "main/layout.h"
-#include "main/menus.h"
-#include "main/rig_ini.h"
+#include "widgets/layout.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -12,7 +11,7 @@
 
 namespace cluster {
 
-namespace rigini = mainwin::rigini;
+namespace rigini = rigini;
 
 namespace {
 const char* const kSpeeds[6] = {"1200", "2400", "4800", "9600", "14400", "19200"};
@@ -26,21 +25,21 @@ SetSpeed::SetSpeed()
   Caption = "Port Settings";
   Move(0, 0, 4800, 5900);
   BorderStyle = 3;
-  mainwin::Place(Frame1, 120, 60, 2055, 1755);
-  mainwin::Place(Frame2, 2400, 60, 2055, 2295);
-  for (int i = 0; i < 6; ++i) mainwin::Place(SpeedOption(i), 120, 150 + 270 * i, 1455, 255).Caption = kSpeeds[i];
+  widgets::Place(Frame1, 120, 60, 2055, 1755);
+  widgets::Place(Frame2, 2400, 60, 2055, 2295);
+  for (int i = 0; i < 6; ++i) widgets::Place(SpeedOption(i), 120, 150 + 270 * i, 1455, 255).Caption = kSpeeds[i];
   for (int n = 1; n <= 8; ++n)
-    mainwin::Place(PortOption(n), 120, 150 + 270 * (n - 1), 1455, 255).Caption = "Port " + vb::CStr(n);
+    widgets::Place(PortOption(n), 120, 150 + 270 * (n - 1), 1455, 255).Caption = "Port " + vb::CStr(n);
   Option1.Value = true;
-  mainwin::Place(UseRig, 120, 1920, 2055, 255).Caption = "Use Rig Comm Port";
-  mainwin::Place(Label1, 120, 2460, 2400, 255).Caption = "Telnet Host Names";
-  mainwin::Place(TelHostName, 120, 2760, 4335, 1455);
+  widgets::Place(UseRig, 120, 1920, 2055, 255).Caption = "Use Rig Comm Port";
+  widgets::Place(Label1, 120, 2460, 2400, 255).Caption = "Telnet Host Names";
+  widgets::Place(TelHostName, 120, 2760, 4335, 1455);
   TelHostName.MultiLine = true;
   TelHostName.ScrollBars = 3;
-  mainwin::Place(Label2, 120, 4290, 4335, 495).Caption =
+  widgets::Place(Label2, 120, 4290, 4335, 495).Caption =
       "You can list as many as you like for reference however only the first 7 are used in the drop down";
   Label2.WordWrap = true;
-  mainwin::Place(Command1, 1800, 4920, 1095, 375).Caption = "Go F2";
+  widgets::Place(Command1, 1800, 4920, 1095, 375).Caption = "Go F2";
 
   Command1.Click.set([this] { Command1_Click(); });
   KeyDown.set([this](int& k, int s) { Form_KeyDown(k, s); });
@@ -48,7 +47,7 @@ SetSpeed::SetSpeed()
 }
 
 void SetSpeed::Form_Load() {
-  mainwin::SetTopMost(*this, -1);
+  ui::SetTopMost(*this, true);
   KeyPreview = true;
 }
 

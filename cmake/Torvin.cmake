@@ -26,3 +26,45 @@ function(torvin_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TORVIN_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TORVIN_SOURCE=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# torvin_subsystem(<folder> DEPS <folders...> [LINK <targets...>] [HUB])
+# The library torvin_<folder> from the folder's sources. DEPS names the folders whose headers
+# the folder may include; the include check (torvin_include_check, run before any of these
+# libraries compiles) fails the build on any other. LINK: targets it links besides
+# torvin_platform. HUB: the folder calls through the main window and is called back through
+# it; the hub's libraries link as one group (torvin_app_parts), so their calls may go both
+# ways, and never link each other directly.
+function(torvin_subsystem folder)
+  cmake_parse_arguments(S "HUB" "" "DEPS;LINK" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  set(lib torvin_${folder})
+  add_library(${lib} STATIC ${srcs})
+  target_include_directories(${lib} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC ${S_LINK})
+  set_target_properties(${lib} PROPERTIES AUTOMOC ON TORVIN_DEPS "${S_DEPS}")
+  add_dependencies(${lib} torvin_include_check)
+  string(REPLACE ";" "," deps "${S_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY TORVIN_INCLUDE_RULES "${folder}:${deps}")
+  set_property(GLOBAL APPEND PROPERTY TORVIN_SUBSYSTEM_SOURCES ${srcs})
+  if(S_HUB)
+    set_property(GLOBAL APPEND PROPERTY TORVIN_HUB ${lib})
+  endif()
+endfunction()
+
+# The include check over every folder declared with torvin_subsystem() (call once, after them).
+function(torvin_include_check)
+  get_property(rules GLOBAL PROPERTY TORVIN_INCLUDE_RULES)
+  get_property(sources GLOBAL PROPERTY TORVIN_SUBSYSTEM_SOURCES)
+  list(JOIN rules "\n" text)
+  set(rules_file ${CMAKE_BINARY_DIR}/include_rules.txt)
+  file(CONFIGURE OUTPUT ${rules_file} CONTENT "${text}\n" @ONLY)
+  set(stamp ${CMAKE_BINARY_DIR}/include_check.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DRULES=${rules_file} -DSTAMP=${stamp}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+    DEPENDS ${rules_file} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake ${sources}
+    COMMENT "Checking the includes across folders against the declared ones"
+    VERBATIM)
+  add_custom_target(torvin_include_check DEPENDS ${stamp})
+endfunction()

@@ -3,7 +3,7 @@
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -55,7 +55,7 @@ EditF::EditF() : ui::Form("EditF") {
 void EditF::Form_Load() {
   ui::SetTopMost(*this, true);
   // under the keyboard window's first place; a saved place replaces it
-  PlaceByMainWindow(*this, PlaceSide::Below, kBelowKeyboardWindow);
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below, kBelowKeyboardWindow);
   auto lines = files::ReadLines(PosFile);
   if (!lines) return;
   const auto& l = *lines;

@@ -5,7 +5,7 @@
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
 #include "keying/sound_out.h"
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -59,7 +59,7 @@ KeyScreen::KeyScreen() : ui::Form("KeyScreen") {
 
 void KeyScreen::Form_Load() {
   ui::SetTopMost(*this, true);
-  PlaceByMainWindow(*this, PlaceSide::Below);  // a saved place replaces it
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // a saved place replaces it
   auto lines = files::ReadLines(PosFile);
   if (!lines || lines->empty()) return;
   const auto& l = *lines;

@@ -6,6 +6,7 @@
 
 #include "keying/keying.h"
 #include "main/rig_form.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -14,25 +15,6 @@
 namespace keying {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The value of one or two hexadecimal digits; -1 when the text is not hexadecimal.
-int HexValue(std::string_view s) {
-  if (s.empty()) return -1;
-  int v = 0;
-  for (char c : s) {
-    int d = HexDigit(c);
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
-}
 
 // Clears a flag when the scope ends, however it ends.
 struct FlagScope {
@@ -55,14 +37,14 @@ std::string Keying::Converthex1(std::string hex) {
   std::string out;
   const long long n = vb::Len(hex);
   if (n <= 2) {
-    int v = HexValue(hex);
+    int v = vb::HexValue(hex);
     if (v < 0) return {};
     out += static_cast<char>(v);
     return out;
   }
   // pairs from the right end leftwards: the last pair first; an odd first digit is dropped
   for (long long pos = n - 1; pos >= 1; pos -= 2) {
-    int v = HexValue(vb::Mid(hex, pos, 2));
+    int v = vb::HexValue(vb::Mid(hex, pos, 2));
     if (v < 0) return {};
     out += static_cast<char>(v);
   }

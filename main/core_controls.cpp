@@ -1,8 +1,12 @@
 #include "main/core_controls.h"
 
-#include "main/layout.h"
+#include "widgets/layout.h"
 
 namespace mainwin {
+
+using widgets::Lamp;
+using widgets::Place;
+using widgets::ScreenText;
 
 CoreControls::CoreControls(ui::Form& f) : form_(f) {
   Timer1.Interval = 0;

@@ -8,6 +8,7 @@
 #include "keying/sound_out.h"
 #include "main/menus.h"
 #include "main/rig_form.h"
+#include "panel/slider_records.h"
 #include "panel/slider_set.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -68,7 +69,7 @@ void Lifecycle::LoadSteps() {
   // graphic sliders: Picture6(11) first, then 1..10
   for (int k : {11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
     ResumeNext([&] {
-      widgets::InitSlider(k - 1, f.Picture6(k));
+      panel::InitSlider(k - 1, f.Picture6(k));
       widgets::PaintSliderValue(f.Sliders[k - 1], f.Picture6(k));
     });
   // the side tone's range until a rig definition gives its own (999 down to its range's
@@ -143,8 +144,8 @@ void Lifecycle::ActivateSteps() {
   const bool saved = f.SavedSlider1 != 0 && f.SavedSlider3 != 0;
   f.Sliders[1].Value = saved ? f.SavedSlider1 : 24;
   f.Sliders[3].Value = saved ? f.SavedSlider3 : 500;
-  ResumeNext([&] { widgets::UpdateSliderTexts(2); });
-  ResumeNext([&] { widgets::UpdateSliderTexts(4); });
+  ResumeNext([&] { f.UpdateSliderTexts(2); });
+  ResumeNext([&] { f.UpdateSliderTexts(4); });
   f.CatPttMode = 1;
   ResumeNext([&] { tuning::ChartLines(f); });
   f.Label8.Caption = vb::Space(35);

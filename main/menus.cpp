@@ -23,7 +23,7 @@
 #include "sound/kvovarif.h"
 #include "sound/sound_devices.h"
 #include "sound/spec_display.h"
-#include "widgets/sel_but_f.h"
+#include "panel/sel_but_f.h"
 
 namespace mainwin {
 
@@ -73,7 +73,7 @@ void MainMenus::PSetting_Click() { ui::Forms::Show<ports::RigSpeedF>(); }
 void MainMenus::CmdSetup_Click() { ui::Forms::Show<rigdb::CmdSetupF>(); }
 void MainMenus::DebugWindow_Click() { ui::Forms::Show<rig::DebugFormF>(); }
 void MainMenus::SliderSL_Click() { panel::selslidert(F()); }
-void MainMenus::Buttons_Click() { ui::Forms::Show<widgets::SelButF>(); }
+void MainMenus::Buttons_Click() { ui::Forms::Show<panel::SelButF>(); }
 
 void MainMenus::SCLR_Click() {
   auto& f = F();

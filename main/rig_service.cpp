@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "main/rig_form.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/dde/client.h"
 #include "platform/ui/dialogs.h"
@@ -17,7 +18,7 @@ constexpr const char* Topic = "HRD_CAT";
 // The digital-mode program's link: application and topic, parted by "|".
 constexpr std::string_view DigitalLink = "HamScope|LogData";
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using vb::Contains;
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // The text that starts five characters after the start of key (the character after the

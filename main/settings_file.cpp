@@ -2,7 +2,7 @@
 
 #include "main/number_forms.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 
 namespace mainwin {
@@ -37,6 +37,20 @@ void SettingsFile::ApplyPortKeys(const std::string& line, int n) {
 
 // A value that does not fit its target skips that key only; the line's other keys and
 // the later lines are still read.
+void SettingsFile::ApplyRigPortKeys(const std::string& line) {
+  auto& f = F();
+  if (auto v = ValueOf(line, "RIGSPEED=")) f.Rspeed.Text = *v;
+  if (auto v = ValueOf(line, "RIGPORT=")) f.Rport.Text = *v;
+  if (auto v = ValueOf(line, "RIGSTART=")) f.Rstart.Text = *v;
+  if (auto v = ValueOf(line, "RIGSTOP=")) f.Rstop.Text = *v;
+  if (auto v = ValueOf(line, "RIGNUMBER=")) {
+    f.RIGNUMBER = vb::Trim(*v);
+    ui::Label* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+    for (int i = 1; i <= 7; ++i)
+      if (f.RIGNUMBER == std::to_string(i)) labels[i - 1]->ForeColor = 255;
+  }
+}
+
 void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) {
   auto& f = F();
   if (auto v = ValueOf(line, "BODYCOLOR=")) {
@@ -66,16 +80,7 @@ void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) 
   if (auto v = ValueOf(line, "INVERT="); v && vb::InStr(line, "DIRECTINVERT=") == 0) f.INVERT = vb::Val(*v) != 0 ? 1 : 0;
 
   if (port == " ") {
-    if (auto v = ValueOf(line, "RIGSPEED=")) f.Rspeed.Text = *v;
-    if (auto v = ValueOf(line, "RIGPORT=")) f.Rport.Text = *v;
-    if (auto v = ValueOf(line, "RIGSTART=")) f.Rstart.Text = *v;
-    if (auto v = ValueOf(line, "RIGSTOP=")) f.Rstop.Text = *v;
-    if (auto v = ValueOf(line, "RIGNUMBER=")) {
-      f.RIGNUMBER = vb::Trim(*v);
-      ui::Label* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
-      for (int i = 1; i <= 7; ++i)
-        if (f.RIGNUMBER == std::to_string(i)) labels[i - 1]->ForeColor = 255;
-    }
+    ApplyRigPortKeys(line);
   } else if (auto n = vb::CInt(port); n && *n >= 0 && *n <= 8) {
     // the profile of the selected port, as the tables stand before this line's port keys
     f.Rspeed.Text = f.PortSpeeds[*n];

@@ -1,7 +1,7 @@
 #pragma once
 // Procedures of the main window for the settings file rig.ini: the start-up and
 // port-selection reading (InitRig) and the rewrite at shutdown (SaveRig). The file's
-// reading and rewrite rules are in main/rig_ini.h.
+// reading and rewrite rules are in settings/rig_ini.h.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +21,10 @@ class SettingsFile {
   // Rewrites the main window's keys in rig.ini (rigName, when not empty, becomes RigName),
   // then caption, "ALC" and SetRig. Nothing is written when rig.ini cannot be read.
   void SaveRig(std::string_view rigName);
+
+  // The rig port keys of one upper-cased line (RIGSPEED=, RIGPORT=, RIGSTART=, RIGSTOP=,
+  // RIGNUMBER=) into the rig port boxes and the rig address; the address's label turns red.
+  void ApplyRigPortKeys(const std::string& line);
 
  protected:
   mainwin::RigForm& F();

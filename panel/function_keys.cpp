@@ -1,7 +1,6 @@
 // The function keys F1..F9, their value boxes and the function records of table rigfn:
 // one record per rig model and displayed frequency with the nine values, the auto-press
 // flags, the mode and a note.
-#include "panel/function_keys.h"
 
 #include <optional>
 #include <string>
@@ -34,8 +33,6 @@ db::Recordset FindRecord(db::Database& base, mainwin::RigForm& f) {
 }
 
 }  // namespace
-
-void GetFN(mainwin::RigForm& f) { f.GetFN(); }
 
 void Panel::GetFN() {
   auto& f = F();

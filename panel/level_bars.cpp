@@ -8,7 +8,6 @@
 
 #include "main/rig_form.h"
 #include "panel/value_text.h"
-#include "widgets/sld60mdl.h"
 
 namespace panel {
 
@@ -47,7 +46,7 @@ void Panel::LevelBarChange(int record, int slider, const char* command, bool fil
   if (!me) return;
   if (!f.SliderEchoLock) f.SendData(command);
   if (!me) return;
-  if (bar.Visible() && !f.SliderEchoLock) widgets::UpdateSliderTexts(slider);
+  if (bar.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(slider);
 }
 
 void Panel::AFGain_Change() { LevelBarChange(5, 6, "XAFGAIN", false); }
@@ -75,7 +74,7 @@ void Panel::VScroll2_Change() {
   if (!me) return;
   if (!f.SliderEchoLock) f.SendData("XSIDETONE");
   if (!me) return;
-  if (f.VScroll2.Visible() && !f.SliderEchoLock) widgets::UpdateSliderTexts(4);
+  if (f.VScroll2.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(4);
 }
 
 void Panel::VScroll1_Change(int Index) {
@@ -107,14 +106,14 @@ void Panel::VScroll1_Change(int Index) {
       if (!me) return;
       f.Sliders[1].Value = static_cast<float>(v);
     }
-    if (bar.Visible()) widgets::UpdateSliderTexts(2);
+    if (bar.Visible()) f.UpdateSliderTexts(2);
     if (!me || Index == 0) return;
     static const char* commands[] = {nullptr, "XSENDBRAVO", "XSENDALPHA", "XSENDCHAR"};
     static const int sliders[] = {0, 3, 11, 1};
     f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
     if (!f.SliderEchoLock) f.SendData(commands[Index]);
     if (!me) return;
-    if (bar.Visible() && !f.SliderEchoLock) widgets::UpdateSliderTexts(sliders[Index]);
+    if (bar.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(sliders[Index]);
   } catch (const std::exception&) {
   }
 }

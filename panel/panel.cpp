@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "main/layout.h"
-#include "main/menus.h"
+#include "widgets/layout.h"
 #include "main/rig_form.h"
 #include "tuning/ldisplay.h"
 
@@ -128,7 +127,7 @@ void Panel::ScreenC(std::string_view) {
   f.Extra.BackColor = screen;
   f.Shape4.FillColor = screen;
   // the screen's texts stay readable on every screen colour
-  const vb::Colour text = mainwin::ScreenTextOn(screen);
+  const vb::Colour text = widgets::ScreenTextOn(screen);
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
                                                              &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
                                                              &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF})
@@ -171,7 +170,7 @@ void Panel::Front_Click() {
   auto& f = F();
   if (!f.StartedFlag) return;  // the first activation applies the stored tick
   // unticking leaves the window on top
-  if (f.Front.Value() == 1) mainwin::SetTopMost(f, static_cast<int16_t>(-1));
+  if (f.Front.Value() == 1) ui::SetTopMost(f, true);
 }
 
 void Panel::Front_MouseMove(int, int, float, float) { F().Front.ToolTipText = "Aways on top toggle."; }

@@ -143,6 +143,13 @@ class Panel {
   void Picture6_LostFocus(int Index);
   // Shows the other slider set; the menu entry names the set shown.
   void selslidert();
+  // After a slider value was set by code: CW speed and side-tone boxes, value texts, status
+  // line, slider k's knob (1..11) and its level bar. Failures end it quietly.
+  void UpdateSliderTexts(int k);
+  // The same, placing the knob upward (after a raise) or downward (after a lowering) from its
+  // last drag position. Failures go to the caller.
+  void UpdateSliderTexts2(int k);
+  void UpdateSliderTexts3(int k);
 
  protected:
   mainwin::RigForm& F();

@@ -1,13 +1,13 @@
 #include "panel/panel_controls.h"
 
-#include "main/layout.h"
+#include "widgets/layout.h"
 
 namespace panel {
 
-using mainwin::Key;
-using mainwin::KeyHeight;
-using mainwin::Lamp;
-using mainwin::Place;
+using widgets::Key;
+using widgets::KeyHeight;
+using widgets::Lamp;
+using widgets::Place;
 
 
 // Power and the display captions at the top; function keys and toggles in rows on the
@@ -22,7 +22,7 @@ PanelControls::PanelControls(ui::Form& f) : form_(f) {
   Place(Label1(0), 4880, 90, 420, 240).Caption = "VFO";
   Place(Label1(1), 6280, 90, 480, 240).Caption = "GMT:";
   Place(Label1(2), 5600, 690, 240, 240).Caption = "to";
-  for (int i = 0; i < 3; ++i) Label1(i).ForeColor = mainwin::ScreenText;
+  for (int i = 0; i < 3; ++i) Label1(i).ForeColor = widgets::ScreenText;
   Place(Shape1, 1020, 30, 6680, 960).Visible = false;
   Place(Shape4, 1020, 30, 6680, 960).Visible = false;
 

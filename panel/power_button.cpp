@@ -6,7 +6,6 @@
 #include "main/rig_form.h"
 #include "platform/clock/clock.h"
 #include "platform/proc/proc.h"
-#include "widgets/sld60mdl.h"
 
 namespace panel {
 
@@ -69,7 +68,7 @@ void Panel::PowerOn() {
   for (int n = 1; n <= 11; ++n) {
     if (n == 2 || n == 4) continue;  // CW speed and tone keep their values
     f.Sliders[static_cast<size_t>(n - 1)].Value = 0;
-    widgets::UpdateSliderTexts(n);
+    f.UpdateSliderTexts(n);
     if (!me) return;
   }
   if (f.RigDef.PowerOnText.empty()) f.Shape2.Visible = true;

@@ -10,7 +10,6 @@
 
 #include "main/rig_form.h"
 #include "panel/value_text.h"
-#include "widgets/sld60mdl.h"
 
 namespace panel {
 
@@ -90,8 +89,8 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
   // the refresh sets the slider's bar, whose change handler may send the command as well;
   // a value the bar does not take leaves the bar as it was
   try {
-    if (Button == ui::vbRightButton) widgets::UpdateSliderTexts3(c.slider);
-    else widgets::UpdateSliderTexts2(c.slider);
+    if (Button == ui::vbRightButton) f.UpdateSliderTexts3(c.slider);
+    else f.UpdateSliderTexts2(c.slider);
   } catch (const std::exception&) {
   }
   if (!me || !c.command) return;

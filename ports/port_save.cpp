@@ -7,7 +7,7 @@
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -18,7 +18,7 @@
 
 namespace ports {
 
-namespace rigini = mainwin::rigini;
+namespace rigini = rigini;
 
 void RigSpeedF::Form_Unload(int&) {
   if (DiscardOnClose) {

@@ -1,6 +1,5 @@
 #include "ports/quick_help.h"
 
-#include "main/menus.h"
 
 namespace ports {
 
@@ -63,7 +62,7 @@ QuickHelp::QuickHelp() : ui::Form("QuickHelp") {
 
 std::string_view QuickHelp::HelpText() { return kHelp; }
 
-void QuickHelp::Form_Load() { mainwin::SetTopMost(*this, -1); }
+void QuickHelp::Form_Load() { ui::SetTopMost(*this, true); }
 
 void QuickHelp::Command1_Click() { ui::Forms::Unload(*this); }
 

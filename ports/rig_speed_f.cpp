@@ -4,16 +4,15 @@
 
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
-#include "main/menus.h"
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
 #include "ports/port_tables.h"
 
 namespace ports {
 
-using mainwin::rigini::ValueOf;
+using rigini::ValueOf;
 
 RigSpeedF::Kept& RigSpeedF::kept() {
   static Kept k;
@@ -317,7 +316,7 @@ void RigSpeedF::InitCombo(std::string_view) {
 void RigSpeedF::Form_Load() {
   OpenKeyerOnSave = false;
   KeyPreview = true;
-  mainwin::SetTopMost(*this, -1);
+  ui::SetTopMost(*this, true);
   DiscardOnClose = true;
   XrigName.clear();
 
@@ -334,7 +333,7 @@ void RigSpeedF::Form_Load() {
 }
 
 void RigSpeedF::ReadRigIni() {
-  auto lines = mainwin::rigini::ReadLines();
+  auto lines = rigini::ReadLines();
   if (!lines) return;
   for (const auto& line : *lines) ApplyRigIniLine(line);
 }
@@ -379,16 +378,7 @@ void RigSpeedF::ApplyRigIniLine(const std::string& line) {
   if (auto v = ValueOf(line, "ANTLPT2=")) {
     if (auto on = BooleanText(vb::Mid(*v, 1, 10))) Option17.Value = *on;
   }
-  if (auto v = ValueOf(line, "RIGSPEED=")) f.Rspeed.Text = *v;
-  if (auto v = ValueOf(line, "RIGPORT=")) f.Rport.Text = *v;
-  if (auto v = ValueOf(line, "RIGSTART=")) f.Rstart.Text = *v;
-  if (auto v = ValueOf(line, "RIGSTOP=")) f.Rstop.Text = *v;
-  if (auto v = ValueOf(line, "RIGNUMBER=")) {
-    f.RIGNUMBER = vb::Trim(*v);
-    ui::Label* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
-    for (int i = 1; i <= 7; ++i)
-      if (f.RIGNUMBER == std::to_string(i)) labels[i - 1]->ForeColor = 255;
-  }
+  f.ApplyRigPortKeys(line);
   if (auto v = ValueOf(line, "PADDLECOM=")) {
     if (auto n = WholePart(vb::Mid(*v, 1, 5))) {
       f.PADDLECOM = *n;
@@ -437,22 +427,22 @@ void RigSpeedF::ApplyRigIniLine(const std::string& line) {
   }
   flag("IGNOREPOT=", IgnoreSpeedPot);
   for (int n = 1; n <= 8; ++n) {
-    if (auto v = ValueOf(line, mainwin::rigini::PortKey("RIG", n))) {
+    if (auto v = ValueOf(line, rigini::PortKey("RIG", n))) {
       f.PortDevices[n] = vb::Trim(*v);
       ComPort(n - 1).Text = vb::Trim(*v);
     }
     for (int m = 1; m <= 8; ++m) {
-      if (auto v = ValueOf(line, mainwin::rigini::PortKeyNoBlank("RTSON", m)))
+      if (auto v = ValueOf(line, rigini::PortKeyNoBlank("RTSON", m)))
         f.PortRtsOn[m] = vb::Val(vb::Mid(*v, 1, 4)) == 1;
-      if (auto v = ValueOf(line, mainwin::rigini::PortKeyNoBlank("DTRON", m)))
+      if (auto v = ValueOf(line, rigini::PortKeyNoBlank("DTRON", m)))
         f.PortDtrOn[m] = vb::Val(vb::Mid(*v, 1, 4)) == 1;
     }
   }
   for (int n = 1; n <= 8; ++n) {
-    if (auto v = ValueOf(line, mainwin::rigini::PortKey("SPEED", n))) f.PortSpeeds[n] = vb::Trim(*v);
-    if (auto v = ValueOf(line, mainwin::rigini::PortKey("KEYERPORT", n))) f.KeyerPorts[n] = vb::Trim(*v);
-    if (auto v = ValueOf(line, mainwin::rigini::PortKey("STARTBIT", n))) f.PortStartBits[n] = vb::Trim(*v);
-    if (auto v = ValueOf(line, mainwin::rigini::PortKey("STOPBIT", n))) f.PortStopBits[n] = vb::Trim(*v);
+    if (auto v = ValueOf(line, rigini::PortKey("SPEED", n))) f.PortSpeeds[n] = vb::Trim(*v);
+    if (auto v = ValueOf(line, rigini::PortKey("KEYERPORT", n))) f.KeyerPorts[n] = vb::Trim(*v);
+    if (auto v = ValueOf(line, rigini::PortKey("STARTBIT", n))) f.PortStartBits[n] = vb::Trim(*v);
+    if (auto v = ValueOf(line, rigini::PortKey("STOPBIT", n))) f.PortStopBits[n] = vb::Trim(*v);
   }
   if (auto v = ValueOf(line, "CWSKIMMER=")) {
     if (auto n = vb::CInt(vb::Val(vb::Mid(*v, 1, 2)))) {

@@ -5,7 +5,6 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
-#include "widgets/sld60mdl.h"
 
 namespace rig {
 
@@ -108,7 +107,7 @@ bool Engine::CivReply() {
       rec.Value = static_cast<float>(value);
     }
     this->*(l.text) = ThreeDigits(rec.Value);
-    widgets::UpdateSliderTexts(l.record + 1);
+    f.UpdateSliderTexts(l.record + 1);
     return true;
   }
 

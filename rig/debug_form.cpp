@@ -1,6 +1,6 @@
 #include "rig/debug_form.h"
 
-#include "main/layout.h"
+#include "widgets/layout.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 
@@ -35,24 +35,24 @@ DebugFormF::DebugFormF() : ui::Form("DebugFormF") {
   BorderStyle = 1;
   MaxButton = false;
   const ui::Font terminal{"Terminal", 9, false};
-  mainwin::Place(Label1, 120, 60, 1500, 240).Caption = "Received";
-  mainwin::Place(PacketRCV, 120, 300, 3360, 1800);
-  mainwin::Place(AscText, 3600, 300, 3360, 1800);
-  mainwin::Place(Label2, 120, 2160, 1500, 240).Caption = "Sent";
-  mainwin::Place(PacketSend, 120, 2400, 3360, 1500);
-  mainwin::Place(AscSend, 3600, 2400, 3360, 1500);
+  widgets::Place(Label1, 120, 60, 1500, 240).Caption = "Received";
+  widgets::Place(PacketRCV, 120, 300, 3360, 1800);
+  widgets::Place(AscText, 3600, 300, 3360, 1800);
+  widgets::Place(Label2, 120, 2160, 1500, 240).Caption = "Sent";
+  widgets::Place(PacketSend, 120, 2400, 3360, 1500);
+  widgets::Place(AscSend, 3600, 2400, 3360, 1500);
   for (ui::TextBox* box : {&PacketRCV, &AscText, &PacketSend, &AscSend}) {
     box->MultiLine = true;
     box->ScrollBars = 2;
     box->Font = terminal;
   }
-  mainwin::Place(Text1, 120, 4020, 3360, 285);
-  mainwin::Place(Label3, 3600, 4050, 720, 240).Caption = "Slider #";
-  mainwin::Place(Text2, 4380, 4020, 600, 285);
-  mainwin::Place(Command3, 5100, 3990, 900, 345).Caption = "Send";
-  mainwin::Place(Check1, 120, 4560, 1200, 285).Caption = "Pause";
-  mainwin::Place(Command2, 3600, 4500, 1400, 345).Caption = "Clear Screen";
-  mainwin::Place(Command1, 5100, 4500, 900, 345).Caption = "Close";
+  widgets::Place(Text1, 120, 4020, 3360, 285);
+  widgets::Place(Label3, 3600, 4050, 720, 240).Caption = "Slider #";
+  widgets::Place(Text2, 4380, 4020, 600, 285);
+  widgets::Place(Command3, 5100, 3990, 900, 345).Caption = "Send";
+  widgets::Place(Check1, 120, 4560, 1200, 285).Caption = "Pause";
+  widgets::Place(Command2, 3600, 4500, 1400, 345).Caption = "Clear Screen";
+  widgets::Place(Command1, 5100, 4500, 900, 345).Caption = "Close";
 
   PacketRCV.Change.set([this] { PacketRCV_Change(); });
   PacketSend.Change.set([this] { PacketSend_Change(); });

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "main/rig_form.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/db/db.h"
@@ -142,7 +143,8 @@ const Vocabulary& Words() {
   return v;
 }
 
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using vb::Contains;
+using vb::HexDigit;
 
 // The number of a text (leading number, blanks skipped), rounded half to even into 16 bits.
 std::optional<int16_t> NumberOf(std::string_view s) { return vb::CInt(vb::Val(s)); }
@@ -153,22 +155,11 @@ std::string WholeText(double v) {
   return vb::CStr(v);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A text of one or two hexadecimal digits as the character with that code.
 bool HexByte(std::string_view pair, std::string& out) {
-  if (pair.empty() || pair.size() > 2) return false;
-  int v = 0;
-  for (char c : pair) {
-    int d = HexDigit(c);
-    if (d < 0) return false;
-    v = v * 16 + d;
-  }
+  if (pair.size() > 2) return false;
+  const int v = vb::HexValue(pair);
+  if (v < 0) return false;
   out += static_cast<char>(v);
   return true;
 }

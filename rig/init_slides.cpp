@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "main/rig_form.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -11,7 +12,7 @@ namespace rig {
 
 namespace {
 
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using vb::Contains;
 
 // A command counts as defined when its template is not empty and does not start with a blank.
 bool Defined(const std::string& tpl) { return !tpl.empty() && tpl[0] != ' '; }

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 
 namespace rig::replies {
 
-// True when `what` stands anywhere in the text.
-inline bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using vb::Contains;
 
 // `count` characters of a template that end `fromEnd` characters before its end, counting
 // the last character as 1: Tail(FEFE5CE003FD, 4, 2) gives "03". Nothing when the template

@@ -1,13 +1,13 @@
 #include "rig/rig_controls.h"
 
-#include "main/layout.h"
+#include "widgets/layout.h"
 
 namespace rig {
 
 RigControls::RigControls(ui::Form& f) : form_(f) {
-  mainwin::Place(Text4, 6260, 390, 620, 285);  // on the display screen
+  widgets::Place(Text4, 6260, 390, 620, 285);  // on the display screen
   Text4.BorderStyle = 0;
-  Text4.ForeColor = mainwin::ScreenText;
+  Text4.ForeColor = widgets::ScreenText;
 }
 
 }  // namespace rig

@@ -2,7 +2,6 @@
 #include <exception>
 
 #include "main/rig_form.h"
-#include "panel/level_bars.h"
 #include "platform/basic/vb.h"
 
 namespace rig {
@@ -12,8 +11,6 @@ void Engine::WireRigPort() {
   port.Pacing(true);  // set-frequency commands wait for the line (OutputLatest)
   port.OnComm.set([this] { MSComm1_OnComm(); });
   port.OnLost.set([this] { MSComm1_OnLost(); });
-  // the level bars send their values through the command engine
-  panel::WireLevelBars(F());
 }
 
 void Engine::InitComm(std::string_view) {

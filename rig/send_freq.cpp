@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "keying/send_freqx.h"
 #include "main/rig_form.h"
-#include "panel/function_keys.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "rig/debug_form.h"
 
@@ -19,7 +18,7 @@ using vb::InStr;
 using vb::Left;
 using vb::Mid;
 
-bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
+using vb::Contains;
 
 // Digit pairs from the last to the first (01407050 gives 50704001); with an odd length the
 // first digit is left out.
@@ -187,9 +186,9 @@ void Engine::SendFreq(std::string& freq) {
     f.ReplyMuteTicks = 40;
 
   std::string kind = "FA";
-  keying::SendFreqx(f, kind);
+  f.SendFreqx(kind);
   ui::FormRef<mainwin::RigForm> me(&f);
-  panel::GetFN(f);
+  f.GetFN();
   if (!me) return;
   f.VfoBCopyFlag = false;
   f.VfoBSplitFlag = false;

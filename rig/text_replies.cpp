@@ -8,7 +8,6 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
-#include "widgets/sld60mdl.h"
 
 namespace rig {
 
@@ -276,7 +275,7 @@ void Engine::KenwoodBlock() {
       if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
         f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
     }
-    widgets::UpdateSliderTexts(row.slider);
+    f.UpdateSliderTexts(row.slider);
     SliderQueryActive = false;
     if (pos >= 1) {
       const long long e = InStr(pos, b, ";");

@@ -6,7 +6,6 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
-#include "widgets/sld60mdl.h"
 
 namespace rig {
 
@@ -76,7 +75,7 @@ void Engine::SliderValueReplies() {
     SliderEchoLock = true;
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(row.record)];
     rec.Value = static_cast<float>(value) > rec.TopValue ? rec.TopValue : static_cast<float>(value);
-    widgets::UpdateSliderTexts(row.record + 1);
+    f.UpdateSliderTexts(row.record + 1);
     RcvBuffer.clear();  // the rest of the reply is not used
     SliderQueryActive = false;
   }

@@ -1,6 +1,5 @@
 #include "rigdb/cmd_setup_f.h"
 
-#include "main/menus.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
@@ -279,7 +278,7 @@ ui::TextBox* CmdSetupF::FieldOf(std::string_view column) const {
 }
 
 void CmdSetupF::Form_Load() {
-  mainwin::SetTopMost(*this, -1);
+  ui::SetTopMost(*this, true);
   InitCombo();
   PointAtTable(Data1);
   // the fields show the rig the list names (the first name in index order)

@@ -241,20 +241,10 @@ void ReloadFunctionRecords() {
 
 void FNForm::SetOtherStuff() {}
 
-void FNForm::SetSound() {
-  int16_t device = -1;
-  auto items = SoundItems();
-  for (int i = 0; i < 10; ++i)
-    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
-  sound::CaptureDevice = device;
-}
+void FNForm::SetSound() { sound::CaptureDevice = sound::CheckedCaptureDevice(SoundItems()); }
 
 void FNForm::SoundItem_Click(int item) {
-  auto items = SoundItems();
-  for (int i = 0; i < 10; ++i) {
-    ui::Menu& m = *items[static_cast<size_t>(i)];
-    m.Checked = i == item + 1 ? !m.Checked() : false;
-  }
+  sound::CheckSoundItem(SoundItems(), item);
   SetSound();
 }
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "main/rig_form.h"
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -58,7 +58,7 @@ Directory::Directory() : ui::Form("Directory") {
 
 void Directory::Form_Load() {
   ui::SetTopMost(*this, true);
-  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
   KeyPreview = true;
   Dir1.Path = files::WorkingFolder().string();
   Drive1.Fill(Dir1.Path());

@@ -12,7 +12,6 @@
 #include "setups/line_reader.h"
 #include "sound/kvovarif.h"
 #include "widgets/candy_button.h"
-#include "widgets/sld60mdl.h"
 
 namespace setups {
 
@@ -54,7 +53,7 @@ class Replay {
     for (int n = 1; n <= 11; ++n) {
       Next();
       f.Sliders[static_cast<size_t>(n - 1)].Value = SliderNumber(line_);
-      widgets::UpdateSliderTexts(n);
+      f.UpdateSliderTexts(n);
       Pause(0.05);
     }
     // 12: side-tone pitch

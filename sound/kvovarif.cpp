@@ -7,7 +7,7 @@
 #include "keying/key_screen.h"
 #include "keying/send_state.h"
 #include "keying/send_windows.h"
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "main/number_forms.h"
 #include "main/rig_form.h"
 #include "platform/audio/audio.h"
@@ -264,7 +264,7 @@ void KVOVARIF::Form_Load() {
   for (int16_t ch = 0; ch < 2; ++ch) m.AfcOn(ch, BtnAFC(ch).Pressed() != 0);
   m.StartOption(true);
   m.ChannelOption(1, true);
-  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);  // the settings file's place replaces it
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // the settings file's place replaces it
   ReadPos();
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/audio/capture.h"
 #include "platform/basic/vb.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "sound/spec_display.h"
@@ -194,6 +195,20 @@ int32_t SpecInputRate() { return S().rate; }
 double SpecSecondsToDone() {
   SpecCapture& s = S();
   return s.in.IsOpen() ? s.in.SecondsToDone(s.buffer) : 0;
+}
+
+int16_t CheckedCaptureDevice(const SoundMenu& items) {
+  int16_t device = -1;
+  for (int i = 0; i < 10; ++i)
+    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
+  return device;
+}
+
+void CheckSoundItem(const SoundMenu& items, int item) {
+  for (int i = 0; i < 10; ++i) {
+    ui::Menu& m = *items[static_cast<size_t>(i)];
+    m.Checked = i == item + 1 ? !m.Checked() : false;
+  }
 }
 
 }  // namespace sound

@@ -3,10 +3,15 @@
 // for the band scan's audio-level stop) and the analyser input (module Module3: 16 bits at
 // the analyser's rate, one buffer polled by the analysis loop). No callbacks: buffers are
 // queued and their done flags polled.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace ui {
+class Menu;
+}
 
 namespace sound {
 
@@ -37,6 +42,15 @@ void SetMeterPeakSource(std::function<int16_t()> source);
 // set names).
 std::vector<std::string> CaptureDeviceNames();
 void SetCaptureDeviceNames(std::vector<std::string> names);
+
+// The "sound source" menu of a scan window: entry 0 the system's default input, entries 1..9
+// the devices 0..8.
+using SoundMenu = std::array<ui::Menu*, 10>;
+// The device of the last checked entry (-1 for the default input or when none is checked).
+int16_t CheckedCaptureDevice(const SoundMenu& items);
+// A click on entry item + 1 (item -1: the default input): that entry toggles, the others
+// are cleared.
+void CheckSoundItem(const SoundMenu& items, int item);
 
 // ---- analyser input
 inline bool SpecInputOpen = false;  // the analyser capture is open

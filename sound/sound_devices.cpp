@@ -1,7 +1,7 @@
 #include "sound/sound_devices.h"
 
 #include "keying/sound_out.h"
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "main/rig_form.h"
 #include "platform/clock/clock.h"
 
@@ -30,7 +30,7 @@ void SoundDevices::Form_Load() {
 void SoundDevices::Form_Activate() {
   if (placed_ || !Visible()) return;
   placed_ = true;
-  keying::PlaceByMainWindow(*this, keying::PlaceSide::Below);
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
 }
 
 void SoundDevices::cmbDevices_Click() {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "keying/window_place.h"
+#include "main/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -307,7 +307,7 @@ void SpecDisplay::Wire() {
 
 void SpecDisplay::Form_Load() {
   // beside the main window; the settings file's place replaces it
-  keying::PlaceByMainWindow(*this, keying::PlaceSide::Beside);
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Beside);
   EnsureWordList();
   ReadWordList();
   AnalyserStop = false;

@@ -127,29 +127,8 @@ void Tuning::Command50_Click() { Sweep(+1); }
 void Tuning::Command37_MouseDown(int, int, float, float) {
   mainwin::RigForm& f = F();
   const double kHz = vb::Val(f.FreqDisp.Text());
-  struct Range {
-    double lo, hi;
-    int16_t code;
-  };
-  constexpr Range ranges[] = {{14000, 14300, 20}, {21000, 21450, 15}, {28000, 29700, 10},
-                              {1800, 2000, 160},  {3500, 4500, 80},   {7000, 8500, 40},
-                              {18068, 18168, 17}, {24890, 24990, 12}, {50000, 54000, 6}};
-  for (const Range& r : ranges)
-    if (kHz >= r.lo && kHz <= r.hi) {
-      f.BandCode = r.code;
-      break;
-    }
-  const char* start = nullptr;
-  const char* end = nullptr;
-  switch (f.BandCode) {
-    case 160: start = "1800", end = "1860"; break;
-    case 80: start = "3500", end = "3560"; break;
-    case 40: start = "7000", end = "7060"; break;
-    case 20: start = "14000", end = "14060"; break;
-    case 15: start = "21000", end = "21060"; break;
-    case 10: start = "28000", end = "28060"; break;
-    default: break;
-  }
+  if (const int16_t band = accessories::PresetBand(kHz)) f.BandCode = band;
+  const auto [start, end] = accessories::PresetScanRange(f.BandCode);
   auto& scan = ui::Forms::get<accessories::SetScanF>();
   ui::FormRef<accessories::SetScanF> alive(&scan);
   auto& settings = accessories::ScanSettings();

@@ -3,14 +3,14 @@
 #include <initializer_list>
 #include <utility>
 
-#include "main/layout.h"
+#include "widgets/layout.h"
 
 namespace tuning {
 
-using mainwin::Key;
-using mainwin::KeyHeight;
-using mainwin::Lamp;
-using mainwin::Place;
+using widgets::Key;
+using widgets::KeyHeight;
+using widgets::Lamp;
+using widgets::Place;
 
 namespace {
 
@@ -25,7 +25,7 @@ void Large(ui::Label& l, const CandyButton& over, const char* caption, vb::Colou
   l.Font.modify([](ui::Font& f) { f.Bold = true; });
 }
 
-void Screen(ui::Control& c) { c.ForeColor = mainwin::ScreenText; }
+void Screen(ui::Control& c) { c.ForeColor = widgets::ScreenText; }
 
 }  // namespace
 

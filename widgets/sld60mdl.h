@@ -1,7 +1,7 @@
 #pragma once
-// The graphic slider module SLD60MDL: the defaults of the slider records, the faces of the
-// main window's slider pictures Picture6(1..11) (which show records 0..10), dragging, and
-// the refresh of the value boxes and status line after a slider value was set by code.
+// The graphic slider module SLD60MDL: the defaults of a slider record, its face on a
+// picture, and dragging its knob. What the main window's eleven sliders do with it (their
+// records, the refresh after a value set by code) is in panel/slider_records.h.
 //
 // Geometry is in twips of the picture's drawing area. A coordinate that does not fit in 16
 // bits throws std::range_error (the caller skips the step).
@@ -20,22 +20,28 @@ extern int16_t PixelTwips, PixelTwips2, PixelTwips3;
 // The record of the colour chooser's sample slider (apart from the main window's eleven).
 constexpr int PreviewRecord = 11;
 
-// Reset record k (0..10) to its defaults and prepare the picture that shows it; draws nothing.
-void InitSlider0(ui::PictureBox& picture);
-void InitSlider1(ui::PictureBox& picture);
-void InitSlider2(ui::PictureBox& picture);
-void InitSlider3(ui::PictureBox& picture);
-void InitSlider4(ui::PictureBox& picture);
-void InitSlider5(ui::PictureBox& picture);
-void InitSlider6(ui::PictureBox& picture);
-void InitSlider7(ui::PictureBox& picture);
-void InitSlider8(ui::PictureBox& picture);
-void InitSlider9(ui::PictureBox& picture);
-void InitSlider10(ui::PictureBox& picture);
-// The initialiser of record k (0..10).
-void InitSlider(int record, ui::PictureBox& picture);
-// The chooser's sample (record PreviewRecord): no labels, a longer knob.
-void InitPreviewSlider(ui::PictureBox& picture);
+// The defaults of a slider record: 5 to 50 (50 to 5 downward), knob in the middle, face and
+// knob colours as given; the colour chooser's sample (preview) has no labels and a longer
+// knob.
+void ResetSliderRecord(SliderRec& r, bool downward, bool preview, vb::Colour face, vb::Colour knob);
+// Prepares a picture to show a slider (redrawn from memory, twips) and sets PixelTwips.
+void PrepareSliderPicture(ui::PictureBox& picture);
+
+// The track of a picture as the drag code works it out (32-bit floats).
+struct SliderTrack {
+  float H, W, M, S, V;
+  SliderTrack(const SliderRec& rec, const ui::PictureBox& pic)
+      : H(static_cast<float>(pic.ScaleHeight())), W(static_cast<float>(pic.ScaleWidth())) {
+    M = H - H * rec.TrackFraction;
+    S = rec.TickIntervals != 0 ? (H - 2 * M) / static_cast<float>(rec.TickIntervals) : 0.0f;
+    V = rec.TickIntervals != 0 ? (rec.TopValue - rec.BottomValue) / static_cast<float>(rec.TickIntervals) : 0.0f;
+  }
+  bool inBand(const SliderRec& rec, float X) const {
+    const float lo = static_cast<float>(W / 2.0 - rec.KnobBreadth / 2.0 - rec.KnobBevelWidth);
+    const float hi = static_cast<float>(W / 2.0 + rec.KnobBreadth / 2.0);
+    return lo < X && X < hi;
+  }
+};
 
 // The whole face: frame, labels, ticks, slot and knob.
 void PaintSliderValue(const SliderRec& rec, ui::PictureBox& picture);
@@ -55,13 +61,5 @@ void GrabSlider(SliderRec& rec, ui::PictureBox& picture, float& X, float& Y);
 // One drag step: inside the knob band the knob and value follow Y (clamped to the track and
 // written back); LastX/LastY always take the position.
 void DragSlider(SliderRec& rec, ui::PictureBox& picture, float& X, float& Y);
-
-// After a slider value was set by code: CW speed and side-tone boxes, value texts, status
-// line, slider k's knob (1..11) and its level bar. Failures end it quietly.
-void UpdateSliderTexts(int k);
-// The same, placing the knob upward (after a raise) or downward (after a lowering) from its
-// last drag position. Failures go to the caller.
-void UpdateSliderTexts2(int k);
-void UpdateSliderTexts3(int k);
 
 }  // namespace widgets

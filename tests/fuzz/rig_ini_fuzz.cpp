@@ -2,11 +2,10 @@
 // of the main window's start-up and of a selected rig port's profile) and rewritten by the
 // shared rewriter and the main window's own writer.
 #include "main/rig_form.h"
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  namespace rigini = mainwin::rigini;
   mainwin::RigForm& f = fuzz::Main();
   FuzzedDataProvider in(data, size);
   static const char* const ports[] = {" ", "1", "3", "8"};

@@ -13,6 +13,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/ui.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/text_files.h"
 
 namespace maintest {
 
@@ -46,21 +47,15 @@ class MainWindowTest : public ::testing::Test {
     return m;
   }
 
-  static void Put(const std::string& name, const std::string& content) {
-    ASSERT_TRUE(files::WriteAtomic(name, content)) << name;
-  }
-  static std::string Get(const std::string& name) { return files::ReadAll(name).value_or("<missing>"); }
+  static void Put(const std::string& name, const std::string& content) { testfiles::Put(name, content); }
+  static std::string Get(const std::string& name) { return testfiles::Get(name); }
   // A file of tests/data/main.
   static std::string Golden(const std::string& name) {
     auto content = files::ReadAll(std::string(TORVIN_SOURCE_DIR) + "/tests/data/main/" + name);
     EXPECT_TRUE(content.has_value()) << name;
     return content.value_or("");
   }
-  static std::string Crlf(std::initializer_list<std::string> lines) {
-    std::string out;
-    for (const auto& l : lines) out += l + "\r\n";
-    return out;
-  }
+  static std::string Crlf(std::initializer_list<std::string> lines) { return testfiles::Crlf(lines); }
 
   TempFolder folder;
   clk::TestClock clock;

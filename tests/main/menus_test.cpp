@@ -16,7 +16,7 @@
 #include "sound/sound_devices.h"
 #include "sound/spec_display.h"
 #include "tests/main/core_fixture.h"
-#include "widgets/sel_but_f.h"
+#include "panel/sel_but_f.h"
 
 namespace coretest {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(MenusTest, EntriesOpenTheirWindows) {
       {"PSetting", &RigForm::PSetting, [] { return ui::Forms::Visible<ports::RigSpeedF>(); }},
       {"CmdSetup", &RigForm::CmdSetup, [] { return ui::Forms::Visible<rigdb::CmdSetupF>(); }},
       {"DebugWindow", &RigForm::DebugWindow, [] { return ui::Forms::Visible<rig::DebugFormF>(); }},
-      {"Buttons", &RigForm::Buttons, [] { return ui::Forms::Visible<widgets::SelButF>(); }},
+      {"Buttons", &RigForm::Buttons, [] { return ui::Forms::Visible<panel::SelButF>(); }},
       {"SND", &RigForm::SND, [] { return ui::Forms::Visible<sound::SoundDevices>(); }},
       {"AC", &RigForm::AC, [] { return ui::Forms::Visible<sound::SpecDisplay>(); }},
       {"Antcontrol", &RigForm::Antcontrol, [] { return ui::Forms::Visible<accessories::AntContF>(); }},

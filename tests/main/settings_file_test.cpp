@@ -1,7 +1,6 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
 #include <functional>
 
-#include "main/rig_ini.h"
 #include "rig/debug_form.h"
 #include "tests/main/main_fixture.h"
 #include "tests/support/rig_rows.h"
@@ -264,23 +263,6 @@ TEST_F(SettingsFileTest, UnreadableFileIsLeftAlone) {
   f().SaveRig("TS-850");
   EXPECT_FALSE(files::Exists("Rig.$$$"));
   EXPECT_EQ(f().Caption(), "before");  // the closing steps do not run
-}
-
-TEST_F(SettingsFileTest, SharedRewriterKeepsOtherLinesAsTheyAre) {
-  Put("rig.ini", Crlf({"XRIG=IC-706", "Winkey1=3", "AntPort=/dev/ttyUSB0", "winkey2=4"}));
-  namespace ini = mainwin::rigini;
-  ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"WINKEY1=", "5"}, {"WINKEY2=", "6"}, {"INVERT=", "0"}})));
-  EXPECT_EQ(Get("rig.ini"), Crlf({"XRIG=IC-706", "WINKEY1=5", "AntPort=/dev/ttyUSB0", "WINKEY2=6", "INVERT=0"}));
-}
-
-// Only a line that starts with a key (after blanks) is that key's line: a value holding
-// another key's text, and a longer key ending in it, are copied as they stand.
-TEST_F(SettingsFileTest, SharedRewriterMatchesKeysAtTheStartOfALine) {
-  Put("rig.ini", Crlf({"BANDREM04=14025 XRIG=FT-817", "  xrig=IC-706", "DIRECTINVERT=1", "BANDREM05=21000"}));
-  namespace ini = mainwin::rigini;
-  ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"XRIG=", "TS-2000"}, {"INVERT=", "0"}, {"BANDREM05=", "21025"}})));
-  EXPECT_EQ(Get("rig.ini"), Crlf({"BANDREM04=14025 XRIG=FT-817", "XRIG=TS-2000", "DIRECTINVERT=1", "BANDREM05=21025",
-                                 "INVERT=0"}));
 }
 
 TEST_F(SettingsFileTest, InterruptedRewriteLeavesACompleteFile) {

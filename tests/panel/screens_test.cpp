@@ -32,7 +32,7 @@
 #include "tests/main/core_fixture.h"
 #include "tests/panel/screen_check.h"
 #include "tuning/ldisplay.h"
-#include "widgets/sel_but_f.h"
+#include "panel/sel_but_f.h"
 #include "widgets/sld60mdl.h"
 
 namespace {
@@ -163,8 +163,8 @@ TEST_F(Screens, LargeDisplayAndLargeLabels) {
 
 TEST_F(Screens, ColourAndStyleChooser) {
   StartStation();
-  ui::Forms::Show<widgets::SelButF>();
-  ShootAndFit(ui::Forms::get<widgets::SelButF>(), "selbutf");
+  ui::Forms::Show<panel::SelButF>();
+  ShootAndFit(ui::Forms::get<panel::SelButF>(), "selbutf");
 }
 
 TEST_F(Screens, ClusterTerminalAndItsColours) {
@@ -234,7 +234,7 @@ TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
   f().Sliders[1].TopValue = 50;
   f().Sliders[1].BottomValue = 5;
   f().Sliders[1].Value = 20;
-  for (int n = 1; n <= 11; ++n) widgets::UpdateSliderTexts(n);
+  for (int n = 1; n <= 11; ++n) mainwin::Main().UpdateSliderTexts(n);
   // records named by the columns, left to right
   const int records[11] = {1, 3, 10, 2, 0, 4, 5, 6, 7, 8, 9};
   for (ui::Label* row : {&f().Label2, &f().Label8}) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
@@ -17,12 +18,7 @@ namespace fakerig {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+using vb::HexDigit;
 
 std::string Lower(std::string_view s) {
   std::string r(s);

@@ -49,7 +49,7 @@ TEST_F(SliderDragTest, ValueTextsAndStatusLine) {
     Rec(1).Value = c.cw;
     Rec(3).Value = c.tone;
     Rec(4).Value = c.rec4;
-    widgets::UpdateSliderTexts(1);
+    mainwin::Main().UpdateSliderTexts(1);
     EXPECT_EQ(f().CWSpeed.Text(), c.cwText);
     EXPECT_EQ(f().SliderValueText[1], c.cwText);
     EXPECT_EQ(f().SendTone.Text(), c.toneText);
@@ -61,7 +61,7 @@ TEST_F(SliderDragTest, ValueTextsAndStatusLine) {
   Rec(4).BottomValue = 0;
   Rec(1).Value = 20;
   Rec(3).Value = 700;
-  widgets::UpdateSliderTexts(5);
+  mainwin::Main().UpdateSliderTexts(5);
   std::string expected = "20 700";
   for (int i = 0; i < 9; ++i) expected += "    00";
   EXPECT_EQ(f().Label8.Caption(), expected);
@@ -70,7 +70,7 @@ TEST_F(SliderDragTest, ValueTextsAndStatusLine) {
   int changes = 0;
   f().CWSpeed.Change.connect([&] { ++changes; });
   Rec(1).Value = 9;
-  widgets::UpdateSliderTexts(5);
+  mainwin::Main().UpdateSliderTexts(5);
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(f().CWSpeed.Text(), "09");
 }
@@ -132,7 +132,7 @@ TEST_F(SliderDragTest, PlacementMovesTheKnobAndSetsTheBar) {
   auto& bar = f().VScroll1(3);
   // above the top: the knob ends at the top with the top value
   rec.Value = 80;
-  widgets::UpdateSliderTexts(1);
+  mainwin::Main().UpdateSliderTexts(1);
   EXPECT_EQ(rec.Value, 50);
   EXPECT_EQ(rec.KnobPos, 0);
   EXPECT_EQ(bar.Value(), 50);
@@ -140,7 +140,7 @@ TEST_F(SliderDragTest, PlacementMovesTheKnobAndSetsTheBar) {
   rec.TopValue = 255;
   rec.BottomValue = 0;
   rec.Value = 0;
-  widgets::UpdateSliderTexts(1);
+  mainwin::Main().UpdateSliderTexts(1);
   EXPECT_EQ(rec.Value, 0);
   EXPECT_EQ(rec.KnobPos, 4);
   EXPECT_EQ(bar.Value(), 0);
@@ -152,7 +152,7 @@ TEST_F(SliderDragTest, PlacementMovesTheKnobAndSetsTheBar) {
   for (const Case& c : {Case{6.5f, 6}, Case{7.5f, 8}}) {
     rec.TopValue = c.top;
     rec.Value = 100;
-    widgets::UpdateSliderTexts(1);
+    mainwin::Main().UpdateSliderTexts(1);
     EXPECT_EQ(bar.Value(), c.bar) << c.top;
   }
 }
@@ -168,7 +168,7 @@ TEST_F(SliderDragTest, AValueSetByCodeStaysWhatWasSet) {
   for (float v : {700.0f, 350.0f, 5.0f, 999.0f}) {
     changes = 0;
     rec.Value = v;
-    widgets::UpdateSliderTexts(4);
+    mainwin::Main().UpdateSliderTexts(4);
     EXPECT_EQ(rec.Value, v);
     EXPECT_EQ(m.VScroll2.Value(), static_cast<int>(v));
     EXPECT_EQ(changes, 1) << v << ": one change of the bar, no drift after it";
@@ -181,12 +181,12 @@ TEST_F(SliderDragTest, CwSpeedBarOnlyWithinItsRange) {
   bar.Value = 20;
   for (float v : {51.0f, 4.0f}) {
     Rec(1).Value = v;
-    widgets::UpdateSliderTexts(2);
+    mainwin::Main().UpdateSliderTexts(2);
     EXPECT_EQ(bar.Value(), 20) << v;
     EXPECT_EQ(f().CWSpeed.Text(), v > 9 ? "51" : "04");
   }
   Rec(1).Value = 30;
-  widgets::UpdateSliderTexts(2);
+  mainwin::Main().UpdateSliderTexts(2);
   EXPECT_EQ(bar.Value(), 30);
 }
 
@@ -196,12 +196,12 @@ TEST_F(SliderDragTest, ABarThatRefusesTheValueEndsTheRefreshQuietly) {
   bar.Max = 0;
   bar.Value = 10;
   Rec(0).Value = 40;
-  EXPECT_NO_THROW(widgets::UpdateSliderTexts(1));
+  EXPECT_NO_THROW(mainwin::Main().UpdateSliderTexts(1));
   EXPECT_EQ(bar.Value(), 10);
   EXPECT_EQ(f().SliderValueText[0], "   40");
   EXPECT_NEAR(Rec(0).Value, 40, 0.1) << "the knob was placed";
   EXPECT_EQ(bar.Value(), 10);
-  EXPECT_NO_THROW(widgets::UpdateSliderTexts(12)) << "not a slider: nothing";
+  EXPECT_NO_THROW(mainwin::Main().UpdateSliderTexts(12)) << "not a slider: nothing";
 }
 
 TEST_F(SliderDragTest, TwinsScanFromTheLastDragPosition) {
@@ -212,20 +212,20 @@ TEST_F(SliderDragTest, TwinsScanFromTheLastDragPosition) {
   const float start = rec.KnobPos;
   // raised: upward from 500
   rec.Value = 40;
-  widgets::UpdateSliderTexts2(3);
+  mainwin::Main().UpdateSliderTexts2(3);
   EXPECT_LT(rec.KnobPos, start);
   EXPECT_GE(rec.Value, 40);
   EXPECT_LT(rec.Value, 41);
   // lowered: downward from there
   const float up = rec.KnobPos;
   rec.Value = 10;
-  widgets::UpdateSliderTexts3(3);
+  mainwin::Main().UpdateSliderTexts3(3);
   EXPECT_GT(rec.KnobPos, up);
   EXPECT_LE(rec.Value, 10.5);
   // a target on the other side of the start: the first step ends it where it was
   const float last = rec.LastY;
   rec.Value = 45;
-  widgets::UpdateSliderTexts3(3);
+  mainwin::Main().UpdateSliderTexts3(3);
   EXPECT_EQ(rec.LastY, last);
   EXPECT_EQ(f().VScroll1(1).Value(), static_cast<int>(std::nearbyint(rec.Value)));
 }
@@ -239,9 +239,9 @@ TEST_F(SliderDragTest, ANestedRefreshOfTheSameSliderDuringAPlacement) {
   clock.after(0.05, [&] {
     nested = true;
     rec.Value = 30;
-    widgets::UpdateSliderTexts(6);
+    mainwin::Main().UpdateSliderTexts(6);
   });
-  widgets::UpdateSliderTexts(6);
+  mainwin::Main().UpdateSliderTexts(6);
   EXPECT_TRUE(nested);
   EXPECT_GE(rec.Value, 30) << "the outer scan went on from its own position";
   EXPECT_EQ(f().AFGain.Value(), static_cast<int>(std::nearbyint(rec.Value)));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/main/main_fixture.h"
+#include "panel/slider_records.h"
 #include "widgets/sld60mdl.h"
 
 namespace widgetstest {
@@ -35,10 +36,10 @@ TEST_F(SliderFaceTest, InitialisersResetTheirRecord) {
   auto& m = f();
   m.SliderColor1 = 1234.5;  // held as floats: the records take the nearest integer
   m.SliderColor2 = 77;
-  void (*inits[])(ui::PictureBox&) = {widgets::InitSlider0, widgets::InitSlider1, widgets::InitSlider2,
-                                      widgets::InitSlider3, widgets::InitSlider4, widgets::InitSlider5,
-                                      widgets::InitSlider6, widgets::InitSlider7, widgets::InitSlider8,
-                                      widgets::InitSlider9, widgets::InitSlider10};
+  void (*inits[])(ui::PictureBox&) = {panel::InitSlider0, panel::InitSlider1, panel::InitSlider2,
+                                      panel::InitSlider3, panel::InitSlider4, panel::InitSlider5,
+                                      panel::InitSlider6, panel::InitSlider7, panel::InitSlider8,
+                                      panel::InitSlider9, panel::InitSlider10};
   for (int r = 0; r <= 10; ++r) {
     SliderRec& rec = Rec(r);
     rec.Value = 99;
@@ -76,7 +77,7 @@ TEST_F(SliderFaceTest, InitialisersResetTheirRecord) {
 
   // the chooser's sample has a record of its own: the "<CHAR>" slider keeps its setting
   Rec(0).Value = 42;
-  widgets::InitPreviewSlider(Pic());
+  panel::InitPreviewSlider(Pic());
   EXPECT_EQ(Rec(0).Value, 42);
   const SliderRec& preview = Rec(widgets::PreviewRecord);
   EXPECT_EQ(preview.KnobLength, 28 * 15);
@@ -86,7 +87,7 @@ TEST_F(SliderFaceTest, InitialisersResetTheirRecord) {
 }
 
 TEST_F(SliderFaceTest, FaceGeometryOnA600By1500Picture) {
-  widgets::InitSlider0(Pic());
+  panel::InitSlider0(Pic());
   widgets::PaintSliderValue(Rec(0), Pic());
   std::vector<double> ticks;
   bool black = false, white = false;
@@ -111,7 +112,7 @@ TEST_F(SliderFaceTest, FaceGeometryOnA600By1500Picture) {
 }
 
 TEST_F(SliderFaceTest, KnobSitsWhereKnobPosPoints) {
-  widgets::InitSlider0(Pic());
+  panel::InitSlider0(Pic());
   widgets::PaintSliderValue(Rec(0), Pic());
   // the knob body is the last box drawn in the knob colour; its centre on the track
   auto knobCentre = [&] {
@@ -137,7 +138,7 @@ TEST_F(SliderFaceTest, KnobSitsWhereKnobPosPoints) {
 }
 
 TEST_F(SliderFaceTest, BevelRingsByWidthAndStyle) {
-  widgets::InitSlider0(Pic());
+  panel::InitSlider0(Pic());
   struct Case {
     int16_t style, width;
     int lines;
@@ -183,7 +184,7 @@ TEST_F(SliderFaceTest, PrintAlignedAlignments) {
 
 TEST_F(SliderFaceTest, SixteenBitCoordinatesFailTheStep) {
   auto& pad = ui::Forms::get<Pad>();
-  widgets::InitSlider0(pad.Pic);
+  panel::InitSlider0(pad.Pic);
   pad.Pic.Move(0, 0, 600, 40000);
   EXPECT_THROW(widgets::PaintSliderValue(Rec(0), pad.Pic), std::range_error);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/basic/colour.h"
 #include "platform/basic/event.h"
+#include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 
 using namespace vb;
@@ -134,4 +135,16 @@ TEST(Event, HandlersMayChangeTheListWhileRunning) {
   owner->connect([&] { ++runs; });  // skipped: its event is gone
   (*owner)();
   EXPECT_EQ(runs, 1);
+}
+
+TEST(Text, HexadecimalDigitsAndValues) {
+  struct Case { const char* text; int value; };
+  const Case cases[] = {{"0", 0}, {"9", 9}, {"a", 10}, {"F", 15}, {"1F", 31}, {"fe", 254}, {"FD", 253},
+                        {"", -1}, {"G", -1}, {"1 ", -1}, {" 1", -1}, {"-1", -1}, {"12345678", -1}};
+  for (const auto& c : cases) EXPECT_EQ(HexValue(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(HexDigit('g'), -1);
+  EXPECT_EQ(HexDigit('/'), -1);
+  EXPECT_TRUE(Contains("<FREQ10>;", "FREQ10"));
+  EXPECT_FALSE(Contains("FA;", "FB"));
+  EXPECT_TRUE(Contains("FA;", ""));
 }

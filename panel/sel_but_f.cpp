@@ -1,15 +1,20 @@
-#include "widgets/sel_but_f.h"
+#include "panel/sel_but_f.h"
 
 #include <cmath>
 
-#include "main/menus.h"
 #include "main/rig_form.h"
+#include "panel/slider_records.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 #include "widgets/sld60mdl.h"
 
-namespace widgets {
+namespace panel {
+
+using widgets::CandyButton;
+using widgets::PaintSliderValue;
+using widgets::PreviewRecord;
+using widgets::SliderRec;
 
 namespace {
 
@@ -198,7 +203,7 @@ SelButF::SelButF() : ui::Form("SelButF") {
 }
 
 void SelButF::Form_Load() {
-  mainwin::SetTopMost(*this, -1);
+  ui::SetTopMost(*this, true);
   PaintPreviewSlider();
 }
 
@@ -336,4 +341,4 @@ void SelButF::Command5_Click() {
 
 void SelButF::Command1_Click() { ui::Forms::Unload(*this); }
 
-}  // namespace widgets
+}  // namespace panel

@@ -9,7 +9,7 @@
 #include "platform/ui/form.h"
 #include "widgets/candy_button.h"
 
-namespace widgets {
+namespace panel {
 
 // The colour taken from a colour chart.
 struct PickedColour {
@@ -72,7 +72,7 @@ class SelButF : public ui::Form {
   // previews
   ui::Label Label7{*this, "Label7"};
   ui::Label Label14{*this, "Label14"};
-  ui::ControlArray<CandyButton> CandyButton1{*this, "CandyButton1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  ui::ControlArray<widgets::CandyButton> CandyButton1{*this, "CandyButton1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
   ui::Label Label33{*this, "Label33"}, Label32{*this, "Label32"};
   ui::Label Label6{*this, "Label6"};
   ui::CommandButton Command3{*this, "Command3"}, Command2{*this, "Command2"}, Command1{*this, "Command1"},
@@ -101,4 +101,4 @@ class SelButF : public ui::Form {
   vb::Colour ChartColour(float X, float Y);
 };
 
-}  // namespace widgets
+}  // namespace panel

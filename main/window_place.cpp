@@ -1,13 +1,13 @@
-#include "keying/window_place.h"
+#include "main/window_place.h"
 
 #include <algorithm>
 
 #include "main/rig_form.h"
 
-namespace keying {
+namespace mainwin {
 
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = ui::Forms::find<RigForm>();
   if (!main) return;
   const double screenW = ui::Screen::Width(), screenH = ui::Screen::Height();
   double left = main->Left(), top = main->Top() + main->Height() + offset;
@@ -21,4 +21,4 @@ void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
   w.Top = top;
 }
 
-}  // namespace keying
+}  // namespace mainwin

@@ -6,7 +6,7 @@
 #include "platform/ui/controls.h"
 #include "widgets/candy_button.h"
 
-namespace mainwin {
+namespace widgets {
 
 // Text on the display screen (frequency, mode, clock ...): amber, readable on the dark
 // screen of a rig that is off and on the light screen colours.
@@ -42,4 +42,4 @@ inline void Key(widgets::CandyButton& b, double left, double top, const char* ca
   Place(b, left, top, width, KeyHeight).Caption = caption;
 }
 
-}  // namespace mainwin
+}  // namespace widgets

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace mainwin::rigini {
+namespace rigini {
 
 inline constexpr std::string_view FileName = "rig.ini";
 inline constexpr std::string_view TempName = "Rig.$$$";
@@ -74,4 +74,4 @@ bool Rewrite(const RewritePlan& plan, std::string* error = nullptr);
 RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues,
                     bool upperCaseCopies = false);
 
-}  // namespace mainwin::rigini
+}  // namespace rigini

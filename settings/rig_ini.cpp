@@ -1,4 +1,4 @@
-#include "main/rig_ini.h"
+#include "settings/rig_ini.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 
-namespace mainwin::rigini {
+namespace rigini {
 
 namespace fs = std::filesystem;
 
@@ -117,4 +117,4 @@ RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyV
   return plan;
 }
 
-}  // namespace mainwin::rigini
+}  // namespace rigini

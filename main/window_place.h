@@ -3,7 +3,7 @@
 // over its menus and frequency display, and inside the screen.
 #include "platform/ui/form.h"
 
-namespace keying {
+namespace mainwin {
 
 enum class PlaceSide { Below, Beside };
 
@@ -12,4 +12,4 @@ enum class PlaceSide { Below, Beside };
 // window.
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset = 0);
 
-}  // namespace keying
+}  // namespace mainwin

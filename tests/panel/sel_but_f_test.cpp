@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/main/main_fixture.h"
-#include "widgets/sel_but_f.h"
+#include "panel/sel_but_f.h"
 #include "widgets/sld60mdl.h"
 
 namespace widgetstest {
 namespace {
 
-using widgets::SelButF;
+using panel::SelButF;
 
 class ChooserTest : public maintest::MainWindowTest {
  protected:
@@ -114,14 +114,14 @@ TEST_F(ChooserTest, SwatchChoices) {
 }
 
 TEST_F(ChooserTest, ChartsPickTheColourUnderThePointer) {
-  widgets::PickedColour picked;
-  widgets::ColorPicker::PickColor(c->Pic1, 24 * 15 + 7, 68 * 15 + 7, picked);
+  panel::PickedColour picked;
+  panel::ColorPicker::PickColor(c->Pic1, 24 * 15 + 7, 68 * 15 + 7, picked);
   EXPECT_EQ(picked.Red, 0);
   EXPECT_EQ(picked.Green, 255);
   EXPECT_EQ(picked.Blue, 0);
-  widgets::ColorPicker::PickColor(c->Pic1, -1, 10, picked);
+  panel::ColorPicker::PickColor(c->Pic1, -1, 10, picked);
   EXPECT_EQ(picked.Red + picked.Green + picked.Blue, 3 * 255) << "outside the picture: white";
-  widgets::ColorPicker::PickColor(c->Pic1, 10, 5000, picked);
+  panel::ColorPicker::PickColor(c->Pic1, 10, 5000, picked);
   EXPECT_EQ(picked.Red + picked.Green + picked.Blue, 3 * 255);
 
   Press(c->Picture4, 24, 68);  // any chart: the lit colour pure green

@@ -1,0 +1,174 @@
+#include "panel/slider_records.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
+#include "widgets/sld60mdl.h"
+
+namespace panel {
+
+using widgets::DragSlider;
+using widgets::PreviewRecord;
+using widgets::SliderRec;
+
+namespace {
+
+// The defaults of a record in the slider colours of the main window.
+void Reset(SliderRec& r, bool downward, bool preview) {
+  const auto& f = mainwin::Main();
+  widgets::ResetSliderRecord(r, downward, preview,
+                             static_cast<vb::Colour>(vb::RoundHalfEven(static_cast<double>(f.SliderColor1))),
+                             static_cast<vb::Colour>(vb::RoundHalfEven(static_cast<double>(f.SliderColor2))));
+}
+
+// The integer part of a value as text ("-4" for -3.5).
+std::string IntText(float v) { return vb::Trim(vb::Str(vb::Int(v))); }
+
+ui::ScrollBar& BarOf(mainwin::RigForm& f, int k) {
+  switch (k) {
+    case 1: return f.VScroll1(3);
+    case 2: return f.VScroll1(0);
+    case 3: return f.VScroll1(1);
+    case 4: return f.VScroll2;
+    case 5: return f.VOX;
+    case 6: return f.AFGain;
+    case 7: return f.RFGain;
+    case 8: return f.PGain;
+    case 9: return f.Filter;
+    case 10: return f.Knotch;
+    default: return f.VScroll1(2);
+  }
+}
+
+// Steps 1 to 5 of the refresh: value boxes, value texts and the status line.
+void WriteTexts(mainwin::RigForm& f) {
+  std::string t = IntText(f.Sliders[1].Value);
+  f.CWSpeed.Text = t;
+  if (t.size() == 1) f.CWSpeed.Text = "0" + t;
+  t = IntText(f.Sliders[3].Value);
+  f.SendTone.Text = t;
+  if (t.size() == 1) f.SendTone.Text = "00" + t;
+  else if (t.size() == 2) f.SendTone.Text = "0" + t;
+  f.SliderValueText[3] = f.SendTone.Text();
+  f.SliderValueText[1] = f.CWSpeed.Text();
+  for (int r : {4, 5, 6, 7, 8, 9, 10, 2, 0}) {
+    t = IntText(f.Sliders[static_cast<size_t>(r)].Value);
+    if (t.size() == 1) t = "   0" + t;
+    else if (t.size() == 2) t = "   " + t;
+    f.SliderValueText[static_cast<size_t>(r)] = t;
+  }
+  std::string line;
+  for (int r : {1, 3, 10, 2, 0, 4, 5, 6, 7, 8, 9}) {
+    if (!line.empty()) line += " ";
+    line += f.SliderValueText[static_cast<size_t>(r)];
+  }
+  f.Label8.Caption = line;
+}
+
+// Step 6: moves slider k's knob to its value, one twip a step from startY, upward or
+// downward, letting pending events run before and at every step.
+void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
+  ui::FormRef<mainwin::RigForm> alive(&f);
+  SliderRec& rec = f.Sliders[static_cast<size_t>(k - 1)];
+  ui::PictureBox& pic = f.Picture6(k);
+  const float set = rec.Value;
+  const double target = vb::Int(rec.Value);
+  clk::DoEvents();
+  float X = 75, Y = startY;
+  bool reached = false;
+  int steps = 0;
+  while (true) {
+    clk::DoEvents();
+    if (!alive || clk::ShuttingDown()) return;
+    DragSlider(rec, pic, X, Y);
+    ++steps;
+    const widgets::SliderTrack t(rec, pic);
+    if (upward) {
+      if (rec.Value >= target) {
+        reached = true;
+        break;
+      }
+      if (Y == t.M) break;
+      Y -= 1;
+      if (Y < 0) break;
+    } else {
+      if (rec.Value <= target) {
+        reached = true;
+        break;
+      }
+      if (Y == t.H - t.M) break;
+      Y += 1;
+      if (Y > 805) break;
+    }
+  }
+  // the knob stops up to a twip's worth past the value (more than a unit on long ranges); a
+  // value within the range stays what was set, so the level bar does not move beyond it (and
+  // its change does not send the rig a value nobody set)
+  const float low = std::min(rec.TopValue, rec.BottomValue), high = std::max(rec.TopValue, rec.BottomValue);
+  if (reached && steps > 1 && set >= low && set <= high) rec.Value = set;
+}
+
+// Step 7: the level bar of slider k takes the rounded value; the CW speed bar only when the
+// speed set (before the placement) lies from 5 to 50.
+void SetBar(mainwin::RigForm& f, int k, float speedSet) {
+  const float v = f.Sliders[static_cast<size_t>(k - 1)].Value;
+  if (k == 2 && !(speedSet >= 5 && speedSet <= 50)) return;
+  auto n = vb::CInt(v);
+  if (!n) throw std::range_error("Overflow");
+  if (!BarOf(f, k).Value.set(*n)) throw std::range_error("Invalid property value");
+}
+
+void Refresh(mainwin::RigForm& f, int k, float startY, bool upward, bool fromLast) {
+  if (k < 1 || k > 11) return;
+  ui::FormRef<mainwin::RigForm> alive(&f);
+  WriteTexts(f);
+  const float speedSet = f.Sliders[1].Value;
+  PlaceKnob(f, k, fromLast ? f.Sliders[static_cast<size_t>(k - 1)].LastY : startY, upward);
+  if (!alive) return;
+  SetBar(f, k, speedSet);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- initialisers
+
+void InitSlider(int record, ui::PictureBox& picture) {
+  if (record < 0 || record > 10) return;
+  widgets::PrepareSliderPicture(picture);
+  const bool downward = record == 3 || record == 4 || record == 6 || record == 8;
+  Reset(mainwin::Main().Sliders[static_cast<size_t>(record)], downward, false);
+}
+
+void InitSlider0(ui::PictureBox& p) { InitSlider(0, p); }
+void InitSlider1(ui::PictureBox& p) { InitSlider(1, p); }
+void InitSlider2(ui::PictureBox& p) { InitSlider(2, p); }
+void InitSlider3(ui::PictureBox& p) { InitSlider(3, p); }
+void InitSlider4(ui::PictureBox& p) { InitSlider(4, p); }
+void InitSlider5(ui::PictureBox& p) { InitSlider(5, p); }
+void InitSlider6(ui::PictureBox& p) { InitSlider(6, p); }
+void InitSlider7(ui::PictureBox& p) { InitSlider(7, p); }
+void InitSlider8(ui::PictureBox& p) { InitSlider(8, p); }
+void InitSlider9(ui::PictureBox& p) { InitSlider(9, p); }
+void InitSlider10(ui::PictureBox& p) { InitSlider(10, p); }
+
+void InitPreviewSlider(ui::PictureBox& picture) {
+  widgets::PrepareSliderPicture(picture);
+  Reset(mainwin::Main().Sliders[PreviewRecord], false, true);
+}
+
+void Panel::UpdateSliderTexts(int k) {
+  try {
+    Refresh(F(), k, 805, true, false);
+  } catch (const std::exception&) {
+    // the first failing step ends it; what was done stays
+  }
+}
+
+void Panel::UpdateSliderTexts2(int k) { Refresh(F(), k, 0, true, true); }
+
+void Panel::UpdateSliderTexts3(int k) { Refresh(F(), k, 0, false, true); }
+
+}  // namespace panel
