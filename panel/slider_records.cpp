@@ -10,7 +10,6 @@
 
 namespace panel {
 
-using widgets::DragSlider;
 using widgets::PreviewRecord;
 using widgets::SliderRec;
 
@@ -69,21 +68,21 @@ void WriteTexts(mainwin::RigForm& f) {
 }
 
 // Step 6: moves slider k's knob to its value, one twip a step from startY, upward or
-// downward, letting pending events run before and at every step.
+// downward, after letting pending events run. The knob is painted once where it stops:
+// painting and serving events at every twip cost about a millisecond a placement.
 void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
   ui::FormRef<mainwin::RigForm> alive(&f);
+  clk::DoEvents();
+  if (!alive || clk::ShuttingDown()) return;
   SliderRec& rec = f.Sliders[static_cast<size_t>(k - 1)];
   ui::PictureBox& pic = f.Picture6(k);
   const float set = rec.Value;
   const double target = vb::Int(rec.Value);
-  clk::DoEvents();
   float X = 75, Y = startY;
-  bool reached = false;
+  bool reached = false, moved = false;
   int steps = 0;
   while (true) {
-    clk::DoEvents();
-    if (!alive || clk::ShuttingDown()) return;
-    DragSlider(rec, pic, X, Y);
+    moved = widgets::MoveSliderKnob(rec, pic, X, Y) || moved;
     ++steps;
     const widgets::SliderTrack t(rec, pic);
     if (upward) {
@@ -104,6 +103,7 @@ void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
       if (Y > 805) break;
     }
   }
+  if (moved) widgets::PaintSliderKnob(rec, pic);
   // the knob stops up to a twip's worth past the value (more than a unit on long ranges); a
   // value within the range stays what was set, so the level bar does not move beyond it (and
   // its change does not send the rig a value nobody set)

@@ -146,19 +146,24 @@ void GrabSlider(SliderRec& rec, ui::PictureBox& pic, float& X, float& Y) {
   if (t.inBand(rec, X) && rec.FrameBevelWidth < Y && Y < t.H - rec.FrameBevelWidth) rec.KnobHeld = -1;
 }
 
-void DragSlider(SliderRec& rec, ui::PictureBox& pic, float& X, float& Y) {
+bool MoveSliderKnob(SliderRec& rec, ui::PictureBox& pic, float& X, float& Y) {
   const SliderTrack t(rec, pic);
-  if (t.inBand(rec, X) && t.S != 0) {
+  const bool moved = t.inBand(rec, X) && t.S != 0;
+  if (moved) {
     if (Y < t.M + PixelTwips) Y = t.M;
     else if (Y > t.H - t.M) Y = t.H - t.M;
     float pos = (Y - t.M) / t.S;
     if (rec.SnapToTicks != 0) pos = static_cast<float>(vb::RoundHalfEven(pos));
     rec.KnobPos = pos;
     rec.Value = rec.TopValue - t.V * rec.KnobPos;
-    PaintSliderKnob(rec, pic);
   }
   rec.LastY = Y;
   rec.LastX = X;
+  return moved;
+}
+
+void DragSlider(SliderRec& rec, ui::PictureBox& pic, float& X, float& Y) {
+  if (MoveSliderKnob(rec, pic, X, Y)) PaintSliderKnob(rec, pic);
 }
 
 // ---------------------------------------------------------------- value boxes

@@ -61,5 +61,7 @@ void GrabSlider(SliderRec& rec, ui::PictureBox& picture, float& X, float& Y);
 // One drag step: inside the knob band the knob and value follow Y (clamped to the track and
 // written back); LastX/LastY always take the position.
 void DragSlider(SliderRec& rec, ui::PictureBox& picture, float& X, float& Y);
+// What DragSlider does without painting; true when the knob moved (paint it then).
+bool MoveSliderKnob(SliderRec& rec, ui::PictureBox& picture, float& X, float& Y);
 
 }  // namespace widgets

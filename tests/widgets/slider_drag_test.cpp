@@ -230,20 +230,22 @@ TEST_F(SliderDragTest, TwinsScanFromTheLastDragPosition) {
   EXPECT_EQ(f().VScroll1(1).Value(), static_cast<int>(std::nearbyint(rec.Value)));
 }
 
+// The placement serves pending events once before it moves the knob; a refresh of the same
+// slider arriving then is done first and the outer placement goes to the newer value.
 TEST_F(SliderDragTest, ANestedRefreshOfTheSameSliderDuringAPlacement) {
   SliderRec& rec = Rec(5);  // AF gain, slider 6
   rec.TopValue = 255;
   rec.BottomValue = 0;
   rec.Value = 200;
   bool nested = false;
-  clock.after(0.05, [&] {
+  clock.after(0.0005, [&] {
     nested = true;
     rec.Value = 30;
     mainwin::Main().UpdateSliderTexts(6);
   });
   mainwin::Main().UpdateSliderTexts(6);
   EXPECT_TRUE(nested);
-  EXPECT_GE(rec.Value, 30) << "the outer scan went on from its own position";
+  EXPECT_EQ(rec.Value, 30) << "the outer placement took the newer value";
   EXPECT_EQ(f().AFGain.Value(), static_cast<int>(std::nearbyint(rec.Value)));
 }
 
