@@ -67,10 +67,33 @@ void WriteTexts(mainwin::RigForm& f) {
   f.Label8.Caption = line;
 }
 
+// Where a placement ends: a function of its start, its direction, the value and the
+// slider's geometry alone, kept per slider so that the same placement again (a level reply
+// that repeats the value) skips the walk.
+struct Placement {
+  bool valid = false;
+  float startY = 0, set = 0;
+  bool upward = false;
+  float top = 0, bottom = 0, fraction = 0;
+  int16_t intervals = 0, breadth = 0, bevel = 0, snap = 0, pixel = 0;
+  double width = 0, height = 0;
+  // the result
+  float knobPos = 0, value = 0, lastX = 0, lastY = 0;
+  bool reached = false, moved = false;
+  int steps = 0;
+
+  bool sameAs(const Placement& o) const {
+    return valid && o.startY == startY && o.set == set && o.upward == upward && o.top == top && o.bottom == bottom &&
+           o.fraction == fraction && o.intervals == intervals && o.breadth == breadth && o.bevel == bevel &&
+           o.snap == snap && o.pixel == pixel && o.width == width && o.height == height;
+  }
+};
+
 // Step 6: moves slider k's knob to its value, one twip a step from startY, upward or
 // downward, after letting pending events run. The knob is painted once where it stops:
 // painting and serving events at every twip cost about a millisecond a placement.
 void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
+  static Placement last[12];
   ui::FormRef<mainwin::RigForm> alive(&f);
   clk::DoEvents();
   if (!alive || clk::ShuttingDown()) return;
@@ -78,30 +101,66 @@ void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
   ui::PictureBox& pic = f.Picture6(k);
   const float set = rec.Value;
   const double target = vb::Int(rec.Value);
-  float X = 75, Y = startY;
+  Placement now;
+  now.valid = true;
+  now.startY = startY;
+  now.set = set;
+  now.upward = upward;
+  now.top = rec.TopValue;
+  now.bottom = rec.BottomValue;
+  now.fraction = rec.TrackFraction;
+  now.intervals = rec.TickIntervals;
+  now.breadth = rec.KnobBreadth;
+  now.bevel = rec.KnobBevelWidth;
+  now.snap = rec.SnapToTicks;
+  now.pixel = widgets::PixelTwips;
+  now.width = pic.ScaleWidth();
+  now.height = pic.ScaleHeight();
+  Placement& memo = last[k];
   bool reached = false, moved = false;
   int steps = 0;
-  while (true) {
-    moved = widgets::MoveSliderKnob(rec, pic, X, Y) || moved;
-    ++steps;
-    const widgets::SliderTrack t(rec, pic);
-    if (upward) {
-      if (rec.Value >= target) {
-        reached = true;
-        break;
-      }
-      if (Y == t.M) break;
-      Y -= 1;
-      if (Y < 0) break;
-    } else {
-      if (rec.Value <= target) {
-        reached = true;
-        break;
-      }
-      if (Y == t.H - t.M) break;
-      Y += 1;
-      if (Y > 805) break;
+  if (memo.sameAs(now)) {
+    if (memo.moved) {  // a knob outside its band stays where it was
+      rec.KnobPos = memo.knobPos;
+      rec.Value = memo.value;
     }
+    rec.LastX = memo.lastX;
+    rec.LastY = memo.lastY;
+    reached = memo.reached;
+    moved = memo.moved;
+    steps = memo.steps;
+  } else {
+    float X = 75, Y = startY;
+    while (true) {
+      moved = widgets::MoveSliderKnob(rec, pic, X, Y) || moved;
+      ++steps;
+      const widgets::SliderTrack t(rec, pic);
+      if (upward) {
+        if (rec.Value >= target) {
+          reached = true;
+          break;
+        }
+        if (Y == t.M) break;
+        Y -= 1;
+        if (Y < 0) break;
+      } else {
+        if (rec.Value <= target) {
+          reached = true;
+          break;
+        }
+        if (Y == t.H - t.M) break;
+        Y += 1;
+        if (Y > 805) break;
+      }
+    }
+    now.knobPos = rec.KnobPos;
+    now.value = rec.Value;
+    now.lastX = rec.LastX;
+    now.lastY = rec.LastY;
+    now.reached = reached;
+    now.moved = moved;
+    now.steps = steps;
+    memo = now;
   }
   if (moved) widgets::PaintSliderKnob(rec, pic);
   // the knob stops up to a twip's worth past the value (more than a unit on long ranges); a

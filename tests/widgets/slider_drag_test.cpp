@@ -157,6 +157,36 @@ TEST_F(SliderDragTest, PlacementMovesTheKnobAndSetsTheBar) {
   }
 }
 
+// A placement repeated with the same value ends where the first one did, wherever the knob
+// was dragged meanwhile; a changed range places it anew.
+TEST_F(SliderDragTest, ARepeatedPlacementEndsWhereTheFirstDid) {
+  SliderRec& rec = Rec(5);  // AF gain, slider 6
+  rec.TopValue = 255;
+  rec.BottomValue = 0;
+  struct State {
+    float knobPos, value, lastY;
+    int bar;
+  };
+  auto place = [&](float v) {
+    rec.Value = v;
+    mainwin::Main().UpdateSliderTexts(6);
+    return State{rec.KnobPos, rec.Value, rec.LastY, f().AFGain.Value()};
+  };
+  const State first = place(128);
+  float X = 75, Y = M(6) + 40;  // the operator drags the knob elsewhere
+  widgets::DragSlider(rec, Pic(6), X, Y);
+  ASSERT_NE(rec.KnobPos, first.knobPos);
+  const State again = place(128);
+  EXPECT_EQ(again.knobPos, first.knobPos);
+  EXPECT_EQ(again.value, first.value);
+  EXPECT_EQ(again.lastY, first.lastY);
+  EXPECT_EQ(again.bar, first.bar);
+  rec.TopValue = 127;  // another range: 128 is above the top now
+  const State narrower = place(128);
+  EXPECT_EQ(narrower.knobPos, 0);
+  EXPECT_EQ(narrower.value, 127);
+}
+
 TEST_F(SliderDragTest, AValueSetByCodeStaysWhatWasSet) {
   // side tone 0..999: a twip of track is worth more than one unit
   auto& m = f();
