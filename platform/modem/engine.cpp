@@ -155,6 +155,8 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   void EndTransmission() {
     tx.reset();
     queue.clear();
+    // a question not yet taken is withdrawn: its answer would wait for the next transmission
+    std::erase_if(events, [](const Event& e) { return e.kind == Event::TxNext; });
     rxRequested = finishing = tune = askedNext = false;
     flush = true;
     SetState(0);
@@ -249,18 +251,21 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
             tx->Finish();
             finishing = true;
           }
+          // The program is asked for the next character when the queue runs dry (so that
+          // its answer comes while this character is on the air) and again at every idle
+          // character time until something comes: a typist may pause for as long as he
+          // likes. One question is open at a time, until the UI thread has taken it.
           tx->Render(buf, kBlock, [this]() -> int {
+            int c = -1;
             if (!queue.empty()) {
-              const int c = static_cast<unsigned char>(queue.front());
+              c = static_cast<unsigned char>(queue.front());
               queue.pop_front();
-              askedNext = false;
-              return c;
             }
-            if (!askedNext && !rxRequested) {
+            if (queue.empty() && !askedNext && !rxRequested) {
               askedNext = true;
               Post({Event::TxNext, 0, 0, {}});
             }
-            return -1;
+            return c;
           });
           if (tx->Finished()) EndTransmission();
           if (!buf.empty()) View(buf.data(), buf.size());
@@ -570,6 +575,7 @@ std::vector<Event> Engine::Take() {
   std::vector<Event> e;
   e.swap(d_->events);
   d_->levelPending = false;
+  d_->askedNext = false;  // the question is in the program's hands: the next idle time asks again
   return e;
 }
 

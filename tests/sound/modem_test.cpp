@@ -221,6 +221,23 @@ TEST_P(ModemContract, QueueDrainsThenBackToReceive) {
   EXPECT_NE(std::find(states.begin(), states.end(), 2), states.end()) << "receive requested on the way";
 }
 
+// A program with nothing to give when asked (a typist's pause) is asked again while the
+// modem idles, and what it hands over then goes out.
+TEST_P(ModemContract, AsksAgainWhileIdle) {
+  bool answer = false;
+  m->TxNext.connect([&] {
+    if (!answer) return;
+    answer = false;
+    m->SendText("k");
+  });
+  m->Transmit(true);
+  EXPECT_TRUE(Until([&] { return asked >= 3; })) << "asked " << asked << " times";
+  answer = true;
+  EXPECT_TRUE(Until([&] { return !answer; }));
+  EXPECT_TRUE(Until([&] { return m->TxPending() < 1; }));
+  m->Transmit(false);
+}
+
 TEST_P(ModemContract, TransmitFalseStopsAtOnce) {
   m->Transmit(true);
   m->SendText(std::string(200, 'x'));

@@ -4,6 +4,8 @@
 // what a receiver makes of it (edit distance, line feeds not counted).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +63,38 @@ inline double CharacterErrorRate(sndmodem::Mode mode, double baud, double snrDb,
   rx.Process(audio.data(), audio.size(), got);
   got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
   return static_cast<double>(EditDistance(text, got)) / static_cast<double>(text.size());
+}
+
+// ---- minimodem (Debian package minimodem): RTTY from a program written apart from this one,
+// 45.45 baud, 170 Hz shift, the mark on the lower tone as here (its own default is the upper).
+
+inline bool HaveMinimodem() { return std::system("command -v minimodem >/dev/null 2>&1") == 0; }
+
+inline std::string MinimodemTones(double carrier) {
+  return " --mark " + std::to_string(std::lround(carrier - sndmodem::kShift / 2)) + " --space " +
+         std::to_string(std::lround(carrier + sndmodem::kShift / 2)) + " ";
+}
+
+// What minimodem reads from a WAV file; nothing when it cannot run.
+inline std::string MinimodemRx(const std::string& wav, double carrier = 1500) {
+  const std::string command = "minimodem --rx --quiet" + MinimodemTones(carrier) + "--file '" + wav + "' rtty 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+// minimodem sends the text into a WAV file at the rate; false when it failed.
+inline bool MinimodemTx(const std::string& text, const std::string& wav, int rate, double carrier = 1500) {
+  const std::string command = "minimodem --tx --quiet" + MinimodemTones(carrier) + "--samplerate " +
+                              std::to_string(rate) + " --file '" + wav + "' rtty";
+  FILE* pipe = popen(command.c_str(), "w");
+  if (!pipe) return false;
+  std::fwrite(text.data(), 1, text.size(), pipe);
+  return pclose(pipe) == 0;
 }
 
 }  // namespace modemtest
