@@ -99,6 +99,9 @@ void Transmitter::Refill(int c) {
     figures_ = code.shift;
   }
   send(code.code);
+  // receivers go back to letters after a space (unshift on space): figures after it need
+  // their shift again
+  if (c == ' ') figures_ = kLtrs;
 }
 
 void Transmitter::MakeSymbol() {
@@ -510,6 +513,7 @@ void Receiver::RttyChar(int code, std::string& out) {
   }
   const char c = Ita2Char(code, shift_);
   if (c != '\0') out += c;
+  if (c == ' ') shift_ = kLtrs;  // unshift on space: letters again after a space
 }
 
 }  // namespace sndmodem

@@ -2,7 +2,8 @@
 // The modulators and demodulators of the sound-card modem, on audio at 8000 samples a
 // second: differential BPSK with raised-cosine keying and the variable-length code (PSK31
 // and its speeds), and RTTY (five-bit code, 170 Hz shift, 1.5 stop bits, mark the lower
-// tone). Filters and oscillators come from liquid-dsp.
+// tone, unshift on space: a space returns both ends to letters). Filters and oscillators
+// come from liquid-dsp.
 #include <complex>
 #include <cstdint>
 #include <deque>
