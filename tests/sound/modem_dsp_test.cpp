@@ -2,6 +2,7 @@
 // the receiver tuned off the signal and its frequency control on, and the character codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -83,6 +84,37 @@ TEST(ModemDsp, ReceivesThroughNoise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.snrDb << " dB, " << c.offHz << " Hz off");
     EXPECT_LE(modemtest::CharacterErrorRate(c.mode, c.baud, c.snrDb, 300, 11, c.offHz), 0.01);
+  }
+}
+
+// Frequency control pulls in from where a click on the waterfall lands (50 Hz off for
+// BPSK31, 100 Hz for RTTY) and follows a signal that drifts 1 Hz a second, through noise;
+// the channel ends on the signal, never moved the other way.
+TEST(ModemDsp, FrequencyControlPullsInAndFollows) {
+  struct Case {
+    Mode mode;
+    double baud, snrDb, offHz, drift;
+  } cases[] = {
+      {Mode::Bpsk, 31.25, 0, 50, 0},  {Mode::Bpsk, 31.25, 0, -50, 0}, {Mode::Bpsk, 31.25, 10, 0, 1},
+      {Mode::Bpsk, 31.25, 10, 0, -1}, {Mode::Rtty, 45.45, 0, 100, 0}, {Mode::Rtty, 45.45, 0, -60, 0},
+      {Mode::Rtty, 45.45, 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.snrDb << " dB, " << c.offHz << " Hz off, " << c.drift
+                                    << " Hz/s");
+    const std::string text = modemtest::RandomText(c.mode, 150, 9);
+    std::vector<float> audio = modemtest::Signal(c.mode, c.baud, text, c.drift);
+    modemtest::AddNoise(audio, c.snrDb, 3);
+    sndmodem::Receiver rx;
+    rx.Configure(c.mode, c.baud, 1);
+    rx.SetCarrier(1500 + c.offHz);
+    std::string got;
+    rx.Process(audio.data(), audio.size(), got);
+    got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+    // the first half second's characters (three at most) may go while it pulls in
+    EXPECT_LE(modemtest::EditDistance(text, got), 3u) << got;
+    const double end = 1500 + c.drift * static_cast<double>(audio.size()) / sndmodem::kRate;
+    EXPECT_NEAR(rx.Carrier(), end, 3) << "on the signal at the end";
   }
 }
 
