@@ -73,8 +73,18 @@ int OpenPcm(snd_pcm_t*& pcm, const std::string& name, bool input, unsigned& rate
       snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
       snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE) >= 0 &&
       snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 && snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) >= 0 &&
-      snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &latency, nullptr) >= 0 && snd_pcm_hw_params(pcm, hw) >= 0)
+      snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &latency, nullptr) >= 0 && snd_pcm_hw_params(pcm, hw) >= 0) {
+    // playback starts once the buffer is full, as ALSA's simple set-up has it
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    if (snd_pcm_get_params(pcm, &buffer, &period) >= 0 && period > 0 && snd_pcm_sw_params_current(pcm, sw) >= 0) {
+      snd_pcm_sw_params_set_start_threshold(pcm, sw, input ? 1 : buffer / period * period);
+      snd_pcm_sw_params_set_avail_min(pcm, sw, period);
+      snd_pcm_sw_params(pcm, sw);
+    }
     return 0;
+  }
   rate = kRate;
   return snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 200000);
 }

@@ -147,6 +147,25 @@ TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
   EXPECT_EQ(failure, "");
 }
 
+// Sound cards through ALSA at their own rate, the modem resampling both ways: ALSA's null
+// device (which takes 48 kHz, plays at once and records silence) to send and to listen.
+TEST_F(SoundcardModemTest, AlsaDevicesAtTheirOwnRate) {
+  setenv("TORVIN_AUDIO_OUT", "plug:null", 1);
+  setenv("TORVIN_AUDIO_IN", "plug:null", 1);
+  sound::SoundcardModem m;
+  std::vector<std::string> failures;
+  m.Failure.connect([&](std::string why) { failures.push_back(why); });
+  bool back = false;
+  m.TxState.connect([&](int16_t s) { back = s == 0; });
+  m.StartOption(true);
+  m.DeviceString("0,0");
+  m.Transmit(true);
+  m.SendText("RYRY CQ");
+  m.RxRequest(true);
+  EXPECT_TRUE(RunUntil([&] { return back; }));
+  EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   sound::SoundcardModem m;
   EXPECT_EQ(m.ModeCount(), 2);
