@@ -26,14 +26,23 @@ class RttyWithMinimodem : public ::testing::Test {
     wav = (folder.path() / "rtty.wav").string();
   }
 
-  // minimodem's sound of the text at the rate and its own level, noise added; what this
-  // modem's receiver makes of it.
-  std::string Heard(const std::string& text, int rate, double snrDb) {
-    if (!modemtest::MinimodemTx(text, wav, rate)) return "(minimodem failed)";
+  // minimodem's sound of the text at the rate and its own level, its tones around `carrier`,
+  // noise added; what this modem's receiver, tuned to 1500 Hz, makes of it (and where it
+  // ends tuned, when asked).
+  std::string Heard(const std::string& text, int rate, double snrDb, double carrier = 1500, double* tuned = nullptr) {
+    if (!modemtest::MinimodemTx(text, wav, rate, carrier)) return "(minimodem failed)";
     auto w = audio::ReadWave(wav);
     if (!w) return "(unreadable)";
     if (snrDb < 99) modemtest::AddNoise(w->samples, snrDb, 5, rate);
-    return modemtest::Receive(Mode::Rtty, 45.45, sndmodem::ToModemRate(w->samples, rate), 1500);
+    const std::vector<float> audio = sndmodem::ToModemRate(w->samples, rate);
+    sndmodem::Receiver rx;
+    rx.Configure(Mode::Rtty, 45.45, 1);
+    rx.SetCarrier(1500);
+    std::string got;
+    rx.Process(audio.data(), audio.size(), got);
+    if (tuned) *tuned = rx.Carrier();
+    got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+    return got;
   }
 
   // This modem's sound of the text, at the rate through its resampler, noise added; what
@@ -76,6 +85,19 @@ TEST_F(RttyWithMinimodem, ThroughNoiseAtEachRate) {
     SCOPED_TRACE(rate);
     EXPECT_EQ(Heard(text, rate, 10), text);
     EXPECT_EQ(Read(text, rate, 10), text);
+  }
+}
+
+// A click on the waterfall that lands off minimodem's signal: the channel pulls in onto it
+// (never the other way) and reads it, a character or so lost while it does.
+TEST_F(RttyWithMinimodem, PullsInOntoItsSignal) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 80, 22);
+  for (double carrier : {1560.0, 1400.0}) {
+    SCOPED_TRACE(carrier);
+    double tuned = 0;
+    const std::string got = Heard(text, 48000, 10, carrier, &tuned);
+    EXPECT_LE(modemtest::EditDistance(text, got), 3u) << got;
+    EXPECT_NEAR(tuned, carrier, 3);
   }
 }
 
