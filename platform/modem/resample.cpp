@@ -15,11 +15,13 @@ namespace {
 constexpr unsigned kHalve = 2;        // the Kaiser stage halves (or doubles) the rate
 constexpr double kPass = 3500.0 / kRate, kStop = 4100.0 / kRate;  // of the lower rate
 constexpr float kAttenuation = 70;    // dB
+constexpr unsigned kSemiLength = 15;  // of the arbitrary-rate stage's filter, in samples
+constexpr unsigned kPhases = 256;     // ... and its filter bank (the finer, the cleaner between samples)
 }  // namespace
 
 struct Resampler::Stages {
   bool down = true;
-  msresamp_rrrf arbitrary = nullptr;  // the device rate <-> twice the lower rate
+  resamp_rrrf arbitrary = nullptr;  // the device rate <-> twice the lower rate
   double ratio = 1;
   firdecim_rrrf decim = nullptr;
   firinterp_rrrf interp = nullptr;
@@ -27,7 +29,7 @@ struct Resampler::Stages {
   bool havePending = false;
   std::vector<float> mid;
   ~Stages() {
-    if (arbitrary) msresamp_rrrf_destroy(arbitrary);
+    if (arbitrary) resamp_rrrf_destroy(arbitrary);
     if (decim) firdecim_rrrf_destroy(decim);
     if (interp) firinterp_rrrf_destroy(interp);
   }
@@ -39,7 +41,7 @@ struct Resampler::Stages {
     const size_t at = out.size();
     out.resize(at + static_cast<size_t>(std::ceil(static_cast<double>(n) * ratio * 1.1)) + 64);
     unsigned made = 0;
-    msresamp_rrrf_execute(arbitrary, const_cast<float*>(x), static_cast<unsigned>(n), out.data() + at, &made);
+    resamp_rrrf_execute_block(arbitrary, const_cast<float*>(x), static_cast<unsigned>(n), out.data() + at, &made);
     out.resize(at + made);
   }
 };
@@ -65,8 +67,12 @@ Resampler::Resampler(double from, double to) : from_(from), to_(to) {
     s_->interp = firinterp_rrrf_create(kHalve, h.data(), taps);
   }
   if (std::fabs(high - twice) > 1e-9) {
+    // a polyphase filter bank at any ratio; its low-pass keeps what would fold onto the band
+    // at twice the lower rate (from there the Kaiser stage takes over): cut at the lower
+    // rate, from the side of the higher rate going down, of twice the lower going up
     s_->ratio = s_->down ? twice / high : high / twice;
-    s_->arbitrary = msresamp_rrrf_create(static_cast<float>(s_->ratio), kAttenuation);
+    const double fc = std::min(0.45, s_->down ? low / high : low / twice * 0.75);
+    s_->arbitrary = resamp_rrrf_create(static_cast<float>(s_->ratio), kSemiLength, static_cast<float>(fc), kAttenuation, kPhases);
   }
 }
 

@@ -3,7 +3,7 @@
 // samples a second through low-pass filters from liquid-dsp: going down, nothing above
 // 4100 Hz folds into the modem's band; going up, the images of the band above it are
 // taken out. The band is flat to 3500 Hz. Between the device rate and twice the modem's
-// rate a multi-stage arbitrary-rate resampler works; the band edge is cut by a Kaiser
+// rate a polyphase arbitrary-rate resampler works; the band edge is cut by a Kaiser
 // filter at twice the modem's rate that halves or doubles the rate.
 #include <cstddef>
 #include <memory>

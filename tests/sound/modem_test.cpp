@@ -157,8 +157,8 @@ TEST_F(SoundcardModemTest, AlsaDevicesAtTheirOwnRate) {
   m.Failure.connect([&](std::string why) { failures.push_back(why); });
   bool back = false;
   m.TxState.connect([&](int16_t s) { back = s == 0; });
+  m.DeviceString("0,0");  // taken at the start
   m.StartOption(true);
-  m.DeviceString("0,0");
   m.Transmit(true);
   m.SendText("RYRY CQ");
   m.RxRequest(true);
