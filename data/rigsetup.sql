@@ -167,8 +167,8 @@ INSERT INTO "rigsetup" ("RigName") VALUES ('NONE');
 -- "PS1;" while the rig is on). The rig has no break-in command of its own (its VX switches
 -- VOX, which acts as break-in in CW only): "Band" stays empty. Its modes (MD) are 1 LSB,
 -- 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R and 9 FSK-R; narrow CW is not a mode but the DSP
--- filter width (FW, four digits of 1 Hz). The rig has no narrow FM command: both FM names
--- select FM.
+-- filter width (FW, four digits of 1 Hz): 600 Hz wide, 300 Hz narrow. Both FM names select
+-- FM.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TS-2000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -517,8 +517,8 @@ WHERE "RigName" = 'FT-817';
 -- Ten-Tec Jupiter (TT-538): binary commands "*x" and queries "?x" ending in 0D, as
 -- hexadecimal pairs; the frequency goes as four bytes of 1 Hz (the engine adds the 0D).
 -- Modes are set for the main and the sub receiver alike ("0" AM, "1" USB, "2" LSB, "3" CW,
--- "4" FM; no RTTY mode); transmit is "Q1"/"Q0". No narrow filter command: the narrow CW and
--- FM names select CW and FM. No power texts and no break-in command.
+-- "4" FM; no RTTY mode); transmit is "Q1"/"Q0". The narrow CW and FM names select CW and FM
+-- (the bandwidth is the Filter slider's). No power texts and no break-in command.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TT-538', 'Ten-Tec', -1, 0);
 UPDATE "rigsetup" SET
   -- modes (*M main sub)
