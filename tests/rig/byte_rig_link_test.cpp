@@ -208,6 +208,24 @@ TEST_F(ByteRigLink, TenTecPollCycle) {
   EXPECT_EQ(f->Gauge1.Value(), 171);
 }
 
+// A Ten-Tec frequency shows only with its 0D straight behind the four bytes: a reply still on
+// its way waits for it, four bytes with something else behind them are no frequency.
+TEST_F(ByteRigLink, TenTecFrequencyIsTakenOnlyWhole) {
+  Connect("TT-538", Family::TenTec);
+  rig->send(Reply("A" + Hex("00 D6 B2 E4")).then(0.2, Hex("0D")));
+  Run(0.1);
+  EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "its 0D has not come";
+  Run(0.3);
+  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  for (const char* bytes : {"41 00 D7 84 10 00 0D", "41 00 D7 84 10 77 0D"}) {
+    Display("1000.00");
+    rig->send(Hex(bytes));
+    Run(0.3);
+    EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << bytes;
+    EXPECT_EQ(f->RcvBuffer, "") << bytes;
+  }
+}
+
 TEST_F(ByteRigLink, TenTecFrequencyRoundTrip) {
   Connect("TT-538", Family::TenTec);
   TuneAndReadBack("7050.5");
