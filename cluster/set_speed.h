@@ -1,8 +1,8 @@
 #pragma once
 // "Port Settings": the cluster terminal's TNC port and speed, whether it uses the rig's
 // port, and the Telnet host list. Every activation loads the stored settings from rig.ini;
-// every close after one has hands them to the terminal, stores them and reopens the
-// terminal's port.
+// every close of a window that has loaded them hands them to the terminal, stores them and
+// reopens the terminal's port.
 #include <string>
 
 #include "platform/ui/controls.h"
