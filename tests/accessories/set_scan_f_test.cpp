@@ -33,6 +33,18 @@ class SetScan : public AccTest {
   }
   SetScanF& Scan() { return ui::Forms::get<SetScanF>(); }
   void Display(const std::string& freq) { f().FreqDisp.Text = freq; }
+  // A Kenwood rig on port 1 that takes set-frequency commands, the port open and the
+  // display at 14000 kHz.
+  void KenwoodOnPort1At14000() {
+    AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
+    Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
+    KenwoodOnPort(1);
+    f().Show();
+    f().InitComm();
+    ASSERT_TRUE(f().MSComm1.PortOpen()) << f().MSComm1.LastError();
+    Display("14000");
+    clock.wait(0.2);
+  }
   static Strings Boxes(SetScanF& w) {
     return {w.StartFreq.Text(), w.EndFreq.Text(), w.Increment.Text(), w.Seconds.Text()};
   }
@@ -346,15 +358,9 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
 // A band scan over a Kenwood rig on a pseudo-terminal: the rig gets the set-frequency
 // commands at the dwell's pace from start to end and round again, until Stop.
 TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
-  AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
-  Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
-  auto& kenwood = KenwoodOnPort(1);
+  ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  auto& kenwood = *rig;
   auto& w = f();
-  w.Show();
-  w.InitComm();
-  ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
-  Display("14000");
-  clock.wait(0.2);
   kenwood.clearRecord();
 
   auto& s = Scan();
@@ -425,15 +431,9 @@ class HeldOpenDialogs : public ui::ScriptedDialogs {
 // goes on, and Stop ends it, also when pressed while a tick of the scan yields.
 TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
   ASSERT_TRUE(db::EnsureRigDatabase());  // its function records: none marked
-  AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
-  Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
-  auto& kenwood = KenwoodOnPort(1);
+  ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  auto& kenwood = *rig;
   auto& w = f();
-  w.Show();
-  w.InitComm();
-  ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
-  Display("14000");
-  clock.wait(0.2);
   auto& fn = ui::Forms::get<rigdb::FNForm>();  // loaded, hidden, as the fast timer loads it
   fn.Text1.Text = "1";
 
