@@ -6,93 +6,24 @@
 // The program is driven through its test hooks (app/test_hooks.h): commands on its standard
 // input acted out on the real widgets.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/types.h>
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "main/version.h"
-#include "platform/clock/clock.h"
-#include "platform/files/files.h"
-#include "tests/support/fake_rig.h"
-#include "tests/support/pty_pair.h"
-#include "tests/support/temp_folder.h"
+#include "tests/app/program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Holds;
+using apptest::ServeUntil;
 
-// Serves events (the fake rig answers meanwhile) until done() or the time is up.
-bool ServeUntil(const std::function<bool()>& done, int milliseconds) { return clk::WaitUntil(done, milliseconds / 1000.0); }
-
-// True while the process holds a descriptor on the file.
-bool Holds(qint64 pid, const std::string& path) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    std::error_code lec;
-    if (fs::read_symlink(e.path(), lec) == path) return true;
-  }
-  return false;
-}
-
-class ProgramEnd : public ::testing::Test {
+class ProgramEnd : public apptest::ProgramTest {
  public:
-  void SetUp() override {
-    ASSERT_TRUE(pty.ok()) << pty.error();
-    rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, pty);
-    rig->onRequest(fakerig::SimpleRig(fakerig::Family::Kenwood, std::make_shared<fakerig::RigState>()));
-    WriteComportsIni(3, pty.slavePath());
-    ASSERT_TRUE(files::WriteAtomic(
-        "rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\nSTOPBIT 3=1\r\n"));
-    settingsBefore = files::ReadAll("rig.ini").value_or("");
-  }
-  void TearDown() override {
-    if (program.state() != QProcess::NotRunning) {
-      program.kill();
-      program.waitForFinished(5000);
-    }
-  }
-
-  // Starts the program, waits for its main window and switches the station on; true once
-  // the program holds the rig port open.
-  bool StartAndSwitchOn() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TORVIN_TEST_HOOKS", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));  // its own rig service
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-    program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-    if (!program.waitForStarted(10000)) return false;
-    // start-up under sanitizers on a busy machine is slow: generous bounds here
-    if (!ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
-      return false;
-    if (program.readLine().trimmed() != "ready") return false;
-    Send("click Command1");  // the power button
-    return ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 30000);
-  }
-
-  void Send(const std::string& command) {
-    program.write((command + "\n").c_str());
-    program.waitForBytesWritten(2000);
-  }
-
   // Waits up to 5 s for the end; the exit code, or -1 when the process is still there.
-  int EndsWithin5s() {
-    if (!ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 5000)) return -1;
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 128 + program.exitCode();
-  }
-
-  TempFolder folder;
-  PtyPair pty;
-  std::unique_ptr<fakerig::FakeRig> rig;
-  QProcess program;
-  std::string settingsBefore;
+  int EndsWithin5s() { return EndsWithin(5000); }
 };
 
 TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed) {
@@ -140,15 +71,7 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
 // that does not open) ends the program once its load is done: the box is answered, the
 // settings read at start are the ones written back, and nothing is used after it is freed.
 TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TORVIN_TEST_HOOKS", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-  program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(Launch([](QProcessEnvironment& env) { env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device"); }));
   std::string errors;
   ASSERT_TRUE(ServeUntil(
       [&] {
