@@ -33,6 +33,11 @@ void MorseListener::Feed(const double* block) {
     state_.ToneStartTime = 0;
     state_.AudioHold = false;
   }
+  if (lockAtMs_ >= 0 && nowMs_ >= lockAtMs_) {
+    lockAtMs_ = -1;
+    state_.BinLock = false;
+    state_.FreqLock = true;
+  }
   if (!state_.AudioHold) {
     for (int i = 0; i < kPoints; ++i) {
       re_[static_cast<size_t>(i)] = block[i];
@@ -62,6 +67,18 @@ std::string MorseListener::Decode(const std::vector<float>& samples) {
     }
   }
   return all + panel_.text.Text();
+}
+
+std::string MorseListener::Decode(const audio::Wave& wave) {
+  if (wave.rate == kRate || wave.rate <= 0) return Decode(wave.samples);
+  std::vector<float> samples;
+  const auto length = static_cast<long long>(wave.samples.size());
+  for (long long pos = 0;; ++pos) {
+    const auto idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wave.rate / kRate + 1e-9));
+    if (idx >= length) break;
+    samples.push_back(wave.samples[static_cast<size_t>(idx)]);
+  }
+  return Decode(samples);
 }
 
 }  // namespace sound
