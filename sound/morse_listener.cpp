@@ -50,16 +50,19 @@ void MorseListener::Feed(const double* block) {
   decoder_.DetectTone(kPoints / 2, frame_);
 }
 
+void MorseListener::FeedRecorded(const float* samples) {
+  double block[kPoints];
+  for (int i = 0; i < kPoints; ++i) {  // the capture's 16-bit samples
+    const double v = std::clamp(static_cast<double>(samples[i]), -1.0, 32767.0 / 32768);
+    block[i] = std::floor(v * 32768.0) / 32768.0;
+  }
+  Feed(block);
+}
+
 std::string MorseListener::Decode(const std::vector<float>& samples) {
   std::string all;
-  std::vector<double> block(kPoints);
   for (size_t at = 0; at + kPoints <= samples.size(); at += kPoints) {
-    // the capture's 16-bit samples
-    for (int i = 0; i < kPoints; ++i) {
-      const double v = std::clamp(static_cast<double>(samples[at + static_cast<size_t>(i)]), -1.0, 32767.0 / 32768);
-      block[static_cast<size_t>(i)] = std::floor(v * 32768.0) / 32768.0;
-    }
-    Feed(block.data());
+    FeedRecorded(&samples[at]);
     // the box keeps only its last few hundred characters: collect them before it trims
     if (panel_.text.Length() > 300) {
       all += panel_.text.Text();

@@ -19,6 +19,8 @@ class MorseListener {
   MorseListener();
   // One block of kPoints samples (-1..1), as the capture delivers it.
   void Feed(const double* block);
+  // One block of kPoints samples of a recording, taken as the capture takes them (16 bits).
+  void FeedRecorded(const float* samples);
   // Runs a whole recording (at kRate) and returns everything written to the text box.
   std::string Decode(const std::vector<float>& samples);
   // A recording at its own rate, taken as the "file:" capture takes it at kRate (the
