@@ -96,7 +96,7 @@ std::optional<std::string> Multimon(const Options& o, const fs::path& wav) {
 
 void RunTable(const Options& o, const char* title, const std::vector<Row>& rows) {
   std::printf("\n%s\n", title);
-  std::printf("%-22s %6s", "condition", "chars");
+  std::printf("%-26s %6s", "condition", "chars");
   for (double level : kLevels) std::printf("  AGC@%-5g", level);
   std::printf("  %8s  %8s  %8s  %8s  %s\n", "plain", "locked", "hand-set", "multimon", "clipped@0.7");
   for (const Row& row : rows) {
@@ -108,7 +108,7 @@ void RunTable(const Options& o, const char* title, const std::vector<Row>& rows)
     std::string file = row.label;
     for (char& c : file)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    std::printf("%-22s %6zu", row.label.c_str(), o.groups * 5);
+    std::printf("%-26s %6zu", row.label.c_str(), o.groups * 5);
     std::fflush(stdout);
     std::string plain = "-", locked = "-", hand = "-", other = "-";
     for (double level : kLevels) {
@@ -181,49 +181,42 @@ int main(int argc, char** argv) {
               "white Gaussian noise (SNR in 2500 Hz), 48000 samples a second, 16-bit WAV through the\n"
               "listener as the file capture feeds it, \"Decode CW\" settings; multimon-ng %s\n",
               o.groups, o.multimon.empty() ? "not run" : "on the same audio at 22050 (sox)");
-  auto want = [&](const char* t) { return o.table.empty() || o.table == t; };
 
-  unsigned seed = 11;  // each table draws its own texts and noise, whichever tables run
-  if (want("snr")) {
+  // each table draws its own texts and noise from its first seed, whichever tables run
+  struct Table {
+    const char* name;
+    const char* title;
+    unsigned seed;
+    std::vector<double> values;
+    void (*set)(cwgen::Params&, double);
+  };
+  const Table tables[] = {
+      {"snr", "Signal-to-noise ratio (20 wpm, 700 Hz)", 11, {20, 10, 5, 0, -5},
+       [](cwgen::Params& p, double v) { p.snrDb = v; }},
+      {"speed", "Speed (700 Hz, +10 dB)", 21, {12, 15, 25, 30, 35}, [](cwgen::Params& p, double v) { p.wpm = v; }},
+      {"tone", "Tone (20 wpm, +10 dB)", 31, {400, 500, 600, 800, 850, 1000},
+       [](cwgen::Params& p, double v) { p.toneHz = v; }},
+      {"fading", "10 % timing jitter and Rayleigh fading of 0.5 Hz Doppler spread (20 wpm, 700 Hz)", 41, {20, 10},
+       [](cwgen::Params& p, double v) {
+         p.snrDb = v;
+         p.jitter = 0.1;
+         p.fadingHz = 0.5;
+       }},
+  };
+  for (const Table& t : tables) {
+    if (!o.table.empty() && o.table != t.name) continue;
     std::vector<Row> rows;
-    for (double snr : {20, 10, 5, 0, -5}) {
-      Row r{"20 wpm 700 Hz " + std::to_string(static_cast<int>(snr)) + " dB", Base(seed++)};
-      r.p.snrDb = snr;
+    unsigned seed = t.seed;
+    for (double v : t.values) {
+      Row r{"", Base(seed++)};
+      t.set(r.p, v);
+      char label[64];
+      std::snprintf(label, sizeof label, "%g wpm %g Hz %+g dB%s", r.p.wpm, r.p.toneHz, r.p.snrDb,
+                    r.p.fadingHz > 0 ? " QSB" : "");
+      r.label = label;
       rows.push_back(r);
     }
-    RunTable(o, "Signal-to-noise ratio (20 wpm, 700 Hz)", rows);
-  }
-  seed = 21;
-  if (want("speed")) {
-    std::vector<Row> rows;
-    for (double wpm : {12, 15, 25, 30, 35}) {
-      Row r{std::to_string(static_cast<int>(wpm)) + " wpm +10 dB", Base(seed++)};
-      r.p.wpm = wpm;
-      rows.push_back(r);
-    }
-    RunTable(o, "Speed (700 Hz, +10 dB)", rows);
-  }
-  seed = 31;
-  if (want("tone")) {
-    std::vector<Row> rows;
-    for (double hz : {400, 500, 600, 800, 850, 1000}) {
-      Row r{std::to_string(static_cast<int>(hz)) + " Hz +10 dB", Base(seed++)};
-      r.p.toneHz = hz;
-      rows.push_back(r);
-    }
-    RunTable(o, "Tone (20 wpm, +10 dB)", rows);
-  }
-  seed = 41;
-  if (want("fading")) {
-    std::vector<Row> rows;
-    for (double snr : {20, 10}) {
-      Row r{"jit10% fade0.5Hz " + std::to_string(static_cast<int>(snr)) + " dB", Base(seed++)};
-      r.p.snrDb = snr;
-      r.p.jitter = 0.1;
-      r.p.fadingHz = 0.5;
-      rows.push_back(r);
-    }
-    RunTable(o, "10 % timing jitter and Rayleigh fading of 0.5 Hz Doppler spread (20 wpm, 700 Hz)", rows);
+    RunTable(o, t.title, rows);
   }
   if (!o.keep) {
     std::error_code ec;

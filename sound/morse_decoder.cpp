@@ -30,7 +30,7 @@ constexpr double kLevelHysteresis = 3;   // key-down above, key-up below the thr
 constexpr double kLevelWindowMs = 25;    // the band's power is averaged over a quarter dot, at most this
 constexpr double kNoiseMs = 1000;        // the noise is the median of the key-up frames of this long
 constexpr size_t kFirstFrames = 20;      // no decision before this many of them
-constexpr double kMarkMs = 50;          // the marks' average's, over key-down time
+constexpr double kMarkMs = 50;           // the marks' average's, over key-down time
 constexpr double kMarkDecayMs = 1000;    // without marks the threshold settles over this
 constexpr double kStuckMs = 2000;        // a key held down longer than this and 5 dashes is noise
 // The automatic centring (dB, ms).
@@ -253,7 +253,8 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   if (m.AudioHold) return;  // the spectrum is not the input's yet
   const double window = std::clamp(m.DotEstimate / 4, 0.0, kLevelWindowMs);
   m.BandFrames.emplace_back(now, power);
-  while (m.BandFrames.size() > 1 && m.BandFrames.front().first <= now - window) m.BandFrames.erase(m.BandFrames.begin());
+  while (m.BandFrames.size() > 1 && m.BandFrames.front().first <= now - window)
+    m.BandFrames.erase(m.BandFrames.begin());
   double level = 0;
   for (const auto& frame : m.BandFrames) level += frame.second;
   level = std::max(level / static_cast<double>(m.BandFrames.size()), 1e-30);
