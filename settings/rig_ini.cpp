@@ -97,6 +97,7 @@ void WaitForTemp() {
 bool RewriteNow(const RewritePlan& plan, std::string* error) {
   auto lines = rawLines();
   if (!lines) {
+    files::SaveReport::Note(FileName, "it cannot be read");
     if (error) *error = "cannot read rig.ini";
     return false;
   }
