@@ -5,7 +5,7 @@
 
 #include "platform/audio/capture.h"
 #include "platform/audio/wave.h"
-#include "platform/clock/clock.h"
+#include "platform/clock/test_clock.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   capture.Prepare(b);
   capture.Start();
   for (double wait : {0.0, jump, jump * 1000}) {
-    clk::Wait(wait);
+    fuzz::Clock().advance(wait);
     capture.AddBuffer(b);
-    clk::Wait(0.2);
+    fuzz::Clock().advance(0.2);
     capture.Done(b);
   }
   capture.Close();
