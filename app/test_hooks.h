@@ -8,10 +8,13 @@
 //   click NAME   a left click (press and release) on the main window's control NAME
 //   menu NAME    chooses the main window's menu item NAME ("menu exit": Setup > Exit)
 //   close        closes the main window as its close box does
+//   answer       answers the message box on top as its close box does; taken at once, also
+//                while the start-up shows a message (the others wait for "ready")
 //
 // Unknown commands are reported on standard error and ignored.
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -28,4 +31,6 @@ class TestHooks {
   void readCommands();
   std::unique_ptr<QSocketNotifier> input_;
   std::string pending_;
+  bool started_ = false;
+  std::vector<std::string> waiting_;  // commands that came before "ready"
 };

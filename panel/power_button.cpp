@@ -65,6 +65,14 @@ void Panel::Command1_Click() {
 void Panel::PowerOn() {
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
+  // A rig whose definition could not be read is not switched on and is sent nothing. It is
+  // read again first: the operator may have mended the database meanwhile.
+  if (!f.RigDefProblem.empty()) f.SetRig();
+  if (!me) return;
+  if (!f.RigDefProblem.empty()) {
+    f.ShowRigPortNotice("Rig definition not read", f.RigDefProblem);
+    return;
+  }
   for (int n = 1; n <= 11; ++n) {
     if (n == 2 || n == 4) continue;  // CW speed and tone keep their values
     f.Sliders[static_cast<size_t>(n - 1)].Value = 0;

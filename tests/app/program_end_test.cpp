@@ -58,17 +58,24 @@ class ProgramEnd : public ::testing::Test {
     }
   }
 
-  // Starts the program, waits for its main window and switches the station on; true once
-  // the program holds the rig port open.
-  bool StartAndSwitchOn() {
+  // Starts the program in the test's folder, driven through its test hooks, with its own rig
+  // service; true once it runs.
+  bool Launch(const QProcessEnvironment& extra = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TORVIN_TEST_HOOKS", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));  // its own rig service
+    env.insert(extra);
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
     program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-    if (!program.waitForStarted(10000)) return false;
+    return program.waitForStarted(10000);
+  }
+
+  // Starts the program, waits for its main window and switches the station on; true once
+  // the program holds the rig port open.
+  bool StartAndSwitchOn() {
+    if (!Launch()) return false;
     // start-up under sanitizers on a busy machine is slow: generous bounds here
     if (!ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
       return false;
@@ -140,15 +147,9 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
 // that does not open) ends the program once its load is done: the box is answered, the
 // settings read at start are the ones written back, and nothing is used after it is freed.
 TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TORVIN_TEST_HOOKS", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-  program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  QProcessEnvironment noSound;
+  noSound.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
+  ASSERT_TRUE(Launch(noSound));
   std::string errors;
   ASSERT_TRUE(ServeUntil(
       [&] {
@@ -169,6 +170,50 @@ TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
   const std::string settings = files::ReadAll("rig.ini").value_or("");
   EXPECT_NE(settings.find("XRIG=TS-2000"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SPEED 3=9600"), std::string::npos) << settings;
+}
+
+// A rig database of random bytes: the start-up says so in one message naming the file (an
+// operator answers it), Power then leaves the rig port closed and the rig hears nothing,
+// the program ends as usual and the file is kept as it was.
+TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
+  std::string bytes(48 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  ASSERT_TRUE(files::WriteAtomic("rigsetup.mdb", bytes));
+  const std::string path = files::Resolve("rigsetup.mdb").string();
+  ASSERT_TRUE(Launch());
+  std::string errors;
+  auto said = [&] {
+    size_t n = 0;
+    for (size_t at = errors.find(path); at != std::string::npos; at = errors.find(path, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        errors += program.readAllStandardError().toStdString();
+        return said() > 0 || program.state() == QProcess::NotRunning;
+      },
+      60000))
+      << errors;
+  Send("answer");  // the message box of the start-up
+  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000));
+  ASSERT_EQ(program.readLine().trimmed(), "ready");
+  rig->clearRecord();
+  Send("click Command1");  // Power: refused, the rig port stays closed
+  // a station switched on opens its rig port within a second or two
+  const bool opened = ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 6000);
+  EXPECT_FALSE(opened) << "Power switched the station on";
+  Send("menu exit");
+  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+  errors += program.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended) << errors;
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
+  EXPECT_EQ(said(), 1u) << "one message: " << errors;
+  EXPECT_NE(errors.find("rename or remove it"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  EXPECT_EQ(rig->received(), "") << "the rig was sent something";
+  EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), bytes) << "the file is kept as it is";
 }
 
 // --version and the About box give the one version of the build.
