@@ -4,6 +4,7 @@
 #include "panel/power_button.h"
 
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/proc/proc.h"
 
@@ -92,8 +93,15 @@ void Panel::PowerOn() {
   f.Label14.Caption = "Auto";
   f.SendData("AGCAUTO");
   if (!me) return;
+  // a rig port that does not open leaves the station off (the message area says why);
+  // InitComm opens none without a rig, a shown window or a chosen port
+  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.Rport.Text() != "0";
   f.InitComm("");
   if (!me) return;
+  if (portWanted && !f.MSComm1.PortOpen()) {
+    PowerOff();
+    return;
+  }
   f.InitComm1("");
   if (!me) return;
   f.InitComm2("");

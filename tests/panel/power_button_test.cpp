@@ -81,6 +81,23 @@ TEST_F(PowerButton, OffSendsThePowerOffTextAndClosesThePorts) {
   EXPECT_TRUE(f().SliderEchoLock);
 }
 
+// A rig port whose device is not there: the notice says so and the station stays off; the
+// next press tries again.
+TEST_F(PowerButton, ARigPortThatDoesNotOpenLeavesPowerDark) {
+  WriteComportsIni(3, (folder.path() / "no-such-device").string());
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  StartWithPort3Selected();
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    f().Command1.InputClick();
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_EQ(f().MsgArea.Text(), "Rig port COM3 not found");
+    EXPECT_FALSE(f().Shape2.Visible());
+    EXPECT_FALSE(Lit(f().Command1));
+    EXPECT_EQ(f().ActiveScreenColor, 0) << "the off look";
+  }
+}
+
 TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   Put("rig.ini", Crlf({"SCREENCOLOR=8454143"}));
   ASSERT_TRUE(db::EnsureRigDatabase());
@@ -162,15 +179,17 @@ TEST_F(PowerButton, ARigDatabaseThatCannotBeMadeIsSaidWithItsFolder) {
 
 }  // namespace
 
-// The sequence on a definition without rig port, read from the serial monitor: no command
-// reaches a port, the panel still comes into its powered state.
+// The sequence read from the serial monitor, on a rig port that opens and a rig that does
+// not answer: the panel comes into its powered state.
 namespace {
 
 class PowerSequence : public PanelTest {
  protected:
+  PtyPair pty;
   void SetUp() override {
     PanelTest::SetUp();
-    WriteComportsIni(1, (folder.path() / "no-such-port").string());  // the rig port does not open
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());  // the rig port opens; nobody answers
     f->Show();
     f->SCREENCOLOR = 8454143;
   }
