@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "main/rig_form.h"
 #include "platform/db/db.h"
@@ -24,7 +25,8 @@ std::string DatabasePath() { return files::Resolve(db::kRigDatabase).string(); }
 
 std::string RigDatabaseMessage(std::string_view reason) {
   const std::string path = DatabasePath();
-  if (reason == "it is missing") {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     const std::string folder = files::Resolve(db::kRigDatabase).parent_path().string();
     if (::access(folder.c_str(), W_OK) != 0)
       return "The rig database " + path + " is missing, and it cannot be made: the folder " + folder +

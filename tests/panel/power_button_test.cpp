@@ -138,7 +138,7 @@ TEST_P(DamagedDatabase, IsSaidOnceAndPowerStaysDark) {
   ASSERT_EQ(dialogs.prompts().size(), 1u) << "said once";
   const std::string said = dialogs.prompts()[0];
   EXPECT_NE(said.find(file.string()), std::string::npos) << said;
-  EXPECT_NE(said.find("rename or remove it"), std::string::npos) << "how to get the shipped rigs back: " << said;
+  EXPECT_NE(said.find("shipped definitions"), std::string::npos) << "how to get the shipped rigs back: " << said;
   if (damage.rowOnly) EXPECT_NE(said.find("TS-2000"), std::string::npos) << said;
   EXPECT_EQ(f().MsgArea.Text(), "Rig definition not read");
   EXPECT_EQ(f().MsgArea.ToolTipText(), said);

@@ -1,6 +1,7 @@
 #pragma once
 // Ways a rig database file comes to be damaged: overwritten, cut short, its tables dropped by
-// another program, or without the row of the operator's rig. Each works on the file in place.
+// another program, removed, or without the row of the operator's rig. Each works on the file
+// in place.
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
@@ -58,6 +59,7 @@ inline std::vector<Damage> Damages(const std::string& rigName) {
       {"cut at 4 kB", [](const fs::path& file) { CutAt(file, 4 * 1024); }},
       {"cut at 20 kB", [](const fs::path& file) { CutAt(file, 20 * 1024); }},
       {"tables dropped", [](const fs::path& file) { Exec(file, {"DROP TABLE rigsetup", "DROP TABLE rigfn"}); }},
+      {"the file gone", [](const fs::path& file) { fs::remove(file); }},
       {"the rig's row missing",
        [rigName](const fs::path& file) { Exec(file, {"DELETE FROM rigsetup WHERE RigName = '" + rigName + "'"}); },
        true},

@@ -508,6 +508,7 @@ TEST(DbCheck, SaysWhyADatabaseCannotServe) {
   cases[1].why = "it is damaged (";
   cases[2].why = "it is damaged (";
   cases[3].why = "the table rigsetup is missing";
+  cases[4].why = "it is missing";
   cases.push_back({{"an empty file", [](const fs::path& f) { fs::resize_file(f, 0); }}, "the table rigsetup is missing"});
   cases.push_back({{"a column gone", [](const fs::path& f) { damaged::Exec(f, {"ALTER TABLE rigfn DROP COLUMN Freq"}); }},
                    "the column Freq of the table rigfn is missing"});
