@@ -18,6 +18,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "tests/app/start_program.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_folder.h"
@@ -66,14 +67,7 @@ class LoggerLink : public ::testing::Test {
   // Starts the program, lets its watch find the logging program (looked for 8 s after the
   // start) and then switches the station on.
   void StartThenPowerOn() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TORVIN_TEST_HOOKS", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TORVIN_AUDIO_OUT", "null");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-    program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
+    StartProgram(program, folder.path(), "null");
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60))
         << program.readAllStandardError().toStdString();

@@ -19,6 +19,7 @@
 #include "main/version.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "tests/app/start_program.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_folder.h"
@@ -140,14 +141,7 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
 // that does not open) ends the program once its load is done: the box is answered, the
 // settings read at start are the ones written back, and nothing is used after it is freed.
 TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TORVIN_TEST_HOOKS", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-  program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
+  StartProgram(program, folder.path(), "torvin-no-such-device");
   ASSERT_TRUE(program.waitForStarted(10000));
   std::string errors;
   ASSERT_TRUE(ServeUntil(
