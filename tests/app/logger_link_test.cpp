@@ -45,6 +45,9 @@ class LoggerLink : public ::testing::Test {
                           QString::fromStdString("pty,raw,echo=0,link=" + loggerEnd)});
     ASSERT_TRUE(socat.waitForStarted(5000));
     ASSERT_TRUE(ServeUntil([&] { return fs::exists(programEnd) && fs::exists(loggerEnd); }, 10));
+    // held open for the whole test: socat ends the pair once nobody holds the logger's end
+    loggerFd = OpenLoggerEnd();
+    ASSERT_GE(loggerFd, 0) << loggerEnd;
     WriteComportsIni(9, programEnd);
     ASSERT_TRUE(files::WriteAtomic("rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\n"
                                               "STOPBIT 3=1\r\nCWSKIMMER=9\r\n"));
@@ -57,6 +60,7 @@ class LoggerLink : public ::testing::Test {
     ASSERT_TRUE(loggerProcess.waitForStarted(5000));
   }
   void TearDown() override {
+    if (loggerFd >= 0) ::close(loggerFd);
     for (QProcess* p : {&program, &loggerProcess, &socat}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->kill();
@@ -78,7 +82,7 @@ class LoggerLink : public ::testing::Test {
     program.waitForBytesWritten(2000);
   }
 
-  // The peer's end of the link, raw, as a logging program opens it.
+  // The logger's end of the link, raw, as a logging program opens it.
   int OpenLoggerEnd() {
     const int fd = ::open(loggerEnd.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
@@ -115,12 +119,29 @@ class LoggerLink : public ::testing::Test {
     return last;
   }
 
+  // Reads and drops what comes in until the line has been quiet for a second (answers to
+  // requests asked again while the first answer was on its way).
+  void Drain(int fd) {
+    double last = clk::Monotonic();
+    ServeUntil(
+        [&] {
+          char buf[256];
+          while (::read(fd, buf, sizeof buf) > 0) last = clk::Monotonic();
+          return clk::Monotonic() - last >= 1.0;
+        },
+        10);
+  }
+
   // rigctl with the TS-2000 model on the logger's end of the link; its standard output.
+  // Each answer waits for the link's settle time (up to 0.1 s) and a loaded machine: hamlib's
+  // 0.2 s for an answer is raised to 1 s.
   std::string Rigctl(const QStringList& commands) {
     QProcess rigctl;
-    rigctl.start("rigctl", QStringList{"-m", "2014", "-r", QString::fromStdString(loggerEnd), "-s", "19200"} + commands);
+    rigctl.start("rigctl", QStringList{"-m", "2014", "-r", QString::fromStdString(loggerEnd), "-s", "19200", "-C",
+                                       "timeout=1000"} +
+                               commands);
     if (!rigctl.waitForStarted(5000)) return "(not started)";
-    ServeUntil([&] { return rigctl.state() == QProcess::NotRunning; }, 60);
+    ServeUntil([&] { return rigctl.state() == QProcess::NotRunning; }, 120);
     if (rigctl.state() != QProcess::NotRunning) {
       rigctl.kill();
       rigctl.waitForFinished(5000);
@@ -133,6 +154,7 @@ class LoggerLink : public ::testing::Test {
   std::shared_ptr<fakerig::RigState> rigState = std::make_shared<fakerig::RigState>();
   std::unique_ptr<fakerig::FakeRig> rig;
   std::string programEnd, loggerEnd;
+  int loggerFd = -1;
   QProcess socat, loggerProcess, program;
 };
 
@@ -140,11 +162,7 @@ class LoggerLink : public ::testing::Test {
 // displayed frequency.
 TEST_F(LoggerLink, PowerOnWithTheLoggerRunningAnswersTheLogger) {
   StartThenPowerOn();
-  const int fd = OpenLoggerEnd();
-  ASSERT_GE(fd, 0) << loggerEnd;
-  const std::string answer = AskFrequency(fd, "FA00014070000;", 20);
-  ::close(fd);
-  EXPECT_EQ(answer, "FA00014070000;");
+  EXPECT_EQ(AskFrequency(loggerFd, "FA00014070000;", 60), "FA00014070000;");
 }
 
 // hamlib's TS-2000 model reads and sets the frequency over the link; the setting reaches
@@ -152,12 +170,11 @@ TEST_F(LoggerLink, PowerOnWithTheLoggerRunningAnswersTheLogger) {
 TEST_F(LoggerLink, HamlibReadsAndSetsTheFrequency) {
   if (QStandardPaths::findExecutable("rigctl").isEmpty()) GTEST_SKIP() << "rigctl (libhamlib-utils) is not installed";
   StartThenPowerOn();
-  const int fd = OpenLoggerEnd();  // the link is up once it answers
-  ASSERT_GE(fd, 0) << loggerEnd;
-  ASSERT_EQ(AskFrequency(fd, "FA00014070000;", 20), "FA00014070000;");
-  ::close(fd);
+  ASSERT_EQ(AskFrequency(loggerFd, "FA00014070000;", 60), "FA00014070000;");  // the link is up
+  Drain(loggerFd);
 
-  EXPECT_NE(Rigctl({"f"}).find("14070000"), std::string::npos);
+  const std::string read = Rigctl({"f"});
+  EXPECT_NE(read.find("14070000"), std::string::npos) << read;
   rig->clearRecord();
   const std::string set = Rigctl({"F", "7025500", "f"});
   EXPECT_NE(set.find("7025500"), std::string::npos) << set;
