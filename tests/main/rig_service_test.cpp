@@ -642,7 +642,7 @@ TEST_F(RigServiceTest, FreqBoxIsPokedToTheDigitalProgramWhenOneListens) {
 }
 
 // With the digital poke on, each frequency change the operator makes goes to the digital
-// program first (display plus offset), then to the rig; with nobody listening only to the rig.
+// program first (display plus offset, in MHz), then to the rig; with nobody listening only to the rig.
 TEST_F(RigServiceTest, OperatorsTuningIsPokedWhileTheDigitalPokeIsOn) {
   RigForm& w = Start();
   DigitalProgram program;
@@ -657,14 +657,14 @@ TEST_F(RigServiceTest, OperatorsTuningIsPokedWhileTheDigitalPokeIsOn) {
   w.FreqDisp.InputText("14080.00", 8);
   ASSERT_EQ(program.pokes.size(), 1u);
   EXPECT_EQ(program.pokes[0].item, "radio");
-  EXPECT_EQ(program.pokes[0].data, "14081.5");
-  EXPECT_EQ(w.Freq.Text(), "14081.5");
+  EXPECT_EQ(program.pokes[0].data, " 14.0815");
+  EXPECT_EQ(w.Freq.Text(), " 14.0815");
   EXPECT_EQ(RigGot(), "FA00014080000;");
 
   program.dde.Uninitialize();  // the program ends
   rig->clearRecord();
   w.FreqDisp.InputText("14090.00", 8);
-  EXPECT_EQ(w.Freq.Text(), "14091.5");
+  EXPECT_EQ(w.Freq.Text(), " 14.0915");
   EXPECT_EQ(RigGot(), "FA00014090000;");
   EXPECT_TRUE(dialogs.shown.empty());
 }
