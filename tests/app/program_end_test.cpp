@@ -115,10 +115,11 @@ TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
         errors += program.readAllStandardError().toStdString();
         return said() > 0 || program.state() == QProcess::NotRunning;
       },
-      60000))
+      bounds::Ms(bounds::kStartUp)))
       << errors;
   Send("answer");  // the message box of the start-up
-  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000));
+  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
+                         bounds::Ms(bounds::kStartUp)));
   ASSERT_EQ(program.readLine().trimmed(), "ready");
   rig->clearRecord();
   Send("click Command1");  // Power: refused, the rig port stays closed
@@ -126,7 +127,7 @@ TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
   const bool opened = ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 6000);
   EXPECT_FALSE(opened) << "Power switched the station on";
   Send("menu exit");
-  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, bounds::Ms(bounds::kProcessEnd));
   errors += program.readAllStandardError().toStdString();
   ASSERT_TRUE(ended) << errors;
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;

@@ -562,7 +562,7 @@ TEST_F(WatchTest, LinksFollowThePrograms) {
       EXPECT_EQ(w.MSComm3.CommPortNumber(), 7);
       link->writeMaster("FA;");
       clock.wait(0.3);
-      EXPECT_EQ(link->readMaster(14, 0.5), "FA00014025000;");
+      EXPECT_EQ(link->readMaster(14), "FA00014025000;");
     }
   }
 }

@@ -163,7 +163,7 @@ class RigOnPtyWithTestClock : public RigOnPty {
   void Ask(FakeRig& r, const std::string& request) {
     size_t before = r.requests().size();
     ASSERT_TRUE(port.Output(request));
-    ASSERT_TRUE(WaitFor([&] { return r.requests().size() > before; }, 30.0));
+    ASSERT_TRUE(WaitFor([&] { return r.requests().size() > before; }, bounds::kEvent));
   }
   clk::TestClock clock;
 };

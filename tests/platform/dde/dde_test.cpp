@@ -267,9 +267,12 @@ TEST(DdeNames, StaleSocketIsTakenOver) {
   ASSERT_TRUE(fs::exists(path));
   ScriptedRig rig;
   ASSERT_TRUE(rig.dde.Initialize([&](const Transaction& t) { return rig.answer(t); }));
-  double t0 = clk::Monotonic();
-  EXPECT_EQ(rig.dde.Connect("HRD_RADIO_000", "HRD_CAT"), nullptr);  // nobody answers, at once
-  EXPECT_LT(clk::Monotonic() - t0, 0.5);
+  {
+    clk::TestClock clock;  // time moves only while the connect waits
+    const double t0 = clock.monotonic();
+    EXPECT_EQ(rig.dde.Connect("HRD_RADIO_000", "HRD_CAT"), nullptr);  // nobody answers, at once
+    EXPECT_LT(clock.monotonic() - t0, 0.5);
+  }
   ASSERT_TRUE(rig.dde.NameService("HRD_RADIO_000", dde::Dns::Register));
   Client c;
   ASSERT_TRUE(c.connect("HRD_RADIO_000", "HRD_CAT"));
@@ -433,10 +436,10 @@ TEST_F(DdeService, SocatWithPipedRequestsPrintsTheAnswers) {
   QProcess socat;
   // -t: socat waits that long for the answers after its input ended (0.5 s unless given)
   socat.start("socat", {"-t", "30", "-", QString::fromStdString("UNIX-CONNECT:" + dde::SocketPath("HRD_RADIO_000"))});
-  ASSERT_TRUE(socat.waitForStarted(10000)) << "socat (scripts/setup installs it)";
+  ASSERT_TRUE(socat.waitForStarted(bounds::Ms(bounds::kProcessStart))) << "socat (scripts/setup installs it)";
   socat.write("CONNECT HRD_CAT\nREQUEST HRD_HERTZ\n");
   socat.closeWriteChannel();
-  ASSERT_TRUE(WaitFor([&] { return socat.state() == QProcess::NotRunning; }, 60.0));
+  ASSERT_TRUE(WaitFor([&] { return socat.state() == QProcess::NotRunning; }, bounds::kProcessEnd));
   EXPECT_EQ(socat.exitCode(), 0) << socat.readAllStandardError().toStdString();
   EXPECT_EQ(socat.readAllStandardOutput().toStdString(), "ACK\nDATA HRD_HERTZ 14025000\n");
 }
