@@ -127,7 +127,7 @@ TEST_F(Kvo32NoParport, ToldOnceAndTheWindowWorks) {
   child.setProcessEnvironment(env);
   child.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
               {"--gtest_filter=Kvo32NoParport.DISABLED_Child", "--gtest_also_run_disabled_tests"});
-  ASSERT_TRUE(child.waitForFinished(60000));
+  ASSERT_TRUE(child.waitForFinished(bounds::Ms(bounds::kProcessEnd)));
   const std::string out = child.readAllStandardOutput().toStdString();
   EXPECT_NE(out.find("lights 10000000\n"), std::string::npos) << out;
   const size_t first = out.find("message ");

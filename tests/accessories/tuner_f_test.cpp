@@ -128,7 +128,7 @@ TEST_F(Tuner, DatabaseSurvivesAKillDuringUpdate) {
     child.setProcessEnvironment(env);
     child.start(QString::fromStdString(self),
                 {"--gtest_filter=Tuner.DISABLED_UpdatesUntilKilled", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForStarted(bounds::Ms(bounds::kProcessStart)));
     // killed somewhere among its updates
     QByteArray out;
     const int after = 30 + 40 * round;
@@ -138,7 +138,7 @@ TEST_F(Tuner, DatabaseSurvivesAKillDuringUpdate) {
     }
     ASSERT_EQ(child.state(), QProcess::Running) << out.toStdString();
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    child.waitForFinished();
+    child.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     // the file opens, and the row holds the twelve values of one whole update
     auto rows = Rows();
     ASSERT_EQ(rows.size(), 1u) << round;

@@ -19,6 +19,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "tests/app/start_program.h"
+#include "tests/support/bounds.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_folder.h"
@@ -43,8 +44,8 @@ class LoggerLink : public ::testing::Test {
     loggerEnd = (folder.path() / "logger-link").string();
     socat.start("socat", {QString::fromStdString("pty,raw,echo=0,link=" + programEnd),
                           QString::fromStdString("pty,raw,echo=0,link=" + loggerEnd)});
-    ASSERT_TRUE(socat.waitForStarted(5000));
-    ASSERT_TRUE(ServeUntil([&] { return fs::exists(programEnd) && fs::exists(loggerEnd); }, 10));
+    ASSERT_TRUE(socat.waitForStarted(bounds::Ms(bounds::kProcessStart)));
+    ASSERT_TRUE(ServeUntil([&] { return fs::exists(programEnd) && fs::exists(loggerEnd); }, bounds::kEvent));
     // held open for the whole test: socat ends the pair once nobody holds the logger's end
     loggerFd = OpenLoggerEnd();
     ASSERT_GE(loggerFd, 0) << loggerEnd;
@@ -57,14 +58,14 @@ class LoggerLink : public ::testing::Test {
     fs::copy_file("/bin/sleep", logger);
     fs::permissions(logger, fs::perms::owner_all);
     loggerProcess.start(QString::fromStdString(logger.string()), {"600"});
-    ASSERT_TRUE(loggerProcess.waitForStarted(5000));
+    ASSERT_TRUE(loggerProcess.waitForStarted(bounds::Ms(bounds::kProcessStart)));
   }
   void TearDown() override {
     if (loggerFd >= 0) ::close(loggerFd);
     for (QProcess* p : {&program, &loggerProcess, &socat}) {
       if (p->state() == QProcess::NotRunning) continue;
       p->kill();
-      p->waitForFinished(5000);
+      p->waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
   }
 
@@ -72,14 +73,15 @@ class LoggerLink : public ::testing::Test {
   // start) and then switches the station on.
   void StartThenPowerOn() {
     StartProgram(program, folder.path(), "null");
-    ASSERT_TRUE(program.waitForStarted(10000));
-    ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60))
+    ASSERT_TRUE(program.waitForStarted(bounds::Ms(bounds::kProcessStart)));
+    ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
+                           bounds::kStartUp))
         << program.readAllStandardError().toStdString();
     ASSERT_EQ(program.readLine().trimmed().toStdString(), "ready") << program.readAllStandardError().toStdString();
     ServeUntil([] { return false; }, 11);  // the watch has looked for the logger
     ASSERT_EQ(program.state(), QProcess::Running);
     program.write("click Command1\n");
-    program.waitForBytesWritten(2000);
+    program.waitForBytesWritten(bounds::Ms(bounds::kEvent));
   }
 
   // The logger's end of the link, raw, as a logging program opens it.
@@ -140,11 +142,11 @@ class LoggerLink : public ::testing::Test {
     rigctl.start("rigctl", QStringList{"-m", "2014", "-r", QString::fromStdString(loggerEnd), "-s", "19200", "-C",
                                        "timeout=1000"} +
                                commands);
-    if (!rigctl.waitForStarted(5000)) return "(not started)";
+    if (!rigctl.waitForStarted(bounds::Ms(bounds::kProcessStart))) return "(not started)";
     ServeUntil([&] { return rigctl.state() == QProcess::NotRunning; }, 120);
     if (rigctl.state() != QProcess::NotRunning) {
       rigctl.kill();
-      rigctl.waitForFinished(5000);
+      rigctl.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
     return rigctl.readAllStandardOutput().toStdString() + rigctl.readAllStandardError().toStdString();
   }
@@ -178,7 +180,7 @@ TEST_F(LoggerLink, HamlibReadsAndSetsTheFrequency) {
   rig->clearRecord();
   const std::string set = Rigctl({"F", "7025500", "f"});
   EXPECT_NE(set.find("7025500"), std::string::npos) << set;
-  ServeUntil([&] { return rigState->freqA == 7025500; }, 5);
+  ServeUntil([&] { return rigState->freqA == 7025500; }, bounds::kEvent);
   EXPECT_EQ(rigState->freqA, 7025500) << "the rig got: " << rig->received();
 }
 

@@ -1,7 +1,7 @@
 // The real program, started in a fresh folder with a rig on a pseudo-terminal and switched
 // on, ended each way an operator ends it: Setup > Exit, the main window's close box and a
-// termination signal. Each way must end the process with exit code 0 within 5 s, with the
-// state files written, the rig port released and no sanitizer report.
+// termination signal. Each way must end the process with exit code 0, with the state files
+// written, the rig port released and no sanitizer report.
 //
 // The program is driven through its test hooks (app/test_hooks.h): commands on its standard
 // input acted out on the real widgets.
@@ -22,8 +22,9 @@ using apptest::ServeUntil;
 
 class ProgramEnd : public apptest::ProgramTest {
  public:
-  // Waits up to 5 s for the end; the exit code, or -1 when the process is still there.
-  int EndsWithin5s() { return EndsWithin(5000); }
+  // Waits for the end (the sanitizers' leak check at exit may take seconds); the exit code,
+  // or -1 when the process is still there.
+  int Ends() { return EndsWithin(bounds::Ms(bounds::kProcessEnd)); }
 };
 
 TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed) {
@@ -47,10 +48,10 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
     rig->clearRecord();
     ASSERT_TRUE(StartAndSwitchOn()) << program.readAllStandardError().toStdString();
     // the station talks to the rig
-    ASSERT_TRUE(ServeUntil([&] { return !rig->requests().empty(); }, 10000));
+    ASSERT_TRUE(ServeUntil([&] { return !rig->requests().empty(); }, bounds::Ms(bounds::kEvent)));
 
     way.end(*this);
-    const int code = EndsWithin5s();
+    const int code = Ends();
     const std::string errors = program.readAllStandardError().toStdString();
     EXPECT_EQ(code, 0) << errors;
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
@@ -59,10 +60,10 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
     EXPECT_TRUE(files::Exists("RIGMEM.MEM"));
     EXPECT_NE(files::ReadAll("rig.ini").value_or(""), settingsBefore);  // rewritten by the program
     if (code == -1) {
-      ADD_FAILURE() << "still running 5 s after the end was asked for"
+      ADD_FAILURE() << "still running " << bounds::kProcessEnd << " s after the end was asked for"
                     << (Holds(program.processId(), pty.slavePath()) ? ", the rig port open" : "");
       program.kill();
-      program.waitForFinished(5000);
+      program.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
   }
 }
@@ -78,12 +79,12 @@ TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
         errors += program.readAllStandardError().toStdString();
         return errors.find("sound output") != std::string::npos || program.state() == QProcess::NotRunning;
       },
-      60000))
+      bounds::Ms(bounds::kStartUp)))
       << errors;
   ServeUntil([] { return false; }, 300);  // the message box is up
   ASSERT_EQ(program.state(), QProcess::Running) << errors;
   ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-  const int code = EndsWithin5s();
+  const int code = Ends();
   errors += program.readAllStandardError().toStdString();
   EXPECT_EQ(code, 0) << errors;
   EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
@@ -114,10 +115,11 @@ TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
         errors += program.readAllStandardError().toStdString();
         return said() > 0 || program.state() == QProcess::NotRunning;
       },
-      60000))
+      bounds::Ms(bounds::kStartUp)))
       << errors;
   Send("answer");  // the message box of the start-up
-  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000));
+  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
+                         bounds::Ms(bounds::kStartUp)));
   ASSERT_EQ(program.readLine().trimmed(), "ready");
   rig->clearRecord();
   Send("click Command1");  // Power: refused, the rig port stays closed
@@ -125,7 +127,7 @@ TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
   const bool opened = ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 6000);
   EXPECT_FALSE(opened) << "Power switched the station on";
   Send("menu exit");
-  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, bounds::Ms(bounds::kProcessEnd));
   errors += program.readAllStandardError().toStdString();
   ASSERT_TRUE(ended) << errors;
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
@@ -142,7 +144,7 @@ TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
 TEST(ProgramVersion, CommandLineAndAboutBoxAgree) {
   QProcess p;
   p.start(TORVIN_BINARY, {"--version"});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(bounds::Ms(bounds::kProcessEnd)));
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_EQ(p.readAllStandardOutput().toStdString(), std::string("torvin ") + mainwin::Version() + "\n");
   EXPECT_EQ(std::string(mainwin::AboutText()), std::string("Torvin Version ") + mainwin::Version());

@@ -15,6 +15,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "tests/support/bounds.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_folder.h"
@@ -51,7 +52,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     if (program.state() != QProcess::NotRunning) {
       program.kill();
-      program.waitForFinished(5000);
+      program.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
   }
 
@@ -66,14 +67,15 @@ class ProgramTest : public ::testing::Test {
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
     program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-    return program.waitForStarted(10000);
+    return program.waitForStarted(bounds::Ms(bounds::kProcessStart));
   }
 
   // Launches the program; true once it has written "ready" (its main window shown).
   // Start-up under sanitizers on a busy machine is slow: generous bounds here.
   bool Start() {
     if (!Launch()) return false;
-    if (!ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
+    if (!ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; },
+                    bounds::Ms(bounds::kStartUp)))
       return false;
     return program.readLine().trimmed() == "ready";
   }
@@ -83,12 +85,12 @@ class ProgramTest : public ::testing::Test {
   bool StartAndSwitchOn() {
     if (!Start()) return false;
     Send("click Command1");  // the power button
-    return ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 30000);
+    return ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, bounds::Ms(bounds::kEvent));
   }
 
   void Send(const std::string& command) {
     program.write((command + "\n").c_str());
-    program.waitForBytesWritten(2000);
+    program.waitForBytesWritten(bounds::Ms(bounds::kEvent));
   }
 
   // True when the program answers an echo within the time: it still serves its input.

@@ -5,7 +5,9 @@
 // then ends it with exit code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_fixture.h"
 
@@ -30,7 +32,7 @@ TEST_F(SliderClicksEndToEnd, EveryClickOnTheSliderRowsReturnsAndATerminationSign
               if (q == "RG;") return true;
             return false;
           },
-          30000));
+          bounds::Ms(bounds::kEvent)));
       ServeUntil([] { return false; }, 1000);
     } else {
       ASSERT_TRUE(Start()) << program.readAllStandardError().toStdString();
@@ -44,30 +46,32 @@ TEST_F(SliderClicksEndToEnd, EveryClickOnTheSliderRowsReturnsAndATerminationSign
           const std::string click = std::string("click ") + row + " " + button + " at " +
                                     std::to_string((i + 0.5) / kPoints) + " 0.5";
           Send(click);
-          answering = Answers("clicked " + std::to_string(++n), 30000);
+          answering = Answers("clicked " + std::to_string(++n), bounds::Ms(bounds::kEvent));
           EXPECT_TRUE(answering) << "no answer after \"" << click << "\"";
         }
       }
     }
     if (switchedOn && answering) {
       // every slider with a rig command was stepped (the CW speed goes to the keyer)
-      ServeUntil([] { return false; }, 1000);
-      for (const char* prefix : {"PT", "MG", "VG0", "SQ0", "KS0", "AG0", "RG", "PC", "SH", "BP0"}) {
-        bool heard = false;
+      const std::vector<std::string> prefixes = {"PT", "MG", "VG0", "SQ0", "KS0", "AG0", "RG", "PC", "SH", "BP0"};
+      auto heard = [&](const std::string& prefix) {
         for (const auto& q : rig->requests())
-          if (q.rfind(prefix, 0) == 0 && q.size() > std::string(prefix).size() + 1) heard = true;
-        EXPECT_TRUE(heard) << prefix << "...: the rig heard " << rig->received();
-      }
+          if (q.rfind(prefix, 0) == 0 && q.size() > prefix.size() + 1) return true;
+        return false;
+      };
+      ServeUntil([&] { return std::all_of(prefixes.begin(), prefixes.end(), heard); }, bounds::Ms(bounds::kEvent));
+      for (const std::string& prefix : prefixes)
+        EXPECT_TRUE(heard(prefix)) << prefix << "...: the rig heard " << rig->received();
     }
 
     Terminate();
-    const int code = EndsWithin(60000);
+    const int code = EndsWithin(bounds::Ms(bounds::kProcessEnd));
     const std::string errors = ExpectNoSanitizerReport();
     EXPECT_EQ(code, 0) << errors;
     if (code == -1) {
-      ADD_FAILURE() << "still running 60 s after SIGTERM";
+      ADD_FAILURE() << "still running " << bounds::kProcessEnd << " s after SIGTERM";
       program.kill();
-      program.waitForFinished(5000);
+      program.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
   }
 }

@@ -20,11 +20,12 @@
 #include "cluster/set_color.h"
 #include "cluster/set_speed.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/bounds.h"
 
 namespace clustertest {
 
 // Serves events (real time passes) until cond() holds or the time is up.
-inline bool Spin(const std::function<bool()>& cond, int ms = 3000) {
+inline bool Spin(const std::function<bool()>& cond, int ms = bounds::Ms(bounds::kEvent)) {
   QElapsedTimer t;
   t.start();
   while (!cond()) {

@@ -37,7 +37,7 @@ class EditFTest : public SendTest {
     if (QStandardPaths::findExecutable(tool).isEmpty()) return std::nullopt;
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(20000)) return std::string();
+    if (!p.waitForFinished(bounds::Ms(bounds::kProcessEnd))) return std::string();
     return p.readAllStandardOutput().toStdString();
   }
 };
@@ -60,7 +60,7 @@ TEST_F(EditFTest, SendAsYouType) {
   EXPECT_FALSE(keying::SendAbort);
   Down(e.Text1, 27);
   EXPECT_TRUE(keying::SendAbort);
-  EXPECT_EQ(Received(keyer, 1, 0.2), "\x0A");
+  EXPECT_EQ(Received(keyer, 1), "\x0A");
   w.MSComm2.PortOpen(false);
   for (auto& line : w.KeyerPorts) line = "LPT1";
 

@@ -236,7 +236,12 @@ TEST_F(EmulatedRig, BadInput) {
     Display("14025");
     f->LinkBuffer.clear();
     RigGot();
-    peer.writeMaster(c, 10.0);
+    // in pieces the program reads as they come: a pseudo-terminal holds only a few kB
+    for (std::string_view rest = c; !rest.empty(); Settle(0.01)) {
+      const std::string_view piece = rest.substr(0, 1024);
+      ASSERT_TRUE(peer.writeMaster(piece));
+      rest.remove_prefix(piece.size());
+    }
     for (int i = 0; i < 20 && f->MSComm3.InBufferCount() > 0; ++i) Settle(0.2);
     Settle(0.3);
     peer.readMaster(1 << 20, 0.01);

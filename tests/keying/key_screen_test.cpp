@@ -144,7 +144,7 @@ TEST_F(KeyScreenTest, EscapeClearsTheKeyerBuffer) {
     k.CWText.InputKeyDown(esc, 0);
     EXPECT_TRUE(keying::SendAbort);
     EXPECT_TRUE(keying::StopMacro);
-    EXPECT_EQ(Received(p, 1, 0.2), open ? std::string("\x0A") : std::string()) << open;
+    EXPECT_EQ(Received(p, 1, open ? bounds::kEvent : 0.2), open ? std::string("\x0A") : std::string()) << open;
     f().MSComm2.PortOpen(false);
   }
 }

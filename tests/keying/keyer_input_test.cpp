@@ -122,7 +122,7 @@ TEST_F(KeyerInput, KeyerClosedStillQueuesAndCopiesTheSpeed) {
 TEST_F(KeyerInput, KeyerAnswersReachTheLogger) {
   Link(true);
   Logger(std::string("\x00\x04Z", 3));  // the logger's echo test, passed to the keyer
-  EXPECT_EQ(logger.readMaster(1, 0.5), "Z");
+  EXPECT_EQ(logger.readMaster(1), "Z");
   f->CandyButton1(5).ColorButtonUp = f->UnlitColor;
   Logger(std::string("\x00\x04Y", 3));
   EXPECT_EQ(logger.readMaster(1, 0.2), "");

@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "tests/support/bounds.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/rig_rows.h"
@@ -86,8 +87,9 @@ class CoreTest : public ::testing::Test {
     p.Settings(settings);
     return p.PortOpen(true);
   }
-  // What the far side of a port received within the time (serving events meanwhile).
-  static std::string Received(PtyPair& pty, size_t want = 1, double seconds = 0.3) {
+  // What the far side of a port received within the time (serving events meanwhile); the
+  // read ends once `want` bytes came.
+  static std::string Received(PtyPair& pty, size_t want = 1, double seconds = bounds::kEvent) {
     clk::DoEvents(5);
     return pty.readMaster(want, seconds);
   }

@@ -341,7 +341,8 @@ TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
       ASSERT_TRUE(Open(w.MSComm2, 5, "1200,N,8,1"));
     }
     ui::Forms::Unload(w);
-    EXPECT_EQ(Received(keyer, 2, 0.2), c.want) << c.keyingLine << " " << c.device << " " << c.keyerOpen;
+    EXPECT_EQ(Received(keyer, 2, c.want.empty() ? 0.2 : bounds::kEvent), c.want)
+        << c.keyingLine << " " << c.device << " " << c.keyerOpen;
   }
 }
 

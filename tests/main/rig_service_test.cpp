@@ -168,7 +168,7 @@ class RigServiceTest : public CoreTest {
     return rig->received();
   }
   // Waits serving events, with real time passing (for child processes).
-  bool WaitReal(const std::function<bool()>& cond, double seconds = 20.0) {
+  bool WaitReal(const std::function<bool()>& cond, double seconds = bounds::kEvent) {
     QElapsedTimer t;
     t.start();
     clock.realMicrosPerYield = 500;
@@ -259,7 +259,7 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
   EXPECT_TRUE(w.DdeAdviseActive);
 
   w.FreqDisp.InputText("14030.05", 8);  // typed by the operator
-  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, 3));
+  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<string>{"HRD_HERTZ=14030050", "HRD_MODE=CW"}));
   EXPECT_EQ(RigGot(), "FA00014030050;");
@@ -274,7 +274,7 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
   EXPECT_TRUE(heard.empty());
 
   w.FreqDisp.InputText("7025.55", 7);
-  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, 3));
+  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
   EXPECT_FALSE(w.DdeBusy);
   EXPECT_FALSE(w.DdeSetting);
 }
@@ -386,11 +386,12 @@ TEST_F(RigServiceTest, ToolRequestsExecutesAdvisesAndPokes) {
   auto run = [&](const QStringList& args) {
     QProcess p;
     p.start(ToolPath(), args);
-    EXPECT_TRUE(p.waitForStarted(5000));
-    EXPECT_TRUE(WaitReal([&] { return p.state() == QProcess::NotRunning; })) << args.join(' ').toStdString();
+    EXPECT_TRUE(p.waitForStarted(bounds::Ms(bounds::kProcessStart)));
+    EXPECT_TRUE(WaitReal([&] { return p.state() == QProcess::NotRunning; }, bounds::kProcessEnd))
+        << args.join(' ').toStdString();
     if (p.state() != QProcess::NotRunning) {
       p.kill();
-      p.waitForFinished();
+      p.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     }
     return std::make_pair(p.exitCode(), p.readAllStandardOutput().toStdString());
   };
@@ -411,7 +412,7 @@ TEST_F(RigServiceTest, ToolRequestsExecutesAdvisesAndPokes) {
   rig->clearRecord();
   QProcess p;
   p.start(ToolPath(), {"advise", kService, kTopic, "HRD_HERTZ"});
-  ASSERT_TRUE(p.waitForStarted(5000));
+  ASSERT_TRUE(p.waitForStarted(bounds::Ms(bounds::kProcessStart)));
   ASSERT_TRUE(WaitReal([&] { return w.DdeAdviseActive; }));
   QByteArray out;
   int lines = 0;
@@ -426,7 +427,7 @@ TEST_F(RigServiceTest, ToolRequestsExecutesAdvisesAndPokes) {
   EXPECT_EQ(out, "07025600\n07025700\n");
   EXPECT_EQ(RigGot(), "FA00007025600;FA00007025700;");
   w.DDEUnload();
-  ASSERT_TRUE(WaitReal([&] { return p.state() == QProcess::NotRunning; }));
+  ASSERT_TRUE(WaitReal([&] { return p.state() == QProcess::NotRunning; }, bounds::kProcessEnd));
   EXPECT_EQ(p.exitCode(), 3);  // the service closed
 }
 
@@ -499,8 +500,8 @@ TEST_F(RigServiceTest, SecondProgramInstanceLeavesTheRunningService) {
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(),
               {"--gtest_filter=RigServiceChild.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
-  ASSERT_TRUE(child.waitForStarted(5000));
-  ASSERT_TRUE(WaitReal([&] { return child.state() == QProcess::NotRunning; }, 60));
+  ASSERT_TRUE(child.waitForStarted(bounds::Ms(bounds::kProcessStart)));
+  ASSERT_TRUE(WaitReal([&] { return child.state() == QProcess::NotRunning; }, bounds::kProcessEnd));
   const string out = child.readAllStandardOutput().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << out << child.readAllStandardError().toStdString();
   EXPECT_NE(out.find("second: ready=1 messages=0 radio=TEST-KW unloaded"), string::npos) << out;

@@ -245,7 +245,7 @@ class InitTextTest : public TimersTest {
   // A powered rig on port 3 with the given definition; what one tick sends.
   std::string SendOnce(RigForm& w, PtyPair& pty, size_t expected = 0) {
     w.Timer1.Fire();
-    return Received(pty, expected ? expected : 1, expected ? 0.5 : 0.05);
+    return Received(pty, expected ? expected : 1, expected ? bounds::kEvent : 0.05);
   }
   RigForm& Rig(PtyPair*& pty, const std::string& type, const std::string& us7, bool hex, bool rev) {
     pty = &Pty(3);
@@ -335,7 +335,7 @@ TEST_F(InitTextTest, EchoAndPauses) {
     const double start = clock.monotonic();
     w.Timer1.Fire();
     EXPECT_NEAR(clock.monotonic() - start, c.seconds, 0.015) << c.us7;
-    EXPECT_EQ(fakerig::ToHex(Received(*pty, c.wire.size(), 0.5)), fakerig::ToHex(c.wire)) << c.us7;
+    EXPECT_EQ(fakerig::ToHex(Received(*pty, c.wire.size())), fakerig::ToHex(c.wire)) << c.us7;
     EXPECT_EQ(monitor.PacketSend.Text(), c.echoed) << c.us7;
   }
 }
@@ -562,7 +562,7 @@ TEST_F(WatchTest, LinksFollowThePrograms) {
       EXPECT_EQ(w.MSComm3.CommPortNumber(), 7);
       link->writeMaster("FA;");
       clock.wait(0.3);
-      EXPECT_EQ(link->readMaster(14, 0.5), "FA00014025000;");
+      EXPECT_EQ(link->readMaster(14), "FA00014025000;");
     }
   }
 }
@@ -596,7 +596,7 @@ TEST_F(WatchTest, LoggerProcessOpensAndClosesTheLink) {
   std::filesystem::create_symlink("/bin/sleep", logger);
   QProcess child;
   child.start(QString::fromStdString(logger.string()), {"60"});
-  ASSERT_TRUE(child.waitForStarted(5000));
+  ASSERT_TRUE(child.waitForStarted(bounds::Ms(bounds::kProcessStart)));
 
   RigForm& w = Station(true);
   w.LoggerProgram = "StationLog.exe";
@@ -609,7 +609,7 @@ TEST_F(WatchTest, LoggerProcessOpensAndClosesTheLink) {
   EXPECT_TRUE(w.MSComm4.PortOpen());
 
   child.kill();
-  ASSERT_TRUE(child.waitForFinished(5000));
+  ASSERT_TRUE(child.waitForFinished(bounds::Ms(bounds::kProcessEnd)));
   Second(w, 15);
   EXPECT_TRUE(w.MSComm3.PortOpen());  // not looked for again yet
   Second(w);                          // 24 s: looked for, gone
@@ -618,12 +618,12 @@ TEST_F(WatchTest, LoggerProcessOpensAndClosesTheLink) {
   EXPECT_FALSE(w.MSComm4.PortOpen());
 
   child.start(QString::fromStdString(logger.string()), {"60"});
-  ASSERT_TRUE(child.waitForStarted(5000));
+  ASSERT_TRUE(child.waitForStarted(bounds::Ms(bounds::kProcessStart)));
   w.CWSKIMMER = 19;  // no link port: nobody is looked for
   Second(w, 32);
   EXPECT_FALSE(w.LoggerRunning);
   child.kill();
-  child.waitForFinished(5000);
+  child.waitForFinished(bounds::Ms(bounds::kProcessEnd));
 }
 
 // The keyer-input link opens only on a port 9 to 18.

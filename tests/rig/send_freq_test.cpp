@@ -190,7 +190,7 @@ TEST_F(SendFreq, PushesTheFrequencyToTheEmulatedRigLink) {
   EXPECT_EQ(link.readMaster(1, 0.1), "") << "open, but no link button lit";
   f->CandyButton1(9).ColorButtonUp = f->LitColor;
   SentFor("144300");
-  EXPECT_EQ(link.readMaster(14, 1.0), "FA00144300000;");
+  EXPECT_EQ(link.readMaster(14), "FA00144300000;");
 }
 
 TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {

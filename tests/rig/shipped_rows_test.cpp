@@ -203,9 +203,9 @@ class RigPort : public ShippedRows {
 
 TEST_F(RigPort, CommandsReachOnlyTheSelectedOpenPort) {
   ASSERT_TRUE(Load("TS-2000"));
-  EXPECT_EQ(pty.readMaster(4, 1.0), "RM3;") << "loading the model selects its ALC meter";
+  EXPECT_EQ(pty.readMaster(4), "RM3;") << "loading the model selects its ALC meter";
   EXPECT_EQ(Sent("XUSB"), "MD2;");
-  EXPECT_EQ(pty.readMaster(4, 1.0), "MD2;");
+  EXPECT_EQ(pty.readMaster(4), "MD2;");
 
   f->Rport.Text = "2";
   EXPECT_EQ(Sent("XUSB"), "MD2;") << "the monitor still shows the command";
@@ -218,9 +218,9 @@ TEST_F(RigPort, CommandsReachOnlyTheSelectedOpenPort) {
   EXPECT_EQ(pty.readMaster(1, 0.3), "") << "none of these reached the rig";
 
   ASSERT_TRUE(Load("IC-7300"));
-  EXPECT_EQ(HexOf(pty.readMaster(7, 1.0)), "FE FE 94 E0 15 13 FD");
+  EXPECT_EQ(HexOf(pty.readMaster(7)), "FE FE 94 E0 15 13 FD");
   Sent("XVFOA");
-  EXPECT_EQ(HexOf(pty.readMaster(7, 1.0)), "FE FE 94 E0 07 00 FD") << "zero bytes pass unchanged";
+  EXPECT_EQ(HexOf(pty.readMaster(7)), "FE FE 94 E0 07 00 FD") << "zero bytes pass unchanged";
 
   f->MSComm1.PortOpen(false);
   EXPECT_EQ(HexOf(Sent("XVFOA")), "FE FE 94 E0 07 00 FD");
@@ -243,7 +243,7 @@ TEST_F(RigPort, FtDxVfoSwapAsksForTheStatusAfterHalfASecond) {
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
   EXPECT_FALSE(f->Shape30.Visible());
   EXPECT_EQ(f->VFOB.ColorButtonUp(), f->UnlitColor);
-  EXPECT_EQ(pty.readMaster(6, 1.0), "SV;IF;");
+  EXPECT_EQ(pty.readMaster(6), "SV;IF;");
 }
 
 }  // namespace

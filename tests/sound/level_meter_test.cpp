@@ -8,6 +8,7 @@
 #include "accessories/set_scan_f.h"
 #include "sound/meter_input.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/bounds.h"
 #include "tests/sound/morse_signal.h"
 
 namespace {
@@ -59,12 +60,13 @@ TEST_F(LevelMeter, WaitIsBoundedAndAClosedMeterReadsZero) {
   EXPECT_EQ(sound::ReadMeterPeak(), 0);
   Input(Level(0.5, 1));
   ASSERT_TRUE(sound::OpenMeterInput());
-  // the clock does not move: the buffer never fills; two buffer lengths of waiting
+  // the clock does not move: the buffer never fills; two buffer lengths of waiting, then
+  // the read gives up (the upper bound only catches a wait that never ends)
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(sound::ReadMeterPeak(), 0);
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(waited, 0.19);
-  EXPECT_LT(waited, 2.0);
+  EXPECT_LT(waited, bounds::kEvent);
 }
 
 TEST_F(LevelMeter, KeepsToItsOwnBufferWhateverTheAnalyserSets) {

@@ -21,13 +21,14 @@
 #include "platform/clock/test_clock.h"
 #include "platform/modem/resample.h"
 #include "sound/modem_soundcard.h"
+#include "tests/support/bounds.h"
 #include "tests/support/fake_modem.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 // Serves events until cond() holds or `seconds` of real time passed.
-bool RunUntil(const std::function<bool()>& cond, double seconds = 30) {
+bool RunUntil(const std::function<bool()>& cond, double seconds = bounds::kEvent) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (!cond()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -82,7 +83,7 @@ class SoundcardModemTest : public ::testing::Test {
     b.RxCarrier(1, 1480);
     b.StartOption(true);
     b.DeviceString("0,");
-    RunUntil([&] { return got[0].size() >= expected && got[1].size() >= expected; }, 20);
+    RunUntil([&] { return got[0].size() >= expected && got[1].size() >= expected; });
     return got;
   }
 
@@ -148,7 +149,7 @@ TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
     const size_t first = got.find(text);
     return first != std::string::npos && got.find(text, first + text.size()) != std::string::npos;
   };
-  EXPECT_TRUE(RunUntil([&] { return twice() || !failure.empty(); }, 30)) << got;
+  EXPECT_TRUE(RunUntil([&] { return twice() || !failure.empty(); })) << got;
   EXPECT_EQ(failure, "");
 }
 
@@ -222,7 +223,7 @@ TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   m.SpeedChange.connect([&](int16_t, double v) { speed = v; });
   m.ChannelMode(0, "RTTY");
   EXPECT_EQ(m.ChannelSpeed(0), 45.45) << "a speed the mode takes";
-  RunUntil([&] { return speed != 0; }, 5);
+  RunUntil([&] { return speed != 0; });
   EXPECT_EQ(speed, 45.45);
   m.ChannelSpeed(0, 75.0);
   EXPECT_EQ(m.ChannelSpeed(0), 75.0);
@@ -234,11 +235,11 @@ TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   m.StartOption(true);
   m.DeviceString("7,9");
   auto told = [&](const std::string& why) { return std::find(failures.begin(), failures.end(), why) != failures.end(); };
-  EXPECT_TRUE(RunUntil([&] { return told("Sound RX device 7 does not exist"); }, 5));
+  EXPECT_TRUE(RunUntil([&] { return told("Sound RX device 7 does not exist"); }));
   EXPECT_TRUE(told("Sound TX device 9 does not exist"));
   m.Transmit(true);
   m.SendText("ab");
-  EXPECT_TRUE(RunUntil([&] { return m.TxPending() == 0; }, 10)) << "without a device it still sends, in real time";
+  EXPECT_TRUE(RunUntil([&] { return m.TxPending() == 0; })) << "without a device it still sends, in real time";
   m.Transmit(false);
   EXPECT_FALSE(m.Transmit());
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/bounds.h"
+
 class PtyPair {
  public:
   PtyPair();
@@ -23,9 +25,10 @@ class PtyPair {
   void closeMaster();
 
   // Test-side helpers that block (poll) for at most the given seconds.
-  bool writeMaster(std::string_view bytes, double seconds = 2.0);
-  // Reads until `want` bytes came or the time is up; returns what came.
-  std::string readMaster(size_t want, double seconds = 2.0);
+  bool writeMaster(std::string_view bytes, double seconds = bounds::kEvent);
+  // Reads until `want` bytes came or the time is up; returns what came. A read that expects
+  // nothing passes a short time of its own.
+  std::string readMaster(size_t want, double seconds = bounds::kEvent);
 
  private:
   int master_ = -1;

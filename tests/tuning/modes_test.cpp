@@ -67,13 +67,13 @@ TEST_F(Modes, NarrowToggleWritesStraightToAnFtdxRig) {
   EXPECT_EQ(f->Xnarrow.Value(), 0);
   EXPECT_FALSE(f->Nar1.Visible());
   clk::DoEvents(5);
-  EXPECT_EQ(pty.readMaster(10, 0.5), "NA01;NA00;");
+  EXPECT_EQ(pty.readMaster(10), "NA01;NA00;");
   EXPECT_EQ(Sent(), "") << "not through the command sender";
 
   f->Xnarrow.Value = 1;
   f->SetLower();  // a setter clears the narrow state without telling the rig
   clk::DoEvents(5);
-  EXPECT_EQ(pty.readMaster(2, 0.2), "L;") << "only the mode command";
+  EXPECT_EQ(pty.readMaster(2), "L;") << "only the mode command";
 
   f->RigName = "TS-2000";
   f->Command39.InputClick();

@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/clock/test_clock.h"
+#include "tests/support/bounds.h"
 #include "tests/support/temp_folder.h"
 
 namespace audio {
@@ -203,7 +204,7 @@ TEST_F(AudioOutputTest, AlsaDeviceIsFedByItsThread) {
   auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
   b->Play(true);
   auto seen = [&](auto cond) {
-    for (int i = 0; i < 2000; ++i) {  // at most about 2 s
+    for (int i = 0; i < bounds::Ms(bounds::kEvent); ++i) {  // 1 ms each
       {
         std::lock_guard<std::mutex> g(m);
         if (cond()) return true;

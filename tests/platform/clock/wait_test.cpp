@@ -7,6 +7,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
+#include "tests/support/bounds.h"
 
 namespace {
 
@@ -23,16 +24,17 @@ TEST(Waits, AnEventEndsTheWaitAtOnce) {
   bool arrived = false;
   int checks = 0;
   QTimer::singleShot(30, [&] { arrived = true; });
-  EXPECT_TRUE(clk::WaitUntil([&] { return ++checks, arrived; }, 5.0));
+  EXPECT_TRUE(clk::WaitUntil([&] { return ++checks, arrived; }, bounds::kEvent));
   EXPECT_TRUE(arrived);
   EXPECT_LE(checks, 30);
 }
 
 TEST(Waits, ConditionsNoEventAnnouncesAreSeenWithinASlice) {
-  // a condition that turns true by itself (a file going, the time passing)
+  // a condition that turns true by itself (a file going, the time passing): seen long
+  // before the bound, which is where a wait that only woke for events would see it
   const double until = clk::Monotonic() + 0.05;
-  EXPECT_TRUE(clk::WaitUntil([&] { return clk::Monotonic() >= until; }, 2.0));
-  EXPECT_LT(clk::Monotonic() - until, 1.0);
+  EXPECT_TRUE(clk::WaitUntil([&] { return clk::Monotonic() >= until; }, bounds::kEvent));
+  EXPECT_LT(clk::Monotonic() - until, bounds::kEvent / 2);
 }
 
 TEST(Waits, UnderATestClockTimeMovesOnlyWithTheWait) {

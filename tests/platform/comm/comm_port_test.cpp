@@ -12,6 +12,7 @@
 
 #include "platform/clock/clock.h"
 #include "platform/comm/comm_port.h"
+#include "tests/support/bounds.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,7 +27,9 @@ std::string AllByteValues() {
   return s;
 }
 
-bool WaitFor(const std::function<bool()>& cond, double seconds = 3.0) { return clk::WaitUntil(cond, seconds); }
+bool WaitFor(const std::function<bool()>& cond, double seconds = bounds::kEvent) {
+  return clk::WaitUntil(cond, seconds);
+}
 
 // Serves events for the given real time.
 void Idle(double seconds) { clk::Wait(seconds); }

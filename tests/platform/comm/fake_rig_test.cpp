@@ -1,5 +1,6 @@
 // The scripted rig the serial tests talk to: framing per family, rules, records, delayed
 // replies under the test clock, and the simple rig state the by-hand tool answers with.
+#include "tests/support/bounds.h"
 #include "tests/support/fake_rig.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ using fakerig::Reply;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& cond, double seconds = 3.0) { return clk::WaitUntil(cond, seconds); }
+bool WaitFor(const std::function<bool()>& cond, double seconds = bounds::kEvent) {
+  return clk::WaitUntil(cond, seconds);
+}
 
 class RigOnPty : public ::testing::Test {
  protected:
@@ -34,7 +37,7 @@ class RigOnPty : public ::testing::Test {
     return *rig;
   }
   // Everything the port receives until `n` bytes came (or the time is up).
-  std::string Receive(size_t n, double seconds = 3.0) {
+  std::string Receive(size_t n, double seconds = bounds::kEvent) {
     std::string got;
     WaitFor(
         [&] {
@@ -160,7 +163,7 @@ class RigOnPtyWithTestClock : public RigOnPty {
   void Ask(FakeRig& r, const std::string& request) {
     size_t before = r.requests().size();
     ASSERT_TRUE(port.Output(request));
-    ASSERT_TRUE(WaitFor([&] { return r.requests().size() > before; }, 30.0));
+    ASSERT_TRUE(WaitFor([&] { return r.requests().size() > before; }, bounds::kEvent));
   }
   clk::TestClock clock;
 };

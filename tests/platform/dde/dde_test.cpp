@@ -23,6 +23,7 @@
 #include "platform/clock/test_clock.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
+#include "tests/support/bounds.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,9 @@ using dde::Xtyp;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& cond, double seconds = 5.0) { return clk::WaitUntil(cond, seconds); }
+bool WaitFor(const std::function<bool()>& cond, double seconds = bounds::kEvent) {
+  return clk::WaitUntil(cond, seconds);
+}
 
 // A runtime folder of the test's own, so tests never meet the user's services or each other.
 class RuntimeFolder {
@@ -115,7 +118,7 @@ struct RawPeer {
   bool connected() { return WaitFor([this] { return sock.state() == QLocalSocket::ConnectedState; }); }
   void write(const QByteArray& bytes) { sock.write(bytes); }
   // The next answer line (without LF), or "" after the timeout.
-  std::string line(double seconds = 5.0) {
+  std::string line(double seconds = bounds::kEvent) {
     WaitFor([this] { return got.contains('\n'); }, seconds);
     int lf = got.indexOf('\n');
     if (lf < 0) return "";
@@ -191,7 +194,8 @@ TEST_F(DdeService, PostAdviseAsksOncePerItemAndPushesToEveryAdviser) {
   rig.dde.PostAdvise("OTHER_TOPIC");
   rig.items.erase("HRD_HERTZ");  // no data: nothing pushed
   rig.dde.PostAdvise();
-  clk::Wait(0.05);
+  ASSERT_TRUE(WaitFor([&] { return gotA.size() >= 4; }));
+  clk::Wait(0.05);  // and nothing more comes
   EXPECT_EQ(gotA.size(), 4u);
   EXPECT_EQ(gotB.size(), 1u);
 }
@@ -218,7 +222,7 @@ TEST_F(DdeService, CallbackThatYieldsKeepsOthersServed) {
   rig.during = [&](const Transaction& t) {
     if (t.type == Xtyp::Execute) {
       inExecute = true;  // yields until the other client's request has been served
-      WaitFor([&] { return rig.count(Xtyp::Request) > 0; }, 2.0);
+      WaitFor([&] { return rig.count(Xtyp::Request) > 0; });
       inExecute = false;
     }
     if (t.type == Xtyp::Request) otherDuringExecute = inExecute;
@@ -263,9 +267,12 @@ TEST(DdeNames, StaleSocketIsTakenOver) {
   ASSERT_TRUE(fs::exists(path));
   ScriptedRig rig;
   ASSERT_TRUE(rig.dde.Initialize([&](const Transaction& t) { return rig.answer(t); }));
-  double t0 = clk::Monotonic();
-  EXPECT_EQ(rig.dde.Connect("HRD_RADIO_000", "HRD_CAT"), nullptr);  // nobody answers, at once
-  EXPECT_LT(clk::Monotonic() - t0, 0.5);
+  {
+    clk::TestClock clock;  // time moves only while the connect waits
+    const double t0 = clock.monotonic();
+    EXPECT_EQ(rig.dde.Connect("HRD_RADIO_000", "HRD_CAT"), nullptr);  // nobody answers, at once
+    EXPECT_LT(clock.monotonic() - t0, 0.5);
+  }
   ASSERT_TRUE(rig.dde.NameService("HRD_RADIO_000", dde::Dns::Register));
   Client c;
   ASSERT_TRUE(c.connect("HRD_RADIO_000", "HRD_CAT"));
@@ -429,10 +436,10 @@ TEST_F(DdeService, SocatWithPipedRequestsPrintsTheAnswers) {
   QProcess socat;
   // -t: socat waits that long for the answers after its input ended (0.5 s unless given)
   socat.start("socat", {"-t", "30", "-", QString::fromStdString("UNIX-CONNECT:" + dde::SocketPath("HRD_RADIO_000"))});
-  ASSERT_TRUE(socat.waitForStarted(10000)) << "socat (scripts/setup installs it)";
+  ASSERT_TRUE(socat.waitForStarted(bounds::Ms(bounds::kProcessStart))) << "socat (scripts/setup installs it)";
   socat.write("CONNECT HRD_CAT\nREQUEST HRD_HERTZ\n");
   socat.closeWriteChannel();
-  ASSERT_TRUE(WaitFor([&] { return socat.state() == QProcess::NotRunning; }, 60.0));
+  ASSERT_TRUE(WaitFor([&] { return socat.state() == QProcess::NotRunning; }, bounds::kProcessEnd));
   EXPECT_EQ(socat.exitCode(), 0) << socat.readAllStandardError().toStdString();
   EXPECT_EQ(socat.readAllStandardOutput().toStdString(), "ACK\nDATA HRD_HERTZ 14025000\n");
 }
@@ -540,9 +547,12 @@ TEST(DdeClient, ServerThatDoesNotAnswerTimesOut) {
 
 TEST(DdeClient, LinkPokeReachesDigitalProgramOrDoesNothing) {
   RuntimeFolder runtime;
-  double t0 = clk::Monotonic();
-  EXPECT_FALSE(dde::LinkPoke("HamScope", "LogData", "radio", "14070.15"));
-  EXPECT_LT(clk::Monotonic() - t0, 0.1);
+  {
+    clk::TestClock clock;  // time moves only while the poke waits
+    const double t0 = clock.monotonic();
+    EXPECT_FALSE(dde::LinkPoke("HamScope", "LogData", "radio", "14070.15"));
+    EXPECT_LT(clock.monotonic() - t0, 0.1);
+  }
 
   ScriptedRig scope;
   scope.during = [](const Transaction&) {};
@@ -581,11 +591,11 @@ ToolRun RunTool(const QStringList& args) {
   QProcess p;
   p.start(ToolPath(), args);
   ToolRun r;
-  if (!p.waitForStarted(5000)) return r;
-  WaitFor([&] { return p.state() == QProcess::NotRunning; }, 20.0);
+  if (!p.waitForStarted(bounds::Ms(bounds::kProcessStart))) return r;
+  WaitFor([&] { return p.state() == QProcess::NotRunning; }, bounds::kProcessEnd);
   if (p.state() != QProcess::NotRunning) {
     p.kill();
-    p.waitForFinished();
+    p.waitForFinished(bounds::Ms(bounds::kProcessEnd));
     return r;
   }
   r.exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -638,8 +648,8 @@ TEST_F(DdeService, ToolPrintsAdvisePushesUntilTheServiceCloses) {
   ASSERT_TRUE(QFileInfo::exists(ToolPath())) << "build the torvin-dde target: " << ToolPath().toStdString();
   QProcess p;
   p.start(ToolPath(), {"advise", "HRD_RADIO_000", "HRD_CAT", "HRD_HERTZ"});
-  ASSERT_TRUE(p.waitForStarted(5000));
-  ASSERT_TRUE(WaitFor([&] { return rig.dde.AdviseLoops() == 1; }, 20.0));
+  ASSERT_TRUE(p.waitForStarted(bounds::Ms(bounds::kProcessStart)));
+  ASSERT_TRUE(WaitFor([&] { return rig.dde.AdviseLoops() == 1; }));
   QByteArray out;
   for (const char* f : {"07025500", "14070150"}) {
     rig.items["HRD_HERTZ"] = f;
@@ -647,11 +657,11 @@ TEST_F(DdeService, ToolPrintsAdvisePushesUntilTheServiceCloses) {
     ASSERT_TRUE(WaitFor([&] {
       out += p.readAllStandardOutput();
       return out.endsWith(QByteArray(f) + "\n");
-    }, 20.0));
+    }));
   }
   EXPECT_EQ(out, "07025500\n14070150\n");
   rig.dde.Uninitialize();
-  ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 20.0));
+  ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, bounds::kProcessEnd));
   EXPECT_EQ(p.exitCode(), 3);
   EXPECT_NE(p.readAllStandardError().indexOf("service closed"), -1);
 }

@@ -8,13 +8,18 @@
 
 namespace fs = std::filesystem;
 
+// Time moves by the yields of the wait alone: no real sleep stands in for any of it.
 TEST(TestClock, SixSecondWaitTakesNoRealTime) {
   clk::TestClock clock;
-  auto realStart = std::chrono::steady_clock::now();
   double start = clk::Monotonic();
   clk::Wait(6.0);
   EXPECT_NEAR(clk::Monotonic() - start, 6.0, 0.01);
-  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+  EXPECT_NEAR(clock.yields, 6000, 1);  // steps of 1 ms
+  const long long before = clock.yields;
+  clock.yieldStep = 0;  // yields that take no time: the wait jumps to its end
+  clk::Wait(6.0);
+  EXPECT_NEAR(clk::Monotonic() - start, 12.0, 0.01);
+  EXPECT_EQ(clock.yields - before, 1);
 }
 
 TEST(TestClock, ScheduledActionsRunWhenDue) {

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/net/tcp_client.h"
+#include "tests/support/bounds.h"
 
 namespace {
 
 // Serves events until cond() holds or the time is up.
-bool Spin(const std::function<bool()>& cond, int ms = 3000) {
+bool Spin(const std::function<bool()>& cond, int ms = bounds::Ms(bounds::kEvent)) {
   QElapsedTimer t;
   t.start();
   while (!cond()) {

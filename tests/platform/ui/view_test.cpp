@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include "platform/ui/qt/view.h"
+#include "tests/support/bounds.h"
 
 namespace {
 
@@ -254,7 +255,8 @@ TEST_F(View, TimersRunOnQtTimersOnceRealTimersAreOn) {
   ui::RunTimers(true);
   QElapsedTimer t;
   t.start();
-  while (ticks < 2 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (ticks < 2 && t.elapsed() < bounds::Ms(bounds::kEvent))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_GE(ticks, 2);
   f.Timer1.Enabled = false;
   int stopped = ticks;
