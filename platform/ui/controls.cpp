@@ -87,8 +87,26 @@ Label::Label(Control& parent, std::string name, int index)
       BackStyle(this, "BackStyle", 1),
       BorderStyle(this, "BorderStyle", 0),
       AutoSize(this, "AutoSize", false),
-      WordWrap(this, "WordWrap", false) {
+      WordWrap(this, "WordWrap", false),
+      Columns(this, "Columns") {
   Height.store(255);
+}
+
+std::vector<std::string> BlankFields(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t i = text.find_first_not_of(' '); i != std::string_view::npos; i = text.find_first_not_of(' ', i)) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    out.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+const std::vector<TextColumn>& Label::ColumnsInUse() const {
+  static const std::vector<TextColumn> none;
+  const auto& columns = Columns();
+  if (columns.empty() || BlankFields(ShownCaption(Caption())).size() != columns.size()) return none;
+  return columns;
 }
 
 void Label::PropertyChanged(std::string_view name) {
@@ -108,6 +126,7 @@ void Label::CopyFrom(const Control& src) {
   BorderStyle.store(s.BorderStyle());
   AutoSize.store(s.AutoSize());
   WordWrap.store(s.WordWrap());
+  Columns.store(s.Columns());
 }
 
 // ---------------------------------------------------------------- TextBox

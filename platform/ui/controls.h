@@ -22,6 +22,15 @@ constexpr vb::Colour vbWindowText = static_cast<vb::Colour>(static_cast<int32_t>
 // Alignment of texts: 0 left, 1 right, 2 centre.
 constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
 
+// A column of a label's width, in twips from the label's left edge.
+struct TextColumn {
+  double from = 0, to = 0;
+  bool operator==(const TextColumn&) const = default;
+};
+
+// The blank-separated fields of a text, in order.
+std::vector<std::string> BlankFields(std::string_view text);
+
 class Label : public Control {
  public:
   Label(Control& parent, std::string name, int index = -1);
@@ -31,6 +40,12 @@ class Label : public Control {
   Property<int> BackStyle;        // 0 transparent, 1 opaque
   Property<int> BorderStyle;      // 0 none, 1 fixed single
   Property<bool> AutoSize, WordWrap;
+  // With as many columns as the shown caption has blank-separated fields, each field is
+  // drawn centred in its own column (a row of names under a row of sliders); otherwise, and
+  // while empty, the caption is drawn as one text.
+  Property<std::vector<TextColumn>> Columns;
+  // The columns in use for the caption shown now (empty: drawn as one text).
+  const std::vector<TextColumn>& ColumnsInUse() const;
   vb::Event<> Change;
 
  protected:

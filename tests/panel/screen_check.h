@@ -83,6 +83,15 @@ inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::strin
     const QString text = l->text();
     // a label too narrow for a letter is a mark (the band chart's ticks), not a caption
     if (text.trimmed().isEmpty() || dynamic_cast<const ui::Label*>(&c) == nullptr || l->width() < 3) return;
+    // fields drawn in columns: each fits its own
+    const auto& columns = static_cast<const ui::Label&>(c).ColumnsInUse();
+    const auto fields = ui::BlankFields(ui::ShownCaption(static_cast<const ui::Label&>(c).Caption()));
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const QString field = ui::qt::ToQString(fields[k]);
+      const double have = (columns[k].to - columns[k].from) / ui::TwipsPerPixel;
+      if (fm.horizontalAdvance(field) > have) out.push_back(Report(c, field, fm.horizontalAdvance(field), have, "wide"));
+    }
+    if (!columns.empty()) return;
     const QRect r = l->contentsRect();
     const bool wraps = l->wordWrap() && text.contains(' ') && r.height() >= 2 * fm.height();
     if (wraps) {

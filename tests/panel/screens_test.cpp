@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "cluster/comm_form.h"
@@ -196,33 +197,51 @@ void ClickAt(ui::Control& c, QPoint at, Qt::MouseButton button = Qt::LeftButton)
   QApplication::sendEvent(w, &release);
 }
 
-// The middle of each blank-separated field of a label's text as the widget draws it
-// (measured with the widget's own font, left-aligned from its text area).
-std::vector<QPoint> FieldMiddles(QLabel* l) {
-  const QFontMetricsF fm(l->font());
-  const QString t = l->text();
-  const QRect r = l->contentsRect();
-  std::vector<QPoint> out;
-  qsizetype i = 0;
-  while (i < t.size()) {
-    if (t[i] == ' ') {
-      ++i;
-      continue;
+// The x ranges, in a picture of the window, of the ink of a row label's `fields` fields:
+// the label's columns that hold a pixel unlike its background (its commonest colour), split
+// at the widest gaps. Empty when there are fewer runs of ink than fields.
+std::vector<std::pair<int, int>> FieldInk(const QImage& img, QWidget* label, size_t fields) {
+  const QRect r(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+  std::map<QRgb, int> count;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++count[img.pixel(x, y)];
+  const QColor back(std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+  std::vector<std::pair<int, int>> runs;
+  for (int x = r.left(); x <= r.right(); ++x) {
+    bool ink = false;
+    for (int y = r.top(); y <= r.bottom() && !ink; ++y) {
+      const QColor c = img.pixelColor(x, y);
+      ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
     }
-    qsizetype end = t.indexOf(' ', i);
-    if (end < 0) end = t.size();
-    const double from = fm.horizontalAdvance(t.left(i)), to = fm.horizontalAdvance(t.left(end));
-    out.emplace_back(r.left() + static_cast<int>((from + to) / 2), r.top() + r.height() / 2);
-    i = end;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+    else runs.emplace_back(x, x);
   }
+  if (runs.size() < fields) return {};
+  // the fields - 1 widest gaps part the fields
+  std::vector<size_t> gaps(runs.size() - 1);
+  for (size_t i = 0; i < gaps.size(); ++i) gaps[i] = i;
+  std::stable_sort(gaps.begin(), gaps.end(), [&](size_t a, size_t b) {
+    return runs[a + 1].first - runs[a].second > runs[b + 1].first - runs[b].second;
+  });
+  gaps.resize(fields - 1);
+  std::sort(gaps.begin(), gaps.end());
+  std::vector<std::pair<int, int>> out;
+  size_t start = 0;
+  for (size_t g : gaps) {
+    out.emplace_back(runs[start].first, runs[g].second);
+    start = g + 1;
+  }
+  out.emplace_back(runs[start].first, runs.back().second);
   return out;
 }
 
 }  // namespace
 
-// Each name of the short-name row and each value of the status line, clicked where it is
-// drawn, steps the slider it names: by 10 and by 1.
-TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
+// Each name of the short-name row and each value of the status line stands under the slider
+// it names (the middle of its ink within the slider's width, in a picture of the window), and
+// a click where it is drawn steps that slider: by 10 and by 1.
+TEST_F(Screens, NamesAndValuesStandUnderTheirSliders) {
   StartStation();
   // every slider in the middle of its range, the bars shown so that the status line shows
   for (int r = 0; r <= 10; ++r) {
@@ -235,19 +254,30 @@ TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
   f().Sliders[1].BottomValue = 5;
   f().Sliders[1].Value = 20;
   for (int n = 1; n <= 11; ++n) mainwin::Main().UpdateSliderTexts(n);
-  // records named by the columns, left to right
+  const auto png = screens::Shoot(f(), "rigform-value-lines");
+  ASSERT_FALSE(png.empty());
+  std::cout << "[ picture  ] " << png.string() << "\n";
+  const QImage img(QString::fromStdString(png.string()));
+  // records named by the columns, left to right (slider n is record n - 1)
   const int records[11] = {1, 3, 10, 2, 0, 4, 5, 6, 7, 8, 9};
   for (ui::Label* row : {&f().Label2, &f().Label8}) {
-    auto* label = qobject_cast<QLabel*>(ui::qt::WidgetOf(*row));
+    QWidget* label = ui::qt::WidgetOf(*row);
     ASSERT_TRUE(label);
-    const std::vector<QPoint> middles = FieldMiddles(label);
-    ASSERT_EQ(middles.size(), 11u) << label->text().toStdString();
+    const auto ink = FieldInk(img, label, 11);
+    ASSERT_EQ(ink.size(), 11u) << row->Name() << " \"" << row->Caption() << "\"";
+    const int labelLeft = label->mapTo(label->window(), QPoint(0, 0)).x();
     const float step = row == &f().Label2 ? 10 : 1;
     for (int k = 0; k < 11; ++k) {
-      SCOPED_TRACE(testing::Message() << row->Name() << " column " << k + 1 << " \"" << label->text().toStdString() << "\"");
+      SCOPED_TRACE(testing::Message() << row->Name() << " column " << k + 1 << " \"" << row->Caption() << "\"");
+      QWidget* slider = ui::qt::WidgetOf(f().Picture6(records[k] + 1));
+      ASSERT_TRUE(slider && slider->isVisible());
+      const int sliderLeft = slider->mapTo(slider->window(), QPoint(0, 0)).x();
+      const double middle = (ink[static_cast<size_t>(k)].first + ink[static_cast<size_t>(k)].second) / 2.0;
+      EXPECT_GE(middle, sliderLeft) << "under slider " << records[k] + 1;
+      EXPECT_LT(middle, sliderLeft + slider->width()) << "under slider " << records[k] + 1;
       float before[11];
       for (int r = 0; r <= 10; ++r) before[r] = f().Sliders[static_cast<size_t>(r)].Value;
-      ClickAt(*row, middles[static_cast<size_t>(k)]);
+      ClickAt(*row, QPoint(static_cast<int>(middle) - labelLeft, label->height() / 2));
       for (int r = 0; r <= 10; ++r) {
         const float now = f().Sliders[static_cast<size_t>(r)].Value;
         if (r == records[k]) {
@@ -258,7 +288,7 @@ TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
       }
     }
   }
-  ShootAndFit(f(), "rigform-value-lines");
+  for (const std::string& s : screens::CaptionsThatDoNotFit(f())) ADD_FAILURE() << s;
 }
 
 

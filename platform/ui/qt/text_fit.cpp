@@ -63,6 +63,18 @@ void Binding::fitText() {
     if (!label || label->AutoSize() || l->width() < 3) return;
     const std::string shown = ui::ShownCaption(label->Caption());
     const QRect r = l->contentsRect();
+    if (const auto& columns = label->ColumnsInUse(); !columns.empty()) {
+      // fields in columns: one font for the row, the largest in which every field fits its column
+      ui::Font f = base;
+      const std::vector<std::string> fields = ui::BlankFields(shown);
+      for (size_t k = 0; k < fields.size(); ++k) {
+        const double size = ui::FitText(base, fields[k], columns[k].to - columns[k].from, r.height() * kTwips).font.Size;
+        f.Size = std::min(f.Size, size);
+      }
+      l->setText(ToQString(shown));
+      l->setFont(ToQFont(f));
+      return;
+    }
     const double lineHeight = QFontMetricsF(ToQFont(base)).height();
     if (l->wordWrap() && r.height() >= 2 * lineHeight && shown.find(' ') != std::string::npos) {
       l->setText(ToQString(shown));
