@@ -327,15 +327,23 @@ std::string ShownCaption(std::string_view caption);
 
 // A caption fitted to the box it is drawn in: when the text is wider than the box, the
 // blanks around it are dropped first, then the font is made smaller in steps of a quarter
-// point, down to MinFittedSize. Width and height in twips; a height of 0 is not checked
-// (a line may stand out of the box by a pixel above and below).
-constexpr double MinFittedSize = 5.5;
+// point, down to MinFittedSize (the smallest size that reads at a glance); still too wide,
+// the text is shortened one letter at a time (Abbreviated) until it fits. Width and height
+// in twips; a height of 0 is not checked (a line may stand out of the box by a pixel above
+// and below).
+constexpr double MinFittedSize = 7.0;
 struct FittedText {
   std::string text;
   Font font;
   double width = 0, height = 0;  // of the text in that font
-  bool fits = true;              // false: too long even at the smallest size
+  bool fits = true;              // false: too long even shortened as far as it goes
 };
+// The text one letter shorter, as an operator shortens a caption: first the last small
+// vowel that does not begin a word ("KeySpd" -> "KySpd", "Band+" -> "Bnd+"), then, when no
+// such vowel is left, the last letter of the longest word that has more than one
+// ("Bnd+" -> "Bn+"). Words are runs of letters; digits, signs and blanks stay. Nothing
+// when every word is down to one letter.
+std::optional<std::string> Abbreviated(std::string_view text);
 FittedText FitText(const Font& font, std::string_view text, double width, double height = 0);
 
 // A retained drawing surface. Drawing goes into a display list in twips of the inner

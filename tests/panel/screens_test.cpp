@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "cluster/comm_form.h"
 #include "accessories/ant_cont_f.h"
@@ -26,12 +27,16 @@
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 #include "setups/directory.h"
+#include "sound/kvovarif.h"
+#include "sound/meter_input.h"
 #include "sound/sound_devices.h"
+#include "sound/spec_display.h"
 #include "panel/gauge.h"
 #include "platform/ui/qt/view.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
 #include "tests/panel/screen_check.h"
+#include "tests/sound/morse_signal.h"
 #include "tuning/ldisplay.h"
 #include "panel/sel_but_f.h"
 #include "widgets/sld60mdl.h"
@@ -40,14 +45,18 @@ namespace {
 
 class Screens : public coretest::CoreTest {
  protected:
+  // real widgets, boxes answered by script (a box of the desktop would wait for a person)
   void SetUp() override {
     CoreTest::SetUp();
     ui::qt::InstallView();
+    boxes.emplace();
   }
   void TearDown() override {
     CoreTest::TearDown();
+    boxes.reset();
     ui::qt::RemoveView();
   }
+  std::optional<ui::ScriptedDialogs> boxes;
 
   // The main window of a station with a shipped rig model on port 3, started.
   void StartStation(const std::string& model = "TS-2000") {
@@ -142,6 +151,39 @@ class Screens : public coretest::CoreTest {
     for (const std::string& s : screens::CaptionsThatDoNotFit(w)) ADD_FAILURE() << name << ": " << s;
   }
 };
+
+// The check itself: a caption drawn under the readable size, one wider than its control and
+// a notice cut off by its line are each reported; a window that reads well passes.
+class Tiny : public ui::Form {
+ public:
+  Tiny() : ui::Form("Tiny") {
+    Move(0, 0, 4000, 2000);
+    Key.Move(120, 120, 900, 255);
+    Key.Caption = "Key";
+    Note.Move(120, 480, 1500, 255);
+    Note.Caption = "Note";
+    Notice.Move(120, 840, 1500, 285);
+    Notice.Locked = true;
+    Notice.Text = "Short";
+  }
+  widgets::CandyButton Key{*this, "Key"};
+  ui::Label Note{*this, "Note"};
+  ui::TextBox Notice{*this, "Notice"};
+};
+
+TEST_F(Screens, TheCheckFindsWhatCannotBeRead) {
+  auto& w = ui::Forms::get<Tiny>();
+  w.Show();
+  EXPECT_TRUE(screens::CaptionsThatDoNotFit(w).empty());
+  w.Key.Font.modify([](ui::Font& f) { f.Size = 6; });
+  w.Note.Font.modify([](ui::Font& f) { f.Size = 6.5; });
+  w.Notice.Text = "A notice far longer than its line can show";
+  const auto found = screens::CaptionsThatDoNotFit(w);
+  ASSERT_EQ(found.size(), 3u) << testing::PrintToString(found);
+  EXPECT_NE(found[0].find("Key: \"Key\" drawn at 6 pt, under the readable 7 pt"), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("Note: \"Note\" drawn at 6.5 pt"), std::string::npos) << found[1];
+  EXPECT_NE(found[2].find("Notice: \"A notice far longer"), std::string::npos) << found[2];
+}
 
 TEST_F(Screens, MainWindow) {
   StartStation();
@@ -315,25 +357,65 @@ TEST_F(Screens, PolledCivRigAtS9MovesTheNeedleToS9) {
   ExpectNeedleAtS9("rigform-s9-civ");
 }
 
-// Every window of the program, shown as the menus show it: every caption fits.
-TEST_F(Screens, EveryWindow) {
+// Every window of the program, shown as the menus show it, for a station with a shipped rig
+// model and for a new one: every caption can be read whole. Pictures "<station>-<window>".
+class EveryWindow : public Screens {
+ protected:
+  // the analyser listens to a second of quiet from a file
+  void SetUp() override {
+    Screens::SetUp();
+    ASSERT_TRUE(morsesig::WriteWave(files::Resolve("quiet.wav").string(), morsesig::Silence(1.0, 48000), 48000));
+    ::setenv("TORVIN_AUDIO_IN", "file:quiet.wav", 1);
+    sound::SetCaptureDeviceNames({});
+    sound::CaptureDevice = 0;
+  }
+  void TearDown() override {
+    Screens::TearDown();
+    sound::CloseSpecInput();
+    ::unsetenv("TORVIN_AUDIO_IN");
+  }
+  void CheckAll(const std::string& station) {
+    auto check = [&](ui::Form& w, const char* name) {
+      w.Show();
+      ShootAndFit(w, station + "-" + name);
+      for (const std::string& p : boxes->prompts()) ADD_FAILURE() << name << " said: " << p;
+      boxes->shown.clear();
+    };
+    check(f(), "rigform");
+    check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
+    check(ui::Forms::get<keying::EditF>(), "editf");
+    check(ui::Forms::get<setups::Directory>(), "directory");
+    check(ui::Forms::get<accessories::AntContF>(), "antcontf");
+    check(ui::Forms::get<accessories::DirectPF>(), "directpf");
+    check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
+    check(ui::Forms::get<accessories::TunerF>(), "tunerf");
+    check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
+    check(ui::Forms::get<rigdb::FNForm>(), "fnform");
+    check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
+    check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
+    check(ui::Forms::get<sound::SpecDisplay>(), "specdisplay");
+    check(ui::Forms::get<sound::CWHelpF>(), "cwhelpf");
+    check(ui::Forms::get<sound::SpecHelp>(), "spechelp");
+    check(ui::Forms::get<sound::KVOVARIF>(), "kvovarif");
+    check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
+    check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
+    check(ui::Forms::get<ports::RigSpeedF>(), "rigspeedf");
+    check(ui::Forms::get<panel::SelButF>(), "selbutf");
+    check(ui::Forms::get<cluster::CommForm>(), "commform");
+    check(ui::Forms::get<cluster::SETCOLOR>(), "setcolor");
+    check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
+    f().Command44.InputClick();  // the large display
+    if (auto* large = ui::Forms::find<tuning::LDisplay>()) check(*large, "ldisplay");
+    else ADD_FAILURE() << "no large display";
+  }
+};
+
+TEST_F(EveryWindow, OfATs2000Station) {
   StartStation();
-  auto check = [this](ui::Form& w, const char* name) {
-    w.Show();
-    ShootAndFit(w, name);
-  };
-  check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
-  check(ui::Forms::get<keying::EditF>(), "editf");
-  check(ui::Forms::get<setups::Directory>(), "directory");
-  check(ui::Forms::get<accessories::AntContF>(), "antcontf");
-  check(ui::Forms::get<accessories::DirectPF>(), "directpf");
-  check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
-  check(ui::Forms::get<accessories::TunerF>(), "tunerf");
-  check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
-  check(ui::Forms::get<rigdb::FNForm>(), "fnform");
-  check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
-  check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
-  check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
-  check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
-  check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
+  CheckAll("ts2000");
+}
+
+TEST_F(EveryWindow, OfANewStation) {
+  f().Show();
+  CheckAll("new");
 }
