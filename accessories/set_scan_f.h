@@ -22,10 +22,23 @@ struct ScanSettingsRec {
   int16_t ScanTicks = 0;    // ticks since the last step
   bool VuStop = false;      // stop on the audio level
   bool Scanning = false;    // a scan was started (shared with the function-record scan)
+  int Held = 0;             // scan steps under way (a message one raised may be open)
 };
 
 // One for the program's lifetime.
 ScanSettingsRec& ScanSettings();
+
+// Held for the whole of a scan step, the message boxes it raises included: while one is
+// held neither scan steps, so no frequency goes out behind a box the operator has to answer
+// first (the box takes the clicks, the Stop button's too).
+class ScanStepHold {
+ public:
+  ScanStepHold() { ++ScanSettings().Held; }
+  ~ScanStepHold() { --ScanSettings().Held; }
+  ScanStepHold(const ScanStepHold&) = delete;
+  ScanStepHold& operator=(const ScanStepHold&) = delete;
+  static bool Held() { return ScanSettings().Held > 0; }
+};
 
 // The band code of the scan presets (160, 80, 40, 20, 17, 15, 12, 10, 6, and from the load
 // also 220, 440, 35, 23, 2): the last band recognised; read only by the preset button.

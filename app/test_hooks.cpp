@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "main/rig_form.h"
@@ -17,23 +19,60 @@
 
 namespace {
 
-void Click(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+// A press and release of the button at (fx, fy), fractions of the widget's width and height.
+void Click(QWidget* w, Qt::MouseButton button, double fx, double fy) {
+  const QPointF at(w->width() * fx, w->height() * fy);
   const QPointF global = w->mapToGlobal(at);
-  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
   QApplication::sendEvent(w, &release);
 }
 
+// "NAME [left|right] [at FX FY]": the control, the button and the point of a click.
+struct ClickArgs {
+  std::string name;
+  Qt::MouseButton button = Qt::LeftButton;
+  double fx = 0.5, fy = 0.5;
+  bool ok = true;
+};
+
+ClickArgs ParseClick(const std::string& args) {
+  ClickArgs c;
+  std::istringstream in(args);
+  std::string word;
+  in >> c.name;
+  while (in >> word) {
+    if (word == "left") {
+      c.button = Qt::LeftButton;
+    } else if (word == "right") {
+      c.button = Qt::RightButton;
+    } else if (word == "at") {
+      if (!(in >> c.fx >> c.fy) || c.fx < 0 || c.fx > 1 || c.fy < 0 || c.fy > 1) c.ok = false;
+    } else {
+      c.ok = false;
+    }
+  }
+  return c;
+}
+
 void Run(const std::string& line) {
+  if (line == "answer") {
+    QWidget* box = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+    else if (box) box->close();
+    return;
+  }
   auto* main = ui::Forms::find<mainwin::RigForm>();
   QWidget* window = main ? ui::qt::WindowOf(*main) : nullptr;
   if (!window) {
     std::fprintf(stderr, "torvin: test hook \"%s\": no main window\n", line.c_str());
     return;
   }
-  if (line.rfind("menu ", 0) == 0) {
+  if (line.rfind("echo ", 0) == 0) {
+    std::printf("%s\n", line.substr(5).c_str());
+    std::fflush(stdout);
+  } else if (line.rfind("menu ", 0) == 0) {
     auto* item = dynamic_cast<ui::Menu*>(main->FindControl(line.substr(5)));
     QAction* action = item ? ui::qt::ActionOf(*item) : nullptr;
     if (action)
@@ -43,12 +82,13 @@ void Run(const std::string& line) {
   } else if (line == "close") {
     window->close();
   } else if (line.rfind("click ", 0) == 0) {
-    ui::Control* c = main->FindControl(line.substr(6));
+    const ClickArgs args = ParseClick(line.substr(6));
+    ui::Control* c = args.ok ? main->FindControl(args.name) : nullptr;
     QWidget* w = c ? ui::qt::WidgetOf(*c) : nullptr;
     if (w)
-      Click(w);
+      Click(w, args.button, args.fx, args.fy);
     else
-      std::fprintf(stderr, "torvin: test hook: no control %s\n", line.substr(6).c_str());
+      std::fprintf(stderr, "torvin: test hook \"%s\": no such control or bad arguments\n", line.c_str());
   } else if (!line.empty()) {
     std::fprintf(stderr, "torvin: test hook: unknown command \"%s\"\n", line.c_str());
   }
@@ -60,15 +100,17 @@ TestHooks::TestHooks() {
   const char* on = std::getenv("TORVIN_TEST_HOOKS");
   if (!on || std::string(on) != "1") return;
   input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-  input_->setEnabled(false);
   QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { readCommands(); });
 }
 
 void TestHooks::Started() {
   if (!input_) return;
-  input_->setEnabled(true);
+  started_ = true;
   std::printf("ready\n");
   std::fflush(stdout);
+  const std::vector<std::string> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const std::string& line : waiting) Run(line);
 }
 
 TestHooks::~TestHooks() = default;
@@ -84,6 +126,9 @@ void TestHooks::readCommands() {
   for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
     const std::string line = pending_.substr(0, end);
     pending_.erase(0, end + 1);
-    Run(line);
+    if (started_ || line == "answer")
+      Run(line);
+    else
+      waiting_.push_back(line);
   }
 }

@@ -5,13 +5,19 @@
 // line of its standard output once the main window is shown, and takes one command a line
 // from its standard input, each acted out on the real widgets:
 //
-//   click NAME   a left click (press and release) on the main window's control NAME
+//   click NAME [left|right] [at FX FY]
+//                a click (press and release, left unless told) on the main window's control
+//                NAME, in its middle or at FX, FY (fractions of its width and height, 0..1)
+//   echo TEXT    writes TEXT on a line of standard output (the program serves its input)
 //   menu NAME    chooses the main window's menu item NAME ("menu exit": Setup > Exit)
 //   close        closes the main window as its close box does
+//   answer       answers the message box on top as its close box does; taken at once, also
+//                while the start-up shows a message (the others wait for "ready")
 //
 // Unknown commands are reported on standard error and ignored.
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -28,4 +34,6 @@ class TestHooks {
   void readCommands();
   std::unique_ptr<QSocketNotifier> input_;
   std::string pending_;
+  bool started_ = false;
+  std::vector<std::string> waiting_;  // commands that came before "ready"
 };

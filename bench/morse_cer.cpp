@@ -1,233 +1,226 @@
-// Character error rate of the Morse decoder against the signal-to-noise ratio, beside
-// Debian's multimon-ng (its MORSE_CW demodulator) on the same recordings when it is
-// installed. A measurement, not a test: it prints a table.
+// Character error rate of the Morse decoder on recordings it did not shape, beside Debian's
+// multimon-ng (its MORSE_CW demodulator) on the same audio in the same run. A measurement,
+// not a test: it prints tables.
 //
-// Each cell: at least 500 characters of varied traffic text from a fixed seed, 20 wpm on
-// 700 Hz, white Gaussian noise (fixed seed) at the ratio measured in 2500 Hz, 48000 samples
-// a second. The audio level is set as the decoder's help asks an operator to set it: the
-// noise floor sits 10 dB under the threshold line of "Decode CW" (its spectrum bins average
-// +5 dB against the line's 14.8 dB), and the signal is put on top at the ratio. multimon-ng
-// reads the same recording resampled to its 22050 samples a second.
+// Each recording: random five-character groups (A-Z, 0-9) from tests/support/cw_generator,
+// 5 ms raised-cosine edges, white Gaussian noise at the ratio measured in 2500 Hz over the
+// whole band, 48000 samples a second, 1.5 s of noise before the first mark. It is written
+// as a 16-bit WAV (clipped at full scale, as a sound card delivers it), read back with the
+// program's WAV reader and fed to the headless listener as the "file:" capture feeds the
+// analyser, with the settings "Decode CW" makes. Columns:
+//   AGC @ level   the decoder with AGC on, the tone's peak at that fraction of full scale
+//   plain         AGC off, the recording at its own level (peak 0.3)
+//   locked        AGC off, peak 0.3, "Lock Freq" pressed 3 s after the first mark
+//   hand-set      AGC off, the level set as the decoder's help asks: the noise floor 10 dB
+//                 under the threshold line of "Decode CW" (the spectrum bins average +5 dB)
+//   multimon-ng   the peak-0.3 recording, resampled by sox to 22050 samples a second
+// The error rate is the edit distance between the characters sent and written, over the
+// number sent; blanks are left out.
 //
-// The error rate is the edit distance between the characters sent and the characters
-// written, over the number sent; blanks are left out (the two decoders space words
-// differently) and a prosign counts as its one character.
-//
-//   morse_cer [--chars=500] [--keep=FOLDER] [--snr=DB] [--show] [--no-multimon]
-//     FOLDER keeps the WAV files; --snr runs one row; --show prints the texts sent and
-//     decoded
+//   morse_cer [--groups=100] [--keep=FOLDER] [--show] [--no-multimon] [--table=snr|speed|tone|fading]
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
 #include "sound/morse_listener.h"
-#include "tests/sound/morse_signal.h"
+#include "tests/support/cw_generator.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kRate = 48000;
-constexpr double kWpm = 20;
-constexpr double kTone = 700;
 
-// Varied traffic text: words of a contact, calls, reports, numbers and some punctuation.
-std::string TrafficText(size_t minChars, unsigned seed) {
-  static const char* const words[] = {
-      "CQ",    "DE",     "K",      "UR",    "RST",   "599",  "579",   "NAME",  "IS",    "QTH",   "NR",     "HR",
-      "TNX",   "FER",    "CALL",   "ES",    "GM",    "GA",   "GE",    "OM",    "FB",    "RIG",   "ANT",    "DIPOLE",
-      "YAGI",  "WX",     "SUNNY",  "RAIN",  "TEMP",  "73",   "GL",    "BK",    "QSL",   "VIA",   "BURO",   "PSE",
-      "AGN",   "QRZ?",   "QRM",    "QRN",   "QSB",   "QSY",  "QRS",   "PWR",   "100W",  "5W",    "VY",     "NICE",
-      "TO",    "MEET",   "YOU",    "HOPE",  "CUAGN", "SOON", "THE",   "AND",   "WITH",  "FROM",  "STATION", "RADIO",
-      "SIGNAL", "REPORT", "COPY",  "SOLID", "WEAK",  "GOOD", "BAND",  "OPEN",  "TODAY", "NIGHT", "ABT",    "HW?",
-      "LOC",   "GRID",   "JO62",   "FN42",  "EM12",  "IO91", "AGE",   "LIC",   "1985",  "2003",  "CLUB",   "CONTEST",
-      "TEST",  "QRP",    "KEY",    "BUG",   "PADDLE", "WIRE", "LOOP",  "VERT",  "20M",   "40M",   "80M",    "SKED",
-      "WKD",   "BEFORE", "THANKS", "FOR",   "QSO",   "DR",   "MY",    "WAS",   "ALSO",  "HERE",  "THERE",  "NOW"};
-  static const char* const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::mt19937 gen(seed);
-  auto pick = [&](size_t n) { return static_cast<size_t>(gen() % n); };
-  std::string text;
-  size_t count = 0;
-  while (count < minChars) {
-    std::string w;
-    if (pick(6) == 0) {  // a call sign
-      w += letters[pick(26)];
-      if (pick(2)) w += letters[pick(26)];
-      w += static_cast<char>('0' + pick(10));
-      for (size_t i = 0, n = 1 + pick(3); i < n; ++i) w += letters[pick(26)];
-      if (pick(8) == 0) w += "/P";
-    } else {
-      w = words[pick(std::size(words))];
-    }
-    if (pick(15) == 0) w += pick(2) ? "." : ",";
-    if (pick(40) == 0) w = "=";
-    if (!text.empty()) text += ' ';
-    text += w;
-    for (char c : w) count += std::isalnum(static_cast<unsigned char>(c)) ? 1 : 0;
-  }
-  return text;
+const double kLevels[] = {0.03, 0.1, 0.3, 0.7};
+constexpr double kOwnLevel = 0.3;
+
+struct Options {
+  size_t groups = 100;
+  fs::path folder;
+  bool keep = false, show = false;
+  std::string multimon;
+  std::string table;
+};
+
+struct Row {
+  std::string label;
+  cwgen::Params p;
+};
+
+std::string Percent(double cer) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f %%", 100 * cer);
+  return buf;
 }
 
-// The characters a decoder wrote, one per sent character: blanks and word separators
-// dropped, a prosign's written form ("<BT>") as its table character ("="), any other
-// bracketed form (multimon-ng's unknown patterns) as one wrong character.
-std::string Characters(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    const size_t end = c == '<' ? s.find('>', i) : std::string::npos;
-    if (end != std::string::npos) {
-      const std::string form = s.substr(i, end - i + 1);
-      char table = '#';
-      for (const char* p = sound::MorseCharacters; *p; ++p)
-        if (sound::DisplayForm(*p) == form) table = *p;
-      out += table;
-      i = end;
-    } else if (!std::isspace(static_cast<unsigned char>(c)) && c != '_') {
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-  }
-  return out;
+// The recording at `peak` as the capture reads it back from its WAV file.
+std::optional<audio::Wave> Recorded(const std::vector<float>& unit, double peak, const fs::path& wav) {
+  std::vector<float> s(unit.size());
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(unit[i] * peak);
+  if (!cwgen::WriteWav(wav.string(), s, 48000)) return std::nullopt;
+  return audio::ReadWave(wav.string());
 }
 
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j)
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-    std::swap(prev, cur);
-  }
-  return prev[b.size()];
+std::string Listen(const audio::Wave& w, bool agc, double lockAtMs = -1) {
+  sound::MorseListener l;
+  l.State().AgcOn = agc;
+  if (lockAtMs >= 0) l.LockFreqAt(lockAtMs);
+  return l.Decode(w);
 }
 
-double Cer(const std::string& reference, const std::string& decoded) {
-  const std::string r = Characters(reference), d = Characters(decoded);
-  return r.empty() ? 0 : static_cast<double>(EditDistance(r, d)) / static_cast<double>(r.size());
-}
-
-// 48000 -> 22050 samples a second: windowed-sinc interpolation, cut off at 10 kHz.
-std::vector<float> To22050(const std::vector<float>& in) {
-  const double step = 48000.0 / 22050.0;
-  const double cutoff = 10000.0 / 48000.0;  // of the input rate
-  const int taps = 32;
-  std::vector<float> out(static_cast<size_t>(static_cast<double>(in.size()) / step));
-  for (size_t n = 0; n < out.size(); ++n) {
-    const double p = static_cast<double>(n) * step;
-    const auto base = static_cast<long>(std::floor(p));
-    double sum = 0;
-    for (long k = base - taps + 1; k <= base + taps; ++k) {
-      if (k < 0 || k >= static_cast<long>(in.size())) continue;
-      const double t = p - static_cast<double>(k);
-      const double x = 2 * cutoff * t;
-      const double sinc = std::abs(x) < 1e-12 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
-      const double window = 0.5 + 0.5 * std::cos(M_PI * t / taps);
-      sum += in[static_cast<size_t>(k)] * 2 * cutoff * sinc * window;
-    }
-    out[n] = static_cast<float>(sum);
-  }
-  return out;
-}
-
-// multimon-ng's MORSE_CW demodulator on a raw 22050 Hz file; nullopt when it cannot run.
-std::optional<std::string> Multimon(const std::string& program, const fs::path& raw) {
+// multimon-ng on the recording resampled by sox; nullopt when either cannot run.
+std::optional<std::string> Multimon(const Options& o, const fs::path& wav) {
+  if (o.multimon.empty()) return std::nullopt;
+  const fs::path raw = fs::path(wav).replace_extension(".raw");
+  QProcess sox;
+  sox.start("sox", {QString::fromStdString(wav.string()), "-t", "raw", "-r", "22050", "-e", "signed", "-b", "16",
+                    "-c", "1", QString::fromStdString(raw.string())});
+  if (!sox.waitForFinished(600000) || sox.exitCode() != 0) return std::nullopt;
   QProcess p;
-  p.start(QString::fromStdString(program),
+  p.start(QString::fromStdString(o.multimon),
           {"-q", "-c", "-a", "MORSE_CW", "-t", "raw", QString::fromStdString(raw.string())});
   if (!p.waitForStarted(5000) || !p.waitForFinished(600000)) return std::nullopt;
+  std::error_code ec;
+  if (!o.keep) fs::remove(raw, ec);
   return p.readAllStandardOutput().toStdString();
+}
+
+void RunTable(const Options& o, const char* title, const std::vector<Row>& rows) {
+  std::printf("\n%s\n", title);
+  std::printf("%-26s %6s", "condition", "chars");
+  for (double level : kLevels) std::printf("  AGC@%-5g", level);
+  std::printf("  %8s  %8s  %8s  %8s  %s\n", "plain", "locked", "hand-set", "multimon", "clipped@0.7");
+  for (const Row& row : rows) {
+    const std::string text = cwgen::RandomGroups(o.groups, row.p.seed);
+    cwgen::Params unitParams = row.p;
+    unitParams.peak = 1;
+    const std::vector<float> unit = cwgen::Render(text, unitParams);
+    const double firstMarkMs = row.p.leadSeconds * 1000;
+    std::string file = row.label;
+    for (char& c : file)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    std::printf("%-26s %6zu", row.label.c_str(), o.groups * 5);
+    std::fflush(stdout);
+    std::string plain = "-", locked = "-", hand = "-", other = "-";
+    for (double level : kLevels) {
+      const fs::path wav = o.folder / (file + "_" + std::to_string(static_cast<int>(level * 100)) + ".wav");
+      auto w = Recorded(unit, level, wav);
+      if (!w) {
+        std::printf("  %9s", "no file");
+        continue;
+      }
+      const std::string agc = Listen(*w, true);
+      std::printf("  %9s", Percent(cwgen::Cer(text, agc)).c_str());
+      std::fflush(stdout);
+      if (o.show) std::printf("\n  AGC@%g: %s\n", level, agc.c_str());
+      if (level == kOwnLevel) {
+        plain = Percent(cwgen::Cer(text, Listen(*w, false)));
+        locked = Percent(cwgen::Cer(text, Listen(*w, false, firstMarkMs + 3000)));
+        if (auto heard = Multimon(o, wav)) {
+          other = Percent(cwgen::Cer(text, *heard));
+          if (o.show) std::printf("\n  multimon: %s\n", heard->c_str());
+        }
+      }
+      std::error_code ec;
+      if (!o.keep) fs::remove(wav, ec);
+    }
+    // the operator's level: noise bins of 256 points average +5 dB (noise sigma 0.111)
+    const double handSigma = std::sqrt(std::pow(10.0, 0.5) / 256);
+    const double handPeak = handSigma / cwgen::NoiseSigma(1, row.p.snrDb, row.p.rate);
+    const fs::path wav = o.folder / (file + "_hand.wav");
+    if (auto w = Recorded(unit, handPeak, wav)) hand = Percent(cwgen::Cer(text, Listen(*w, false)));
+    std::error_code ec;
+    if (!o.keep) fs::remove(wav, ec);
+    std::vector<float> loud(unit.size());
+    for (size_t i = 0; i < unit.size(); ++i) loud[i] = static_cast<float>(unit[i] * 0.7);
+    std::printf("  %8s  %8s  %8s  %8s  %.1f %%\n", plain.c_str(), locked.c_str(), hand.c_str(), other.c_str(),
+                100 * cwgen::ClippedShare(loud));
+  }
+}
+
+cwgen::Params Base(unsigned seed) {
+  cwgen::Params p;
+  p.wpm = 20;
+  p.toneHz = 700;
+  p.snrDb = 10;
+  p.seed = seed;
+  return p;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  size_t chars = 500;
-  fs::path keep;
-  bool show = false, useMultimon = true;
-  double only = 1000;
+  Options o;
+  bool useMultimon = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--chars=", 8) == 0) chars = static_cast<size_t>(std::atoi(argv[i] + 8));
-    if (std::strncmp(argv[i], "--keep=", 7) == 0) keep = argv[i] + 7;
-    if (std::strncmp(argv[i], "--snr=", 6) == 0) only = std::atof(argv[i] + 6);
-    if (std::strcmp(argv[i], "--show") == 0) show = true;
+    if (std::strncmp(argv[i], "--groups=", 9) == 0) o.groups = static_cast<size_t>(std::atoi(argv[i] + 9));
+    if (std::strncmp(argv[i], "--keep=", 7) == 0) {
+      o.folder = argv[i] + 7;
+      o.keep = true;
+    }
+    if (std::strncmp(argv[i], "--table=", 8) == 0) o.table = argv[i] + 8;
+    if (std::strcmp(argv[i], "--show") == 0) o.show = true;
     if (std::strcmp(argv[i], "--no-multimon") == 0) useMultimon = false;
   }
-  const fs::path folder = keep.empty() ? fs::temp_directory_path() / ("torvin-cer-" + std::to_string(::getpid())) : keep;
-  fs::create_directories(folder);
-  const std::string multimon =
-      useMultimon ? QStandardPaths::findExecutable("multimon-ng").toStdString() : std::string();
+  if (!o.keep) o.folder = fs::temp_directory_path() / ("torvin-cer-" + std::to_string(::getpid()));
+  fs::create_directories(o.folder);
+  if (useMultimon && !QStandardPaths::findExecutable("sox").isEmpty())
+    o.multimon = QStandardPaths::findExecutable("multimon-ng").toStdString();
 
-  // the noise floor of the operator's setting: spectrum bins of 256 points average +5 dB
-  const double sigma = std::sqrt(std::pow(10.0, 5.0 / 10) / 256);
-  std::printf("Morse character error rate, %g wpm on %g Hz, %d samples a second, white Gaussian noise\n", kWpm, kTone,
-              kRate);
-  std::printf("(SNR in 2500 Hz; noise sigma %.4f of full scale; characters without blanks counted)\n\n", sigma);
-  std::printf("%8s %7s %10s %10s %14s\n", "SNR dB", "chars", "decoder", "with AGC", multimon.empty() ? "(no multimon-ng)" : "multimon-ng");
+  std::printf("Morse character error rate: %zu random five-character groups a row, 5 ms raised-cosine edges,\n"
+              "white Gaussian noise (SNR in 2500 Hz), 48000 samples a second, 16-bit WAV through the\n"
+              "listener as the file capture feeds it, \"Decode CW\" settings; multimon-ng %s\n",
+              o.groups, o.multimon.empty() ? "not run" : "on the same audio at 22050 (sox)");
 
-  const double snrs[] = {20, 10, 5, 0, -5, -10};
-  unsigned seed = 7;
-  for (double snr : snrs) {
-    if (only != 1000 && snr != only) {
-      ++seed;
-      continue;
+  // each table draws its own texts and noise from its first seed, whichever tables run
+  struct Table {
+    const char* name;
+    const char* title;
+    unsigned seed;
+    std::vector<double> values;
+    void (*set)(cwgen::Params&, double);
+  };
+  const Table tables[] = {
+      {"snr", "Signal-to-noise ratio (20 wpm, 700 Hz)", 11, {20, 10, 5, 0, -5},
+       [](cwgen::Params& p, double v) { p.snrDb = v; }},
+      {"speed", "Speed (700 Hz, +10 dB)", 21, {12, 15, 25, 30, 35}, [](cwgen::Params& p, double v) { p.wpm = v; }},
+      {"tone", "Tone (20 wpm, +10 dB)", 31, {400, 500, 600, 800, 850, 1000},
+       [](cwgen::Params& p, double v) { p.toneHz = v; }},
+      {"fading", "10 % timing jitter and Rayleigh fading of 0.5 Hz Doppler spread (20 wpm, 700 Hz)", 41, {20, 10},
+       [](cwgen::Params& p, double v) {
+         p.snrDb = v;
+         p.jitter = 0.1;
+         p.fadingHz = 0.5;
+       }},
+  };
+  for (const Table& t : tables) {
+    if (!o.table.empty() && o.table != t.name) continue;
+    std::vector<Row> rows;
+    unsigned seed = t.seed;
+    for (double v : t.values) {
+      Row r{"", Base(seed++)};
+      t.set(r.p, v);
+      char label[64];
+      std::snprintf(label, sizeof label, "%g wpm %g Hz %+g dB%s", r.p.wpm, r.p.toneHz, r.p.snrDb,
+                    r.p.fadingHz > 0 ? " QSB" : "");
+      r.label = label;
+      rows.push_back(r);
     }
-    const std::string text = TrafficText(chars, seed++);
-    const double amplitude = std::sqrt(2 * sigma * sigma * (2500.0 / (kRate / 2.0)) * std::pow(10.0, snr / 10));
-    auto s = morsesig::Silence(1.5, kRate);
-    morsesig::Append(s, morsesig::Keyed(morsesig::Keying(text, kWpm, kRate), kTone, kRate, amplitude));
-    morsesig::Append(s, morsesig::Silence(1.0, kRate));
-    morsesig::AddNoise(s, sigma, 1000 + static_cast<unsigned>(snr + 100));
-    const fs::path wav = folder / ("cer_" + std::to_string(static_cast<int>(snr)) + "dB.wav");
-    morsesig::WriteWave(wav.string(), s, kRate);
-    // what the recording holds, as the capture reads it
-    auto read = audio::ReadWave(wav.string());
-    const std::vector<float>& samples = read ? read->samples : s;
-
-    sound::MorseListener plain;
-    const std::string decoded = plain.Decode(samples);
-    const double cer = Cer(text, decoded);
-    sound::MorseListener agc;
-    agc.State().AgcOn = true;
-    const std::string decodedAgc = agc.Decode(samples);
-    const double cerAgc = Cer(text, decodedAgc);
-    if (show)
-      std::printf("sent:     %s\ndecoder:  %s\nwith AGC: %s\n", text.c_str(), decoded.c_str(), decodedAgc.c_str());
-
-    std::string other = "-";
-    if (!multimon.empty()) {
-      const auto low = To22050(samples);
-      const fs::path raw = folder / ("cer_" + std::to_string(static_cast<int>(snr)) + "dB.raw");
-      std::ofstream out(raw, std::ios::binary);
-      for (int16_t v : morsesig::ToPcm(low)) out.write(reinterpret_cast<const char*>(&v), 2);
-      out.close();
-      if (auto heard = Multimon(multimon, raw)) {
-        if (show) std::printf("multimon: %s\n", heard->c_str());
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f %%", 100 * Cer(text, *heard));
-        other = buf;
-      }
-    }
-    std::printf("%+8.0f %7zu %8.1f %% %8.1f %% %14s\n", snr, Characters(text).size(), 100 * cer, 100 * cerAgc,
-                other.c_str());
-    std::fflush(stdout);
+    RunTable(o, t.title, rows);
   }
-  if (keep.empty()) {
+  if (!o.keep) {
     std::error_code ec;
-    fs::remove_all(folder, ec);
+    fs::remove_all(o.folder, ec);
   }
   return 0;
 }

@@ -90,6 +90,7 @@ void SetSpeed::ReadSettings() {
     }
   }
   if (!term) return;
+  loaded_ = true;
   speedText_ = term->Cspeed.Text();
   portText_ = term->Cport.Text();
   for (auto* o : speeds_)
@@ -115,7 +116,11 @@ void SetSpeed::UseRig_Click() {
   if (ui::Forms::Visible<CommForm>()) ui::Forms::find<CommForm>()->UseRig.Value = UseRig.Value() == 1 ? 1 : 0;
 }
 
-void SetSpeed::Form_Unload(int& Cancel) { Store(); }
+// A window whose activation never read the stored settings (the terminal closed it first,
+// or it was never shown) holds the defaults, not the operator's settings: it stores nothing.
+void SetSpeed::Form_Unload(int& Cancel) {
+  if (loaded_) Store();
+}
 
 void SetSpeed::Store() {
   // hand the choice to the terminal; once the terminal has gone (at shutdown it unloads
@@ -138,7 +143,7 @@ void SetSpeed::Store() {
   plan.keys.push_back({"PACKETUSERIG", "PACKETUSERIG=" + vb::Str(UseRig.Value()), {}});
   plan.keys.push_back({"HOSTNAME", "HOSTNAME=" + HostListForFile(TelHostName.Text()), {}});
   std::string error;
-  if (!rigini::RewriteNow(plan, &error)) ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
+  if (!rigini::RewriteNow(plan, &error) && !files::SaveReport::Open()) ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
 
   // reopen the terminal's own port with the new settings (also while it uses the rig's port)
   auto* term = ui::Forms::find<CommForm>();

@@ -1,7 +1,8 @@
 #pragma once
 // "Port Settings": the cluster terminal's TNC port and speed, whether it uses the rig's
 // port, and the Telnet host list. Every activation loads the stored settings from rig.ini;
-// every close hands them to the terminal, stores them and reopens the terminal's port.
+// every close of a window that has loaded them hands them to the terminal, stores them and
+// reopens the terminal's port.
 #include <string>
 
 #include "platform/ui/controls.h"
@@ -50,6 +51,7 @@ class SetSpeed : public ui::Form {
   ui::OptionButton* ports_[8];
   // what the last activation read, kept for a close after the terminal has gone
   std::string speedText_, portText_;
+  bool loaded_ = false;  // an activation has read the stored settings
 };
 
 }  // namespace cluster

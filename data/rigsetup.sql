@@ -165,7 +165,10 @@ INSERT INTO "rigsetup" ("RigName") VALUES ('NONE');
 -- is silent on set commands: the power-on text "PS1;" lights the power lamp only when a
 -- reply holds it, so the frequency query asks for the power state as well ("PS;" answers
 -- "PS1;" while the rig is on). The rig has no break-in command of its own (its VX switches
--- VOX, which acts as break-in in CW only): "Band" stays empty.
+-- VOX, which acts as break-in in CW only): "Band" stays empty. Its modes (MD) are 1 LSB,
+-- 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R and 9 FSK-R; narrow CW is not a mode but the DSP
+-- filter width (FW, four digits of 1 Hz): 600 Hz wide, 300 Hz narrow. Both FM names select
+-- FM.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TS-2000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -174,8 +177,8 @@ UPDATE "rigsetup" SET
   -- modes
   "USB" = 'MD2;',
   "LSB" = 'MD1;',
-  "CWw" = 'MD3;',
-  "CWn" = 'MD7;',
+  "CWw" = 'MD3;FW0600;',
+  "CWn" = 'MD3;FW0300;',
   "AM" = 'MD5;',
   "FMw" = 'MD4;',
   "FMn" = 'MD4;',
@@ -265,7 +268,9 @@ WHERE "RigName" = 'TS-2000';
 
 -- Yaesu FT DX 5000: text commands ending in ";" in the Kenwood style (hence the family),
 -- frequencies in 8 digits of 1 Hz. Silent on set commands like the TS-2000: the frequency
--- query asks for the power state too. "Band" is its break-in (BI).
+-- query asks for the power state too. "Band" is its break-in (BI). Its modes (MD0) are
+-- 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 RTTY-LSB, 7 CW-R, 8 PKT-LSB, 9 RTTY-USB, A PKT-FM,
+-- B FM-N, C PKT-USB and D AM-N; narrow CW is the narrow filter (NA0) in CW.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-DX5000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -274,8 +279,8 @@ UPDATE "rigsetup" SET
   -- modes
   "USB" = 'MD02;',
   "LSB" = 'MD01;',
-  "CWw" = 'MD03;',
-  "CWn" = 'MD07;',
+  "CWw" = 'MD03;NA00;',
+  "CWn" = 'MD03;NA01;',
   "AM" = 'MD05;',
   "FMw" = 'MD04;',
   "FMn" = 'MD0B;',
@@ -374,6 +379,8 @@ WHERE "RigName" = 'FT-DX5000';
 -- so they carry the address 94 itself. No power texts: the power lamp is lit by replies of
 -- the Kenwood family only, and the rig's own power-on (18 01) needs a wake-up run of FE
 -- bytes; so the lamp lights at power-on. "Band" is its break-in (16 47, full break-in).
+-- Modes (06 mode filter): 00 LSB, 01 USB, 02 AM, 03 CW, 04 RTTY, 05 FM, 07 CW-R, 08 RTTY-R;
+-- filters 01 wide (FIL1), 02 middle (FIL2), 03 narrow (FIL3).
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('IC-7300', 'Icom', -1, -1);
 UPDATE "rigsetup" SET
   -- modes (06 mode filter)
@@ -460,17 +467,19 @@ WHERE "RigName" = 'IC-7300';
 
 -- Yaesu FT-817: five-byte commands (four parameter bytes, then the command byte) as
 -- hexadecimal pairs; frequencies in 8 BCD digits of 10 Hz, most significant first. No power
--- texts (no reply of this family lights the power lamp) and no break-in command.
+-- texts (no reply of this family lights the power lamp) and no break-in command. Its modes
+-- (07) are 00 LSB, 01 USB, 02 CW, 03 CW-R, 04 AM, 08 FM, 0A DIG and 0C PKT; it has no
+-- narrow filter command: the narrow CW and FM names select CW and FM.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('FT-817', 'Yaesu', -1, 0);
 UPDATE "rigsetup" SET
   -- modes (mode byte, 07)
   "USB" = '0100000007',
   "LSB" = '0000000007',
   "CWw" = '0200000007',
-  "CWn" = '0300000007',
+  "CWn" = '0200000007',
   "AM" = '0400000007',
   "FMw" = '0800000007',
-  "FMn" = '8800000007',
+  "FMn" = '0800000007',
   "RTTY" = '0A00000007',
   -- frequency, queries [start-count]length, transmit
   "SetFreq" = '<FREQ8>01',
@@ -507,16 +516,19 @@ WHERE "RigName" = 'FT-817';
 
 -- Ten-Tec Jupiter (TT-538): binary commands "*x" and queries "?x" ending in 0D, as
 -- hexadecimal pairs; the frequency goes as four bytes of 1 Hz (the engine adds the 0D).
--- Modes are set for the main and the sub receiver alike; transmit is "Q1"/"Q0". No power
--- texts and no break-in command.
+-- Modes are set for the main and the sub receiver alike ("0" AM, "1" USB, "2" LSB, "3" CW,
+-- "4" FM; no RTTY mode); transmit is "Q1"/"Q0". The narrow CW and FM names select CW and FM
+-- (the bandwidth is the Filter slider's). No power texts and no break-in command.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TT-538', 'Ten-Tec', -1, 0);
 UPDATE "rigsetup" SET
   -- modes (*M main sub)
   "USB" = '2A4D31310D',
   "LSB" = '2A4D32320D',
   "CWw" = '2A4D33330D',
+  "CWn" = '2A4D33330D',
   "AM" = '2A4D30300D',
   "FMw" = '2A4D34340D',
+  "FMn" = '2A4D34340D',
   -- frequency, queries, transmit
   "SetFreq" = '2A41<FREQ10>',
   "GetFreq" = '3F410D',

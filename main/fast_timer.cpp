@@ -78,12 +78,16 @@ void FastTimer::StepBandScan() {
   ui::FormRef<accessories::SetScanF> window(&sf);
   const bool running = sf.Command4.Caption() == "Stop";
   if (sf.Visible() && running && scan.StartKHz != 0 && scan.EndKHz != 0) {
+    if (accessories::ScanStepHold::Held()) return;  // a scan step is under way (its message open)
     clk::DoEvents();
     if (!me) return;
+    // Stop pressed meanwhile (or a scan step began): this tick does not step
+    if (!window || sf.Command4.Caption() != "Stop" || accessories::ScanStepHold::Held()) return;
     if (scan.ScanTicks < 32767) ++scan.ScanTicks;
     const double k = scan.VuStop ? 20 : 100;
     if (scan.DwellSeconds * k <= scan.ScanTicks) {
       scan.ScanTicks = 0;
+      accessories::ScanStepHold hold;
       // every write tunes the rig through the display's change event
       if (vb::Val(f.FreqDisp.Text()) < scan.StartKHz) f.FreqDisp.Text = vb::CStr(scan.StartKHz);
       if (!me) return;

@@ -1,6 +1,7 @@
 #include "panel/slider_records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "main/rig_form.h"
@@ -130,28 +131,30 @@ void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
     moved = memo.moved;
     steps = memo.steps;
   } else {
-    float X = 75, Y = startY;
+    // A walk of one twip a step. The drag step may hold Y back (within a pixel below the top
+    // end it snaps to the top end), so the walk goes on from whichever lies further along,
+    // and it ends at the latest after the track's length in steps (plus the step onto the
+    // track from outside it).
+    const widgets::SliderTrack t(rec, pic);
+    const float topEnd = t.M, bottomEnd = t.H - t.M;
+    constexpr float kNear = 0.5f;  // twips: a position this close to an end is at it
+    const double travel = std::fabs(static_cast<double>(bottomEnd) - topEnd);
+    const int limit = std::isfinite(travel) ? static_cast<int>(std::ceil(std::min(travel, 32767.0))) + 2 : 2;
+    float X = 75, at = startY;
     while (true) {
-      moved = widgets::MoveSliderKnob(rec, pic, X, Y) || moved;
+      float Y = at;
+      const bool stepMoved = widgets::MoveSliderKnob(rec, pic, X, Y);
+      moved = stepMoved || moved;
       ++steps;
-      const widgets::SliderTrack t(rec, pic);
-      if (upward) {
-        if (rec.Value >= target) {
-          reached = true;
-          break;
-        }
-        if (Y == t.M) break;
-        Y -= 1;
-        if (Y < 0) break;
-      } else {
-        if (rec.Value <= target) {
-          reached = true;
-          break;
-        }
-        if (Y == t.H - t.M) break;
-        Y += 1;
-        if (Y > 805) break;
+      if (upward ? rec.Value >= target : rec.Value <= target) {
+        reached = true;
+        break;
       }
+      // a knob outside its band never moves: walking on changes nothing
+      if (!stepMoved || steps >= limit) break;
+      if (upward ? Y <= topEnd + kNear : Y >= bottomEnd - kNear) break;
+      at = upward ? std::min(at, Y) - 1 : std::max(at, Y) + 1;
+      if (upward ? at < 0 : at > 805) break;
     }
     now.knobPos = rec.KnobPos;
     now.value = rec.Value;

@@ -1,6 +1,12 @@
 // CI-V replies: frames ending in FD, taken out of RcvBuffer one at a time and recognised by
 // the command bytes of the rig definition's templates as frequency, mode, level or S-meter.
+// A frame is taken only whole (from its preamble FE FE to its FD, on byte boundaries) and
+// from the rig's address to the controller's: the echo of our own requests, other stations
+// on the bus and line noise are dropped. The serial monitor shows them as received.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
@@ -26,13 +32,55 @@ std::string ThreeDigits(float value) {
   return (n < 0 ? "-" : "") + digits;
 }
 
+constexpr size_t kNone = std::string::npos;
+
+// The position of the first byte `pair` at or after byte position `from` of a hexadecimal
+// text (positions counted in characters, always even); kNone when there is none.
+size_t BytePos(const std::string& hex, std::string_view pair, size_t from = 0) {
+  for (size_t i = from; i + 1 < hex.size(); i += 2)
+    if (hex.compare(i, 2, pair) == 0) return i;
+  return kNone;
+}
+
+bool HexByte(std::string_view s) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  return s.size() == 2 && hex(s[0]) && hex(s[1]);
+}
+
+// The rig's and the controller's addresses as the row's query templates address the rig:
+// "FEFE<ADDR>E0..." with the address of the selected rig number, or written out
+// ("FEFE94E0..."). Nothing when no query template says.
+std::optional<std::pair<std::string, std::string>> Addresses(const RigDefinition& d, const std::string& rigNumber) {
+  for (const std::string* tpl : {&d.GetFreq, &d.ReadMode, &d.GetSMeter, &d.GetAF, &d.GetRF, &d.USR1, &d.User1,
+                                 &d.User2, &d.User3}) {
+    std::string t;
+    for (char c : *tpl)
+      if (c != ' ') t += c;
+    t = vb::UCase(t);
+    if (t.compare(0, 4, "FEFE") != 0) continue;
+    std::string rig;
+    size_t next = 4;
+    if (t.compare(4, 6, "<ADDR>") == 0) {
+      if (rigNumber.size() == 1 && rigNumber[0] >= '1' && rigNumber[0] <= '7')
+        rig = vb::UCase(vb::Trim(d.Add[static_cast<size_t>(rigNumber[0] - '0')]));
+      next = 10;
+    } else {
+      rig = t.substr(4, 2);
+      next = 6;
+    }
+    const std::string controller = t.substr(std::min(next, t.size()), 2);
+    if (HexByte(rig) && HexByte(controller)) return std::make_pair(rig, controller);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool Engine::CivReplies() {
   // A CI-V bus echoes every request, so a read often brings the echo and the reply
   // together: every whole frame is taken now, not one per receive event.
   bool recognised = false;
-  while (InStr(RcvBuffer, "FD") > 0) recognised = CivReply();
+  while (BytePos(RcvBuffer, "FD") != kNone) recognised = CivReply();
   return recognised;
 }
 
@@ -41,11 +89,21 @@ bool Engine::CivReply() {
   const RigDefinition& d = RigDef;
   std::string& b = RcvBuffer;
 
-  const long long p = InStr(b, "FD");
-  if (p == 0) return false;
-  CivFrame = Left(b, p + 1);
-  b = Mid(b, p + 2, 255);
-  CivFrame = Right(CivFrame, 14);
+  // the first FD on a byte boundary ends the frame; whole bytes of the rest stay
+  const size_t end = BytePos(b, "FD");
+  if (end == kNone) return false;
+  const std::string frame = b.substr(0, end + 2);
+  b = b.substr(end + 2, 254);
+
+  // the frame proper starts behind the last FE FE of its preamble, with the addresses
+  size_t head = kNone;
+  for (size_t i = BytePos(frame, "FE"); i != kNone; i = BytePos(frame, "FE", i + 2))
+    if (BytePos(frame, "FE", i + 2) == i + 2) head = i + 4;
+  if (head == kNone || head + 4 > end) return false;  // no preamble, or no room for the addresses
+  const auto addresses = Addresses(d, f.RIGNUMBER);
+  if (!addresses || frame.substr(head, 2) != addresses->second || frame.substr(head + 2, 2) != addresses->first)
+    return false;  // not from the rig to us
+  CivFrame = Right(frame, 14);
 
   // frequency: ten BCD digits, least significant byte first
   if (auto code = Tail(d.GetFreq, 4, 2); code && Left(CivFrame, 2) == *code) {

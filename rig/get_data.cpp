@@ -97,8 +97,8 @@ void Engine::ReplyTail() {
   using vb::InStr;
   using vb::Mid;
   std::string& b = RcvBuffer;
-  // never more than one screen of unread bytes
-  if (vb::Len(b) > 255) b = Mid(b, 200, 255);
+  // never more than one screen of unread bytes; hexadecimal text keeps whole bytes
+  if (vb::Len(b) > 255) b = RigDef.SendAsHex ? b.substr(200, 254) : Mid(b, 200, 255);
   // a status reply is taken out whole
   if (long long i = InStr(b, "IF"); i > 0) {
     if (long long q = InStr(b, ";"); q > 0) b = vb::Left(b, i - 1) + Mid(b, q + 1, 1024);

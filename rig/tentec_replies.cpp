@@ -76,14 +76,17 @@ void Engine::TenTecReplies() {
 
     if (freqCode.size() == 2 && code == freqCode) {
       // frequency: four bytes in Hz, most significant first, then 0D (the four bytes may
-      // hold 0D themselves, so the reply is taken by its length)
-      if (Bytes(b) < 5) return;  // the rest is still on its way
+      // hold 0D themselves, so the reply is taken by its length), taken only whole
+      if (Bytes(b) < 6) return;  // the rest is still on its way
+      if (ByteAt(b, 5) != kCr) {
+        b.erase(0, 2);  // no frequency reply after all: look again from the next byte
+        continue;
+      }
       const double hz = GetDecFromBCD(ByteAt(b, 1), ByteAt(b, 2), ByteAt(b, 3), ByteAt(b, 4));
       std::string text = vb::CStr(hz / 1000);
       if (vb::Left(text, 1) == "0") text = Mid(text, 2);
       ShowRigFrequency(text);
-      if (Bytes(b) < 6) return;  // its 0D has not come yet: the reply stays
-      b.erase(0, ByteAt(b, 5) == kCr ? 12 : 2);  // a reply without its 0D is left behind
+      b.erase(0, 12);
       continue;
     }
 

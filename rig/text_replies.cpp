@@ -1,6 +1,8 @@
 // Text replies of the Kenwood family and the FT-DX models ("IF", "FA", "FB") and the
 // Kenwood meter, power and level replies ("BG", "SM", level queries, "RM"), read out of
 // RcvBuffer in a fixed order; each step works on the buffer as the steps before left it.
+// A reply is taken only whole: its digits where the row expects them and its ";" straight
+// behind them. Anything else is dropped (the serial monitor shows it as received).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,6 +25,21 @@ using replies::Contains;
 bool InFtdxList(const std::string& upperName) {
   return upperName == "FT-DX5000" || upperName == "FT-DX9000" || upperName == "FT-DX2000" ||
          upperName == "FT-DX2000D";
+}
+
+// The length of an "IF" reply, "IF" to ";", in the row's layout: the FT-DX models' 27, the
+// 38 of the Kenwood layout with 11 frequency digits; 0 where the row does not say.
+long long IfLength(const std::string& upperName, const std::string& setFreq) {
+  if (Contains(upperName, "FT-DX")) return 27;
+  if (InStr(setFreq, "<FREQ11") > 0) return 38;
+  return 0;
+}
+
+// True when the text between a reply's letters and its ";" is a number: digits, a sign
+// first at most.
+bool NumberBody(std::string_view body) {
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  return !body.empty() && AllDigits(body);
 }
 
 // A drawn button paints its face at every write, also of the colour it has: a reply that
@@ -65,6 +82,15 @@ void Engine::TextReplies() {
   const std::string name = vb::UCase(f.RigName);
   const bool ftdx = Contains(name, "FT-DX");
 
+  // a status reply of another length than the row's layout is dropped whole
+  if (const long long length = IfLength(name, RigDef.SetFreq); length > 0) {
+    for (long long p = InStr(b, "IF"); p > 0; p = InStr(p, b, "IF")) {
+      const long long q = InStr(p, b, ";");
+      if (q == 0 || q - p + 1 == length) break;  // unfinished (the rest is on its way), or whole
+      b.erase(static_cast<size_t>(p - 1), static_cast<size_t>(q - p + 1));
+    }
+  }
+
   if (vb::UCase(vb::Trim(RigType)) == "KENWOOD") KenwoodBlock();
 
   if (!ftdx) {
@@ -102,13 +128,13 @@ void Engine::TextReplies() {
   }
 
   if (ftdx && has("IF") && has(";")) {
-    // RIT and XIT from the reply as it stands (a missing character counts as on)
+    // RIT and XIT from the reply's own places
+    cutBeforeIf();
     const bool rit = at(19) != "0", xit = at(20) != "0";
     f.Shape33.Visible = rit;
     Light(f.Command54, rit, f);
     f.Shape34.Visible = xit;
     Light(f.Command58, xit, f);
-    cutBeforeIf();
     if (at(12) != " " && at(3) != ";") {
       const std::string c = at(21);
       if (!c.empty()) ModeDigit(c[0]);
@@ -146,7 +172,10 @@ void Engine::VfoReply(char vfo) {
   const bool elevenDigits = vb::UCase(RigType) == "KENWOOD" && !InFtdxList(name);
   const long long n = elevenDigits ? 11 : 8;
   const std::string digits = Mid(b, p + 2, n);
-  b = Mid(b, p + n + 3, 255);  // the reply: the letters, the digits and its ";"
+  // whole: the letters, n digits and the ";" straight behind them; a reply of another
+  // length leaves the buffer up to its own ";" and shows nothing
+  const bool whole = vb::Len(digits) == n && AllDigits(digits) && Mid(b, p + 2 + n, 1) == ";";
+  b = whole ? Mid(b, p + n + 3, 255) : Mid(b, InStr(p, b, ";") + 1, 255);
 
   std::string text;
   if (elevenDigits) text = Left(digits, 8) + "." + Mid(digits, 9);
@@ -154,13 +183,12 @@ void Engine::VfoReply(char vfo) {
   else if (!InFtdxList(name)) text = Left(digits, 6) + "." + Mid(digits, 7);
   else text = Left(digits, 5) + "." + Mid(digits, 6, 2);
 
-  // a reply cut short (its ";" among the digits) or garbled is not shown
-  if (!Contains(text, ";") && vb::Len(digits) == n && AllDigits(digits)) {
+  if (whole) {
     const std::string shown = vb::CStr(vb::Val(text));
     ShowRigFrequency(shown);
     if (vfo == 'B') f.MemEnabled.Text = shown;
+    ReplySpec.Kind.clear();
   }
-  ReplySpec.Kind.clear();
 
   if (long long q = InStr(b, tag); q > 0) {
     b.replace(static_cast<size_t>(q - 1), 2, "00");
@@ -232,7 +260,9 @@ void Engine::KenwoodBlock() {
   if (long long p = InStr(b, "SM"); p > 0) {
     int reading = static_cast<int>(p);
     const long long q = InStr(p, b, ";");
-    if (at(p + 2) != ";" && at(p + 3) != ";" && q != 0) {
+    if (q != 0 && !NumberBody(Mid(b, p + 2, q - p - 2))) {
+      b = Left(b, p - 1) + Mid(b, q + 1, 1024);  // not a reading: dropped
+    } else if (at(p + 2) != ";" && at(p + 3) != ";" && q != 0) {
       // the three characters in front of the ";": the reading of a four-digit reply
       // ("SM0015;", "SM0123;") and of the TS-2000's five digits ("SM00015;") alike
       const std::string text = q - p >= 6 ? Mid(b, q - 3, 3) : Mid(b, p + 3, 3);
@@ -265,6 +295,11 @@ void Engine::KenwoodBlock() {
     const long long m = InStr(b, Left(tpl, k - 1));
     if (m == 0) continue;
     PendingSliderId.clear();
+    // the value, whole: a number straight up to the reply's ";"
+    if (const long long e = InStr(m, b, ";"); e == 0 || !NumberBody(Mid(b, m + k - 1, e - m - k + 1))) {
+      if (e > 0) b = Left(b, m - 1) + Mid(b, e + 1, 1024);  // dropped
+      continue;
+    }
     const std::string value = Mid(b, m + k - 1, 255);
     SliderQueryActive = true;
     SliderEchoLock = true;
@@ -287,7 +322,9 @@ void Engine::KenwoodBlock() {
   if (long long p = InStr(b, "RM"); p > 0) {
     int reading = static_cast<int>(p);
     const long long q = InStr(p, b, ";");
-    if (at(p + 2) != ";" && at(p + 3) != ";") {
+    if (q != 0 && !NumberBody(Mid(b, p + 2, q - p - 2))) {
+      b = Left(b, p - 1) + Mid(b, q + 1, 1024);  // not a reading: dropped
+    } else if (at(p + 2) != ";" && at(p + 3) != ";") {
       const std::string text = q > 0 ? Mid(b, q - 3, 3) : std::string();
       // the reply leaves the buffer; text in front of it stays
       if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);

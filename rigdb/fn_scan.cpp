@@ -73,7 +73,8 @@ void FNForm::Command11_Click() {
 
 void FNForm::Timer1_Timer() {
   auto& scan = accessories::ScanSettings();
-  if (!scan.Scanning) return;
+  if (!scan.Scanning || accessories::ScanStepHold::Held()) return;
+  accessories::ScanStepHold hold;
   if (StepTicks < 32767) ++StepTicks;
   const double dwell = vb::Val(Text1.Text());
   ui::FormRef<FNForm> me(this);

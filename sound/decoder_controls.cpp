@@ -40,6 +40,7 @@ void SpecDisplay::StartDecoder() {
   m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = 0;
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
+  decoder_.ClearLevels();
   CWSp.Caption = "0";
   Height = 8370;
   m.DecoderOn = true;

@@ -22,8 +22,23 @@ double ClampY(double y) { return std::clamp(y, -50.0, 1000.0); }
 // Half a dot at 50 words a minute, the fastest speed shown: while the speed is not known,
 // a shorter mark is a click.
 constexpr double kShortestSeed = 12;
-// The weakest threshold whose key-up level (3 % weaker) still lies on the screen.
-constexpr int kHighestThresh = 970;
+// The automatic level (dB over the noise, ms).
+constexpr double kMinAbove = 5;          // the threshold's least height over the noise
+constexpr double kMaxAbove = 10;         // and its greatest
+constexpr double kIdleAbove = 8;         // where it settles without marks
+constexpr double kLevelHysteresis = 3;   // key-down above, key-up below the threshold by half
+constexpr double kLevelWindowMs = 25;    // the band's power is averaged over a quarter dot, at most this
+constexpr double kNoiseMs = 1000;        // the noise is the median of the key-up frames of this long
+constexpr size_t kFirstFrames = 20;      // no decision before this many of them
+constexpr double kMarkMs = 50;           // the marks' average's, over key-down time
+constexpr double kMarkDecayMs = 1000;    // without marks the threshold settles over this
+constexpr double kStuckMs = 2000;        // a key held down longer than this and 5 dashes is noise
+// The automatic centring (dB, ms).
+constexpr double kAverageMs = 1000;      // the spectrum's average
+constexpr double kAverageReady = 0.25;   // its weight (the share of the steady state) before it moves the centre
+constexpr double kPeakAbove = 6;         // a peak stands this much over the median bin
+constexpr double kPeakCap = 20;          // a frame's bin counts at most this much over it
+constexpr double kPeakMargin = 2;        // the bin listened to gives way to a peak this much stronger
 }  // namespace
 
 const char* const MorseCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890=~<>%+&{}\\$(),./:;?_@!-";
@@ -101,7 +116,14 @@ void MorseDecoder::ClearSpeed() {
   m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
   panel_.SetSpeed("0");
   panel_.SetSpeedLocked(false);
-  panel_.SetCenterF(1000);
+  if (!m_.FreqLock) panel_.SetCenterF(1000);  // a locked frequency stays where the operator put it
+}
+
+void MorseDecoder::ClearLevels() {
+  m_.BinAverage.clear();
+  m_.BandFrames.clear();
+  m_.NoiseFrames.clear();
+  m_.NoisePower = m_.MarkPower = 0;
 }
 
 void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
@@ -119,8 +141,10 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   lastBin = std::min<int32_t>(lastBin, static_cast<int32_t>(std::min({db.size(), db2.size(), tx.size()})) - 2);
   const double now = now_();
   size_t k = 0;
-  bool keyUp = false;  // an in-band bin lost the tone
-  bool held = false;   // an in-band bin still holds it
+  bool keyUp = false;      // an in-band bin lost the tone
+  bool held = false;       // an in-band bin still holds it
+  double bandPower = -1;   // the strongest in-band bin's power, for the automatic level
+  int32_t bandBin = 0;
   for (int32_t i = 0; i <= lastBin; ++i) {
     const auto b = static_cast<size_t>(i);
     // trace points of this bin
@@ -132,12 +156,7 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     const float f = static_cast<float>(i / fr.fftSize * fr.sampleRate);
 
     if (m.DecoderOn) {
-      // strongest bin above the 800 line, for the centring
-      if (y < 800 && y < m.PeakLevel) {
-        m.PeakLevel = y;
-        m.PeakFound = true;
-        m.PeakFrequency = f;
-      }
+      if (y < 800 && y < m.PeakLevel) m.PeakLevel = y;
       // listening band around the span's centre as the centre bar sets it
       const double centre = fmax - fmin / 2;
       const double half = m.FilterOn ? 5 : 100;
@@ -146,29 +165,25 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
       const bool inBand = static_cast<float>(m.BandLow) < f && f < static_cast<float>(m.BandHigh);
       if (!m.BinLock) m.LockedBin = 0;
       const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
-      if (m.AgcOn && inBand && allowed) {
-        if (y + 30 < 880)
-          panel_.SetThresh(880);
-        else if (y + 30 <= 980 && y != 1000)
-          panel_.SetThresh(std::min(kHighestThresh, static_cast<int>(vb::RoundHalfEven(y + 30))));
-      }
-      const double thresh = panel_.Thresh();
-      if (y < thresh && !m.ToneOn && inBand) {  // key down
-        m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - y) / 30));
-        m.ToneOn = true;
-        if (m.LockedBin == 0 && m.BinLock) m.LockedBin = i;
-        m.EdgeBeforeTone = m.LastEdgeTime;
-        m.GapBeforeTone = m.CharGapFlag;
-        m.LastEdgeTime = now;
-        m.ToneStartTime = now;
-        m.CharGapFlag = false;
-      } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
-        keyUp = true;
-      }
-      if (inBand && allowed && y < thresh * 1.03) held = true;
-      if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
-        m.CharGapFlag = true;
-        GapStep();
+      if (m.AgcOn) {
+        // the automatic level decides on the band's power after the pass
+        const double p = std::pow(10.0, db[b] / 10);
+        if (inBand && allowed && p > bandPower) {
+          bandPower = p;
+          bandBin = i;
+        }
+      } else {
+        const double thresh = panel_.Thresh();
+        if (y < thresh && !m.ToneOn && inBand) {
+          KeyDown(now, y, i);
+        } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
+          keyUp = true;
+        }
+        if (inBand && allowed && y < thresh * 1.03) held = true;
+        if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
+          m.CharGapFlag = true;
+          GapStep();
+        }
       }
     }
 
@@ -183,26 +198,150 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     tx[k + 1] = kTraceEnd;
     if (f >= fmin && f <= fmax) ++k;
   }
-  // The key goes up once no bin of the band holds the tone (one bin losing it while another
-  // still holds it would cut a mark in two).
-  if (keyUp && !held && m.ToneOn) {
-    if (SpeedShown() < 5 && !m.FreqLock) {
-      m.ResyncRequest = true;
-      ClearSpeed();
+  if (!m.DecoderOn) return;
+  if (m.AgcOn) {
+    if (bandPower >= 0) AutomaticLevel(bandPower, bandBin, fr, now);
+    if (!m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
+      m.CharGapFlag = true;
+      GapStep();
     }
-    if (ShortestMark() < now - m.LastEdgeTime) {
-      m.ToneOn = false;
-      DECode();
-      m.LastEdgeTime = now;
-      m.ToneStrength = 1;
-    } else if (now > m.LastEdgeTime) {  // a click, no mark: the silence before it goes on
-      m.ToneOn = false;
-      m.ToneStrength = 1;
-      m.LastEdgeTime = m.EdgeBeforeTone;
-      m.CharGapFlag = m.GapBeforeTone;
-    }
+  } else if (keyUp && !held && m.ToneOn) {
+    // The key goes up once no bin of the band holds the tone (one bin losing it while
+    // another still holds it would cut a mark in two).
+    KeyUp(now);
   }
-  if (m.PeakFound && !m.FreqLock) {
+  Centre(lastBin, fr, now);
+}
+
+void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
+  MorseState& m = m_;
+  m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - ClampY(y)) / 30));
+  m.ToneOn = true;
+  if (m.LockedBin == 0 && m.BinLock) m.LockedBin = bin;
+  m.EdgeBeforeTone = m.LastEdgeTime;
+  m.GapBeforeTone = m.CharGapFlag;
+  m.LastEdgeTime = now;
+  m.ToneStartTime = now;
+  m.CharGapFlag = false;
+}
+
+void MorseDecoder::KeyUp(double now) {
+  MorseState& m = m_;
+  if (SpeedShown() < 5 && !m.FreqLock) {
+    m.ResyncRequest = true;
+    ClearSpeed();
+  }
+  if (ShortestMark() < now - m.LastEdgeTime) {
+    m.ToneOn = false;
+    DECode();
+    m.LastEdgeTime = now;
+    m.ToneStrength = 1;
+  } else if (now > m.LastEdgeTime) {  // a click, no mark: the silence before it goes on
+    m.ToneOn = false;
+    m.ToneStrength = 1;
+    m.LastEdgeTime = m.EdgeBeforeTone;
+    m.CharGapFlag = m.GapBeforeTone;
+  }
+}
+
+// The automatic level: the band's power over the last quarter of a dot, against a
+// threshold half-way (in dB) between the noise with the key up (the median of its frames)
+// and the marks with it down, at least kMinAbove and at most kMaxAbove over the noise; so
+// the input level does not matter, only the ratio of tone to noise.
+void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now) {
+  MorseState& m = m_;
+  if (m.AudioHold) return;  // the spectrum is not the input's yet
+  const double window = std::clamp(m.DotEstimate / 4, 0.0, kLevelWindowMs);
+  m.BandFrames.emplace_back(now, power);
+  while (m.BandFrames.size() > 1 && m.BandFrames.front().first <= now - window)
+    m.BandFrames.erase(m.BandFrames.begin());
+  double level = 0;
+  for (const auto& frame : m.BandFrames) level += frame.second;
+  level = std::max(level / static_cast<double>(m.BandFrames.size()), 1e-30);
+  const double dt = m.AgcTime > 0 ? std::max(0.0, now - m.AgcTime) : 0;
+  m.AgcTime = now;
+  // the noise: frames with the key up (and a key held down far longer than any mark)
+  const bool stuck = m.ToneOn && now - m.ToneStartTime > std::max(kStuckMs, 5 * m.DashEstimate);
+  if (!m.ToneOn || stuck) m.NoiseFrames.emplace_back(now, power);
+  while (!m.NoiseFrames.empty() && m.NoiseFrames.front().first <= now - kNoiseMs) m.NoiseFrames.pop_front();
+  if (m.NoiseFrames.size() < kFirstFrames) return;  // not measured yet
+  std::vector<double> noise;
+  noise.reserve(m.NoiseFrames.size());
+  for (const auto& frame : m.NoiseFrames) noise.push_back(frame.second);
+  std::nth_element(noise.begin(), noise.begin() + static_cast<long>(noise.size() / 2), noise.end());
+  m.NoisePower = std::max(noise[noise.size() / 2], 1e-30);
+  const double noiseDb = 10 * std::log10(m.NoisePower);
+  if (m.MarkPower <= 0) m.MarkPower = m.NoisePower * std::pow(10.0, 2 * kIdleAbove / 10);
+  const double above = std::clamp((10 * std::log10(m.MarkPower) - noiseDb) / 2, kMinAbove, kMaxAbove);
+  const double thresholdDb = noiseDb + above;
+  const double levelDb = 10 * std::log10(level);
+  if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
+    KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
+  } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
+    KeyUp(now);
+  }
+  if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis) {
+    m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / kMarkMs));
+  } else if (!m.ToneOn) {
+    // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
+    // weak station, high enough that noise alone does not key
+    const double idleDb = noiseDb + 2 * kIdleAbove;
+    const double markDb = 10 * std::log10(m.MarkPower);
+    m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / kMarkDecayMs)) / 10);
+  }
+  // the red line shows the threshold while it lies on the screen
+  const double y = (50 + fr.refLevel - thresholdDb) / fr.dbPerDiv * 125;
+  if (std::isfinite(y)) panel_.SetThresh(static_cast<int>(vb::RoundHalfEven(std::clamp(y, 0.0, 1000.0))));
+}
+
+// The automatic centring: the power of every bin is averaged over about a second (from 0:
+// only ratios of bins count); the
+// strongest bin the centre bar can reach moves the centre to it when its average stands
+// kPeakAbove over the median of those bins (the noise floor), and the bin listened to now
+// gives way only to one kPeakMargin stronger. A noise peak of a frame or two moves nothing,
+// and the centre comes back to a tone that returns.
+void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) {
+  MorseState& m = m_;
+  const auto& db = *fr.spectrumDb;
+  if (m.AudioHold) return;
+  const auto n = static_cast<size_t>(lastBin) + 1;
+  if (m.BinAverage.size() != n || m.AverageFftSize != fr.fftSize || m.AverageRate != fr.sampleRate) {
+    m.BinAverage.assign(n, 0);
+    m.AverageWeight = 0;
+    m.AverageTime = now;
+    m.AverageFftSize = fr.fftSize;
+    m.AverageRate = fr.sampleRate;
+  }
+  // the bins from the first above 0 Hz to the highest the centre bar can reach
+  const double spacing = fr.sampleRate / fr.fftSize;
+  const auto top = std::min<size_t>(n - 1, static_cast<size_t>(3000 / 1.325 / spacing));
+  if (top < 3) return;
+  // a frame counts at most kPeakCap over the floor, so that a loud crash of a few frames
+  // weighs no more than a few frames of a tone
+  const double cap = m.AverageFloor > 0 ? m.AverageFloor / m.AverageWeight * std::pow(10.0, kPeakCap / 10) : 1e300;
+  const double a = 1 - std::exp(-std::max(0.0, now - m.AverageTime) / kAverageMs);
+  for (size_t b = 0; b < n; ++b) m.BinAverage[b] += (std::min(std::pow(10.0, db[b] / 10), cap) - m.BinAverage[b]) * a;
+  m.AverageWeight += (1 - m.AverageWeight) * a;
+  m.AverageTime = now;
+  std::vector<double> levels(m.BinAverage.begin() + 1, m.BinAverage.begin() + static_cast<long>(top) + 1);
+  std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
+  const double floor = levels[levels.size() / 2];
+  m.AverageFloor = floor;
+  if (m.AverageWeight < kAverageReady) return;  // too few frames yet to tell a peak from noise
+  size_t peak = 1;
+  for (size_t b = 2; b <= top; ++b)
+    if (m.BinAverage[b] > m.BinAverage[peak]) peak = b;
+  auto stands = [&](size_t b) { return m.BinAverage[b] >= floor * std::pow(10.0, kPeakAbove / 10); };
+  m.PeakFound = false;
+  if (!stands(peak)) return;
+  const double centre = panel_.FMax() - panel_.FMin() / 2;
+  const auto current = static_cast<size_t>(std::max(0.0, std::round(centre / spacing)));
+  if (current != peak && current >= 1 && current <= top && stands(current) &&
+      m.BinAverage[peak] < m.BinAverage[current] * std::pow(10.0, kPeakMargin / 10))
+    peak = current;
+  m.PeakFound = true;
+  m.PeakFrequency = static_cast<float>(static_cast<double>(peak) / fr.fftSize * fr.sampleRate);
+  if (!m.FreqLock) {
     m.PeakFound = false;
     if (!panel_.SpeedLocked() && !m.FilterOn) {
       const double c = std::clamp(m.PeakFrequency / 2 * 2.65, 0.0, 3000.0);

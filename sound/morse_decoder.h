@@ -6,6 +6,7 @@
 // through a DecoderPanel, so it runs headless on a simulated clock as well.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
@@ -40,11 +41,28 @@ struct MorseState {
   double EdgeBeforeTone = 0;   // LastEdgeTime and CharGapFlag as they were before the key-down
   bool GapBeforeTone = false;
   double BandLow = 0, BandHigh = 0;
-  double PeakLevel = 1000;
-  bool PeakFound = false;
-  double PeakFrequency = 0;
+  double PeakLevel = 1000;  // the strongest bin above the 800 line in the last pass (screen y)
+  bool PeakFound = false;   // a peak stands over the noise floor of the averaged spectrum
+  double PeakFrequency = 0; // and its bin's frequency
   int16_t ToneStrength = 0;
   bool ResyncRequest = false;
+
+  // automatic centring: the power of every bin averaged over about a second, for the
+  // spectrum size and rate it was made at
+  std::vector<double> BinAverage;
+  double AverageWeight = 0;  // how much of the steady state it holds (0..1)
+  double AverageFloor = 0;   // the median of the bins it looks at
+  double AverageFftSize = 0;
+  int32_t AverageRate = 0;
+  double AverageTime = 0;  // ms
+
+  // automatic level (AGC): the power of the listening band in recent frames (time in ms,
+  // power), its frames with the key up, the noise (their median) and the marks' average;
+  // 0 = not measured
+  std::vector<std::pair<double, double>> BandFrames;
+  std::deque<std::pair<double, double>> NoiseFrames;
+  double NoisePower = 0, MarkPower = 0;
+  double AgcTime = 0;  // ms of the last frame measured
 
   // speed tracker
   double DashEstimate = 0, DotEstimate = 0, DashReference = 0, DotReference = 0;
@@ -180,6 +198,8 @@ class MorseDecoder {
   void SpeedStep(double factor);
   // Speed state back to "not measured" (start, Sync, the settling timer, resynchronisation).
   void ClearSpeed();
+  // The automatic level and centring start measuring afresh (the decoder starts).
+  void ClearLevels();
 
   MorseState& State() { return m_; }
 
@@ -193,6 +213,13 @@ class MorseDecoder {
   void Separate(double silence);
   // Takes the speed from the waiting marks and decodes them.
   void SettleSeed();
+  void KeyDown(double now, double y, int32_t bin);
+  // A key-up: accepted as the end of a mark, or a click when the mark was too short.
+  void KeyUp(double now);
+  // The key decided on the listening band's power when AGC is on.
+  void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now);
+  // The automatic centring, after each pass.
+  void Centre(int32_t lastBin, const SpectrumFrame& fr, double now);
 
   MorseState& m_;
   DecoderPanel& panel_;

@@ -33,6 +33,11 @@ void MorseListener::Feed(const double* block) {
     state_.ToneStartTime = 0;
     state_.AudioHold = false;
   }
+  if (lockAtMs_ >= 0 && nowMs_ >= lockAtMs_) {
+    lockAtMs_ = -1;
+    state_.BinLock = false;
+    state_.FreqLock = true;
+  }
   if (!state_.AudioHold) {
     for (int i = 0; i < kPoints; ++i) {
       re_[static_cast<size_t>(i)] = block[i];
@@ -45,16 +50,19 @@ void MorseListener::Feed(const double* block) {
   decoder_.DetectTone(kPoints / 2, frame_);
 }
 
+void MorseListener::FeedRecorded(const float* samples) {
+  double block[kPoints];
+  for (int i = 0; i < kPoints; ++i) {  // the capture's 16-bit samples
+    const double v = std::clamp(static_cast<double>(samples[i]), -1.0, 32767.0 / 32768);
+    block[i] = std::floor(v * 32768.0) / 32768.0;
+  }
+  Feed(block);
+}
+
 std::string MorseListener::Decode(const std::vector<float>& samples) {
   std::string all;
-  std::vector<double> block(kPoints);
   for (size_t at = 0; at + kPoints <= samples.size(); at += kPoints) {
-    // the capture's 16-bit samples
-    for (int i = 0; i < kPoints; ++i) {
-      const double v = std::clamp(static_cast<double>(samples[at + static_cast<size_t>(i)]), -1.0, 32767.0 / 32768);
-      block[static_cast<size_t>(i)] = std::floor(v * 32768.0) / 32768.0;
-    }
-    Feed(block.data());
+    FeedRecorded(&samples[at]);
     // the box keeps only its last few hundred characters: collect them before it trims
     if (panel_.text.Length() > 300) {
       all += panel_.text.Text();
@@ -62,6 +70,18 @@ std::string MorseListener::Decode(const std::vector<float>& samples) {
     }
   }
   return all + panel_.text.Text();
+}
+
+std::string MorseListener::Decode(const audio::Wave& wave) {
+  if (wave.rate == kRate || wave.rate <= 0) return Decode(wave.samples);
+  std::vector<float> samples;
+  const auto length = static_cast<long long>(wave.samples.size());
+  for (long long pos = 0;; ++pos) {
+    const auto idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wave.rate / kRate + 1e-9));
+    if (idx >= length) break;
+    samples.push_back(wave.samples[static_cast<size_t>(idx)]);
+  }
+  return Decode(samples);
 }
 
 }  // namespace sound

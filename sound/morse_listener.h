@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/audio.h"
 #include "sound/morse_decoder.h"
 
 namespace sound {
@@ -18,8 +19,15 @@ class MorseListener {
   MorseListener();
   // One block of kPoints samples (-1..1), as the capture delivers it.
   void Feed(const double* block);
+  // One block of kPoints samples of a recording, taken as the capture takes them (16 bits).
+  void FeedRecorded(const float* samples);
   // Runs a whole recording (at kRate) and returns everything written to the text box.
   std::string Decode(const std::vector<float>& samples);
+  // A recording at its own rate, taken as the "file:" capture takes it at kRate (the
+  // nearest earlier sample).
+  std::string Decode(const audio::Wave& wave);
+  // "Lock Freq" (left button) is pressed when the clock reaches `ms`.
+  void LockFreqAt(double ms) { lockAtMs_ = ms; }
 
   MorseState& State() { return state_; }
   PlainPanel& Panel() { return panel_; }
@@ -35,6 +43,7 @@ class MorseListener {
                       ty_ = std::vector<double>(8194), ty2_ = std::vector<double>(8194);
   SpectrumFrame frame_{db_, db2_, tx_, ty_, ty2_};
   bool settled_ = false;  // the one-second settling after the start has passed
+  double lockAtMs_ = -1;
 };
 
 }  // namespace sound

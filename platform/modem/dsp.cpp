@@ -99,6 +99,9 @@ void Transmitter::Refill(int c) {
     figures_ = code.shift;
   }
   send(code.code);
+  // receivers go back to letters after a space (unshift on space): figures after it need
+  // their shift again
+  if (c == ' ') figures_ = kLtrs;
 }
 
 void Transmitter::MakeSymbol() {
@@ -165,20 +168,27 @@ struct Receiver::Filter {
   nco_crcf nco = nullptr;
   firfilt_crcf lowpass = nullptr;  // channel filter before decimation
   firfilt_crcf matched = nullptr;  // PSK: the keying pulse, after decimation
+  firfilt_crcf wide = nullptr;     // the search's view: the reach each way and the signal's width
   // PSK: the squared signal's spectrum, where the carrier shows as a line at twice its offset
   std::vector<std::complex<float>> squared, spectrum;
+  std::vector<double> averaged;  // RTTY: the search's power spectrum, averaged over blocks
   fftplan fft = nullptr;
   ~Filter() {
     if (nco) nco_crcf_destroy(nco);
     if (lowpass) firfilt_crcf_destroy(lowpass);
     if (matched) firfilt_crcf_destroy(matched);
     if (fft) fft_destroy_plan(fft);
+    if (wide) firfilt_crcf_destroy(wide);
   }
 };
 
 namespace {
 constexpr size_t kAcquire = 512;  // samples (32 symbols) a carrier search looks at
 constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
+// the carrier loop: its phase gain, the others from it
+constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * kAlpha * kAlpha / 8;
+constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
+constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -192,15 +202,21 @@ void Receiver::Configure(Mode mode, double baud, int bpf) {
 }
 
 void Receiver::SetCarrier(double hz) {
-  tuned_ = std::clamp(hz, 100.0, 3900.0);
-  Retune(tuned_);
+  anchor_ = std::clamp(hz, 100.0, 3900.0);
+  carrier_ = anchor_;
+  Retune(anchor_, false);
   Reset();
 }
 
-void Receiver::Retune(double hz) {
-  // frequency control reaches this far from where the channel was tuned
-  const double reach = mode_ == Mode::Bpsk ? std::max(25.0, baud_) : 50.0;
-  carrier_ = std::clamp(std::clamp(hz, tuned_ - reach, tuned_ + reach), 100.0, 3900.0);
+void Receiver::Retune(double hz, bool follow) {
+  // a search reaches this far from the anchor; a signal the receiver holds takes the anchor along
+  double lo = 100, hi = 3900;
+  if (!follow) {
+    lo = std::max(lo, anchor_ - reach_);
+    hi = std::min(hi, anchor_ + reach_);
+  }
+  carrier_ = std::clamp(hz, lo, hi);
+  if (follow) anchor_ = carrier_;
   if (f_) nco_crcf_set_frequency(f_->nco, static_cast<float>(2 * kPi * carrier_ / kRate));
 }
 
@@ -211,8 +227,10 @@ void Receiver::Rebuild() {
   // the band-pass levels: how far past the signal the channel filter reaches
   static const double pskWidth[] = {3.0, 2.0, 1.5, 1.2};
   static const double rttyWidth[] = {2.0, 1.5, 1.2, 1.0};
-  double cutoff;
+  double cutoff, wide;
   if (mode_ == Mode::Bpsk) {
+    reach_ = std::max(50.0, 1.6 * baud_);
+    wide = reach_ + 1.5 * baud_;
     const int sps = static_cast<int>(std::lround(kRate / baud_));
     decim_ = std::max(1, sps / kSps);
     cutoff = baud_ * pskWidth[bpf_];
@@ -228,32 +246,41 @@ void Receiver::Rebuild() {
     }
     for (float& v : h) v /= sum;
     f_->matched = firfilt_crcf_create(h.data(), static_cast<unsigned>(h.size()));
-    f_->squared.assign(kAcquire, {});
-    f_->spectrum.assign(kAcquire, {});
-    f_->fft = fft_create_plan(kAcquire, f_->squared.data(), f_->spectrum.data(), LIQUID_FFT_FORWARD, 0);
   } else {
     decim_ = 4;
     cutoff = kShift / 2 + baud_ * rttyWidth[bpf_];
+    reach_ = 100;
+    wide = kShift / 2 + reach_ + baud_;
   }
   decRate_ = static_cast<double>(kRate) / decim_;
-  const double transition = std::max(cutoff * 0.5, 10.0);
-  const unsigned taps = static_cast<unsigned>(std::clamp(50.0 / (22.0 * transition / kRate), 31.0, 1201.0)) | 1u;
-  f_->lowpass = firfilt_crcf_create_kaiser(taps, static_cast<float>(cutoff / kRate), 50.0f, 0.0f);
-  firfilt_crcf_set_scale(f_->lowpass, static_cast<float>(2.0 * cutoff / kRate));
+  f_->squared.assign(kAcquire, {});
+  f_->spectrum.assign(kAcquire, {});
+  f_->averaged.assign(kAcquire, 0.0);
+  f_->fft = fft_create_plan(kAcquire, f_->squared.data(), f_->spectrum.data(), LIQUID_FFT_FORWARD, 0);
+  auto lowpass = [](double hz) {
+    const double transition = std::max(hz * 0.5, 10.0);
+    const unsigned taps = static_cast<unsigned>(std::clamp(50.0 / (22.0 * transition / kRate), 31.0, 1201.0)) | 1u;
+    firfilt_crcf q = firfilt_crcf_create_kaiser(taps, static_cast<float>(hz / kRate), 50.0f, 0.0f);
+    firfilt_crcf_set_scale(q, static_cast<float>(2.0 * hz / kRate));
+    return q;
+  };
+  f_->lowpass = lowpass(cutoff);
+  f_->wide = lowpass(wide);
   phaseCount_ = 0;
   Reset();
 }
 
 void Receiver::Reset() {
   if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
+  if (f_) std::fill(f_->averaged.begin(), f_->averaged.end(), 0.0);
   quality_ = 0;
   ring_.assign(64, {});
   n_ = 0;
   strobe_ = kSps;
   prevSym_ = {};
   acquireFill_ = 0;
-  power_ = lock_ = theta_ = nu_ = 0;
-  locked_ = false;
+  power_ = lock_ = theta_ = nu_ = drift_ = 0;
+  locked_ = acquired_ = false;
   lastSign_ = 1;
   word_.clear();
   symbols_ = 0;
@@ -273,14 +300,20 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
     nco_crcf_mix_down(f_->nco, std::complex<float>(x[i], 0.0f), &z);
     nco_crcf_step(f_->nco);
     firfilt_crcf_push(f_->lowpass, z);
+    const bool search = afc_ && (mode_ == Mode::Rtty || !locked_);
+    if (search) firfilt_crcf_push(f_->wide, z);
     if (++phaseCount_ < decim_) continue;
     phaseCount_ = 0;
-    std::complex<float> y;
+    std::complex<float> y, w;
     firfilt_crcf_execute(f_->lowpass, &y);
-    if (mode_ == Mode::Bpsk)
+    if (search) firfilt_crcf_execute(f_->wide, &w);
+    if (mode_ == Mode::Bpsk) {
+      if (search) PskAcquire(w);
       PskSample(y, out);
-    else
+    } else {
+      if (search) RttySearch(w);
       RttySample(y, out);
+    }
   }
 }
 
@@ -293,7 +326,6 @@ bool Receiver::TimingPpm(int32_t& ppm) const {
 // ---- BPSK
 
 void Receiver::PskSample(std::complex<float> z, std::string& out) {
-  if (afc_ && !locked_) PskAcquire(z);
   firfilt_crcf_push(f_->matched, z);
   std::complex<float> y;
   firfilt_crcf_execute(f_->matched, &y);
@@ -337,8 +369,7 @@ void Receiver::PskAcquire(std::complex<float> z) {
   acquireFill_ = 0;
   fft_execute(f_->fft);
   const double binHz = decRate_ / kAcquire;
-  const double reach = 2 * std::max(25.0, baud_);  // the line sits at twice the offset
-  const long span = std::lround(reach / binHz);
+  const long span = std::lround(2 * reach_ / binHz);  // the line sits at twice the offset
   double total = 0;
   for (const auto& v : f_->spectrum) total += std::norm(v);
   auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
@@ -350,7 +381,12 @@ void Receiver::PskAcquire(std::complex<float> z) {
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
   const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
   const double offset = (static_cast<double>(peak) + frac) * binHz / 2;
-  if (std::fabs(offset) > 0.2) Retune(carrier_ + offset);
+  // near enough the carrier loop pulls in, and a moved oscillator would throw it: a line far
+  // off moves it at once, a near one only while the loop is nowhere near lock and did not
+  // just get a move
+  const bool move = std::fabs(offset) > kFar || (std::fabs(offset) > 0.2 && lock_ < 0.2 && !acquired_);
+  acquired_ = move;
+  if (move) Retune(carrier_ + offset, false);
 }
 
 void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
@@ -371,12 +407,14 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
     locked_ = true;
   else if (lock_ < 0.25)
     locked_ = false;
-  constexpr double alpha = 0.12, beta = alpha * alpha / 4;
-  theta_ = std::remainder(theta_ + nu_ + alpha * e, 2 * kPi);
-  nu_ = std::clamp(nu_ + beta * e, -kPi / 4, kPi / 4);
+  // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
+  const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
+  theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
+  drift_ = std::clamp(drift_ + kGamma * e, -most, most);
+  nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
   if (afc_ && nu_ != 0) {
-    // the loop's frequency moves the oscillator
-    Retune(carrier_ + nu_ * baud_ / (2 * kPi));
+    // the loop's frequency moves the oscillator; a signal it holds takes the anchor along
+    Retune(carrier_ + nu_ * baud_ / (2 * kPi), locked_);
     nu_ = 0;
   }
 
@@ -401,6 +439,46 @@ void Receiver::PskBit(int bit, std::string& out) {
 }
 
 // ---- RTTY
+
+// Every quarter second or so: the spectrum of the search's view, averaged. Where a pair of
+// tones 170 Hz apart stands well above the noise, the channel moves onto it (the framing's
+// own frequency control then finishes the tuning). A channel on its signal stays: a pair
+// elsewhere must be twice as strong as what lies on the channel's tones.
+void Receiver::RttySearch(std::complex<float> z) {
+  auto& block = f_->squared;
+  const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
+  block[acquireFill_] = static_cast<float>(w) * z;
+  if (++acquireFill_ < kAcquire) return;
+  acquireFill_ = 0;
+  fft_execute(f_->fft);
+  auto& avg = f_->averaged;
+  const bool first = avg[0] == 0;
+  for (size_t k = 0; k < kAcquire; ++k) avg[k] = first ? std::norm(f_->spectrum[k]) : 0.5 * avg[k] + 0.5 * std::norm(f_->spectrum[k]);
+  const double binHz = decRate_ / kAcquire;
+  const long n = static_cast<long>(kAcquire);
+  auto bin = [&](double hz) { return avg[static_cast<size_t>(((std::lround(hz / binHz) % n) + n) % n)]; };
+  auto tone = [&](double hz) { return bin(hz - binHz) + bin(hz) + bin(hz + binHz); };
+  // the noise: the median over the view
+  const double view = kShift / 2 + reach_ + baud_;
+  std::vector<double> band;
+  for (double hz = -view; hz <= view; hz += binHz) band.push_back(bin(hz));
+  std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
+  const double floor = 3 * band[band.size() / 2];
+  double best = 0, bestScore = -1;
+  for (double o = -reach_; o <= reach_; o += binHz) {
+    const double mark = tone(o - kShift / 2), space = tone(o + kShift / 2);
+    if (mark < 4 * floor || space < 4 * floor) continue;  // both tones clear of the noise
+    if (mark + space > bestScore) {
+      bestScore = mark + space;
+      best = o;
+    }
+  }
+  const double here = tone(-kShift / 2) + tone(kShift / 2);
+  if (bestScore > 2 * here && std::fabs(best) > 2 * binHz) {
+    Retune(carrier_ + best, false);
+    std::fill(avg.begin(), avg.end(), 0.0);
+  }
+}
 
 void Receiver::RttySample(std::complex<float> z, std::string& out) {
   // the tones moved to 0 Hz: mark is the lower one
@@ -494,7 +572,7 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   quality_ = 0.8 * quality_ + 0.2 * sure;
   if (afc_ && sure > 0.55 && std::abs(turn) > 0) {
     const double hz = std::arg(turn) * decRate_ / (kPi * bit);
-    Retune(carrier_ + 0.25 * hz);
+    Retune(carrier_ + 0.25 * hz, true);
   }
   if (sure > 0.4) RttyChar(code, out);  // noise alone scores some 0.39
   scan_ = std::lround(best + 6 * bit);
@@ -510,6 +588,7 @@ void Receiver::RttyChar(int code, std::string& out) {
   }
   const char c = Ita2Char(code, shift_);
   if (c != '\0') out += c;
+  if (c == ' ') shift_ = kLtrs;  // unshift on space: letters again after a space
 }
 
 }  // namespace sndmodem

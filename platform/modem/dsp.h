@@ -2,7 +2,8 @@
 // The modulators and demodulators of the sound-card modem, on audio at 8000 samples a
 // second: differential BPSK with raised-cosine keying and the variable-length code (PSK31
 // and its speeds), and RTTY (five-bit code, 170 Hz shift, 1.5 stop bits, mark the lower
-// tone). Filters and oscillators come from liquid-dsp.
+// tone, unshift on space: a space returns both ends to letters). Filters and oscillators
+// come from liquid-dsp.
 #include <complex>
 #include <cstdint>
 #include <deque>
@@ -85,11 +86,16 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // BPSK: the channel is mixed down and decimated to 16 samples a symbol, then filtered by
 // the matched filter of the raised-cosine keying (a Hann pulse two symbols long); the
 // symbol clock is recovered by a Gardner detector on interpolated samples, the carrier by
-// a decision-directed phase-locked loop (the spectrum of the squared signal finds it
-// from further off).
+// a decision-directed phase-locked loop of the third order, which follows a drifting
+// signal without lag (the spectrum of the squared signal finds it from further off).
 // RTTY: mark and space are each correlated over one bit (the matched filter of a keyed
 // tone) and their envelopes compared; a character is framed on its start bit, its timing
-// refined by the alignment that best fits start, data and stop bits together.
+// refined by the alignment that best fits start, data and stop bits together, its tones'
+// phase turn tuning the channel (a search of the spectrum for a pair of tones finds them
+// from further off).
+// Frequency control: the searches look as far as the reach from the anchor (where the
+// channel was tuned: 50 Hz for BPSK31, 1.6 times the speed above, 100 Hz for RTTY); once
+// the receiver holds a signal it follows it wherever it drifts.
 class Receiver {
  public:
   Receiver();
@@ -115,11 +121,14 @@ class Receiver {
   struct Filter;
   void Rebuild();
   void Reset();              // loops and decoders back to their start
-  void Retune(double hz);    // moves the oscillator, keeps the loops
+  // Moves the oscillator, keeps the loops; a search (follow false) stays within the reach of
+  // the anchor, a signal the receiver holds (follow true) takes the anchor along.
+  void Retune(double hz, bool follow);
   void PskSample(std::complex<float> z, std::string& out);
   void PskAcquire(std::complex<float> z);
   void PskSymbol(std::complex<float> y, std::string& out);
   void PskBit(int bit, std::string& out);
+  void RttySearch(std::complex<float> z);
   void RttySample(std::complex<float> z, std::string& out);
   bool RttyFrame(long long crossing, std::string& out);
   void RttyChar(int code, std::string& out);
@@ -127,7 +136,9 @@ class Receiver {
   Mode mode_ = Mode::Bpsk;
   double baud_ = 31.25;
   int bpf_ = 1;
-  double carrier_ = 1500, tuned_ = 1500;
+  double carrier_ = 1500;
+  double anchor_ = 1500;  // where the channel was tuned, or the signal it held last
+  double reach_ = 50;     // how far from the anchor a search looks (Hz)
   bool afc_ = true;
   std::unique_ptr<Filter> f_;
   int decim_ = 16, phaseCount_ = 0;
@@ -143,7 +154,9 @@ class Receiver {
   double power_ = 0;             // mean symbol power
   double lock_ = 0;              // carrier loop's lock measure, 0..1
   double theta_ = 0, nu_ = 0;    // carrier loop: phase, and frequency (radians a symbol)
+  double drift_ = 0;             // ... and the frequency's change (radians a symbol, a symbol)
   bool locked_ = false;
+  bool acquired_ = false;        // the last search moved the oscillator
   int lastSign_ = 1;             // the last symbol's decision
   std::string word_;
   long long symbols_ = 0;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/audio/audio.h"
+#include "platform/modem/resample.h"
 
 namespace sndmodem {
 
@@ -42,6 +43,8 @@ struct Device {
   std::vector<int16_t> written;  // output file samples
   bool unsaved = false;          // written holds samples the file lacks
   bool null = false;
+  unsigned rate = kRate;                    // a device's own
+  std::unique_ptr<Resampler> resampler;     // a device's rate <-> the modem's
   ~Device() {
     if (pcm) snd_pcm_close(pcm);
   }
@@ -56,17 +59,34 @@ std::optional<std::string> FilePath(const std::string& name, bool& loop) {
   return name.substr(5);
 }
 
-std::vector<float> Resample(const std::vector<float>& in, int rate) {
-  if (rate == kRate || rate <= 0) return in;
-  // linear interpolation is enough for the narrow signals of these modes
-  const double step = static_cast<double>(rate) / kRate;
-  std::vector<float> out;
-  for (double t = 0; t + 1 < static_cast<double>(in.size()); t += step) {
-    const size_t i = static_cast<size_t>(t);
-    const double f = t - static_cast<double>(i);
-    out.push_back(static_cast<float>(in[i] * (1 - f) + in[i + 1] * f));
+// Opens an ALSA device for 16-bit mono at its own rate, the one nearest 48000 it takes
+// (the modem resamples through its own filters; ALSA's converters may fold noise into the
+// band); a device that takes no rate of its own gets ALSA's conversion to the modem's rate.
+int OpenPcm(snd_pcm_t*& pcm, const std::string& name, bool input, unsigned& rate) {
+  int rc = snd_pcm_open(&pcm, name.c_str(), input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, 0);
+  if (rc < 0) return rc;
+  snd_pcm_hw_params_t* hw = nullptr;
+  snd_pcm_hw_params_alloca(&hw);
+  rate = 48000;
+  unsigned latency = 200000;  // microseconds
+  if (snd_pcm_hw_params_any(pcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, hw, 0) >= 0 &&
+      snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED) >= 0 &&
+      snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16_LE) >= 0 &&
+      snd_pcm_hw_params_set_channels(pcm, hw, 1) >= 0 && snd_pcm_hw_params_set_rate_near(pcm, hw, &rate, nullptr) >= 0 &&
+      snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &latency, nullptr) >= 0 && snd_pcm_hw_params(pcm, hw) >= 0) {
+    // playback starts once the buffer is full, as ALSA's simple set-up has it
+    snd_pcm_uframes_t buffer = 0, period = 0;
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    if (snd_pcm_get_params(pcm, &buffer, &period) >= 0 && period > 0 && snd_pcm_sw_params_current(pcm, sw) >= 0) {
+      snd_pcm_sw_params_set_start_threshold(pcm, sw, input ? 1 : buffer / period * period);
+      snd_pcm_sw_params_set_avail_min(pcm, sw, period);
+      snd_pcm_sw_params(pcm, sw);
+    }
+    return 0;
   }
-  return out;
+  rate = kRate;
+  return snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 200000);
 }
 
 }  // namespace
@@ -155,6 +175,8 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   void EndTransmission() {
     tx.reset();
     queue.clear();
+    // a question not yet taken is withdrawn: its answer would wait for the next transmission
+    std::erase_if(events, [](const Event& e) { return e.kind == Event::TxNext; });
     rxRequested = finishing = tune = askedNext = false;
     flush = true;
     SetState(0);
@@ -172,7 +194,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       if (input) {
         auto w = audio::ReadWave(*path, &error);
         if (!w) return nullptr;
-        dev->file = Resample(w->samples, w->rate);
+        dev->file = ToModemRate(w->samples, w->rate);
       }
       return dev;
     }
@@ -180,13 +202,14 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       dev->null = true;
       return dev;
     }
-    int rc = snd_pcm_open(&dev->pcm, name.c_str(), input ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, 0);
-    if (rc >= 0)
-      rc = snd_pcm_set_params(dev->pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, 200000);
+    unsigned rate = kRate;
+    const int rc = OpenPcm(dev->pcm, name, input, rate);
     if (rc < 0) {
       error = snd_strerror(rc);
       return nullptr;
     }
+    dev->rate = rate;
+    dev->resampler = input ? std::make_unique<Resampler>(rate, kRate) : std::make_unique<Resampler>(kRate, rate);
     if (input) snd_pcm_start(dev->pcm);
     return dev;
   }
@@ -249,18 +272,21 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
             tx->Finish();
             finishing = true;
           }
+          // The program is asked for the next character when the queue runs dry (so that
+          // its answer comes while this character is on the air) and again at every idle
+          // character time until something comes: a typist may pause for as long as he
+          // likes. One question is open at a time, until the UI thread has taken it.
           tx->Render(buf, kBlock, [this]() -> int {
+            int c = -1;
             if (!queue.empty()) {
-              const int c = static_cast<unsigned char>(queue.front());
+              c = static_cast<unsigned char>(queue.front());
               queue.pop_front();
-              askedNext = false;
-              return c;
             }
-            if (!askedNext && !rxRequested) {
+            if (queue.empty() && !askedNext && !rxRequested) {
               askedNext = true;
               Post({Event::TxNext, 0, 0, {}});
             }
-            return -1;
+            return c;
           });
           if (tx->Finished()) EndTransmission();
           if (!buf.empty()) View(buf.data(), buf.size());
@@ -278,20 +304,29 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     }
   }
 
-  void Write(const std::vector<float>& buf) {
+  static std::vector<int16_t> Samples(const std::vector<float>& buf) {
     std::vector<int16_t> s(buf.size());
     for (size_t i = 0; i < buf.size(); ++i)
       s[i] = static_cast<int16_t>(std::lround(std::clamp(buf[i], -1.0f, 1.0f) * 32767));
+    return s;
+  }
+
+  void Write(const std::vector<float>& buf) {
+    std::vector<int16_t> s;
     snd_pcm_t* pcm = nullptr;
     bool file = false;
     {
       std::lock_guard<std::mutex> g(m);
       if (out && out->isFile) {
+        s = Samples(buf);
         out->written.insert(out->written.end(), s.begin(), s.end());
         out->unsaved = true;
         file = true;
-      } else if (out) {
+      } else if (out && out->pcm) {
         pcm = out->pcm;
+        std::vector<float> device;
+        out->resampler->Process(buf.data(), buf.size(), device);
+        s = Samples(device);
       }
     }
     if (file) {
@@ -327,18 +362,20 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       }
     }
     if (!pcm) std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / speed));
+    std::vector<float> device;
     if (pcm) {
       if (snd_pcm_wait(pcm, 20) <= 0) return false;
-      std::vector<int16_t> s(kBlock);
+      std::vector<int16_t> s(kBlock * 6);
       snd_pcm_sframes_t n = snd_pcm_readi(pcm, s.data(), s.size());
       if (n < 0) {
         snd_pcm_recover(pcm, static_cast<int>(n), 1);
         return false;
       }
-      buf.resize(static_cast<size_t>(n));
-      for (size_t i = 0; i < buf.size(); ++i) buf[i] = s[i] / 32768.0f;
+      device.resize(static_cast<size_t>(n));
+      for (size_t i = 0; i < device.size(); ++i) device[i] = s[i] / 32768.0f;
     }
     std::lock_guard<std::mutex> g(m);
+    if (pcm && in && in->resampler) in->resampler->Process(device.data(), device.size(), buf);
     if (tx) return true;  // half duplex: what comes in while sending is dropped
     Receive(buf);
     return true;
@@ -570,6 +607,7 @@ std::vector<Event> Engine::Take() {
   std::vector<Event> e;
   e.swap(d_->events);
   d_->levelPending = false;
+  d_->askedNext = false;  // the question is in the program's hands: the next idle time asks again
   return e;
 }
 

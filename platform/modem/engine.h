@@ -4,8 +4,9 @@
 // comes back as events, queued and handed to the UI thread through the event loop (the
 // notify function runs there; Take() collects the events).
 //
-// Devices by name: ALSA capture and playback devices ("default", "plughw:1,0", ...);
-// "file:PATH.wav" reads a WAV file once (input) or writes the transmitted audio, 16-bit
+// Devices by name: ALSA capture and playback devices ("default", "plughw:1,0", ...), run
+// at their own rate and resampled to and from the modem's 8000 through low-pass filters;
+// "file:PATH.wav" reads a WAV file of any rate once (input) or writes the transmitted audio, 16-bit
 // mono at 8000 Hz, completed at the end of every transmission (output), both at 32 times
 // real time; "loop:PATH.wav" (input) plays a recording over and over, in real time, as a
 // sound card would;

@@ -3,6 +3,7 @@
 // and a scan stepped by the main window's fast timer.
 #include "accessories/set_scan_f.h"
 #include "accessories/window_files.h"
+#include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 #include "tests/accessories/acc_fixture.h"
 
@@ -32,6 +33,18 @@ class SetScan : public AccTest {
   }
   SetScanF& Scan() { return ui::Forms::get<SetScanF>(); }
   void Display(const std::string& freq) { f().FreqDisp.Text = freq; }
+  // A Kenwood rig on port 1 that takes set-frequency commands, the port open and the
+  // display at 14000 kHz.
+  void KenwoodOnPort1At14000() {
+    AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
+    Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
+    KenwoodOnPort(1);
+    f().Show();
+    f().InitComm();
+    ASSERT_TRUE(f().MSComm1.PortOpen()) << f().MSComm1.LastError();
+    Display("14000");
+    clock.wait(0.2);
+  }
   static Strings Boxes(SetScanF& w) {
     return {w.StartFreq.Text(), w.EndFreq.Text(), w.Increment.Text(), w.Seconds.Text()};
   }
@@ -345,15 +358,9 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
 // A band scan over a Kenwood rig on a pseudo-terminal: the rig gets the set-frequency
 // commands at the dwell's pace from start to end and round again, until Stop.
 TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
-  AddRig("TEST-KW", {{"RigType", "KENWOOD"}, {"SetFreq", "FA<FREQ11>;"}});
-  Put("rig.ini", Crlf({"RIGPORT=1", "XRIG=TEST-KW", "RIG 1=TEST-KW", "SPEED 1=9600", "STOPBIT 1=1"}));
-  auto& kenwood = KenwoodOnPort(1);
+  ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  auto& kenwood = *rig;
   auto& w = f();
-  w.Show();
-  w.InitComm();
-  ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
-  Display("14000");
-  clock.wait(0.2);
   kenwood.clearRecord();
 
   auto& s = Scan();
@@ -403,6 +410,87 @@ TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
   EXPECT_EQ(again->Command4.Caption(), "Scan");
   EXPECT_EQ(again->StartFreq.Text(), "7000");
   EXPECT_EQ(again->EndFreq.Text(), "7060");
+}
+
+// The program's event loop while a modal box is up: the timers keep ticking. These message
+// boxes stay open for a while (main window's 10 ms timer and the function-record window's
+// one-second timer ticking) before they are answered, as an operator answers them.
+class HeldOpenDialogs : public ui::ScriptedDialogs {
+ public:
+  std::function<void()> whileOpen;
+  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override {
+    const int answer = ScriptedDialogs::MsgBox(prompt, buttons, title);
+    if (whileOpen) whileOpen();
+    return answer;
+  }
+};
+
+// A band scan started with no function record marked: the function-record window's step
+// (ticking along, the window hidden) says "Could not find a row that had a 'Y' in the scan
+// field". While that box is open no frequency goes out; once it is answered the band scan
+// goes on, and Stop ends it, also when pressed while a tick of the scan yields.
+TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
+  ASSERT_TRUE(db::EnsureRigDatabase());  // its function records: none marked
+  ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  auto& kenwood = *rig;
+  auto& w = f();
+  auto& fn = ui::Forms::get<rigdb::FNForm>();  // loaded, hidden, as the fast timer loads it
+  fn.Text1.Text = "1";
+
+  HeldOpenDialogs boxes;
+  int tick = 0;
+  Strings sets;  // the set-frequency commands the rig heard, with the tick
+  // one tick of 10 ms: the main window's timer, and every 100th the function-record window's
+  auto collect = [&] {
+    for (const auto& r : kenwood.requests())
+      if (r.rfind("FA0", 0) == 0) sets.push_back(std::to_string(tick) + ":" + r);
+    kenwood.clearRecord();
+  };
+  auto runTick = [&] {
+    ++tick;
+    w.Timer1.Fire();
+    if (tick % 100 == 0) fn.Timer1.Fire();
+    clock.wait(0.01);
+    collect();
+  };
+  Strings behindTheBox;
+  boxes.whileOpen = [&] {
+    clock.wait(0.05);  // what went out before the box reaches the rig
+    collect();
+    const size_t before = sets.size();
+    for (int i = 0; i < 300; ++i) runTick();  // three seconds until it is answered
+    behindTheBox.assign(sets.begin() + static_cast<long>(before), sets.end());
+  };
+
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "14010";
+  s.Increment.Text = ".5";
+  s.Seconds.Text = ".2";  // a step every 20 ticks
+  s.Show();
+  s.Command4.InputClick();
+  ASSERT_TRUE(ScanSettings().Scanning);
+  for (int i = 0; i < 100; ++i) runTick();  // the function-record step on the 100th tick
+  ASSERT_EQ(boxes.prompts(), Strings{"Could not find a row that had a 'Y' in the scan field"});
+  EXPECT_EQ(behindTheBox, Strings{}) << "set behind the open box";
+  EXPECT_EQ(tick, 400);
+  EXPECT_FALSE(ScanSettings().Scanning);
+  EXPECT_EQ(s.Command4.Caption(), "Stop");
+
+  // answered: the band scan goes on (the function-record step first sends the displayed
+  // frequency again: it recalls the row the search left current, none here)
+  sets.clear();
+  for (int i = 0; i < 40; ++i) runTick();
+  EXPECT_EQ(sets.size(), 3u) << testing::PrintToString(sets);
+
+  // Stop pressed while the step's tick yields: that tick steps no more
+  for (int i = 0; i < 19; ++i) runTick();
+  sets.clear();
+  clock.after(0, [&] { s.Command4.InputClick(); });
+  for (int i = 0; i < 60; ++i) runTick();
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(sets, Strings{}) << "set after Stop";
+  EXPECT_EQ(boxes.prompts().size(), 1u);
 }
 
 }  // namespace

@@ -6,93 +6,24 @@
 // The program is driven through its test hooks (app/test_hooks.h): commands on its standard
 // input acted out on the real widgets.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/types.h>
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "main/version.h"
-#include "platform/clock/clock.h"
-#include "platform/files/files.h"
-#include "tests/support/fake_rig.h"
-#include "tests/support/pty_pair.h"
-#include "tests/support/temp_folder.h"
+#include "tests/app/program_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Holds;
+using apptest::ServeUntil;
 
-// Serves events (the fake rig answers meanwhile) until done() or the time is up.
-bool ServeUntil(const std::function<bool()>& done, int milliseconds) { return clk::WaitUntil(done, milliseconds / 1000.0); }
-
-// True while the process holds a descriptor on the file.
-bool Holds(qint64 pid, const std::string& path) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    std::error_code lec;
-    if (fs::read_symlink(e.path(), lec) == path) return true;
-  }
-  return false;
-}
-
-class ProgramEnd : public ::testing::Test {
+class ProgramEnd : public apptest::ProgramTest {
  public:
-  void SetUp() override {
-    ASSERT_TRUE(pty.ok()) << pty.error();
-    rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, pty);
-    rig->onRequest(fakerig::SimpleRig(fakerig::Family::Kenwood, std::make_shared<fakerig::RigState>()));
-    WriteComportsIni(3, pty.slavePath());
-    ASSERT_TRUE(files::WriteAtomic(
-        "rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\nSTOPBIT 3=1\r\n"));
-    settingsBefore = files::ReadAll("rig.ini").value_or("");
-  }
-  void TearDown() override {
-    if (program.state() != QProcess::NotRunning) {
-      program.kill();
-      program.waitForFinished(5000);
-    }
-  }
-
-  // Starts the program, waits for its main window and switches the station on; true once
-  // the program holds the rig port open.
-  bool StartAndSwitchOn() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TORVIN_TEST_HOOKS", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));  // its own rig service
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-    program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-    if (!program.waitForStarted(10000)) return false;
-    // start-up under sanitizers on a busy machine is slow: generous bounds here
-    if (!ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000))
-      return false;
-    if (program.readLine().trimmed() != "ready") return false;
-    Send("click Command1");  // the power button
-    return ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 30000);
-  }
-
-  void Send(const std::string& command) {
-    program.write((command + "\n").c_str());
-    program.waitForBytesWritten(2000);
-  }
-
   // Waits up to 5 s for the end; the exit code, or -1 when the process is still there.
-  int EndsWithin5s() {
-    if (!ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 5000)) return -1;
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : 128 + program.exitCode();
-  }
-
-  TempFolder folder;
-  PtyPair pty;
-  std::unique_ptr<fakerig::FakeRig> rig;
-  QProcess program;
-  std::string settingsBefore;
+  int EndsWithin5s() { return EndsWithin(5000); }
 };
 
 TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed) {
@@ -140,15 +71,7 @@ TEST_F(ProgramEnd, EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed)
 // that does not open) ends the program once its load is done: the box is answered, the
 // settings read at start are the ones written back, and nothing is used after it is freed.
 TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("TORVIN_TEST_HOOKS", "1");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device");
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.path().string()));
-  program.setProcessEnvironment(env);
-  program.setWorkingDirectory(QString::fromStdString(folder.path().string()));
-  program.start(TORVIN_BINARY, {"--folder", QString::fromStdString(folder.path().string())});
-  ASSERT_TRUE(program.waitForStarted(10000));
+  ASSERT_TRUE(Launch([](QProcessEnvironment& env) { env.insert("TORVIN_AUDIO_OUT", "torvin-no-such-device"); }));
   std::string errors;
   ASSERT_TRUE(ServeUntil(
       [&] {
@@ -169,6 +92,50 @@ TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
   const std::string settings = files::ReadAll("rig.ini").value_or("");
   EXPECT_NE(settings.find("XRIG=TS-2000"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SPEED 3=9600"), std::string::npos) << settings;
+}
+
+// A rig database of random bytes: the start-up says so in one message naming the file (an
+// operator answers it), Power then leaves the rig port closed and the rig hears nothing,
+// the program ends as usual and the file is kept as it was.
+TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
+  std::string bytes(48 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  ASSERT_TRUE(files::WriteAtomic("rigsetup.mdb", bytes));
+  const std::string path = files::Resolve("rigsetup.mdb").string();
+  ASSERT_TRUE(Launch());
+  std::string errors;
+  auto said = [&] {
+    size_t n = 0;
+    for (size_t at = errors.find(path); at != std::string::npos; at = errors.find(path, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        errors += program.readAllStandardError().toStdString();
+        return said() > 0 || program.state() == QProcess::NotRunning;
+      },
+      60000))
+      << errors;
+  Send("answer");  // the message box of the start-up
+  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000));
+  ASSERT_EQ(program.readLine().trimmed(), "ready");
+  rig->clearRecord();
+  Send("click Command1");  // Power: refused, the rig port stays closed
+  // a station switched on opens its rig port within a second or two
+  const bool opened = ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 6000);
+  EXPECT_FALSE(opened) << "Power switched the station on";
+  Send("menu exit");
+  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+  errors += program.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended) << errors;
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
+  EXPECT_EQ(said(), 1u) << "one message: " << errors;
+  EXPECT_NE(errors.find("rename or remove it"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  EXPECT_EQ(rig->received(), "") << "the rig was sent something";
+  EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), bytes) << "the file is kept as it is";
 }
 
 // --version and the About box give the one version of the build.

@@ -1,5 +1,6 @@
 // "Port Settings": loading the stored settings at activation, "Go" filling the host menu,
 // storing at every close and reopening the terminal's port.
+#include <functional>
 #include <string>
 
 #include "tests/cluster/cluster_fixture.h"
@@ -162,6 +163,86 @@ TEST_F(SetSpeedTest, ClosingAfterTheTerminalHasGoneStoresWithoutRecreatingIt) {
   ui::Forms::Unload(s);
   EXPECT_EQ(Loaded(), nullptr);
   EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=2", "COMMSPEED=14400", "PACKETUSERIG= 0", "HOSTNAME="}));
+}
+
+// The operator's hosts and speed survive every order in which the window can be opened,
+// activated and closed. Only a window whose activation has read rig.ini stores on close;
+// one the terminal closes before that (its activation yields while it reads the host
+// list), or one that was never shown, leaves rig.ini as it was.
+TEST_F(SetSpeedTest, TheStoredHostsSurviveEveryOrderOfOpeningAndClosing) {
+  const std::string stored =
+      Crlf({"COMMPORT=4", "COMMSPEED=9600", "PACKETUSERIG= 0", "HOSTNAME=dxc.a.org,dxc.b.org:7300"});
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::string after;  // rig.ini afterwards
+  };
+  // shown from the terminal's menu; the terminal becomes the active window at the settings
+  // window's first yield, while it reads the host list
+  auto openClosedWhileReading = [this] {
+    T().Show();
+    clock.after(0, [] {
+      if (auto* term = Loaded()) term->InputActivate();
+    });
+    T().speed_Click();
+    EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr);
+  };
+  const Case cases[] = {
+      {"opened, closed, reopened, closed",
+       [this] {
+         ui::Forms::Unload(Open());
+         Open().Command1_Click();
+       },
+       Crlf({"COMMPORT=4", "COMMSPEED=9600", "PACKETUSERIG= 0", "HOSTNAME=DXC.A.ORG,DXC.B.ORG:7300"})},
+      {"closed by the terminal's activation while it reads the host list", openClosedWhileReading, stored},
+      {"opened again after one use, closed by the terminal while it reads",
+       [&] {
+         Open().Command1_Click();
+         ASSERT_TRUE(files::WriteAtomic("rig.ini", stored));
+         openClosedWhileReading();
+       },
+       stored},
+      {"loaded hidden (never activated), then closed by the terminal",
+       [this] {
+         T().Show();
+         ui::Forms::get<SetSpeed>();
+         ui::Forms::get<cluster::SETCOLOR>().Show();
+         T().InputActivate();
+         EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr);
+       },
+       stored},
+      {"loaded hidden, unloaded at shutdown",
+       [this] {
+         T().Show();
+         ui::Forms::get<SetSpeed>();
+         windows.Close();
+       },
+       stored},
+      {"read, then edited and closed by the terminal: the edits are stored",
+       [this] {
+         auto& s = Open();
+         TypeHosts(s, "node1\r\nnode2");
+         s.Option6.Value = true;
+         T().InputActivate();
+       },
+       Crlf({"COMMPORT=4", "COMMSPEED=19200", "PACKETUSERIG= 0", "HOSTNAME=node1,node2"})},
+      {"read, then activated again and closed by the terminal while it reads",
+       [this] {
+         auto& s = Open();
+         ui::Forms::get<cluster::SETCOLOR>().Show();
+         clock.after(0, [] { T().InputActivate(); });
+         s.InputActivate();
+         EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr);
+       },
+       Crlf({"COMMPORT=4", "COMMSPEED=9600", "PACKETUSERIG= 0", "HOSTNAME=DXC.A.ORG,DXC.B.ORG:7300"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Forms::Reset();
+    ASSERT_TRUE(files::WriteAtomic("rig.ini", stored));
+    c.act();
+    EXPECT_EQ(Get("rig.ini"), c.after);
+  }
 }
 
 }  // namespace

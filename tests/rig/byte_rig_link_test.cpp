@@ -69,6 +69,48 @@ TEST_F(ByteRigLink, CivFrequencyRoundTrip) {
   EXPECT_EQ(rig->requests().front(), Hex("FE FE 94 E0 05 00 05 05 07 00 FD"));
 }
 
+// On a CI-V bus the program takes only whole frames from the rig's address to its own:
+// other stations' frames, frames to another controller and bytes whose FD lies across two
+// bytes change nothing; the monitor shows them as they came, and the next poll shows the
+// rig's own values.
+TEST_F(ByteRigLink, CivTakesOnlyWholeFramesFromItsRig) {
+  Connect("IC-7300", Family::Civ);
+  monitor->Show();
+  struct Case {
+    const char* name;
+    const char* bytes;
+  } cases[] = {
+      {"another rig's frequency", "FE FE E0 98 03 00 00 50 14 00 FD"},
+      {"another rig's mode", "FE FE E0 98 04 03 01 FD"},
+      {"another rig's S-meter", "FE FE E0 98 15 02 01 28 FD"},
+      {"our rig answering another controller", "FE FE E1 94 03 00 00 50 14 00 FD"},
+      {"no preamble, FD across two bytes", "00 34 02 30 12 10 0F D0"},
+      {"no preamble", "E0 94 03 00 00 50 14 00 FD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Display("1000.00");
+    f->Mode.Caption = "x";
+    f->Gauge1.Value = 100;
+    monitor->PacketRCV.Text = "";
+    rig->send(Hex(c.bytes));
+    Run(0.3);
+    EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
+    EXPECT_EQ(f->Mode.Caption(), "x");
+    EXPECT_EQ(f->Gauge1.Value(), 100);
+    std::string shown;
+    for (char ch : std::string(c.bytes))
+      if (ch != ' ') shown += ch;
+    EXPECT_EQ(monitor->PacketRCV.Text(), shown) << "the monitor shows what came";
+
+    f->PollRig("2");  // the rig's own replies, each after the echo of its query
+    Run(1.0);
+    EXPECT_EQ(f->FreqDisp.Text(), "14070.000");
+    EXPECT_EQ(f->Mode.Caption(), " USB");
+    EXPECT_EQ(f->Gauge1.Value(), 170);
+  }
+}
+
 TEST_F(ByteRigLink, CivSliderSetUpAtPowerOn) {
   levels = [](const std::string& q) -> std::optional<Reply> {
     if (q.size() != 7 || q[4] != '\x14') return std::nullopt;
@@ -164,6 +206,24 @@ TEST_F(ByteRigLink, TenTecPollCycle) {
   EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_EQ(f->Gauge1.Value(), 171);
+}
+
+// A Ten-Tec frequency shows only with its 0D straight behind the four bytes: a reply still on
+// its way waits for it, four bytes with something else behind them are no frequency.
+TEST_F(ByteRigLink, TenTecFrequencyIsTakenOnlyWhole) {
+  Connect("TT-538", Family::TenTec);
+  rig->send(Reply("A" + Hex("00 D6 B2 E4")).then(0.2, Hex("0D")));
+  Run(0.1);
+  EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "its 0D has not come";
+  Run(0.3);
+  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  for (const char* bytes : {"41 00 D7 84 10 00 0D", "41 00 D7 84 10 77 0D"}) {
+    Display("1000.00");
+    rig->send(Hex(bytes));
+    Run(0.3);
+    EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << bytes;
+    EXPECT_EQ(f->RcvBuffer, "") << bytes;
+  }
 }
 
 TEST_F(ByteRigLink, TenTecFrequencyRoundTrip) {

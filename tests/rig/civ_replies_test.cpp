@@ -214,6 +214,45 @@ TEST_F(CivReplies, FramesThatChangeNothing) {
   }
 }
 
+// A frame is taken from the rig's address to the controller's as the row's query templates
+// address the rig: the rig number chooses among the row's addresses, a template may write
+// both out.
+TEST_F(CivReplies, OnlyTheRigsFramesToTheControllerAreTaken) {
+  struct Case {
+    const char* name;
+    const char* getFreq;  // the row's frequency query
+    const char* rigNumber;
+    const char* frame;
+    bool taken;
+  } cases[] = {
+      {"rig 1 at 5C", "FEFE<ADDR>E003FD", "1", "FE FE E0 5C 03 00 00 50 14 00 FD", true},
+      {"another station on the bus", "FEFE<ADDR>E003FD", "1", "FE FE E0 5E 03 00 00 50 14 00 FD", false},
+      {"rig 2 at 5E", "FEFE<ADDR>E003FD", "2", "FE FE E0 5E 03 00 00 50 14 00 FD", true},
+      {"rig 2 does not hear rig 1", "FEFE<ADDR>E003FD", "2", "FE FE E0 5C 03 00 00 50 14 00 FD", false},
+      {"a rig number without an address", "FEFE<ADDR>E003FD", "3", "FE FE E0 5C 03 00 00 50 14 00 FD", false},
+      {"addresses written out", "FEFE5CE103FD", "1", "FE FE E1 5C 03 00 00 50 14 00 FD", true},
+      {"to another controller", "FEFE5CE103FD", "1", "FE FE E0 5C 03 00 00 50 14 00 FD", false},
+      {"extra preamble bytes", "FEFE<ADDR>E003FD", "1", "FE FE FE E0 5C 03 00 00 50 14 00 FD", true},
+      {"noise before the preamble", "FEFE<ADDR>E003FD", "1", "0F D0 FE FE E0 5C 03 00 00 50 14 00 FD", true},
+      {"no preamble", "FEFE<ADDR>E003FD", "1", "E0 5C 03 00 00 50 14 00 FD", false},
+      {"FD across two bytes", "FEFE<ADDR>E003FD", "1", "00 34 02 30 12 10 0F D0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& d = Icom();
+    d.GetFreq = c.getFreq;
+    d.ReadMode = d.GetSMeter = "";
+    d.GetAF = d.USR1 = d.GetRF = d.User1 = d.User2 = d.User3 = "";
+    d.Add[2] = "5E";
+    f->RIGNUMBER = c.rigNumber;
+    f->RcvBuffer.clear();
+    Display("1000.00");
+    TakeHex(c.frame);
+    EXPECT_EQ(f->FreqDisp.Text(), c.taken ? "14500.000" : "1000.00");
+  }
+  f->RIGNUMBER = "1";
+}
+
 TEST_F(CivReplies, FamiliesAndTemplates) {
   // "CI-V" is parsed like "ICOM"; other families never see a CI-V frame
   for (const char* type : {"CI-V", "civ", "YAESU", "KENWOOD"}) {
@@ -223,10 +262,6 @@ TEST_F(CivReplies, FamiliesAndTemplates) {
     const bool civ = vb::UCase(type) == "CI-V";
     EXPECT_EQ(f->FreqDisp.Text(), civ ? "14500.000" : "1000.00") << type;
   }
-  // addresses are not read: a reply of another station to the controller is taken
-  Icom();
-  TakeHex("FE FE E0 5E 03 00 00 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
   Display("1000.00");
   // a template too short to hold a command byte recognises nothing
   auto& d = Icom();

@@ -240,8 +240,8 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
        0, ""},
       {"long run without an end, then a reply", Reply(std::string(600, 'A')).then(0.2, "FA00014070000;"), "14070", 0,
        ""},
-      {"over-long frequency reply", Reply("FA00014070000123456789;"), "14070", 0, ""},
-      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14250.00", 0, ""},
+      {"over-long frequency reply", Reply("FA00014070000123456789;"), "14000.00", 0, ""},
+      {"over-long status reply", Reply("IF00014250000" + statusTail.substr(0, 24) + "EXTRA;"), "14000.00", 0, ""},
       {"NUL and FF around a reply", Reply(std::string("\0\xFF", 2) + "FA00014070000;" + std::string("\xFF\0", 2)),
        "14070", 2, ""},
       {"FF among the digits", Reply("FA000140\xFF""0000;"), "14000.00", 0, ""},
@@ -260,6 +260,81 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
     EXPECT_EQ(rig->received(), c.sentBack);
     EXPECT_TRUE(f->MSComm1.PortOpen());
     ExpectMonitorMatchesTheLine();
+  }
+}
+
+// Replies of the text families that are not whole (digits where the row expects them and
+// the ";" straight behind them) are dropped: nothing of them shows, the serial monitor shows
+// them as they came, and the rig's next whole reply is taken.
+TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
+  struct Case {
+    const char* model;
+    Family family;
+    const char* query;    // what the program asks; nullptr: the rig sends the reply unasked
+    const char* request;  // the request the rig answers with the reply
+    std::string reply;
+  } cases[] = {
+      {"FT-DX5000", Family::FtDx, "XGETFREQ", "FA;", "FA" + std::string("123456789012345678901234567890") + ";"},
+      {"FT-DX5000", Family::FtDx, "XGETFREQ", "FA;", "FA014074000;"},  // nine digits
+      {"FT-DX5000", Family::FtDx, "XGETFREQ", "FA;", "FA0702550;"},    // seven
+      {"FT-DX5000", Family::FtDx, "XGETFREQ", "FA;", "FA07025X00;"},
+      {"FT-DX5000", Family::FtDx, "XGETFREQB", "FB;", "FB070255000;"},
+      {"FT-DX5000", Family::FtDx, "XREADMODE", "IF;", "IF00107025500+0000003000000;"},  // one character more
+      {"FT-DX5000", Family::FtDx, "XREADMODE", "IF;", "IF;"},
+      {"FT-DX5000", Family::FtDx, "XGETSMETER", "SM0;", "SM0A5;"},
+      {"FT-DX5000", Family::FtDx, "XGETAF", "AG0;", "AG0X;"},
+      {"TS-2000", Family::Kenwood, "XGETFREQ", "FA;", "FA000070255000;"},  // twelve digits
+      {"TS-2000", Family::Kenwood, "XGETFREQ", "FA;", "FA0000702550;"},    // ten
+      {"TS-2000", Family::Kenwood, "XGETFREQB", "FB;", "FB00007025500123;"},
+      {"TS-2000", Family::Kenwood, "XREADMODE", "IF;", "IF00007025500     +00000000003000000;"},  // one short
+      {"TS-2000", Family::Kenwood, "XREADMODE", "IF;", "IF00007025500     +0000000000300000000;"},  // one more
+      {"TS-2000", Family::Kenwood, "XGETSMETER", "SM0;", "SM00X15;"},
+      {"TS-2000", Family::Kenwood, "XGETAF", "AG0;", "AG0 12;"},
+      {"TS-2000", Family::Kenwood, nullptr, nullptr, "RM3ABCD;"},
+  };
+  auto state = std::make_shared<fakerig::RigState>();
+  std::string loaded;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.reply);
+    if (loaded != c.model) {
+      rig.reset();
+      if (f->MSComm1.PortOpen()) f->MSComm1.PortOpen(false);
+      ASSERT_NO_FATAL_FAILURE(Connect(c.model, c.family));
+      rig->onRequest(fakerig::SimpleRig(c.family, state));
+      Run(1.0);  // the slider set-up of the port's opening is answered
+      loaded = c.model;
+    }
+    *state = fakerig::RigState{};
+    state->freqA = 7025500;
+    state->mode = 3;
+    rig->clearRules();
+    if (c.request) rig->on(c.request, c.reply);
+    rig->onRequest(fakerig::SimpleRig(c.family, state));
+    Display("14000.00");
+    f->Mode.Caption = "x";
+    f->Gauge1.Value = 100;
+    f->Sliders[5].Value = 77;
+    f->Shape29.Visible = true;  // VFO A: an FT-DX status reply may show its frequency
+    for (auto* lamp : {&f->Shape33, &f->Shape34}) lamp->Visible = false;
+    f->RcvBuffer.clear();
+    monitor->Command2_Click();
+
+    if (c.query) f->SendData(c.query);
+    else rig->send(c.reply);
+    Run(0.8);
+    EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+    EXPECT_EQ(f->Mode.Caption(), "x");
+    EXPECT_EQ(f->Gauge1.Value(), 100);
+    EXPECT_EQ(f->Sliders[5].Value, 77);
+    EXPECT_FALSE(f->Shape33.Visible() || f->Shape34.Visible()) << "RIT and XIT lamps";
+    EXPECT_NE(monitor->AscText.Text().find(c.reply), std::string::npos) << "the monitor shows it";
+
+    // the rig's next whole reply is taken
+    rig->clearRules();
+    rig->onRequest(fakerig::SimpleRig(c.family, state));
+    f->SendData("XGETFREQ");
+    Run(0.8);
+    EXPECT_EQ(f->FreqDisp.Text(), "7025.5");
   }
 }
 

@@ -2,11 +2,16 @@
 // on set commands, answering queries, a CI-V bus that echoes): the operator presses Power,
 // the power lamp lights, polling shows the rig's frequency, mode and S-meter, Power again
 // switches off, and the rig's own switches (VOX, break-in, noise blanker ...) are as they
-// were. Every symbolic name of a row is a command the model knows.
+// were. Every symbolic name of a row is a command the model knows, and each mode name
+// selects the mode (and filter) the model's command reference gives it.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
+#include "platform/files/files.h"
 #include "rig/engine.h"
+#include "setups/setup_replay.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -45,7 +50,8 @@ bool SetsFrequency(Family family, const std::string& q) {
   return false;
 }
 
-class ShippedRigs : public RigLinkFixture, public ::testing::WithParamInterface<Model> {
+// A shipped model on COM1 with a fake of it on the far side.
+class ShippedRigLink : public RigLinkFixture {
  protected:
   void SetUp() override {
     RigLinkFixture::SetUp();
@@ -101,6 +107,8 @@ class ShippedRigs : public RigLinkFixture, public ::testing::WithParamInterface<
   std::shared_ptr<fakerig::RigState> state = std::make_shared<fakerig::RigState>();
   bool ticking = false;
 };
+
+class ShippedRigs : public ShippedRigLink, public ::testing::WithParamInterface<Model> {};
 
 TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
   const Model& m = GetParam();
@@ -167,4 +175,177 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, ShippedRigs, ::testing::ValuesIn(kModels),
                            return n;
                          });
 
+// ---- mode and filter names ------------------------------------------------------------------
+
+// What the fake's state means by each model's command reference: the mode, and the filter
+// where the model sets one by command.
+std::string Meaning(Family family, const fakerig::RigState& s) {
+  auto setting = [&](const char* key) -> std::string {
+    auto v = s.settings.find(key);
+    return v == s.settings.end() ? std::string() : v->second;
+  };
+  auto name = [](const std::map<int, const char*>& modes, int code) -> std::string {
+    auto m = modes.find(code);
+    return m == modes.end() ? "mode " + std::to_string(code) : m->second;
+  };
+  switch (family) {
+    case Family::Kenwood: {
+      static const std::map<int, const char*> modes = {{1, "LSB"}, {2, "USB"},  {3, "CW"}, {4, "FM"},
+                                                       {5, "AM"},  {6, "FSK"}, {7, "CW-R"}, {9, "FSK-R"}};
+      const std::string width = setting("FW");
+      return name(modes, s.mode) + (width.empty() ? "" : ", " + std::to_string(std::stoi(width)) + " Hz");
+    }
+    case Family::FtDx: {
+      static const std::map<int, const char*> modes = {
+          {1, "LSB"},      {2, "USB"},     {3, "CW"},     {4, "FM"},      {5, "AM"},     {6, "RTTY-LSB"}, {7, "CW-R"},
+          {8, "PKT-LSB"}, {9, "RTTY-USB"}, {10, "PKT-FM"}, {11, "FM-N"}, {12, "PKT-USB"}, {13, "AM-N"}};
+      const std::string narrow = setting("NA0");
+      return name(modes, s.mode) + (narrow.empty() ? "" : narrow == "1" ? ", narrow" : ", normal");
+    }
+    case Family::Civ: {
+      static const std::map<int, const char*> modes = {{0, "LSB"},  {1, "USB"}, {2, "AM"},   {3, "CW"},
+                                                       {4, "RTTY"}, {5, "FM"},  {7, "CW-R"}, {8, "RTTY-R"}};
+      const std::string filter = setting("FILTER");
+      return name(modes, s.mode) + (filter.empty() ? "" : ", FIL" + std::to_string(filter[0]));
+    }
+    case Family::Yaesu5: {
+      static const std::map<int, const char*> modes = {{0x00, "LSB"}, {0x01, "USB"}, {0x02, "CW"},  {0x03, "CW-R"},
+                                                       {0x04, "AM"},  {0x08, "FM"},  {0x0A, "DIG"}, {0x0C, "PKT"}};
+      return name(modes, s.mode);
+    }
+    case Family::TenTec: {
+      static const std::map<int, const char*> modes = {{'0', "AM"}, {'1', "USB"}, {'2', "LSB"}, {'3', "CW"}, {'4', "FM"}};
+      return name(modes, s.mode);
+    }
+  }
+  return "";
+}
+
+class ModeNames : public ShippedRigLink {};
+
+// Every mode name of every shipped row: the bytes it sends, what the model makes of them
+// by its command reference, and the caption the panel shows when it reads the mode back.
+TEST_F(ModeNames, EachNameSelectsWhatTheModelsReferenceSays) {
+  struct Case {
+    const char* model;
+    const char* name;
+    const char* bytes;    // spaced hexadecimal pairs for the byte-coded rows; "" sends nothing
+    const char* meaning;  // the model's mode (and filter) afterwards
+    const char* caption;  // read back; nullptr where the family's replies do not name the mode
+  } cases[] = {
+      {"TS-2000", "XUSB", "MD2;", "USB", " USB"},
+      {"TS-2000", "XLSB", "MD1;", "LSB", " LSB"},
+      {"TS-2000", "XCWW", "MD3;FW0600;", "CW, 600 Hz", "  CW"},
+      {"TS-2000", "XCWN", "MD3;FW0300;", "CW, 300 Hz", "  CW"},
+      {"TS-2000", "XAM", "MD5;", "AM", "  AM"},
+      {"TS-2000", "XFMW", "MD4;", "FM", "  FM"},
+      {"TS-2000", "XFMN", "MD4;", "FM", "  FM"},
+      {"TS-2000", "XRTTY", "MD6;", "FSK", "RTTY"},
+      {"FT-DX5000", "XUSB", "MD02;", "USB", " USB"},
+      {"FT-DX5000", "XLSB", "MD01;", "LSB", " LSB"},
+      {"FT-DX5000", "XCWW", "MD03;NA00;", "CW, normal", "  CW"},
+      {"FT-DX5000", "XCWN", "MD03;NA01;", "CW, narrow", "  CW"},
+      {"FT-DX5000", "XAM", "MD05;", "AM", "  AM"},
+      {"FT-DX5000", "XFMW", "MD04;", "FM", "  FM"},
+      {"FT-DX5000", "XFMN", "MD0B;", "FM-N", nullptr},
+      {"FT-DX5000", "XRTTY", "MD06;", "RTTY-LSB", "RTTY"},
+      {"IC-7300", "XUSB", "FE FE 94 E0 06 01 01 FD", "USB, FIL1", " USB"},
+      {"IC-7300", "XLSB", "FE FE 94 E0 06 00 01 FD", "LSB, FIL1", " LSB"},
+      {"IC-7300", "XCWW", "FE FE 94 E0 06 03 01 FD", "CW, FIL1", "  CW"},
+      {"IC-7300", "XCWN", "FE FE 94 E0 06 03 03 FD", "CW, FIL3", "  CW"},
+      {"IC-7300", "XAM", "FE FE 94 E0 06 02 01 FD", "AM, FIL1", "  AM"},
+      {"IC-7300", "XFMW", "FE FE 94 E0 06 05 01 FD", "FM, FIL1", "  FM"},
+      {"IC-7300", "XFMN", "FE FE 94 E0 06 05 02 FD", "FM, FIL2", "  FM"},
+      {"IC-7300", "XRTTY", "FE FE 94 E0 06 04 01 FD", "RTTY, FIL1", "RTTY"},
+      {"FT-817", "XUSB", "01 00 00 00 07", "USB", " USB"},
+      {"FT-817", "XLSB", "00 00 00 00 07", "LSB", " LSB"},
+      {"FT-817", "XCWW", "02 00 00 00 07", "CW", "  CW"},
+      {"FT-817", "XCWN", "02 00 00 00 07", "CW", "  CW"},  // no narrow filter command
+      {"FT-817", "XAM", "04 00 00 00 07", "AM", "  AM"},
+      {"FT-817", "XFMW", "08 00 00 00 07", "FM", "  FM"},
+      {"FT-817", "XFMN", "08 00 00 00 07", "FM", "  FM"},
+      {"FT-817", "XRTTY", "0A 00 00 00 07", "DIG", "RTTY"},
+      {"TT-538", "XUSB", "2A 4D 31 31 0D", "USB", " USB"},
+      {"TT-538", "XLSB", "2A 4D 32 32 0D", "LSB", " LSB"},
+      {"TT-538", "XCWW", "2A 4D 33 33 0D", "CW", "  CW"},
+      {"TT-538", "XCWN", "2A 4D 33 33 0D", "CW", "  CW"},  // no narrow filter command
+      {"TT-538", "XAM", "2A 4D 30 30 0D", "AM", "  AM"},
+      {"TT-538", "XFMW", "2A 4D 34 34 0D", "FM", "  FM"},
+      {"TT-538", "XFMN", "2A 4D 34 34 0D", "FM", "  FM"},
+      {"TT-538", "XRTTY", "", "AM", "  AM"},  // no RTTY mode: the rig stays in AM
+  };
+  std::string loaded;
+  const Model* m = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.name);
+    if (loaded != c.model) {
+      rig.reset();
+      if (f->MSComm1.PortOpen()) f->MSComm1.PortOpen(false);
+      m = &*std::find_if(std::begin(kModels), std::end(kModels),
+                         [&](const Model& x) { return std::string(x.name) == c.model; });
+      ASSERT_NO_FATAL_FAILURE(LoadOnPty(m->name));
+      rig = std::make_unique<FakeRig>(m->family, pty);
+      rig->onRequest(fakerig::SimpleRig(m->family, state));
+      ASSERT_NO_FATAL_FAILURE(OpenRigPort());
+      loaded = c.model;
+    }
+    // the rig on, in AM, as its reference's codes say
+    static const std::map<Family, int> am = {{Family::Kenwood, 5},  {Family::FtDx, 5},  {Family::Civ, 0x02},
+                                             {Family::Yaesu5, 0x04}, {Family::TenTec, '0'}};
+    *state = fakerig::RigState{};
+    state->mode = am.at(m->family);
+    Run(0.3);
+    rig->clearRecord();
+
+    f->SendData(c.name);
+    Run(0.3);
+    const bool text = m->family == Family::Kenwood || m->family == Family::FtDx;
+    EXPECT_EQ(text ? rig->received() : HexOf(rig->received()), c.bytes);
+    EXPECT_EQ(Meaning(m->family, *state), c.meaning);
+    EXPECT_EQ(state->notUnderstood, std::vector<std::string>{});
+
+    f->Mode.Caption = "x";
+    f->SendData("XREADMODE");
+    Run(0.5);
+    EXPECT_EQ(f->Mode.Caption(), c.caption ? c.caption : "x");
+  }
+}
+
+// The station switched on with the TS-2000 in CW lights the narrow lamp; a set-up saved then
+// and replayed later brings the rig back to CW with its narrow filter, not to another mode.
+TEST_F(ModeNames, ASetUpSavedInCwAfterPowerOnReplaysToNarrowCw) {
+  const Model& m = kModels[0];
+  ASSERT_STREQ(m.name, "TS-2000");
+  ASSERT_NO_FATAL_FAILURE(Connect(m));
+  f->Command1_Click();  // Power
+  Run(0.5);
+  EXPECT_TRUE(f->Nar1.Visible()) << "lit at power-on";
+  f->Polling_Click();
+  Run(3.0);
+  f->Polling_Click();
+  ASSERT_EQ(f->Mode.Caption(), "  CW");
+
+  std::vector<std::string> lines = f->SetupLines();
+  lines.resize(32);  // up to the mode line: the digital-mode window's lines are not this test's
+  ASSERT_EQ(lines[19], "True") << "the narrow lamp";
+  ASSERT_EQ(lines[31], "  CW");
+  ASSERT_TRUE(files::WriteAtomic((folder.path() / "cw.SST").string(), files::JoinLines(lines)));
+
+  f->USB_Click();  // the operator goes over to USB: the narrow lamp goes out
+  Run(0.5);
+  ASSERT_EQ(Meaning(m.family, *state), "USB");
+  ASSERT_FALSE(f->Nar1.Visible());
+
+  setups::ReplaySetup((folder.path() / "cw.SST").string());
+  Run(0.5);
+  EXPECT_EQ(Meaning(m.family, *state), "CW, 300 Hz");
+  EXPECT_TRUE(f->Nar1.Visible());
+  EXPECT_EQ(f->Xnarrow.Value(), 1);
+  f->Mode.Caption = "x";
+  f->Polling_Click();
+  Run(3.0);
+  f->Polling_Click();
+  EXPECT_EQ(f->Mode.Caption(), "  CW") << "the rig reads back in CW";
+  EXPECT_EQ(state->notUnderstood, std::vector<std::string>{});
+}
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(ShippedRows, EachFamilySpeaksItsOwnBytes) {
       {"TS-2000", "XAFGAIN", 128, "41 47 30 31 32 38 3B"},                   // AG0128;
       {"TS-2000", "XFN4", 0, "4B 53 30 32 35 3B"},                           // KS025; from the value box
       {"FT-DX5000", "XAFGAIN", 7, "41 47 30 30 30 37 3B"},                   // AG0007;
-      {"FT-DX5000", "XCWN", 0, "4D 44 30 37 3B"},                            // MD07;
+      {"FT-DX5000", "XCWN", 0, "4D 44 30 33 3B 4E 41 30 31 3B"},             // MD03;NA01;
       {"IC-7300", "XUSB", 0, "FE FE 94 E0 06 01 01 FD"},
       {"IC-7300", "XVFOA", 0, "FE FE 94 E0 07 00 FD"},
       {"IC-7300", "XGETSMETER", 0, "FE FE 94 E0 15 02 FD"},

@@ -56,7 +56,7 @@ TEST_F(TenTecReplies, Replies) {
       {"53 30 30 30 30 0D", "1000.00", "x", 60, ""},
       {"53 30 46 46 46 0D", "1000.00", "x", 248, ""},  // S15.99: 240, 200 x 240 / 255 = 188
       {"53 30 39", "1000.00", "x", 100, "533039"},      // waits for the rest
-      {"41 00 D7 84 10", "14124.048", "x", 100, "4100D78410"},  // without its 0D it stays
+      {"41 00 D7 84 10", "1000.00", "x", 100, "4100D78410"},  // without its 0D it waits
       {"41 00 00 01 F4 0D", ".5", "x", 100, ""},
       {"41 00 00 00 00 0D", "", "x", 100, ""},
       {"41 00 D7 84 10 0D 4D 00 31 00 0D 53 09 05 0D", "14124.048", " USB", 171, ""},
@@ -86,6 +86,8 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
   } cases[] = {
       {"frequency reply cut short", "41 00 D7"},
       {"frequency reply with three bytes and 0D", "41 00 D7 0D"},
+      {"frequency bytes with another byte where the 0D belongs", "41 00 D7 84 10 77 0D"},
+      {"frequency reply with a byte too many", "41 00 D7 84 10 00 0D"},
       {"command byte only", "41"},
       {"mode reply without 0D", "4D 00 31 00"},
       {"S-meter reply without 0D", "53 09 05"},

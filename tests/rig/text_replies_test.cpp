@@ -96,11 +96,15 @@ TEST_F(TextReplies, FtDxStatusReply) {
   EXPECT_EQ(f->Text4.Text(), "+0010");
   EXPECT_EQ(f->ReplyMuteTicks, 0) << "nothing was sent, so nothing mutes the replies";
 
-  // "IF;" alone: the missing RIT and XIT characters count as on, nothing else changes
-  EXPECT_EQ(Take("IF;"), "");
-  EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54));
-  EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58));
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  // a status reply of another length than the model's is dropped whole
+  for (const char* reply : {"IF;", "IF00107050000+0010112000000;", "IF0010705000+001011200000;"}) {
+    EXPECT_EQ(Take(reply), "") << reply;
+    EXPECT_FALSE(f->Shape33.Visible() || Lit(f->Command54)) << reply;
+    EXPECT_FALSE(f->Shape34.Visible() || Lit(f->Command58)) << reply;
+    EXPECT_EQ(f->FreqDisp.Text(), "14250.00") << reply;
+    EXPECT_EQ(f->Mode.Caption(), "  CW") << reply;
+    EXPECT_EQ(f->RcvBuffer, "") << reply;
+  }
 
   // the frequency is taken only while VFO A's lamp is shown
   f->Shape29.Visible = false;
@@ -168,7 +172,9 @@ TEST_F(TextReplies, MeterReplies) {
       {"TS-2000", "SWR", "RM3015;", 171, true, ""},      // 15 x 9.5 = 142.5 -> 142
       {"TS-2000", "ALC", "RM3015;", 171, false, ""},
       {"TS-2000", "SWR", "RM1002;", 75, false, ""},
-      {"TS-2000", "ALC", "SMxyz;", 61, false, ""},       // not a number: the reply's position, 1
+      {"TS-2000", "ALC", "SMxyz;", 60, false, ""},       // not a number: dropped
+      {"TS-2000", "ALC", "SM00x15;", 60, false, ""},
+      {"TS-2000", "SWR", "RM3ABC;", 60, false, ""},
       // the needle keeps to its scale: a signed reading rests at the bottom
       {"TS-2000", "ALC", "SM0-25;", 60, false, ""},
       {"FT-DX5000", "ALC", "SM0-99;", 60, false, ""},
@@ -241,14 +247,16 @@ TEST_F(TextReplies, LevelRepliesSetTheirSliders) {
   EXPECT_EQ(f->Sliders[8].Value, 7) << "an empty filter value keeps the slider";
   EXPECT_EQ(f->PendingSliderId, "");
 
-  Take("SQ0abc;");
-  EXPECT_EQ(f->Sliders[0].Value, 0) << "a value that is not a number sets 0";
-  Take("SQ01E2;");
-  EXPECT_EQ(f->Sliders[0].Value, 1) << "digits, a sign and a point only: no exponent";
-  Take("SQ0&H10;");
-  EXPECT_EQ(f->Sliders[0].Value, 0) << "no hexadecimal number";
-  Take("SQ0-2.5;");
-  EXPECT_EQ(f->Sliders[0].Value, -2.5f);
+  Take("SQ0-5;");
+  EXPECT_EQ(f->Sliders[0].Value, -5) << "a sign and digits";
+  // a value that is not whole digits up to the reply's end is dropped: the slider keeps its value
+  for (const char* reply : {"SQ0abc;", "SQ01E2;", "SQ0&H10;", "SQ0-2.5;", "SQ0;", "SQ0 12;", "SQ012X;"}) {
+    f->PendingSliderId = "SL1a";
+    Take(reply);
+    EXPECT_EQ(f->Sliders[0].Value, -5) << reply;
+    EXPECT_EQ(f->PendingSliderId, "") << "the query was answered: " << reply;
+    EXPECT_EQ(f->RcvBuffer, "") << reply;
+  }
   f->Sliders[6].Value = 9;
   Take("RG" + std::string(300, '9') + ";");
   EXPECT_EQ(f->Sliders[6].Value, 9) << "a value no slider can hold leaves it";

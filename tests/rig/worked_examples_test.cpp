@@ -15,6 +15,7 @@ class WorkedExamples : public RigFixture {
     auto& d = HexRig("IC-7300", "ICOM");
     d.GetFreq = "FEFE<ADDR>E003FD";
     d.GetSMeter = "FEFE<ADDR>E01502FD";
+    d.Add[1] = "94";  // the replies come from 94
   }
   void TenTec() {
     auto& d = HexRig("TT-538", "TEN-TEC");

@@ -129,6 +129,14 @@ TEST_F(Decoder, SyncLockSpeedAndArrows) {
   EXPECT_EQ(w.CWSp.Caption(), "0");
   EXPECT_EQ(w.CenterF.Value(), 1000);
   EXPECT_TRUE(M().ResyncRequest);
+  // with the frequency locked, Sync and the settling timer leave the centre where it is
+  M().FreqLock = true;
+  w.CenterF.Value = 1500;
+  w.Command2.InputClick();
+  EXPECT_EQ(w.CenterF.Value(), 1500);
+  w.Timer2_Timer();
+  EXPECT_EQ(w.CenterF.Value(), 1500);
+  M().FreqLock = false;
   // "<" does nothing while the speed shows 0; ">" always acts
   w.Command7.InputClick();
   EXPECT_EQ(w.CWSp.Caption(), "0");

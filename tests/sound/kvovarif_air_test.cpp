@@ -13,10 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <thread>
 
+#include "platform/audio/audio.h"
+#include "platform/modem/dsp.h"
 #include "platform/ui/qt/view.h"
 #include "tests/sound/kvovarif_fixture.h"
+#include "tests/support/modem_channel.h"
 
 namespace {
 
@@ -68,6 +72,65 @@ class DigitalOnAir : public DigitalTest {
 
   std::string air;
 };
+
+// An operator who types slower than the modem sends and pauses: every key reaches the air.
+// Keys 80 ms apart and a 2 s pause in real time (the modem's "file:" sound runs on its own
+// clock, 32 times real time, so each gap is seconds of idle on the air); the file is read by
+// minimodem for RTTY and, there being no PSK31 decoder apart from ours here, by this modem's
+// own receiver for BPSK.
+TEST_F(DigitalOnAir, TypingWithPausesIsSentWhole) {
+  const std::string first = "CQ CQ DE TEST", second = " TEST K";
+  struct Case {
+    int mode, speed;  // list entries of CBMode(0) and CBSpeed(0)
+  } cases[] = {{1, 2}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode == 1 ? "RTTY" : "BPSK");
+    if (c.mode == 1 && !modemtest::HaveMinimodem()) {
+      std::cout << "minimodem is not installed (Debian package minimodem): RTTY left out\n";
+      continue;
+    }
+    std::filesystem::remove(air);
+    auto& w = Open();
+    w.CBMode(0).InputSelect(c.mode);
+    w.CBSpeed(0).InputSelect(c.speed);
+    w.TXS0.InputClick();
+    w.TxWindow.SetFocus();
+    auto pause = [&](double seconds) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < end) {
+        clk::DoEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    for (char k : first) {
+      w.TxWindow.InputKeyPress(k);
+      pause(0.08);
+    }
+    pause(2.0);
+    for (char k : second) {
+      w.TxWindow.InputKeyPress(k);
+      pause(0.08);
+    }
+    const auto typed = static_cast<int32_t>((first + second).size());
+    ASSERT_TRUE(RunUntil([&] { return w.TxSentCount == typed; })) << "handed over: " << w.TxSentCount;
+    w.BtnTX.InputClick();
+    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && std::filesystem::exists(air); }));
+    w.ex.InputClick();
+
+    std::string heard;
+    if (c.mode == 1) {
+      heard = modemtest::MinimodemRx(air);
+    } else {
+      const auto wave = audio::ReadWave(air);
+      ASSERT_TRUE(wave);
+      sndmodem::Receiver rx;
+      rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+      rx.SetCarrier(1500);
+      rx.Process(wave->samples.data(), wave->samples.size(), heard);
+    }
+    EXPECT_NE(heard.find(first + second), std::string::npos) << heard;
+  }
+}
 
 TEST_F(DigitalOnAir, TypedTextReachesTheNextWindowsReceiveWindow) {
   const std::string text = "CQ CQ de T0RVN pse k";

@@ -2,12 +2,15 @@
 // the receiver tuned off the signal and its frequency control on, and the character codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/modem/codes.h"
 #include "platform/modem/dsp.h"
+#include "platform/modem/resample.h"
 #include "tests/support/modem_channel.h"
 
 namespace {
@@ -81,6 +84,111 @@ TEST(ModemDsp, ReceivesThroughNoise) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.snrDb << " dB, " << c.offHz << " Hz off");
     EXPECT_LE(modemtest::CharacterErrorRate(c.mode, c.baud, c.snrDb, 300, 11, c.offHz), 0.01);
+  }
+}
+
+// Frequency control pulls in from where a click on the waterfall lands (50 Hz off for
+// BPSK31, 100 Hz for RTTY) and follows a signal that drifts 1 Hz a second, through noise;
+// the channel ends on the signal, never moved the other way.
+TEST(ModemDsp, FrequencyControlPullsInAndFollows) {
+  struct Case {
+    Mode mode;
+    double baud, snrDb, offHz, drift;
+  } cases[] = {
+      {Mode::Bpsk, 31.25, 0, 50, 0},  {Mode::Bpsk, 31.25, 0, -50, 0}, {Mode::Bpsk, 31.25, 10, 0, 1},
+      {Mode::Bpsk, 31.25, 10, 0, -1}, {Mode::Rtty, 45.45, 0, 100, 0}, {Mode::Rtty, 45.45, 0, -60, 0},
+      {Mode::Rtty, 45.45, 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.snrDb << " dB, " << c.offHz << " Hz off, " << c.drift
+                                    << " Hz/s");
+    const std::string text = modemtest::RandomText(c.mode, 150, 9);
+    std::vector<float> audio = modemtest::Signal(c.mode, c.baud, text, c.drift);
+    modemtest::AddNoise(audio, c.snrDb, 3);
+    sndmodem::Receiver rx;
+    rx.Configure(c.mode, c.baud, 1);
+    rx.SetCarrier(1500 + c.offHz);
+    std::string got;
+    rx.Process(audio.data(), audio.size(), got);
+    got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+    // the first half second's characters (three at most) may go while it pulls in
+    EXPECT_LE(modemtest::EditDistance(text, got), 3u) << got;
+    const double end = 1500 + c.drift * static_cast<double>(audio.size()) / sndmodem::kRate;
+    EXPECT_NEAR(rx.Carrier(), end, 3) << "on the signal at the end";
+  }
+}
+
+// Sound cards and recordings at 44.1 and 48 kHz: received through the modem's resampler
+// (a recording at that rate, noise over its whole band) and sent through it (decoded after
+// an ideal resampler), at the levels where 8 kHz audio decodes cleanly.
+TEST(ModemDsp, At441And48kHzAsAt8kHz) {
+  struct Case {
+    Mode mode;
+    double baud, snrDb;
+  } cases[] = {{Mode::Bpsk, 31.25, -9}, {Mode::Rtty, 45.45, -4}};
+  for (const Case& c : cases)
+    for (long rate : {44100L, 48000L})
+      for (bool transmitSide : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.baud << " baud at " << rate << (transmitSide ? ", sent" : ", received"));
+        modemtest::Conditions at;
+        at.snrDb = c.snrDb;
+        at.rate = rate;
+        at.transmitSide = transmitSide;
+        EXPECT_LE(modemtest::CharacterErrorRate(c.mode, c.baud, 200, 11, at), 0.01);
+      }
+}
+
+// The resampler between the modem's 8000 and a sound card's rate: flat in the band, and
+// nothing from above the band folds into it (going down) or is left above it (going up).
+TEST(ModemResample, FlatBandNothingFolds) {
+  // amplitude of the tone at hz in y (rate), and the power of the rest against the tone's, in
+  // dB, over the middle three fifths (the filters' start and end left out)
+  auto measure = [](const std::vector<float>& y, double hz, double rate, double& restDb) {
+    const size_t from = y.size() / 5, to = y.size() - from;
+    double a = 0, b = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double w = 2 * 3.14159265358979 * hz * static_cast<double>(i) / rate;
+      a += y[i] * std::cos(w);
+      b += y[i] * std::sin(w);
+    }
+    const double n = static_cast<double>(to - from);
+    a *= 2 / n;
+    b *= 2 / n;
+    double rest = 0;
+    for (size_t i = from; i < to; ++i) {
+      const double w = 2 * 3.14159265358979 * hz * static_cast<double>(i) / rate;
+      const double e = y[i] - a * std::cos(w) - b * std::sin(w);
+      rest += e * e;
+    }
+    restDb = 10 * std::log10(rest / n / ((a * a + b * b) / 2) + 1e-30);
+    return std::hypot(a, b);
+  };
+  auto tone = [](double hz, double rate, size_t n) {
+    std::vector<float> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = static_cast<float>(0.5 * std::cos(2 * 3.14159265358979 * hz * static_cast<double>(i) / rate));
+    return x;
+  };
+  for (double rate : {44100.0, 48000.0}) {
+    SCOPED_TRACE(rate);
+    for (double hz : {300.0, 1500.0, 3000.0, 3400.0}) {
+      SCOPED_TRACE(hz);
+      double rest = 0;
+      EXPECT_NEAR(measure(sndmodem::ToModemRate(tone(hz, rate, 24000), rate), hz, 8000, rest), 0.5, 0.006) << "down";
+      sndmodem::Resampler up(8000, rate);
+      std::vector<float> y;
+      const auto x = tone(hz, 8000, 4000);
+      up.Process(x.data(), 1000, y);  // in pieces, as the sound card takes it
+      up.Process(x.data() + 1000, 3000, y);
+      EXPECT_NEAR(measure(y, hz, rate, rest), 0.5, 0.006) << "up";
+      EXPECT_LT(rest, -50) << "images left above the band";
+    }
+    for (double hz : {4100.0, 4500.0, 6000.0, 7900.0, 12000.0, 16100.0, 21000.0}) {
+      SCOPED_TRACE(hz);
+      const auto y = sndmodem::ToModemRate(tone(hz, rate, 24000), rate);
+      double power = 0;
+      for (size_t i = y.size() / 5; i < y.size() * 4 / 5; ++i) power += static_cast<double>(y[i]) * y[i];
+      EXPECT_LT(10 * std::log10(power / static_cast<double>(y.size() * 3 / 5) / 0.125 + 1e-30), -50) << "folded in";
+    }
   }
 }
 

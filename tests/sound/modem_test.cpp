@@ -147,6 +147,25 @@ TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
   EXPECT_EQ(failure, "");
 }
 
+// Sound cards through ALSA at their own rate, the modem resampling both ways: ALSA's null
+// device (which takes 48 kHz, plays at once and records silence) to send and to listen.
+TEST_F(SoundcardModemTest, AlsaDevicesAtTheirOwnRate) {
+  setenv("TORVIN_AUDIO_OUT", "plug:null", 1);
+  setenv("TORVIN_AUDIO_IN", "plug:null", 1);
+  sound::SoundcardModem m;
+  std::vector<std::string> failures;
+  m.Failure.connect([&](std::string why) { failures.push_back(why); });
+  bool back = false;
+  m.TxState.connect([&](int16_t s) { back = s == 0; });
+  m.DeviceString("0,0");  // taken at the start
+  m.StartOption(true);
+  m.Transmit(true);
+  m.SendText("RYRY CQ");
+  m.RxRequest(true);
+  EXPECT_TRUE(RunUntil([&] { return back; }));
+  EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   sound::SoundcardModem m;
   EXPECT_EQ(m.ModeCount(), 2);
@@ -219,6 +238,23 @@ TEST_P(ModemContract, QueueDrainsThenBackToReceive) {
   EXPECT_TRUE(Until([&] { return !states.empty() && states.back() == 0; }));
   EXPECT_FALSE(m->Transmit());
   EXPECT_NE(std::find(states.begin(), states.end(), 2), states.end()) << "receive requested on the way";
+}
+
+// A program with nothing to give when asked (a typist's pause) is asked again while the
+// modem idles, and what it hands over then goes out.
+TEST_P(ModemContract, AsksAgainWhileIdle) {
+  bool answer = false;
+  m->TxNext.connect([&] {
+    if (!answer) return;
+    answer = false;
+    m->SendText("k");
+  });
+  m->Transmit(true);
+  EXPECT_TRUE(Until([&] { return asked >= 3; })) << "asked " << asked << " times";
+  answer = true;
+  EXPECT_TRUE(Until([&] { return !answer; }));
+  EXPECT_TRUE(Until([&] { return m->TxPending() < 1; }));
+  m->Transmit(false);
 }
 
 TEST_P(ModemContract, TransmitFalseStopsAtOnce) {

@@ -556,36 +556,37 @@ TEST_F(Model, ListeningBandIsStrict) {
   }
 }
 
-TEST_F(Model, AutomaticThreshold) {
-  m.AgcOn = true;
-  m.FreqLock = true;  // keep the span
-  Frame();
-  EXPECT_EQ(p.thresh, 880) << "noise at 1000 leaves it";
-  p.thresh = 700;
-  Level(4, 900);
-  Frame();
-  EXPECT_EQ(p.thresh, 930);
-  Level(4, 700);
-  Frame();
-  EXPECT_EQ(p.thresh, 880) << "never above 880 on the screen";
-  Level(4, 960);
-  Frame();
-  EXPECT_EQ(p.thresh, 880) << "990 would pass 980: left";
-  Level(2, 900);  // out of band
-  Frame();
-  EXPECT_EQ(p.thresh, 880);
-  // at 975 the key-up level (3 % weaker) would lie below the bottom of the screen and a tone
-  // could never end: 970 at most
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
-  Quiet();
-  Level(4, 945);
-  Frame(100);
-  EXPECT_EQ(p.thresh, 970);
-  EXPECT_TRUE(m.ToneOn);
-  Quiet();
-  Frame(60);
-  EXPECT_FALSE(m.ToneOn) << "the bottom of the screen ends the tone";
+// With AGC the threshold sits over the noise of the listening band, wherever the input
+// level puts it: steady noise never keys, a mark 20 dB over it keys and ends, and the red
+// line shows the threshold (5 to 10 dB over the noise) while it is on the screen.
+TEST_F(Model, AutomaticLevelFollowsTheNoiseNotTheInputLevel) {
+  struct Case {
+    double noiseDb;
+    int lineLow, lineHigh;  // 25 screen units a dB at 5 dB a division
+  } cases[] = {{-60, 1000, 1000}, {20, 500, 625}, {40, 0, 125}};
+  for (const auto& c : cases) {
+    m = MorseState{};
+    sound::MakeChar(m);
+    m.StartCounter = 256;
+    m.DecoderOn = m.AgcOn = true;
+    m.FreqLock = true;  // keep the span
+    m.DashEstimate = m.DashReference = 180;
+    m.DotEstimate = m.DotReference = 60;
+    auto band = [&](double dB, double ms) {
+      db[4] = dB;
+      for (double t = 0; t < ms; t += 5) Frame(5);
+    };
+    Quiet();
+    band(c.noiseDb, 300);
+    EXPECT_FALSE(m.ToneOn) << c.noiseDb;
+    EXPECT_GE(p.thresh, c.lineLow) << c.noiseDb;
+    EXPECT_LE(p.thresh, c.lineHigh) << c.noiseDb;
+    band(c.noiseDb + 20, 180);
+    EXPECT_TRUE(m.ToneOn) << c.noiseDb;
+    band(c.noiseDb, 100);
+    EXPECT_FALSE(m.ToneOn) << c.noiseDb;
+    EXPECT_EQ(m.ElementBuffer, "-") << c.noiseDb;
+  }
 }
 
 TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
@@ -610,7 +611,7 @@ TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
   EXPECT_EQ(p.centre, 1200);
   Level(4, 1000);
   Frame(100);
-  EXPECT_EQ(p.centre, 1000);
+  EXPECT_EQ(p.centre, 994) << "reset to 1000, then centred on the tone's bin again";
   EXPECT_FALSE(p.speedLocked) << "the speed is unlocked";
   EXPECT_EQ(m.ElementBuffer, ".");
   EXPECT_TRUE(m.SeedPending) << "the mark that ends there seeds the speed and waits";
@@ -648,6 +649,8 @@ TEST_F(Model, TransmittingFreezesTraceAndText) {
   EXPECT_EQ(tx[0], 42);
 }
 
+// The centre goes to the strongest bin of the averaged spectrum, unless the frequency or
+// the speed is locked or the filter is on.
 TEST_F(Model, CentringOnTheStrongestSignal) {
   struct Case {
     bool freqLock, speedLocked, filter;
@@ -656,16 +659,38 @@ TEST_F(Model, CentringOnTheStrongestSignal) {
                {false, false, true, 1000}};
   for (const auto& c : cases) {
     p.SetCenterF(1000);
-    m.PeakFound = false;
+    m.BinAverage.clear();
     m.FreqLock = c.freqLock;
     p.speedLocked = c.speedLocked;
     m.FilterOn = c.filter;
     Quiet();
     Level(4, 500);
     Level(3, 700);
-    Frame();
+    for (int i = 0; i < 100; ++i) Frame(5);
     EXPECT_EQ(p.centre, c.centre) << c.freqLock << c.speedLocked << c.filter;
   }
+}
+
+// Only a peak that stands over the noise floor for a while moves the centre: a burst of a
+// few frames does not, nor does noise after the tone has gone; a tone that comes (back)
+// draws the centre to its bin. The bins reach up to what the centre bar can reach, above
+// the span too.
+TEST_F(Model, CentringWaitsForAPeakThatPersists) {
+  auto floorAnd = [&](int bin, double dB, double ms) {
+    std::fill(db.begin(), db.begin() + 129, 0.0);
+    if (bin) db[static_cast<size_t>(bin)] = dB;
+    for (double t = 0; t < ms; t += 5) Frame(5);
+  };
+  floorAnd(0, 0, 2000);
+  EXPECT_EQ(p.centre, 1000) << "noise alone";
+  floorAnd(10, 20, 2000);  // 1875 Hz, far above the span 500..1000
+  EXPECT_EQ(p.centre, 2484);
+  floorAnd(2, 40, 15);  // three frames of a loud burst at 375 Hz
+  EXPECT_EQ(p.centre, 2484);
+  floorAnd(0, 0, 10000);
+  EXPECT_EQ(p.centre, 2484) << "the tone went: the centre waits for it";
+  floorAnd(3, 20, 2000);
+  EXPECT_EQ(p.centre, 745) << "a tone at 562.5 Hz";
 }
 
 TEST_F(Model, CharacterGapDecodesTheWaitingCharacter) {

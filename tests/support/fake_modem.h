@@ -1,11 +1,14 @@
 #pragma once
 // A scriptable modem for window tests. Every call into it is logged; its events are queued
 // and raised by Pump() (as a real modem raises them from the event loop, never inside the
-// call that caused them). Tick() is one character time: with the queue empty the modem
-// asks for the next character (TxNext); a queued character goes out; with nothing to send
-// after RxRequest it returns to receive. With `rate` above 0 the queue also drains by clock time whenever
-// TxPending is read. Receive() queues received characters; snr gives the signal-to-noise
-// ratio of a channel by its carrier.
+// call that caused them). Tick() is one character time and asks for characters as the
+// sound-card modem does: a queued character goes out, and when that empties the queue the
+// modem asks for the next one (TxNext) while it is on the air; with nothing queued it idles
+// and asks again; one question is open at a time, until it has been raised. What the
+// program hands over in answer goes out at the next tick. With nothing to send after
+// RxRequest it returns to receive. With `rate` above 0 the queue also drains by clock time
+// whenever TxPending is read. Receive() queues received characters; snr gives the
+// signal-to-noise ratio of a channel by its carrier.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -48,19 +51,19 @@ class FakeModem : public sound::Modem {
   }
   void Tick() {
     if (transmit_ && state_ != 4) {
-      if (queue.empty() && !rxRequested_) {
-        Post([this] { TxNext(); });
-        Pump();
-      }
       if (!queue.empty()) {
         sent += queue.front();
         queue.erase(0, 1);
+        if (queue.empty()) Ask();
       } else if (rxRequested_) {
         ToReceive();
+      } else {
+        Ask();  // idle
       }
     }
     Pump();
   }
+  int asks = 0;  // TxNext raised
   // Ticks until the modem is back in receive (at most n ticks).
   void RunOut(int n = 1000) {
     for (int i = 0; i < n && transmit_; ++i) Tick();
@@ -204,6 +207,16 @@ class FakeModem : public sound::Modem {
   static size_t Ch(int16_t ch) { return ch == 1 ? 1 : 0; }
   void Log(const std::string& name, long long v) { log.push_back(name + " " + std::to_string(v)); }
   void LogB(const std::string& name, bool v) { log.push_back(name + (v ? " True" : " False")); }
+  void Ask() {
+    if (asked_ || rxRequested_) return;
+    asked_ = true;
+    Post([this] {
+      if (!asked_) return;  // withdrawn: back in receive meanwhile
+      asked_ = false;
+      ++asks;
+      TxNext();
+    });
+  }
   void SetState(int16_t s) {
     state_ = s;
     Post([this, s] { TxState(s); });
@@ -211,6 +224,7 @@ class FakeModem : public sound::Modem {
   void ToReceive() {
     transmit_ = false;
     rxRequested_ = false;
+    asked_ = false;
     SetState(0);
     Post([this] { TxSwitch(0); });
   }
@@ -223,12 +237,13 @@ class FakeModem : public sound::Modem {
       sent += queue.substr(0, n);
       queue.erase(0, n);
       if (queue.empty() && rxRequested_) ToReceive();
+      else if (queue.empty()) Ask();
     }
     last_ = now;
   }
 
   std::deque<std::function<void()>> events_;
-  bool transmit_ = false, rxRequested_ = false, net_ = false;
+  bool transmit_ = false, rxRequested_ = false, net_ = false, asked_ = false;
   int16_t state_ = 0, scope_ = 0, bpf_ = 1, txCarrier_ = 1500;
   std::array<std::string, 2> mode_{"BPSK", "BPSK"};
   std::array<double, 2> speed_{31.25, 31.25};

@@ -379,20 +379,20 @@ struct TextSetting {
 
 // The settings each model reads and sets, from the makers' command references.
 constexpr TextSetting kTs2000[] = {
-    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"},   {"BC", 0, 1, "0"},   {"BP", 0, 3, "000"},
-    {"FR", 0, 1, "0"},   {"FT", 0, 1, "0"},   {"GT", 0, 3, "005"}, {"KS", 0, 3, "020"}, {"MG", 0, 3, "050"},
-    {"NB", 0, 1, "0"},   {"NR", 0, 1, "0"},   {"NT", 0, 1, "0"},   {"PA", 0, 1, "0"},   {"PC", 0, 3, "100"},
-    {"PR", 0, 1, "0"},   {"PT", 0, 2, "08"},  {"RA", 0, 2, "00"},  {"RG", 0, 3, "255"}, {"RT", 0, 1, "0"},
-    {"SH", 0, 2, "11"},  {"SL", 0, 2, "00"},  {"SQ", 1, 3, "000"}, {"VG", 0, 3, "004"}, {"VX", 0, 1, "0"},
-    {"XT", 0, 1, "0"},
+    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"}, {"BC", 0, 1, "0"}, {"BP", 0, 3, "000"},
+    {"FR", 0, 1, "0"}, {"FT", 0, 1, "0"}, {"FW", 0, 4, "0600"}, {"GT", 0, 3, "005"}, {"KS", 0, 3, "020"},
+    {"MG", 0, 3, "050"}, {"NB", 0, 1, "0"}, {"NR", 0, 1, "0"}, {"NT", 0, 1, "0"}, {"PA", 0, 1, "0"},
+    {"PC", 0, 3, "100"}, {"PR", 0, 1, "0"}, {"PT", 0, 2, "08"}, {"RA", 0, 2, "00"}, {"RG", 0, 3, "255"},
+    {"RT", 0, 1, "0"}, {"SH", 0, 2, "11"}, {"SL", 0, 2, "00"}, {"SQ", 1, 3, "000"}, {"VG", 0, 3, "004"},
+    {"VX", 0, 1, "0"}, {"XT", 0, 1, "0"},
 };
 constexpr TextSetting kFtDx5000[] = {
-    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"},   {"BI", 0, 1, "0"},     {"BP", 2, 3, "000"},
-    {"FT", 0, 1, "0"},   {"GT", 1, 1, "4"},   {"IS", 1, 5, "+0000"}, {"KP", 0, 2, "30"}, {"KS", 0, 3, "020"},
-    {"LK", 0, 1, "0"},   {"MG", 0, 3, "050"}, {"NB", 1, 1, "0"},   {"NR", 1, 1, "0"},     {"PA", 1, 1, "0"},
-    {"PC", 0, 3, "100"}, {"PR", 0, 1, "0"},   {"RA", 1, 1, "0"},   {"RG", 1, 3, "255"},   {"RL", 1, 2, "08"},
-    {"RT", 0, 1, "0"},   {"SQ", 1, 3, "000"}, {"TX", 0, 1, "0"},   {"VG", 0, 3, "050"},   {"VS", 0, 1, "0"},
-    {"VX", 0, 1, "0"},   {"XT", 0, 1, "0"},
+    {"AC", 0, 3, "000"}, {"AG", 1, 3, "128"}, {"AI", 0, 1, "0"}, {"BI", 0, 1, "0"}, {"BP", 2, 3, "000"},
+    {"FT", 0, 1, "0"}, {"GT", 1, 1, "4"}, {"IS", 1, 5, "+0000"}, {"KP", 0, 2, "30"}, {"KS", 0, 3, "020"},
+    {"LK", 0, 1, "0"}, {"MG", 0, 3, "050"}, {"NA", 1, 1, "0"}, {"NB", 1, 1, "0"}, {"NR", 1, 1, "0"},
+    {"PA", 1, 1, "0"}, {"PC", 0, 3, "100"}, {"PR", 0, 1, "0"}, {"RA", 1, 1, "0"}, {"RG", 1, 3, "255"},
+    {"RL", 1, 2, "08"}, {"RT", 0, 1, "0"}, {"SQ", 1, 3, "000"}, {"TX", 0, 1, "0"}, {"VG", 0, 3, "050"},
+    {"VS", 0, 1, "0"}, {"VX", 0, 1, "0"}, {"XT", 0, 1, "0"},
 };
 
 template <size_t N>
@@ -535,15 +535,23 @@ std::optional<Reply> Ic7300(RigState& s, const std::string& q) {
   };
   switch (static_cast<unsigned char>(cmd)) {
     case 0x03: return data.empty() ? frame(0x03, Bcd(s.freqA, 5, true)) : ng();
-    case 0x04: return data.empty() ? frame(0x04, std::string(1, mode) + "\x01") : ng();
+    case 0x04: {
+      const auto filter = s.settings.find("FILTER");
+      return data.empty() ? frame(0x04, std::string(1, mode) + (filter == s.settings.end() ? "\x01" : filter->second))
+                          : ng();
+    }
     case 0x05:
       if (data.size() != 5) return ng();
       s.freqA = FromBcd(data, true);
       return ok();
-    case 0x06:
-      if (data.empty() || data.size() > 2) return ng();
+    case 0x06: {  // mode: 00 LSB, 01 USB, 02 AM, 03 CW, 04 RTTY, 05 FM, 07 CW-R, 08 RTTY-R; filter 01..03
+      static const std::string modes("\x00\x01\x02\x03\x04\x05\x07\x08", 8);
+      if (data.empty() || data.size() > 2 || modes.find(data[0]) == std::string::npos) return ng();
+      if (data.size() == 2 && (data[1] < 1 || data[1] > 3)) return ng();
       s.mode = static_cast<unsigned char>(data[0]);
+      s.settings["FILTER"] = data.size() == 2 ? data.substr(1) : std::string(1, '\x01');
       return ok();
+    }
     case 0x07:  // VFO A, VFO B, A=B, exchange
       if (data.size() == 1 && (data[0] == 0 || data[0] == 1 || data == "\xA0" || data == "\xB0")) return ok();
       return ng();
@@ -588,7 +596,12 @@ std::optional<Reply> Ft817(RigState& s, const std::string& q) {
   switch (op) {
     case 0x01: s.freqA = FromBcd(q.substr(0, 4), false) * 10; break;
     case 0x03: return Reply(Bcd(s.freqA / 10, 4, false) + mode);
-    case 0x07: s.mode = static_cast<unsigned char>(q[0]); break;
+    case 0x07: {  // 00 LSB, 01 USB, 02 CW, 03 CW-R, 04 AM, 08 FM, 0A DIG, 0C PKT
+      static const std::string modes("\x00\x01\x02\x03\x04\x08\x0A\x0C", 8);
+      if (modes.find(q[0]) == std::string::npos) return NotUnderstood(s, q, None());
+      s.mode = static_cast<unsigned char>(q[0]);
+      break;
+    }
     case 0x09: case 0x81: case 0x0A: case 0x0B: case 0x0C: break;  // repeater, VFO A/B, tones
     case 0xE7: return Reply(std::string(1, static_cast<char>(s.sUnits & 0x0F)));
     case 0xF7: return Reply(std::string(1, s.transmitting ? '\0' : static_cast<char>(0x80)));

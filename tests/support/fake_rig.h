@@ -149,15 +149,17 @@ struct RigState {
 // command the model does not have.
 //  Kenwood (TS-2000):   PS;/PS0;/PS1;, FA;/FB; (11 digits) and sets, IF; (38 chars), MD;/MDn;,
 //                       SM0;, RM, TX;/RX;, RD;/RU;, BU;/BD; and the settings AC AG AI BC BP FR
-//                       FT GT KS MG NB NR NT PA PC PR PT RA RG RT SH SL SQ VG VX XT.
+//                       FT FW GT KS MG NB NR NT PA PC PR PT RA RG RT SH SL SQ VG VX XT.
 //  FT-DX (FT DX 5000):  PS, FA;/FB; (8 digits) and sets, IF; (27 chars), MD0;/MD0n;, SM0;, RMn;,
 //                       AB;, BU0;/BD0;, RDnnnn;/RUnnnn; and the settings AC AG AI BI BP FT GT IS
-//                       KP KS LK MG NB NR PA PC PR RA RG RL RT SQ TX VG VS VX XT.
-//  CI-V (IC-7300):      03, 04, 05, 06, 07, 0F, 11, 14 nn (two BCD bytes), 15 nn, 16 nn, 18,
+//                       KP KS LK MG NA NB NR PA PC PR RA RG RL RT SQ TX VG VS VX XT.
+//  CI-V (IC-7300):      03, 04, 05, 06 (its modes and filters; the filter kept as "FILTER"),
+//                       07, 0F, 11, 14 nn (two BCD bytes), 15 nn, 16 nn, 18,
 //                       1C, 21; sets answer FB, others FA; only frames to the rig's address
 //                       (or 00) count. The bus echo is FakeRig::civEcho.
 //  Yaesu5 (FT-817):     01 set freq (4 BCD bytes), 03 read freq and mode (5 bytes), 07 set
-//                       mode, E7 receive status (S units), F7 transmit status, 00/80 lock,
+//                       mode (its mode bytes only), E7 receive status (S units), F7 transmit
+//                       status, 00/80 lock,
 //                       02/82 split, 05/85 clarifier, 08/88 transmit, 0F/8F power, 81 VFO;
 //                       no answer to sets.
 //  Ten-Tec (TT-538):    ?A/?B read, *A/*B set (4 bytes, Hz), ?M "M" main sub 0D, *Mms set,
