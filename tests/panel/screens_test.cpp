@@ -378,6 +378,17 @@ class EveryWindow : public Screens {
     auto check = [&](ui::Form& w, const char* name) {
       w.Show();
       ShootAndFit(w, station + "-" + name);
+      // no window manager here: a tool window without a saved place opens beside or below
+      // the main window, not over its menus and display; on a screen with no room there it
+      // is kept on the screen, against its lower edge
+      if (&w != &f()) {
+        const bool beside = w.Left() >= f().Left() + f().Width(), below = w.Top() >= f().Top() + f().Height();
+        const bool noRoom = std::abs(w.Top() + w.Height() - ui::Screen::Height()) < 1;
+        EXPECT_TRUE(beside || below || noRoom)
+            << name << " opens at " << w.Left() << ", " << w.Top() << " (" << w.Width() << " x " << w.Height()
+            << ") over the main window at " << f().Left() << ", " << f().Top() << " (" << f().Width() << " x "
+            << f().Height() << ") on a screen of " << ui::Screen::Width() << " x " << ui::Screen::Height();
+      }
       for (const std::string& p : boxes->prompts()) ADD_FAILURE() << name << " said: " << p;
       boxes->shown.clear();
     };
