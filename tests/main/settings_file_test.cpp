@@ -1,6 +1,8 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "rig/debug_form.h"
 #include "settings/rig_ini.h"
@@ -272,11 +274,18 @@ TEST_F(SettingsFileTest, HugeDamagedFileStartsAndClosesWithItsSettings) {
   Put("rig.ini", text);
   dialogs.shown.clear();
 
+  // the folder has no rig database, which is said on its own: count what is said of rig.ini
+  auto said_of_rig_ini = [&] {
+    std::vector<std::string> said;
+    for (const std::string& p : dialogs.prompts())
+      if (p.find("rig.ini") != std::string::npos) said.push_back(p);
+    return said;
+  };
   RigForm& w = f();
   EXPECT_EQ(w.RigName, "TS-2000");
   EXPECT_EQ(w.BandMemory[3].Freq, "7025.00");
-  ASSERT_EQ(dialogs.prompts().size(), 1u);
-  EXPECT_EQ(dialogs.prompts()[0].rfind("rig.ini is damaged", 0), 0u) << dialogs.prompts()[0];
+  ASSERT_EQ(said_of_rig_ini().size(), 1u);
+  EXPECT_EQ(said_of_rig_ini()[0].rfind("rig.ini is damaged", 0), 0u) << said_of_rig_ini()[0];
 
   w.Show();
   ASSERT_TRUE(ui::Forms::Unload(w));
@@ -284,7 +293,7 @@ TEST_F(SettingsFileTest, HugeDamagedFileStartsAndClosesWithItsSettings) {
   EXPECT_LE(back.size(), 2 * rigini::kMaxKeptBytes + 4096);
   EXPECT_NE(back.find("\r\nXRIG=TS-2000\r\n"), std::string::npos);
   EXPECT_NE(back.find("\r\nBANDREM03=7025.00\r\n"), std::string::npos);
-  EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
+  EXPECT_EQ(said_of_rig_ini().size(), 1u) << "said once";
 }
 
 TEST_F(SettingsFileTest, UnreadableFileIsLeftAlone) {
