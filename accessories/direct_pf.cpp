@@ -89,9 +89,11 @@ int16_t DirectPF::PortCode() const {
 std::string DirectPF::HexToBin(std::string_view text) { return accessories::HexToBin(text); }
 
 void DirectPF::SetClearPort(int16_t line, int16_t value) {
-  auto r = DriveLine(line, value, PortCode(), Check1.Value() == 1 ? 1 : 0);
-  if (!r) return;  // no library: the lights stay
-  SetLights(LightText(*r));
+  const int16_t port = PortCode();
+  auto r = DriveLine(line, value, port, Check1.Value() == 1 ? 1 : 0);
+  if (!r) return;  // no library: nothing was switched, the lights stay
+  // with no port chosen nothing is written, and the byte is an earlier call's
+  SetLights(port == 0 ? std::string() : LightText(*r));
 }
 
 void DirectPF::SetLights(std::string_view text) {
@@ -101,16 +103,8 @@ void DirectPF::SetLights(std::string_view text) {
 
 // ---- buttons and options ------------------------------------------------------------------
 
-void DirectPF::Toggle(int line) {
-  ui::Shape& light = Light(line);
-  if (!light.Visible()) {
-    light.Visible = true;
-    SetClearPort(static_cast<int16_t>(line), 1);
-  } else {
-    light.Visible = false;
-    SetClearPort(static_cast<int16_t>(line), 2);
-  }
-}
+// Sets a dark line, clears a lit one; its light then shows the byte read back.
+void DirectPF::Toggle(int line) { SetClearPort(static_cast<int16_t>(line), Light(line).Visible() ? 2 : 1); }
 
 void DirectPF::LineButton_Click(int line) {
   ClearPortLibraryError();

@@ -129,11 +129,12 @@ void SetScanF::Form_Load() {
   sound::CaptureBytes = 800;
   Slider1.Value = 90;
 
+  // beside the main window on its left, 100 twips apart; without room there it stays where
+  // new windows open (on the main window's right), not over the main window
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (main) {
-    // beside the main window on its left, 100 twips apart, kept on the screen
+  if (main && main->Left() >= Width() + 100) {
     Top = main->Top();
-    Left = std::max(0.0, main->Left() - (Width() + 100));
+    Left = main->Left() - (Width() + 100);
   }
 
   auto& scan = ScanSettings();

@@ -107,7 +107,8 @@ uint16_t PosixIoPorts::In(uint16_t port) {
     unsigned char v = 0;
     switch (reg) {
       case 0:
-        if (ok && os_.Ioctl(l->fd, PPRDATA, reinterpret_cast<uintptr_t>(&v)) == 0) return v;
+        if (!ok) return 0;  // an absent port drives no line, whatever was written to it
+        if (os_.Ioctl(l->fd, PPRDATA, reinterpret_cast<uintptr_t>(&v)) == 0) return v;
         return l->data;
       case 1:
         if (ok && os_.Ioctl(l->fd, PPRSTATUS, reinterpret_cast<uintptr_t>(&v)) == 0) return v;

@@ -6,9 +6,9 @@
 //   parallel ports through ppdev (/dev/parport0 and /dev/parport1, claimed at first use
 //   and kept): PPWDATA/PPRDATA, PPRSTATUS, PPWCONTROL/PPRCONTROL. Writes to a status
 //   register are dropped (it is read-only in the hardware). A port that cannot be opened
-//   or claimed works with no effect: its data and control registers read back what was
-//   written, its status reads 0xFF (no paddle contact closed); this is said once on
-//   stderr.
+//   or claimed works with no effect: its data register reads 0 (no line driven), its
+//   control register reads back what was written, its status reads 0xFF (no paddle
+//   contact closed); this is said once on stderr.
 //   0x42, 0x43, 0x61 (PC-speaker timer and gate): the timer's divisor and the gate are
 //   followed in software and turned into the console tone call KIOCSOUND on the first of
 //   /dev/tty, /dev/tty0, /dev/console that accepts it; where none does, nothing sounds.
@@ -68,7 +68,7 @@ class PosixIoPorts : public IoPorts {
     std::string path;
     int fd = -1;
     bool tried = false;
-    uint8_t data = 0, control = 0;  // what was last written (read back when absent)
+    uint8_t data = 0, control = 0;  // what was last written (read back when a read fails)
   };
   Lpt* LptOf(uint16_t port, int* reg);
   bool Ready(Lpt& lpt);

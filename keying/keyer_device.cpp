@@ -215,8 +215,9 @@ void Keying::KeyBack() {
 
 void Keying::MSComm2_OnLost() {
   auto& f = F();
-  const std::string why = f.MSComm2.LastError();
-  f.MsgArea.Text = "Keyer port lost" + (why.empty() ? std::string() : ": " + why);
+  // the one-line message area shows it whole: the port and that it is gone (the device's
+  // path and the system's error text do not fit)
+  f.MsgArea.Text = "Keyer port COM" + std::to_string(f.MSComm2.CommPortNumber()) + " lost";
   // the keyer lets its key go when its host goes; the panel shows that
   if (KeyDownHeld) {
     KeyDownHeld = false;

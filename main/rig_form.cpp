@@ -2,6 +2,7 @@
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "main/window_place.h"
 #include "panel/power_button.h"
 
 namespace mainwin {
@@ -16,6 +17,7 @@ RigForm::RigForm()
       RigControls(*static_cast<ui::Form*>(this)) {
   Caption = RigName;
   Move(0, 0, 11400, 4545);
+  PlaceNewWindowsByMainWindow();  // no tool window opens over this one
   BorderStyle = 1;
   MaxButton = false;
   BackColor = BodyColor;

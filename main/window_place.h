@@ -12,4 +12,8 @@ enum class PlaceSide { Below, Beside };
 // window.
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset = 0);
 
+// Every window made from now on stands beside the main window before its load runs; a
+// saved place its load reads, or a place of its own, replaces it.
+void PlaceNewWindowsByMainWindow();
+
 }  // namespace mainwin

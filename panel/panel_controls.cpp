@@ -103,6 +103,15 @@ PanelControls::PanelControls(ui::Form& f) : form_(f) {
   }
   Place(Label2, 7600, 2500, 3600, 210).Caption = "cw tn na na na sh af rf pw fl nt";
   Place(Label8, 7600, 2720, 3600, 210);
+  // each short name and each value centred under its slider, as wide as the slider pitch
+  const double pitch = bars[1]->Left() - bars[0]->Left();
+  std::vector<ui::TextColumn> underBars;
+  for (ui::VScrollBar* bar : bars) {
+    const double middle = bar->Left() + bar->Width() / 2 - Label2.Left();
+    underBars.push_back({middle - pitch / 2, middle + pitch / 2});
+  }
+  Label2.Columns = underBars;
+  Label8.Columns = underBars;
   // the floating value box appears beside the dragged slider, level with its middle (a
   // drag moves it sideways only)
   Place(Text6, 0, 1500 + (975 - 480) / 2, 960, 480).Visible = false;

@@ -1,7 +1,8 @@
 // The two value rows under the sliders (short names Label2, status line Label8): a click
 // on a column steps that slider (10 or 1), right button down. The columns are where the
-// row's eleven fields are drawn, so a click on a name or value steps that slider whatever
-// the font. And the label shortcuts:
+// row's eleven fields are drawn (each under its slider, or where the text puts them when the
+// row has another number of fields), so a click on a name or value steps that slider
+// whatever the font. And the label shortcuts:
 // next rig number, next rig port, pitch nudge, close on a right click on the port caption.
 #include <cmath>
 #include <exception>
@@ -31,6 +32,16 @@ const Column kColumns[11] = {
 }  // namespace
 
 std::vector<ValueColumn> ValueColumns(const ui::Label& row) {
+  // fields drawn in columns: each column reaches halfway to its neighbours, the outer ones
+  // to the edges
+  if (const auto& in = row.ColumnsInUse(); !in.empty()) {
+    std::vector<ValueColumn> columns(in.size());
+    for (size_t k = 0; k < in.size(); ++k) {
+      columns[k].from = k == 0 ? 0 : (in[k - 1].to + in[k].from) / 2;
+      columns[k].to = k + 1 == in.size() ? row.Width() : (in[k].to + in[k + 1].from) / 2;
+    }
+    return columns;
+  }
   // the row as the view draws it: fitted to the label's text area
   const double border = row.BorderStyle() == 1 ? ui::TwipsPerPixel : 0;
   const double width = row.Width() - 2 * border;

@@ -40,7 +40,7 @@ void SpecDisplay::Layout() {
   for (int i = 0; i <= 10; ++i) {
     Label9(i).Move(300 + 4350 * (100 + 100 * i) / 1200.0 - 210, 3440, 420, 195);
     Label9(i).Alignment = ui::vbCenter;
-    Label9(i).Font.modify([](ui::Font& f) { f.Size = 6; });  // four digits fit between two lines
+    Label9(i).Font.modify([](ui::Font& f) { f.Size = 7; });  // four digits fit between two lines
   }
   Picture2.Move(300, 3660, 4350, 285);
   Picture2.BackColor = 0;
@@ -111,14 +111,14 @@ void SpecDisplay::Layout() {
   Label14.Caption = "S p a c e";  // one letter a line, up the side of the text box
   Label14.Move(60, 3440, 200, 1000);
   Label14.WordWrap = true;
-  Label14.Font.modify([](ui::Font& f) { f.Size = 6.75; });
+  Label14.Font.modify([](ui::Font& f) { f.Size = 7; });
   Label14.Visible = false;
   CWSp.Caption = "20";
   CWSp.Move(4665, 5040, 345, 255);
   CWSp.Visible = false;
   Label13.Caption = "CW Speed";
   Label13.Move(4665, 5300, 345, 400);
-  Label13.Font.modify([](ui::Font& f) { f.Size = 6.75; });
+  Label13.Font.modify([](ui::Font& f) { f.Size = 7; });
   Label13.WordWrap = true;
   Label13.Visible = false;
   RichTextBox1.Move(300, 4455, 4350, 3045);
@@ -201,6 +201,10 @@ void SpecDisplay::Layout() {
     c.c->Caption = c.caption;
     c.c->Move(c.left, c.top, 1150, 255);
   }
+  // side by side without covering each other
+  chkBW.Width = 1000;
+  chkSmall.Width = 1000;
+  chkOverWrite.Width = 1400;
   AltSetup.Width = 2000;
   CompoundCB.Value = 1;
   cmdStore.Caption = "Store Trace 2";

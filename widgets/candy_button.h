@@ -123,6 +123,7 @@ struct FaceLayout {
 // What DrawIconWCaption drew last (pixels).
 struct CaptionDraw {
   bool drawn = false;
+  std::string text;  // as shown: without access-key marks, shortened when it had to be
   int x = 0, y = 0, w = 0, h = 0;
   double fontSize = 0;  // the caption's font size as drawn (smaller than Font when fitted)
   vb::Colour colour = 0;

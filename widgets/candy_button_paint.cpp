@@ -12,8 +12,9 @@ namespace widgets {
 namespace {
 
 constexpr uint32_t Outside = 0xFFFFFFFFu;
-// pixels kept free on either side of a caption
-constexpr int kCaptionMargin = 2;
+// pixels kept free on either side of a caption: the face's edge, a clear pixel, and room
+// for a letter that stands out of its advance ("y")
+constexpr int kCaptionMargin = 4;
 
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(vb::RGB(r, g, b)); }
 
@@ -401,7 +402,7 @@ void CandyButton::DrawIconWCaption(int& state) {
   int textW = 0, textH = 0;
   const std::string& text = Caption();
   // a caption wider than the face is drawn without its blanks around and, if need be, in a
-  // smaller font, so that it is never cut off
+  // smaller font down to a readable size, then shortened, so that it is never cut off
   ui::FittedText fit;
   if (!text.empty()) {
     fit = ui::FitText(Font(), ui::ShownCaption(text), std::max(0, SW - 2 * kCaptionMargin) * ui::TwipsPerPixel,
@@ -439,7 +440,7 @@ void CandyButton::DrawIconWCaption(int& state) {
     default:
       break;
   }
-  if (!fit.fits) cx = SW / 2 - textW / 2;  // too long even in the smallest font: its middle shows
+  if (!fit.fits) cx = SW / 2 - textW / 2;  // too long even shortened: its middle shows
   if (state == Pressed) {
     ++px;
     ++py;
@@ -460,6 +461,7 @@ void CandyButton::DrawIconWCaption(int& state) {
     d.font = fit.font;
     d.flags = ui::TextMnemonic | (Enabled() ? 0 : ui::DrawDisabled);
     caption_.drawn = true;
+    caption_.text = fit.text;
     caption_.x = cx;
     caption_.y = cy;
     caption_.w = textW;

@@ -54,26 +54,71 @@ std::string ShownCaption(std::string_view caption) {
   return r;
 }
 
+namespace {
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::optional<std::string> Abbreviated(std::string_view text) {
+  std::string t(text);
+  for (size_t i = t.size(); i-- > 1;) {
+    const char c = t[i];
+    const bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+    if (vowel && IsLetter(t[i - 1])) {
+      t.erase(i, 1);
+      return t;
+    }
+  }
+  // the longest word (the last of equals) loses its last letter
+  size_t best = 0, bestLength = 1;
+  for (size_t i = 0; i < t.size();) {
+    if (!IsLetter(t[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < t.size() && IsLetter(t[end])) ++end;
+    if (end - i >= bestLength && end - i > 1) {
+      best = end - 1;
+      bestLength = end - i;
+    }
+    i = end;
+  }
+  if (bestLength <= 1) return std::nullopt;
+  t.erase(best, 1);
+  return t;
+}
+
 FittedText FitText(const Font& font, std::string_view text, double width, double height) {
-  auto fits = [&](const TextExtent& e) {
-    return e.width <= width && (height <= 0 || e.height <= height + 2 * TwipsPerPixel);
-  };
+  auto wide = [&](const TextExtent& e) { return e.width > width; };
+  auto high = [&](const TextExtent& e) { return height > 0 && e.height > height + 2 * TwipsPerPixel; };
   FittedText r{std::string(text), font};
   TextExtent e = MeasureText(font, text);
-  r.width = e.width;
-  r.height = e.height;
-  if (fits(e)) return r;
+  auto take = [&](const TextExtent& x) {
+    r.width = x.width;
+    r.height = x.height;
+    return !wide(x) && !high(x);
+  };
+  if (take(e)) return r;
   const size_t first = text.find_first_not_of(' ');
   r.text = first == std::string_view::npos ? std::string() : std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
   const double start = font.Size > 0 ? font.Size : 8.25;
   for (double size = start; ; size -= 0.25) {
     r.font.Size = std::max(size, MinFittedSize);
     e = MeasureText(r.font, r.text);
-    r.width = e.width;
-    r.height = e.height;
-    if (fits(e)) return r;
+    if (take(e)) return r;
     if (r.font.Size <= MinFittedSize) break;
   }
+  // shortened at the smallest readable size (a text too high stays as it is)
+  while (wide(e) && !high(e)) {
+    auto shorter = Abbreviated(r.text);
+    if (!shorter) break;
+    r.text = std::move(*shorter);
+    e = MeasureText(r.font, r.text);
+    if (take(e)) return r;
+  }
+  take(e);
   r.fits = false;
   return r;
 }
@@ -87,8 +132,26 @@ Label::Label(Control& parent, std::string name, int index)
       BackStyle(this, "BackStyle", 1),
       BorderStyle(this, "BorderStyle", 0),
       AutoSize(this, "AutoSize", false),
-      WordWrap(this, "WordWrap", false) {
+      WordWrap(this, "WordWrap", false),
+      Columns(this, "Columns") {
   Height.store(255);
+}
+
+std::vector<std::string> BlankFields(std::string_view text) {
+  std::vector<std::string> out;
+  for (size_t i = text.find_first_not_of(' '); i != std::string_view::npos; i = text.find_first_not_of(' ', i)) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    out.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  return out;
+}
+
+const std::vector<TextColumn>& Label::ColumnsInUse() const {
+  static const std::vector<TextColumn> none;
+  const auto& columns = Columns();
+  if (columns.empty() || BlankFields(ShownCaption(Caption())).size() != columns.size()) return none;
+  return columns;
 }
 
 void Label::PropertyChanged(std::string_view name) {
@@ -108,6 +171,7 @@ void Label::CopyFrom(const Control& src) {
   BorderStyle.store(s.BorderStyle());
   AutoSize.store(s.AutoSize());
   WordWrap.store(s.WordWrap());
+  Columns.store(s.Columns());
 }
 
 // ---------------------------------------------------------------- TextBox

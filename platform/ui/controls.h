@@ -22,6 +22,15 @@ constexpr vb::Colour vbWindowText = static_cast<vb::Colour>(static_cast<int32_t>
 // Alignment of texts: 0 left, 1 right, 2 centre.
 constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
 
+// A column of a label's width, in twips from the label's left edge.
+struct TextColumn {
+  double from = 0, to = 0;
+  bool operator==(const TextColumn&) const = default;
+};
+
+// The blank-separated fields of a text, in order.
+std::vector<std::string> BlankFields(std::string_view text);
+
 class Label : public Control {
  public:
   Label(Control& parent, std::string name, int index = -1);
@@ -31,6 +40,12 @@ class Label : public Control {
   Property<int> BackStyle;        // 0 transparent, 1 opaque
   Property<int> BorderStyle;      // 0 none, 1 fixed single
   Property<bool> AutoSize, WordWrap;
+  // With as many columns as the shown caption has blank-separated fields, each field is
+  // drawn centred in its own column (a row of names under a row of sliders); otherwise, and
+  // while empty, the caption is drawn as one text.
+  Property<std::vector<TextColumn>> Columns;
+  // The columns in use for the caption shown now (empty: drawn as one text).
+  const std::vector<TextColumn>& ColumnsInUse() const;
   vb::Event<> Change;
 
  protected:
@@ -312,15 +327,23 @@ std::string ShownCaption(std::string_view caption);
 
 // A caption fitted to the box it is drawn in: when the text is wider than the box, the
 // blanks around it are dropped first, then the font is made smaller in steps of a quarter
-// point, down to MinFittedSize. Width and height in twips; a height of 0 is not checked
-// (a line may stand out of the box by a pixel above and below).
-constexpr double MinFittedSize = 5.5;
+// point, down to MinFittedSize (the smallest size that reads at a glance); still too wide,
+// the text is shortened one letter at a time (Abbreviated) until it fits. Width and height
+// in twips; a height of 0 is not checked (a line may stand out of the box by a pixel above
+// and below).
+constexpr double MinFittedSize = 7.0;
 struct FittedText {
   std::string text;
   Font font;
   double width = 0, height = 0;  // of the text in that font
-  bool fits = true;              // false: too long even at the smallest size
+  bool fits = true;              // false: too long even shortened as far as it goes
 };
+// The text one letter shorter, as an operator shortens a caption: first the last small
+// vowel that does not begin a word ("KeySpd" -> "KySpd", "Band+" -> "Bnd+"), then, when no
+// such vowel is left, the last letter of the longest word that has more than one
+// ("Bnd+" -> "Bn+"). Words are runs of letters; digits, signs and blanks stay. Nothing
+// when every word is down to one letter.
+std::optional<std::string> Abbreviated(std::string_view text);
 FittedText FitText(const Font& font, std::string_view text, double width, double height = 0);
 
 // A retained drawing surface. Drawing goes into a display list in twips of the inner

@@ -10,6 +10,7 @@
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/placement.h"
 
 namespace ui {
 
@@ -293,9 +294,19 @@ Form* Forms::findType(std::type_index t) {
   return nullptr;
 }
 
+namespace {
+std::function<void(Form&)>& Placer() {
+  static std::function<void(Form&)> placer;
+  return placer;
+}
+}  // namespace
+
+void SetWindowPlacer(std::function<void(Form&)> placer) { Placer() = std::move(placer); }
+
 void Forms::adopt(std::type_index t, std::unique_ptr<Form> f) {
   Form* p = f.get();
   reg().loaded.emplace_back(t, std::move(f));
+  if (Placer()) Placer()(*p);
   p->runLoad();
 }
 

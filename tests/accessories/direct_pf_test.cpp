@@ -193,12 +193,16 @@ TEST_F(Direct_, LoadTruthValuesAndBadValues) {
   }
 }
 
+// No port chosen: nothing is written, and the byte the library answers with (an earlier
+// call's) lights nothing.
 TEST_F(Direct_, NeitherPortReachesNoPort) {
   Put("rig.ini", Crlf({"DIRECTOPT1=FALSE", "DIRECTOPT2=FALSE"}));
   auto& d = Direct();
+  lpt.last = 0x81;
   d.Command2.InputClick();
   EXPECT_EQ(lpt.reg[1], 0);
   EXPECT_EQ(lpt.reg[2], 0);
+  EXPECT_EQ(Lights(d), "00000000");
 }
 
 TEST_F(Direct_, UnloadRewritesItsKeys) {
@@ -277,7 +281,7 @@ TEST_F(Direct_, MissingLibraryIsReportedOnceAndLightsStay) {
   d.Command2.InputClick();
   d.Command3.InputClick();
   EXPECT_EQ(dialogs.prompts().size(), 1u);
-  EXPECT_EQ(Lights(d), "00000011");  // as the buttons set them
+  EXPECT_EQ(Lights(d), "00000000");  // nothing was switched
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(Kvo32Lines, LatchedAntenna) {
 
 
 // Without a parallel port the real library tells the program once, naming the device and
-// the group that gives access, and the window goes on working. Runs in a child process:
+// the group that gives access, and the window goes on working with its lights dark. Runs in a child process:
 // the library takes its backends at the first call in a process, and the tests above have
 // made this one a dry run.
 class Kvo32NoParport : public AccTest {};
@@ -129,7 +129,7 @@ TEST_F(Kvo32NoParport, ToldOnceAndTheWindowWorks) {
               {"--gtest_filter=Kvo32NoParport.DISABLED_Child", "--gtest_also_run_disabled_tests"});
   ASSERT_TRUE(child.waitForFinished(bounds::Ms(bounds::kProcessEnd)));
   const std::string out = child.readAllStandardOutput().toStdString();
-  EXPECT_NE(out.find("lights 10000000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("lights 00000000\n"), std::string::npos) << "no line of an absent port is lit: " << out;
   const size_t first = out.find("message ");
   ASSERT_NE(first, std::string::npos) << out;
   EXPECT_EQ(out.find("message ", first + 1), std::string::npos) << "told more than once: " << out;

@@ -96,9 +96,9 @@ TEST_F(LineDriver, PulseSetAndClearSequences) {
             (std::vector<std::string>{"1:D2+", "1:hold 3", "1:D2-", "1:D2+", "1:hold 3", "1:D2+", "1:D2-"}));
 }
 
-// With neither port chosen no register is touched; the lights show the byte of the
-// library's previous call (all off before any).
-TEST_F(LineDriver, NoPortShowsThePreviousByte) {
+// With neither port chosen no register is touched and no light is lit, although the
+// library answers with the byte of its previous call.
+TEST_F(LineDriver, NoPortLightsNothing) {
   auto& d = Direct();  // load: reads LPT1, 0
   lpt.reg[1] = 0x05;
   d.SetClearPort(8, 2);
@@ -107,7 +107,7 @@ TEST_F(LineDriver, NoPortShowsThePreviousByte) {
   ASSERT_EQ(d.PortCode(), 0);
   lpt.reg[1] = 0xF0;
   d.SetClearPort(3, 1);
-  EXPECT_EQ(Lights(d), "00000101");
+  EXPECT_EQ(Lights(d), "00000000");
   EXPECT_EQ(lpt.reg[1], 0xF0);
 }
 

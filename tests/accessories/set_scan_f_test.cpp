@@ -86,9 +86,11 @@ TEST_F(SetScan, LoadSteps) {
   EXPECT_EQ(sound::CaptureDevice, 5);  // no state file: SetSound is not called
 }
 
+// No room on the main window's left: on its right, not over it.
 TEST_F(SetScan, PlacedOnTheScreen) {
   f().Move(500, 900);
-  EXPECT_EQ(Scan().Left(), 0);
+  EXPECT_EQ(Scan().Left(), f().Left() + f().Width());
+  EXPECT_EQ(Scan().Top(), 900);
 }
 
 TEST_F(SetScan, SoundSourceItemsNameTheDevices) {

@@ -265,7 +265,7 @@ TEST_F(Tuner, PositionFile) {
   Put("TunerF.pos", "1500\r\n0\r\n");
   auto& t = Open();
   EXPECT_EQ(t.Top(), 1500);
-  EXPECT_EQ(t.Left(), 3000);  // 0 or less: unchanged
+  EXPECT_EQ(t.Left(), f().Left() + f().Width());  // 0 or less: where it opened, beside the main window
   EXPECT_TRUE(t.TopMost());
   ui::Forms::Unload(t);
   EXPECT_EQ(Get("TunerF.pos").value_or(""), "1500\r\n0\r\n");  // never written

@@ -138,7 +138,7 @@ TEST(PosixIoPorts, AbsentParallelPortWorksWithNoEffect) {
   PosixIoPorts io(os);
   io.Log = [&](const std::string& s) { log.push_back(s); };
   io.Out(0x378, 0x04);
-  EXPECT_EQ(io.In(0x378), 0x04) << "the data register reads back what was written";
+  EXPECT_EQ(io.In(0x378), 0x00) << "no data line is driven, whatever was written";
   io.Out(0x37A, 0x01);
   EXPECT_EQ(io.In(0x37A), 0x01);
   EXPECT_EQ(io.In(0x379), 0xFF) << "no paddle contact closed";

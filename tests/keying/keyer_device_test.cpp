@@ -226,7 +226,9 @@ TEST_F(KeyerDevice, LineClosedMidExchange) {
   f->SendChar1(20, 253, 700, 0, 0, 0);
   Settle();
   EXPECT_FALSE(f->MSComm2.PortOpen());
-  EXPECT_NE(f->MsgArea.Text().find("Keyer port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
+  EXPECT_LE(ui::MeasureText(f->MsgArea.Font(), f->MsgArea.Text()).width, f->MsgArea.Width())
+      << "the notice reads whole in the message area";
   EXPECT_FALSE(f->KeyDownHeld) << "no key is left down";
   EXPECT_FALSE(f->XmitDot1.Visible());
 }

@@ -3,9 +3,11 @@
 // control, and pictures of windows kept for a person to look at.
 //
 // CaptionsThatDoNotFit(window): the shown controls of the window (built by the view) whose
-// caption does not fit: wider or taller than the control's text area in the font it is
-// drawn with, its text cut off by the window's edge, a push button partly outside its window, or
-// two buttons overlapping. One line each.
+// caption cannot be read whole: wider or taller than the control's text area in the font it
+// is drawn with, drawn under the readable size (kReadablePoints), a drawn button's letters
+// on or past the edge of its face, the text of a read-only line cut off by its box, its text
+// cut off by the window's edge, a push button partly outside its window, or two buttons
+// overlapping. One line each.
 // Shoot(window, name): renders the window to <folder>/<name>.png and returns the path; the
 // folder is $TORVIN_SCREENSHOTS or "screens" in the folder the test program started in.
 #include <filesystem>
@@ -19,11 +21,13 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -31,6 +35,9 @@
 #include "widgets/candy_button.h"
 
 namespace screens {
+
+// The smallest font size, in points, that reads at a glance on a 96 dpi screen.
+constexpr double kReadablePoints = 7.0;
 
 namespace detail {
 
@@ -58,6 +65,50 @@ inline QString Drawn(const QString& s) {
   return r;
 }
 
+inline void CheckReadable(const ui::Control& c, const QString& text, double points, std::vector<std::string>& out) {
+  if (text.trimmed().isEmpty() || points >= kReadablePoints) return;
+  std::ostringstream o;
+  o << NameOf(c) << ": \"" << text.toStdString() << "\" drawn at " << points << " pt, under the readable "
+    << kReadablePoints << " pt";
+  out.push_back(o.str());
+}
+
+// A drawn button's caption: its letters (their ink, not their advance) keep a pixel clear
+// of the face's edge on either side, on the rows of the small letters (where a stem on the
+// edge turns an "n" into an "r"; the corners may round off the tops of the capitals).
+inline void CheckButtonFace(widgets::CandyButton& b, std::vector<std::string>& out) {
+  const widgets::CaptionDraw& d = b.LastCaption();
+  ui::Font font = b.Font();
+  font.Size = d.fontSize;
+  const QFontMetricsF fm(ui::qt::ToQFont(font));
+  const QString text = ui::qt::ToQString(d.text);
+  const QRectF ink = fm.tightBoundingRect(text).translated(d.x, d.y + fm.ascent());
+  const double baseline = d.y + fm.ascent();
+  const int W = b.ClientWidth(), H = b.ClientHeight();
+  const auto& inner = b.InnerRegion();
+  const int from = std::max(0, static_cast<int>(std::floor(baseline - fm.xHeight())));
+  const int to = std::min(H, static_cast<int>(std::ceil(baseline)));
+  for (int y = from; y < to; ++y) {
+    // the face's inner span on this row: inside the shape, or inside the one-pixel frame
+    int a = 1, z = W - 2;
+    if (inner) {
+      const int mid = W / 2;
+      if (!inner->contains(mid, y)) continue;
+      a = z = mid;
+      while (inner->contains(a - 1, y)) --a;
+      while (inner->contains(z + 1, y)) ++z;
+    }
+    if (std::floor(ink.left()) < a + 1 || std::ceil(ink.right()) > z) {
+      std::ostringstream o;
+      o << NameOf(b) << ": \"" << d.text << "\" drawn from x " << ink.left() << " to " << ink.right() << " (placed at "
+        << d.x << ", " << d.w << " wide, " << d.fontSize << " pt), on the face's edge (the face spans " << a << " to "
+        << z << " on row " << y << ")";
+      out.push_back(o.str());
+      return;
+    }
+  }
+}
+
 inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::string>& out) {
   const QFontMetricsF fm(w->font());
   // the caption's text lies inside the window's area (not cut off by the window's edge)
@@ -79,10 +130,30 @@ inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::strin
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
     inWindow(Drawn(b->text()), ui::qt::ButtonTextArea(b),
              qobject_cast<QPushButton*>(w) ? (Qt::AlignHCenter | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+  if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly()) {
+    // a notice in a read-only line is read, not scrolled: it must be whole
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const double need = fm.horizontalAdvance(e->text()) + 4;  // the line's own margins
+    if (need > r.width()) out.push_back(Report(c, e->text(), need, r.width(), "wide"));
+    CheckReadable(c, e->text(), w->font().pointSizeF(), out);
+    return;
+  }
   if (auto* l = qobject_cast<QLabel*>(w)) {
     const QString text = l->text();
     // a label too narrow for a letter is a mark (the band chart's ticks), not a caption
     if (text.trimmed().isEmpty() || dynamic_cast<const ui::Label*>(&c) == nullptr || l->width() < 3) return;
+    CheckReadable(c, text, w->font().pointSizeF(), out);
+    // fields drawn in columns: each fits its own
+    const auto& columns = static_cast<const ui::Label&>(c).ColumnsInUse();
+    const auto fields = ui::BlankFields(ui::ShownCaption(static_cast<const ui::Label&>(c).Caption()));
+    for (size_t k = 0; k < columns.size(); ++k) {
+      const QString field = ui::qt::ToQString(fields[k]);
+      const double have = (columns[k].to - columns[k].from) / ui::TwipsPerPixel;
+      if (fm.horizontalAdvance(field) > have) out.push_back(Report(c, field, fm.horizontalAdvance(field), have, "wide"));
+    }
+    if (!columns.empty()) return;
     const QRect r = l->contentsRect();
     const bool wraps = l->wordWrap() && text.contains(' ') && r.height() >= 2 * fm.height();
     if (wraps) {
@@ -98,11 +169,13 @@ inline void CheckWidget(const ui::Control& c, QWidget* w, std::vector<std::strin
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     const QString text = Drawn(b->text());
     if (text.trimmed().isEmpty()) return;
+    CheckReadable(c, text, w->font().pointSizeF(), out);
     const QRect r = ui::qt::ButtonTextArea(b);
     if (fm.horizontalAdvance(text) > r.width()) out.push_back(Report(c, text, fm.horizontalAdvance(text), r.width(), "wide"));
     if (fm.height() > r.height() + 4) out.push_back(Report(c, text, fm.height(), r.height(), "high"));
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
     const QString text = Drawn(g->title());
+    CheckReadable(c, text, w->font().pointSizeF(), out);
     if (!text.trimmed().isEmpty() && fm.horizontalAdvance(text) > g->width() - 16)
       out.push_back(Report(c, text, fm.horizontalAdvance(text), g->width() - 16, "wide"));
   }
@@ -123,6 +196,12 @@ inline std::vector<std::string> CaptionsThatDoNotFit(ui::Form& f) {
       if (!d.drawn) out.push_back(detail::NameOf(*c) + ": caption not drawn");
       else if (d.x < 0 || d.x + d.w > b->ClientWidth()) out.push_back(detail::Report(*c, text, d.w, b->ClientWidth() - d.x, "wide"));
       else if (d.y < -2 || d.y + d.h > b->ClientHeight() + 2) out.push_back(detail::Report(*c, text, d.h, b->ClientHeight(), "high"));
+      else detail::CheckButtonFace(*b, out);
+      if (d.drawn) detail::CheckReadable(*c, ui::qt::ToQString(d.text), ui::qt::ToQFont([&] {
+        ui::Font f = b->Font();
+        f.Size = d.fontSize;
+        return f;
+      }()).pointSizeF(), out);
       continue;
     }
     detail::CheckWidget(*c, w, out);

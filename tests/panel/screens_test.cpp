@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 #include "cluster/comm_form.h"
 #include "accessories/ant_cont_f.h"
@@ -25,12 +27,16 @@
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 #include "setups/directory.h"
+#include "sound/kvovarif.h"
+#include "sound/meter_input.h"
 #include "sound/sound_devices.h"
+#include "sound/spec_display.h"
 #include "panel/gauge.h"
 #include "platform/ui/qt/view.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
 #include "tests/panel/screen_check.h"
+#include "tests/sound/morse_signal.h"
 #include "tuning/ldisplay.h"
 #include "panel/sel_but_f.h"
 #include "widgets/sld60mdl.h"
@@ -39,14 +45,18 @@ namespace {
 
 class Screens : public coretest::CoreTest {
  protected:
+  // real widgets, boxes answered by script (a box of the desktop would wait for a person)
   void SetUp() override {
     CoreTest::SetUp();
     ui::qt::InstallView();
+    boxes.emplace();
   }
   void TearDown() override {
     CoreTest::TearDown();
+    boxes.reset();
     ui::qt::RemoveView();
   }
+  std::optional<ui::ScriptedDialogs> boxes;
 
   // The main window of a station with a shipped rig model on port 3, started.
   void StartStation(const std::string& model = "TS-2000") {
@@ -142,6 +152,39 @@ class Screens : public coretest::CoreTest {
   }
 };
 
+// The check itself: a caption drawn under the readable size, one wider than its control and
+// a notice cut off by its line are each reported; a window that reads well passes.
+class Tiny : public ui::Form {
+ public:
+  Tiny() : ui::Form("Tiny") {
+    Move(0, 0, 4000, 2000);
+    Key.Move(120, 120, 900, 255);
+    Key.Caption = "Key";
+    Note.Move(120, 480, 1500, 255);
+    Note.Caption = "Note";
+    Notice.Move(120, 840, 1500, 285);
+    Notice.Locked = true;
+    Notice.Text = "Short";
+  }
+  widgets::CandyButton Key{*this, "Key"};
+  ui::Label Note{*this, "Note"};
+  ui::TextBox Notice{*this, "Notice"};
+};
+
+TEST_F(Screens, TheCheckFindsWhatCannotBeRead) {
+  auto& w = ui::Forms::get<Tiny>();
+  w.Show();
+  EXPECT_TRUE(screens::CaptionsThatDoNotFit(w).empty());
+  w.Key.Font.modify([](ui::Font& f) { f.Size = 6; });
+  w.Note.Font.modify([](ui::Font& f) { f.Size = 6.5; });
+  w.Notice.Text = "A notice far longer than its line can show";
+  const auto found = screens::CaptionsThatDoNotFit(w);
+  ASSERT_EQ(found.size(), 3u) << testing::PrintToString(found);
+  EXPECT_NE(found[0].find("Key: \"Key\" drawn at 6 pt, under the readable 7 pt"), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("Note: \"Note\" drawn at 6.5 pt"), std::string::npos) << found[1];
+  EXPECT_NE(found[2].find("Notice: \"A notice far longer"), std::string::npos) << found[2];
+}
+
 TEST_F(Screens, MainWindow) {
   StartStation();
   ShootAndFit(f(), "rigform");
@@ -196,33 +239,51 @@ void ClickAt(ui::Control& c, QPoint at, Qt::MouseButton button = Qt::LeftButton)
   QApplication::sendEvent(w, &release);
 }
 
-// The middle of each blank-separated field of a label's text as the widget draws it
-// (measured with the widget's own font, left-aligned from its text area).
-std::vector<QPoint> FieldMiddles(QLabel* l) {
-  const QFontMetricsF fm(l->font());
-  const QString t = l->text();
-  const QRect r = l->contentsRect();
-  std::vector<QPoint> out;
-  qsizetype i = 0;
-  while (i < t.size()) {
-    if (t[i] == ' ') {
-      ++i;
-      continue;
+// The x ranges, in a picture of the window, of the ink of a row label's `fields` fields:
+// the label's columns that hold a pixel unlike its background (its commonest colour), split
+// at the widest gaps. Empty when there are fewer runs of ink than fields.
+std::vector<std::pair<int, int>> FieldInk(const QImage& img, QWidget* label, size_t fields) {
+  const QRect r(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+  std::map<QRgb, int> count;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++count[img.pixel(x, y)];
+  const QColor back(std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+  std::vector<std::pair<int, int>> runs;
+  for (int x = r.left(); x <= r.right(); ++x) {
+    bool ink = false;
+    for (int y = r.top(); y <= r.bottom() && !ink; ++y) {
+      const QColor c = img.pixelColor(x, y);
+      ink = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green()) + std::abs(c.blue() - back.blue()) > 90;
     }
-    qsizetype end = t.indexOf(' ', i);
-    if (end < 0) end = t.size();
-    const double from = fm.horizontalAdvance(t.left(i)), to = fm.horizontalAdvance(t.left(end));
-    out.emplace_back(r.left() + static_cast<int>((from + to) / 2), r.top() + r.height() / 2);
-    i = end;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+    else runs.emplace_back(x, x);
   }
+  if (runs.size() < fields) return {};
+  // the fields - 1 widest gaps part the fields
+  std::vector<size_t> gaps(runs.size() - 1);
+  for (size_t i = 0; i < gaps.size(); ++i) gaps[i] = i;
+  std::stable_sort(gaps.begin(), gaps.end(), [&](size_t a, size_t b) {
+    return runs[a + 1].first - runs[a].second > runs[b + 1].first - runs[b].second;
+  });
+  gaps.resize(fields - 1);
+  std::sort(gaps.begin(), gaps.end());
+  std::vector<std::pair<int, int>> out;
+  size_t start = 0;
+  for (size_t g : gaps) {
+    out.emplace_back(runs[start].first, runs[g].second);
+    start = g + 1;
+  }
+  out.emplace_back(runs[start].first, runs.back().second);
   return out;
 }
 
 }  // namespace
 
-// Each name of the short-name row and each value of the status line, clicked where it is
-// drawn, steps the slider it names: by 10 and by 1.
-TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
+// Each name of the short-name row and each value of the status line stands under the slider
+// it names (the middle of its ink within the slider's width, in a picture of the window), and
+// a click where it is drawn steps that slider: by 10 and by 1.
+TEST_F(Screens, NamesAndValuesStandUnderTheirSliders) {
   StartStation();
   // every slider in the middle of its range, the bars shown so that the status line shows
   for (int r = 0; r <= 10; ++r) {
@@ -235,19 +296,30 @@ TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
   f().Sliders[1].BottomValue = 5;
   f().Sliders[1].Value = 20;
   for (int n = 1; n <= 11; ++n) mainwin::Main().UpdateSliderTexts(n);
-  // records named by the columns, left to right
+  const auto png = screens::Shoot(f(), "rigform-value-lines");
+  ASSERT_FALSE(png.empty());
+  std::cout << "[ picture  ] " << png.string() << "\n";
+  const QImage img(QString::fromStdString(png.string()));
+  // records named by the columns, left to right (slider n is record n - 1)
   const int records[11] = {1, 3, 10, 2, 0, 4, 5, 6, 7, 8, 9};
   for (ui::Label* row : {&f().Label2, &f().Label8}) {
-    auto* label = qobject_cast<QLabel*>(ui::qt::WidgetOf(*row));
+    QWidget* label = ui::qt::WidgetOf(*row);
     ASSERT_TRUE(label);
-    const std::vector<QPoint> middles = FieldMiddles(label);
-    ASSERT_EQ(middles.size(), 11u) << label->text().toStdString();
+    const auto ink = FieldInk(img, label, 11);
+    ASSERT_EQ(ink.size(), 11u) << row->Name() << " \"" << row->Caption() << "\"";
+    const int labelLeft = label->mapTo(label->window(), QPoint(0, 0)).x();
     const float step = row == &f().Label2 ? 10 : 1;
     for (int k = 0; k < 11; ++k) {
-      SCOPED_TRACE(testing::Message() << row->Name() << " column " << k + 1 << " \"" << label->text().toStdString() << "\"");
+      SCOPED_TRACE(testing::Message() << row->Name() << " column " << k + 1 << " \"" << row->Caption() << "\"");
+      QWidget* slider = ui::qt::WidgetOf(f().Picture6(records[k] + 1));
+      ASSERT_TRUE(slider && slider->isVisible());
+      const int sliderLeft = slider->mapTo(slider->window(), QPoint(0, 0)).x();
+      const double middle = (ink[static_cast<size_t>(k)].first + ink[static_cast<size_t>(k)].second) / 2.0;
+      EXPECT_GE(middle, sliderLeft) << "under slider " << records[k] + 1;
+      EXPECT_LT(middle, sliderLeft + slider->width()) << "under slider " << records[k] + 1;
       float before[11];
       for (int r = 0; r <= 10; ++r) before[r] = f().Sliders[static_cast<size_t>(r)].Value;
-      ClickAt(*row, middles[static_cast<size_t>(k)]);
+      ClickAt(*row, QPoint(static_cast<int>(middle) - labelLeft, label->height() / 2));
       for (int r = 0; r <= 10; ++r) {
         const float now = f().Sliders[static_cast<size_t>(r)].Value;
         if (r == records[k]) {
@@ -258,7 +330,7 @@ TEST_F(Screens, ValueLineColumnsStepTheSliderTheyName) {
       }
     }
   }
-  ShootAndFit(f(), "rigform-value-lines");
+  for (const std::string& s : screens::CaptionsThatDoNotFit(f())) ADD_FAILURE() << s;
 }
 
 
@@ -285,25 +357,76 @@ TEST_F(Screens, PolledCivRigAtS9MovesTheNeedleToS9) {
   ExpectNeedleAtS9("rigform-s9-civ");
 }
 
-// Every window of the program, shown as the menus show it: every caption fits.
-TEST_F(Screens, EveryWindow) {
+// Every window of the program, shown as the menus show it, for a station with a shipped rig
+// model and for a new one: every caption can be read whole. Pictures "<station>-<window>".
+class EveryWindow : public Screens {
+ protected:
+  // the analyser listens to a second of quiet from a file
+  void SetUp() override {
+    Screens::SetUp();
+    ASSERT_TRUE(morsesig::WriteWave(files::Resolve("quiet.wav").string(), morsesig::Silence(1.0, 48000), 48000));
+    ::setenv("TORVIN_AUDIO_IN", "file:quiet.wav", 1);
+    sound::SetCaptureDeviceNames({});
+    sound::CaptureDevice = 0;
+  }
+  void TearDown() override {
+    Screens::TearDown();
+    sound::CloseSpecInput();
+    ::unsetenv("TORVIN_AUDIO_IN");
+  }
+  void CheckAll(const std::string& station) {
+    auto check = [&](ui::Form& w, const char* name) {
+      w.Show();
+      ShootAndFit(w, station + "-" + name);
+      // no window manager here: a tool window without a saved place opens beside or below
+      // the main window, not over its menus and display; on a screen with no room there it
+      // is kept on the screen, against its lower edge
+      if (&w != &f()) {
+        const bool beside = w.Left() >= f().Left() + f().Width(), below = w.Top() >= f().Top() + f().Height();
+        const bool noRoom = std::abs(w.Top() + w.Height() - ui::Screen::Height()) < 1;
+        EXPECT_TRUE(beside || below || noRoom)
+            << name << " opens at " << w.Left() << ", " << w.Top() << " (" << w.Width() << " x " << w.Height()
+            << ") over the main window at " << f().Left() << ", " << f().Top() << " (" << f().Width() << " x "
+            << f().Height() << ") on a screen of " << ui::Screen::Width() << " x " << ui::Screen::Height();
+      }
+      for (const std::string& p : boxes->prompts()) ADD_FAILURE() << name << " said: " << p;
+      boxes->shown.clear();
+    };
+    check(f(), "rigform");
+    check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
+    check(ui::Forms::get<keying::EditF>(), "editf");
+    check(ui::Forms::get<setups::Directory>(), "directory");
+    check(ui::Forms::get<accessories::AntContF>(), "antcontf");
+    check(ui::Forms::get<accessories::DirectPF>(), "directpf");
+    check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
+    check(ui::Forms::get<accessories::TunerF>(), "tunerf");
+    check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
+    check(ui::Forms::get<rigdb::FNForm>(), "fnform");
+    check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
+    check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
+    check(ui::Forms::get<sound::SpecDisplay>(), "specdisplay");
+    check(ui::Forms::get<sound::CWHelpF>(), "cwhelpf");
+    check(ui::Forms::get<sound::SpecHelp>(), "spechelp");
+    check(ui::Forms::get<sound::KVOVARIF>(), "kvovarif");
+    check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
+    check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
+    check(ui::Forms::get<ports::RigSpeedF>(), "rigspeedf");
+    check(ui::Forms::get<panel::SelButF>(), "selbutf");
+    check(ui::Forms::get<cluster::CommForm>(), "commform");
+    check(ui::Forms::get<cluster::SETCOLOR>(), "setcolor");
+    check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
+    f().Command44.InputClick();  // the large display
+    if (auto* large = ui::Forms::find<tuning::LDisplay>()) check(*large, "ldisplay");
+    else ADD_FAILURE() << "no large display";
+  }
+};
+
+TEST_F(EveryWindow, OfATs2000Station) {
   StartStation();
-  auto check = [this](ui::Form& w, const char* name) {
-    w.Show();
-    ShootAndFit(w, name);
-  };
-  check(ui::Forms::get<keying::KeyScreen>(), "keyscreen");
-  check(ui::Forms::get<keying::EditF>(), "editf");
-  check(ui::Forms::get<setups::Directory>(), "directory");
-  check(ui::Forms::get<accessories::AntContF>(), "antcontf");
-  check(ui::Forms::get<accessories::DirectPF>(), "directpf");
-  check(ui::Forms::get<accessories::SetScanF>(), "setscanf");
-  check(ui::Forms::get<accessories::TunerF>(), "tunerf");
-  check(ui::Forms::get<rigdb::ImpExp>(), "impexp");
-  check(ui::Forms::get<rigdb::FNForm>(), "fnform");
-  check(ui::Forms::get<rigdb::CmdSetupF>(), "cmdsetupf");
-  check(ui::Forms::get<sound::SoundDevices>(), "sounddevices");
-  check(ui::Forms::get<rig::DebugFormF>(), "debugformf");
-  check(ui::Forms::get<ports::QuickHelp>(), "quickhelp");
-  check(ui::Forms::get<cluster::SetSpeed>(), "setspeed");
+  CheckAll("ts2000");
+}
+
+TEST_F(EveryWindow, OfANewStation) {
+  f().Show();
+  CheckAll("new");
 }

@@ -238,17 +238,26 @@ TEST_F(PaintTest, CaptionAndPictureLayout) {
   Draw(0);
   EXPECT_EQ(b->LastCaption().picX, 4);
 
-  // a caption wider than the button is drawn smaller, centred, so that it is not cut off
+  // a caption wider than the button (less 4 pixels each side) is drawn smaller, centred, so
+  // that it is not cut off
   b->Picture = widgets::ButtonPicture{};
-  b->Caption = "ABCDEF";  // 36 pixels in the button's font
+  b->Caption = "ABCD";  // 24.2 pixels in the button's font
   EXPECT_FALSE(b->LastCaption().pictureDrawn);
   EXPECT_LT(b->LastCaption().fontSize, b->Font().Size);
-  EXPECT_LE(b->LastCaption().w, 32 - 4);
+  EXPECT_GE(b->LastCaption().fontSize, ui::MinFittedSize);
+  EXPECT_EQ(b->LastCaption().text, "ABCD");
+  EXPECT_LE(b->LastCaption().w, 32 - 8);
   EXPECT_EQ(b->LastCaption().x, 16 - b->LastCaption().w / 2);
-  EXPECT_GE(b->LastCaption().x, 0);
-  // too long even in the smallest font: its middle shows
-  b->Caption = "ABCDEFGHIJ";  // 60 pixels
+  EXPECT_GE(b->LastCaption().x, 4);
+  // never smaller than the readable size: shortened instead
+  b->Caption = "ABCDEF";  // 36 pixels
   EXPECT_EQ(b->LastCaption().fontSize, ui::MinFittedSize);
+  EXPECT_EQ(b->LastCaption().text, "ABCD");
+  EXPECT_GE(b->LastCaption().x, 4);
+  // too long even shortened as far as it goes (no letters): its middle shows
+  b->Caption = "0123456789";  // 60 pixels
+  EXPECT_EQ(b->LastCaption().fontSize, ui::MinFittedSize);
+  EXPECT_EQ(b->LastCaption().text, "0123456789");
   EXPECT_LT(b->LastCaption().x, 0);
   EXPECT_EQ(b->LastCaption().x, 16 - b->LastCaption().w / 2);
   // one that fits keeps the font

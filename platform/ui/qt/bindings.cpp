@@ -78,9 +78,39 @@ QBrush FillBrush(vb::Colour c, int fillStyle) {
 
 // ---------------------------------------------------------------- Label
 
+// A label that draws the fields of its caption each centred in its own column, when the
+// model gives columns for them (otherwise a plain label).
+class ColumnLabel : public QLabel {
+ public:
+  explicit ColumnLabel(ui::Label& c, QWidget* parent) : QLabel(parent), c_(c) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    const auto& columns = c_.ColumnsInUse();
+    if (columns.empty()) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    QFrame::paintEvent(e);  // the border
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    const std::vector<std::string> fields = ui::BlankFields(ui::ShownCaption(c_.Caption()));
+    const QRect area = contentsRect();
+    for (size_t k = 0; k < fields.size(); ++k) {
+      const int from = Px(columns[k].from), to = Px(columns[k].to);
+      p.drawText(QRect(from, area.top(), to - from, area.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                 ToQString(fields[k]));
+    }
+  }
+
+ private:
+  ui::Label& c_;
+};
+
 class LabelBinding : public Binding {
  public:
-  LabelBinding(ui::Label& c, QWidget* parent) : Binding(c, new QLabel(parent)), c_(c) {}
+  LabelBinding(ui::Label& c, QWidget* parent) : Binding(c, new ColumnLabel(c, parent)), c_(c) {}
   QLabel* label() const { return static_cast<QLabel*>(widget()); }
   void update(std::string_view p) override {
     if (p == "Caption") {
@@ -92,6 +122,9 @@ class LabelBinding : public Binding {
       label()->setAutoFillBackground(c_.BackStyle() == 1);
     } else if (p == "BorderStyle") {
       label()->setFrameStyle(c_.BorderStyle() == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    } else if (p == "Columns") {
+      fitText();
+      label()->update();
     } else {
       Binding::update(p);
     }

@@ -1,7 +1,7 @@
 // Captions that must fit their control. The windows are laid out in twips for the fonts of
 // their time; where a caption is wider than its control in the stand-in font, the view
-// shows it without the blanks around it and, if need be, in a smaller font (ui::FitText),
-// so that no caption is cut off. The model's text measure is the view's, so code that
+// shows it without the blanks around it and, if need be, in a smaller font down to a
+// readable size, then shortened (ui::FitText), so that no caption is cut off. The model's text measure is the view's, so code that
 // works out where a text stands (the panel's value lines) gets the same answer.
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -41,6 +41,30 @@ ui::Font FitWrapped(const ui::Font& base, const QString& text, QSizeF box) {
 }
 
 
+// A shortened caption with the access-key mark of the original put back before the same
+// letter, where that letter is still there.
+QString WithAccessKey(const std::string& raw, const std::string& shortened) {
+  char key = 0;
+  for (size_t i = 0; i + 1 < raw.size(); ++i) {
+    if (raw[i] != '&') continue;
+    if (raw[i + 1] != '&') {
+      key = raw[i + 1];
+      break;
+    }
+    ++i;
+  }
+  std::string out;
+  for (char c : shortened) {
+    if (c == key) {
+      out += '&';
+      key = 0;
+    }
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return ToQString(out);
+}
+
 }  // namespace
 
 QRect ButtonTextArea(QAbstractButton* b) {
@@ -63,6 +87,18 @@ void Binding::fitText() {
     if (!label || label->AutoSize() || l->width() < 3) return;
     const std::string shown = ui::ShownCaption(label->Caption());
     const QRect r = l->contentsRect();
+    if (const auto& columns = label->ColumnsInUse(); !columns.empty()) {
+      // fields in columns: one font for the row, the largest in which every field fits its column
+      ui::Font f = base;
+      const std::vector<std::string> fields = ui::BlankFields(shown);
+      for (size_t k = 0; k < fields.size(); ++k) {
+        const double size = ui::FitText(base, fields[k], columns[k].to - columns[k].from, r.height() * kTwips).font.Size;
+        f.Size = std::min(f.Size, size);
+      }
+      l->setText(ToQString(shown));
+      l->setFont(ToQFont(f));
+      return;
+    }
     const double lineHeight = QFontMetricsF(ToQFont(base)).height();
     if (l->wordWrap() && r.height() >= 2 * lineHeight && shown.find(' ') != std::string::npos) {
       l->setText(ToQString(shown));
@@ -80,15 +116,19 @@ void Binding::fitText() {
     const QRect r = ButtonTextArea(b);
     const ui::FittedText fit =
         ui::FitText(base, ui::ShownCaption(FromQString(raw)), (r.width() - 2) * kTwips, r.height() * kTwips);
-    if (fit.font.Size != base.Size || fit.text != ui::ShownCaption(FromQString(raw))) {
-      b->setText(ToQString(Trimmed(FromQString(raw))));
+    const std::string shown = ui::ShownCaption(FromQString(raw));
+    if (fit.font.Size != base.Size || fit.text != shown) {
+      b->setText(fit.text == Trimmed(shown) ? ToQString(Trimmed(FromQString(raw))) : WithAccessKey(FromQString(raw), fit.text));
       b->setFont(ToQFont(fit.font));
     }
     return;
   }
   if (auto* g = qobject_cast<QGroupBox*>(w)) {
-    const ui::FittedText fit = ui::FitText(base, ui::ShownCaption(FromQString(g->title())), (g->width() - 16) * kTwips);
+    const std::string title = FromQString(g->title());
+    const ui::FittedText fit = ui::FitText(base, ui::ShownCaption(title), (g->width() - 16) * kTwips);
     g->setFont(ToQFont(fit.font));
+    if (fit.text != Trimmed(ui::ShownCaption(title)) && fit.text != ui::ShownCaption(title))
+      g->setTitle(WithAccessKey(title, fit.text));
   }
 }
 

@@ -573,3 +573,55 @@ TEST(PictureBox, UserScaleMapsToTheInnerArea) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- captions too wide
+
+// One letter at a time: small vowels that do not begin a word, last first; then the last
+// letter of the longest word; digits, signs and blanks stay.
+TEST(Captions, AbbreviatedStepByStep) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> steps;  // until nothing more can go
+  } cases[] = {
+      {"KeySpd", {"KySpd", "KySp", "KyS", "Ky", "K"}},
+      {"Band+", {"Bnd+", "Bn+", "B+"}},
+      {"Brk In", {"Br In", "Br I", "B I"}},  // the last of two longest words
+      {"A Info", {"A Inf", "A In", "A I"}},
+      {"Noise R", {"Nois R", "Nos R", "Ns R", "N R"}},
+      {"160", {}},
+      {"B = A", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (auto t = ui::Abbreviated(c.text); t; t = ui::Abbreviated(*t)) got.push_back(*t);
+    EXPECT_EQ(got, c.steps) << c.text;
+  }
+}
+
+// Without the view a letter is 0.55 of the point size in twips (x 20): "ABCDEFGH" at 8.25
+// points is 726 twips.
+TEST(Captions, FittedSmallerDownToTheReadableSizeThenShortened) {
+  const ui::Font font;  // 8.25 points
+  struct Case {
+    const char* text;
+    double width;
+    const char* shown;
+    double size;
+    bool fits;
+  } cases[] = {
+      {"ABCDEFGH", 800, "ABCDEFGH", 8.25, true},    // fits as it is
+      {" ABCDEFGH ", 740, "ABCDEFGH", 8.25, true},  // the blanks around go first
+      {"ABCDEFGH", 650, "ABCDEFGH", 7.25, true},    // a smaller font
+      {"ABCDEFGH", 500, "ABCDEF", 7, true},         // never under 7 points: shortened
+      {"KeySpd", 350, "KySp", 7, true},
+      {"12345678", 500, "12345678", 7, false},      // digits are never dropped
+  };
+  for (const Case& c : cases) {
+    const ui::FittedText fit = ui::FitText(font, c.text, c.width);
+    EXPECT_EQ(fit.text, c.shown) << c.text << " in " << c.width;
+    EXPECT_DOUBLE_EQ(fit.font.Size, c.size) << c.text << " in " << c.width;
+    EXPECT_EQ(fit.fits, c.fits) << c.text << " in " << c.width;
+    EXPECT_GE(fit.font.Size, ui::MinFittedSize);
+  }
+}
