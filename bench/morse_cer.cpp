@@ -109,6 +109,7 @@ void RunTable(const Options& o, const char* title, const std::vector<Row>& rows)
     for (char& c : file)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     std::printf("%-26s %6zu", row.label.c_str(), o.groups * 5);
+    if (o.show) std::printf("\n  sent:   %s\n", text.c_str());
     std::fflush(stdout);
     std::string plain = "-", locked = "-", hand = "-", other = "-";
     for (double level : kLevels) {
