@@ -38,8 +38,8 @@ struct Device {
   snd_pcm_t* pcm = nullptr;
   bool isFile = false;      // a WAV file ("file:" or "loop:")
   bool loop = false;        // "loop:": the recording over and over, in real time
-  std::vector<float> file;  // input file samples
-  size_t pos = 0;
+  std::unique_ptr<audio::WaveReader> reader;  // input file, read in blocks as it is played
+  bool ended = false;                         // the input file's last samples are out
   std::vector<int16_t> written;  // output file samples
   bool unsaved = false;          // written holds samples the file lacks
   bool null = false;
@@ -192,9 +192,10 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       dev->isFile = true;
       dev->loop = loop && input;
       if (input) {
-        auto w = audio::ReadWave(*path, &error);
-        if (!w) return nullptr;
-        dev->file = ToModemRate(w->samples, w->rate);
+        dev->reader = audio::WaveReader::Open(*path, &error);
+        if (!dev->reader) return nullptr;
+        dev->rate = static_cast<unsigned>(dev->reader->Rate());
+        dev->resampler = std::make_unique<Resampler>(dev->rate, kRate);
       }
       return dev;
     }
@@ -343,25 +344,41 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     if (n < 0) snd_pcm_recover(pcm, static_cast<int>(n), 1);
   }
 
+  // The next block of an input file at the modem's rate, read as it is played (this thread
+  // alone replaces the devices, so the file is read without holding m). Empty at its end.
+  static std::vector<float> FileBlock(Device& d) {
+    std::vector<float> buf;
+    if (d.ended) return buf;
+    std::vector<float> block(std::max<size_t>(1, kBlock * d.rate / kRate));
+    size_t n = d.reader->Read(block.data(), block.size());
+    if (n == 0 && d.loop && d.reader->Frames() > 0 && d.reader->Seek(0)) n = d.reader->Read(block.data(), block.size());
+    if (n == 0) {
+      // the filters' last samples out: a twentieth of a second of silence after the end
+      d.ended = true;
+      block.assign(d.rate / 20, 0.0f);
+      n = block.size();
+    }
+    d.resampler->Process(block.data(), n, buf);
+    return buf;
+  }
+
   bool Read() {
     std::vector<float> buf;
     snd_pcm_t* pcm = nullptr;
-    size_t speed = kFileSpeed;
+    Device* file = nullptr;
     {
       std::lock_guard<std::mutex> g(m);
       if (!in) return false;
-      if (in->pcm) {
-        pcm = in->pcm;
-      } else {
-        if (in->loop && in->pos >= in->file.size()) in->pos = 0;
-        if (in->pos >= in->file.size()) return false;
-        const size_t n = std::min(kBlock, in->file.size() - in->pos);
-        buf.assign(in->file.begin() + static_cast<long>(in->pos), in->file.begin() + static_cast<long>(in->pos + n));
-        in->pos += n;
-        if (in->loop) speed = 1;
-      }
+      if (in->pcm) pcm = in->pcm;
+      else if (in->reader) file = in.get();
+      else return false;
     }
-    if (!pcm) std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / speed));
+    if (file) {
+      buf = FileBlock(*file);
+      if (buf.empty()) return false;
+      const size_t speed = file->loop ? 1 : kFileSpeed;
+      std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / speed));
+    }
     std::vector<float> device;
     if (pcm) {
       if (snd_pcm_wait(pcm, 20) <= 0) return false;

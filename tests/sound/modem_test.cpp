@@ -8,13 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <cmath>
+#include <vector>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "platform/audio/wave.h"
 #include "platform/clock/test_clock.h"
+#include "platform/modem/resample.h"
 #include "sound/modem_soundcard.h"
 #include "tests/support/fake_modem.h"
 #include "tests/support/temp_folder.h"
@@ -144,6 +149,48 @@ TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
     return first != std::string::npos && got.find(text, first + text.size()) != std::string::npos;
   };
   EXPECT_TRUE(RunUntil([&] { return twice() || !failure.empty(); }, 30)) << got;
+  EXPECT_EQ(failure, "");
+}
+
+// A recording far longer than could be held in memory (48 kHz, a gigabyte of samples, most of
+// it a hole in the file) is read as it is played: its first words are heard at once.
+TEST_F(SoundcardModemTest, RecordingOfHoursIsReadAsItIsPlayed) {
+  const std::string text = "RYRY CQ DE T0RVN K";
+  ASSERT_TRUE(Send("RTTY", 45.45, text));
+  auto sent = audio::ReadWave(out);
+  ASSERT_TRUE(sent);
+  sndmodem::Resampler up(sent->rate, 48000);
+  std::vector<float> at48;
+  up.Process(sent->samples.data(), sent->samples.size(), at48);
+  std::vector<int16_t> pcm(at48.size());
+  for (size_t i = 0; i < at48.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(at48[i] * 32000));
+  std::string bytes = audio::MakeWave(pcm, 48000);
+  const uint32_t data = 2000000000u;  // 1e9 samples: over five hours
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  put32(4, 36 + data);
+  put32(40, data);
+  const std::string big = (folder.path() / "long.wav").string();
+  {
+    std::ofstream f(big, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::resize_file(big, 44 + static_cast<uintmax_t>(data));  // the rest a hole: silence
+  ASSERT_GT(static_cast<long long>(data / 2), audio::kMaxWaveSamples);
+
+  setenv("TORVIN_AUDIO_IN", ("file:" + big).c_str(), 1);
+  sound::SoundcardModem b;
+  std::string got, failure;
+  b.RxChar.connect([&](int16_t ch, std::string c, int32_t) {
+    if (ch == 0) got += c;
+  });
+  b.Failure.connect([&](std::string why) { failure = why; });
+  b.ChannelMode(0, "RTTY");
+  b.ChannelSpeed(0, 45.45);
+  b.DeviceString("0,");
+  b.StartOption(true);
+  EXPECT_TRUE(RunUntil([&] { return got.find(text) != std::string::npos || !failure.empty(); })) << got;
   EXPECT_EQ(failure, "");
 }
 
