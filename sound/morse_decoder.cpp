@@ -37,6 +37,7 @@ constexpr double kStuckMs = 2000;        // a key held down longer than this and
 // look at it scatters more than the averaged bins of the wide one: its lines stand higher.
 constexpr double kNarrowMaxAbove = 13;   // the threshold's greatest height over the noise
 constexpr double kNarrowIdleAbove = 10;  // where it settles without marks
+constexpr double kNarrowUnderMark = 16;  // and its greatest depth under the marks
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
 constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
 constexpr double kUnknownDotMs = 40;     // the dot taken before the speed is known (30 wpm)
@@ -321,7 +322,10 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   const double noiseDb = 10 * std::log10(m.NoisePower);
   if (m.MarkPower <= 0) m.MarkPower = m.NoisePower * std::pow(10.0, 2 * idleAbove / 10);
   const double above = std::clamp((10 * std::log10(m.MarkPower) - noiseDb) / 2, kMinAbove, maxAbove);
-  const double thresholdDb = noiseDb + above;
+  // on the narrow detector a line far under the marks would stretch them by most of its
+  // window and close the gaps (a clean signal has next to no noise): it stays near the marks
+  const double markDb = 10 * std::log10(m.MarkPower);
+  const double thresholdDb = narrow ? std::max(noiseDb + above, markDb - kNarrowUnderMark) : noiseDb + above;
   const double levelDb = 10 * std::log10(level);
   if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
     KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
@@ -342,7 +346,6 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key
     const double idleDb = noiseDb + 2 * idleAbove;
-    const double markDb = 10 * std::log10(m.MarkPower);
     m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / kMarkDecayMs)) / 10);
   }
   // the red line shows the threshold while it lies on the screen

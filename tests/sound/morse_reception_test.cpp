@@ -33,8 +33,8 @@ cwgen::Params Signal(double peak, double snrDb, unsigned seed) {
 double HandSetPeak(double snrDb) { return std::sqrt(std::pow(10.0, 0.5) / 256) / cwgen::NoiseSigma(1, snrDb, 48000); }
 
 // With AGC on the level of the recording does not matter, only its signal-to-noise ratio;
-// speeds, tones and a 44.1 kHz recording decode alike, and a fading signal keyed by a hand
-// (twenty groups, for a rate that tells). Without AGC at the level the help asks for,
+// speeds, tones and a 44.1 kHz recording decode alike, a recording with next to no noise,
+// and a fading signal keyed by a hand (twenty groups, for a rate that tells). Without AGC at the level the help asks for,
 // decoding is as good as before.
 TEST(MorseReception, DecodesAtTheLevelItComesIn) {
   struct Case {
@@ -54,6 +54,7 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
       {0.3, 10, 20, 1000, 48000, true, 0.05},
       {0.3, 10, 20, 700, 44100, true, 0.05},
       {0.1, 10, 20, 700, 48000, true, 0.15, true},
+      {0.5, 150, 20, 700, 48000, true, 0.05},
       {HandSetPeak(10), 10, 20, 700, 48000, false, 0.05},
       {HandSetPeak(5), 5, 20, 700, 48000, false, 0.05},
   };
