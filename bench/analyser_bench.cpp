@@ -1,7 +1,8 @@
 // The spectrum analyser's cost: one analysis frame (FFT, dB spectrum, screen mapping and the
 // trace drawn into the graph's image) at 4096 and 16384 points and 48000 samples a second;
-// the Morse decoder's frame at 256 points; and the processor time the analyser takes while
-// it runs at its frame rate on a looping WAV file device, shown through the offscreen view;
+// the Morse decoder's frame at 256 points and its narrow detector's block; and the processor
+// time the analyser takes while it runs at its frame rate on a looping WAV file device, shown
+// through the offscreen view (with the decoder, AGC off and on);
 // and the same on a recording of 2 GB (time to show, longest pause of the event loop, memory).
 // Not part of ctest: run it by hand from a Release build.
 //
@@ -25,6 +26,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/qt/view.h"
 #include "sound/meter_input.h"
+#include "sound/morse_tone_filter.h"
 #include "sound/spec_display.h"
 #include "tests/sound/morse_signal.h"
 
@@ -107,9 +109,26 @@ void BM_DecoderFrame256(benchmark::State& state) {
 }
 BENCHMARK(BM_DecoderFrame256)->Unit(benchmark::kMicrosecond);
 
+// The Morse decoder's narrow detector (with AGC on) on one block of 256 samples: the mixer,
+// the decimator and the bank of detectors over half a dot at 20 wpm.
+void BM_NarrowDetector256(benchmark::State& state) {
+  auto signal = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
+  std::vector<double> samples(signal.begin(), signal.end());
+  sound::ToneFilter filter;
+  size_t at = 0;
+  for (auto _ : state) {
+    if (at + 256 > samples.size()) at = 0;
+    filter.Feed(&samples[at], 256, 48000, 745.5, 100, 30);
+    at += 256;
+    benchmark::DoNotOptimize(filter.Power());
+  }
+  state.counters["frame_ms"] = 256 / 48.0;
+}
+BENCHMARK(BM_NarrowDetector256)->Unit(benchmark::kMicrosecond);
+
 // The analyser shown and running on the looping tone for `seconds`: processor time over
 // wall time, and the frames drawn.
-void RunningAnalyser(int points, int seconds, bool decoder) {
+void RunningAnalyser(int points, int seconds, bool decoder, bool agc = false) {
   auto s = morsesig::Tone(1000, 3.0, 48000, 0.5);
   if (decoder) s = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
   morsesig::WriteWave(files::Resolve("bench.wav").string(), s, 48000);
@@ -121,6 +140,7 @@ void RunningAnalyser(int points, int seconds, bool decoder) {
   auto& w = ui::Forms::get<sound::SpecDisplay>();
   if (decoder) {
     w.DCW_Click();
+    sound::Morse().AgcOn = agc;
   } else if (points != 4096) {
     w.cboBins.Text = std::to_string(points);
     w.cboBins_Click();
@@ -136,7 +156,7 @@ void RunningAnalyser(int points, int seconds, bool decoder) {
   const long long draws = w.Picture1.DrawSerial() - draws0;
   std::printf("analyser running %d s at %d points / 48000 Hz%s, shown offscreen: %.3f s of processor time, "
               "%.2f %% of one core; %lld pictures (%.1f a second, a buffer every %.1f ms)%s\n",
-              seconds, static_cast<int>(w.FftSize), decoder ? " with the Morse decoder" : "", cpu, 100.0 * cpu / wall,
+              seconds, static_cast<int>(w.FftSize), decoder ? (agc ? " with the Morse decoder, AGC on" : " with the Morse decoder") : "", cpu, 100.0 * cpu / wall,
               draws, draws / wall, 1000.0 * w.FftSize / 48000, decoder ? (" text \"" + w.RichTextBox1.Text() + "\"").c_str() : "");
   ui::Forms::Unload(w);
   ui::Forms::Reset();
@@ -222,6 +242,7 @@ int main(int argc, char** argv) {
     RunningAnalyser(4096, runSeconds, false);
     RunningAnalyser(16384, runSeconds, false);
     RunningAnalyser(256, runSeconds, true);
+    RunningAnalyser(256, runSeconds, true, true);
     RunningOnAHugeRecording(runSeconds);
     ui::qt::RemoveView();
   }

@@ -67,7 +67,15 @@ std::optional<audio::Wave> Recorded(const std::vector<float>& unit, double peak,
   std::vector<float> s(unit.size());
   for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(unit[i] * peak);
   if (!cwgen::WriteWav(wav.string(), s, 48000)) return std::nullopt;
-  return audio::ReadWave(wav.string());
+  // read a block at a time, as the capture reads it: a row's recording may be longer than a
+  // whole read takes
+  auto reader = audio::WaveReader::Open(wav.string());
+  if (!reader) return std::nullopt;
+  audio::Wave w{reader->Rate(), {}};
+  std::vector<float> block(65536);
+  while (const size_t got = reader->Read(block.data(), block.size()))
+    w.samples.insert(w.samples.end(), block.begin(), block.begin() + static_cast<long>(got));
+  return w;
 }
 
 std::string Listen(const audio::Wave& w, bool agc, double lockAtMs = -1) {
@@ -109,6 +117,7 @@ void RunTable(const Options& o, const char* title, const std::vector<Row>& rows)
     for (char& c : file)
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     std::printf("%-26s %6zu", row.label.c_str(), o.groups * 5);
+    if (o.show) std::printf("\n  sent:   %s\n", text.c_str());
     std::fflush(stdout);
     std::string plain = "-", locked = "-", hand = "-", other = "-";
     for (double level : kLevels) {

@@ -33,6 +33,15 @@ constexpr size_t kFirstFrames = 20;      // no decision before this many of them
 constexpr double kMarkMs = 50;           // the marks' average's, over key-down time
 constexpr double kMarkDecayMs = 1000;    // without marks the threshold settles over this
 constexpr double kStuckMs = 2000;        // a key held down longer than this and 5 dashes is noise
+// The narrow detector (dB; dots of the speed; ms while the speed is not known). A single
+// look at it scatters more than the averaged bins of the wide one: its lines stand higher.
+constexpr double kNarrowMaxAbove = 13;   // the threshold's greatest height over the noise
+constexpr double kNarrowIdleAbove = 10;  // where it settles without marks
+constexpr double kNarrowUnderMark = 16;  // and its greatest depth under the marks
+constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
+constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
+constexpr double kUnknownDotMs = 40;     // the dot taken before the speed is known (30 wpm)
+constexpr double kLongestDotMs = 240;    // and at most (5 wpm)
 // The automatic centring (dB, ms).
 constexpr double kAverageMs = 1000;      // the spectrum's average
 constexpr double kAverageReady = 0.25;   // its weight (the share of the steady state) before it moves the centre
@@ -124,6 +133,30 @@ void MorseDecoder::ClearLevels() {
   m_.BandFrames.clear();
   m_.NoiseFrames.clear();
   m_.NoisePower = m_.MarkPower = 0;
+  m_.DipPending = false;
+  narrow_.Reset();
+  narrowFed_ = narrowFresh_ = false;
+}
+
+void MorseDecoder::Samples(const double* samples, int n, double rate) {
+  MorseState& m = m_;
+  if (!m.DecoderOn || !m.AgcOn || m.AudioHold || panel_.Transmitting()) return;
+  const double fmin = panel_.FMin();
+  const double fmax = panel_.FMax();
+  if (!(fmax > fmin)) return;
+  const double dot = m.DotEstimate > 0 ? std::min(m.DotEstimate, kLongestDotMs) : kUnknownDotMs;
+  const int before = narrow_.Window();
+  narrow_.Hold(m.BinLock && m.LockedBin != 0);
+  narrow_.Feed(samples, n, rate, fmax - fmin / 2, m.FilterOn ? 5 : 100, kWindowDots * dot);
+  // the noise in a detector goes as the inverse of its window: what was measured through
+  // the old window is rescaled to the new one
+  if (before > 0 && narrow_.Window() != before) {
+    const double r = static_cast<double>(before) / narrow_.Window();
+    for (auto& frame : m.NoiseFrames) frame.second *= r;
+    m.NoisePower *= r;
+  }
+  narrowFed_ = true;
+  narrowFresh_ = narrow_.HasPower();
 }
 
 void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
@@ -200,7 +233,16 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   }
   if (!m.DecoderOn) return;
   if (m.AgcOn) {
-    if (bandPower >= 0) AutomaticLevel(bandPower, bandBin, fr, now);
+    if (narrowFed_) {
+      // the frame's own block through the narrow detector (a redraw brings no new block)
+      if (narrowFresh_) {
+        narrowFresh_ = false;
+        const auto bin = static_cast<int32_t>(std::lround(narrow_.Frequency() / (fr.sampleRate / fr.fftSize)));
+        AutomaticLevel(narrow_.Power(), bin, fr, now, true);
+      }
+    } else if (bandPower >= 0) {
+      AutomaticLevel(bandPower, bandBin, fr, now, false);
+    }
     if (!m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
       m.CharGapFlag = true;
       GapStep();
@@ -231,9 +273,10 @@ void MorseDecoder::KeyUp(double now) {
     m.ResyncRequest = true;
     ClearSpeed();
   }
+  m.DipPending = false;
   if (ShortestMark() < now - m.LastEdgeTime) {
     m.ToneOn = false;
-    DECode();
+    DecodeAt(now);
     m.LastEdgeTime = now;
     m.ToneStrength = 1;
   } else if (now > m.LastEdgeTime) {  // a click, no mark: the silence before it goes on
@@ -248,12 +291,15 @@ void MorseDecoder::KeyUp(double now) {
 // threshold half-way (in dB) between the noise with the key up (the median of its frames)
 // and the marks with it down, at least kMinAbove and at most kMaxAbove over the noise; so
 // the input level does not matter, only the ratio of tone to noise.
-void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now) {
+void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now, bool narrow) {
   MorseState& m = m_;
   if (m.AudioHold) return;  // the spectrum is not the input's yet
-  const double window = std::clamp(m.DotEstimate / 4, 0.0, kLevelWindowMs);
+  // the narrow detector's window already spans a share of a dot; a bin is averaged over one
+  const double averageMs = narrow ? 0 : std::clamp(m.DotEstimate / 4, 0.0, kLevelWindowMs);
+  const double maxAbove = narrow ? kNarrowMaxAbove : kMaxAbove;
+  const double idleAbove = narrow ? kNarrowIdleAbove : kIdleAbove;
   m.BandFrames.emplace_back(now, power);
-  while (m.BandFrames.size() > 1 && m.BandFrames.front().first <= now - window)
+  while (m.BandFrames.size() > 1 && m.BandFrames.front().first <= now - averageMs)
     m.BandFrames.erase(m.BandFrames.begin());
   double level = 0;
   for (const auto& frame : m.BandFrames) level += frame.second;
@@ -264,29 +310,42 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   const bool stuck = m.ToneOn && now - m.ToneStartTime > std::max(kStuckMs, 5 * m.DashEstimate);
   if (!m.ToneOn || stuck) m.NoiseFrames.emplace_back(now, power);
   while (!m.NoiseFrames.empty() && m.NoiseFrames.front().first <= now - kNoiseMs) m.NoiseFrames.pop_front();
-  if (m.NoiseFrames.size() < kFirstFrames) return;  // not measured yet
-  std::vector<double> noise;
-  noise.reserve(m.NoiseFrames.size());
-  for (const auto& frame : m.NoiseFrames) noise.push_back(frame.second);
-  std::nth_element(noise.begin(), noise.begin() + static_cast<long>(noise.size() / 2), noise.end());
-  m.NoisePower = std::max(noise[noise.size() / 2], 1e-30);
+  if (m.NoiseFrames.size() >= kFirstFrames) {
+    std::vector<double> noise;
+    noise.reserve(m.NoiseFrames.size());
+    for (const auto& frame : m.NoiseFrames) noise.push_back(frame.second);
+    std::nth_element(noise.begin(), noise.begin() + static_cast<long>(noise.size() / 2), noise.end());
+    m.NoisePower = std::max(noise[noise.size() / 2], 1e-30);
+  } else if (!(m.NoisePower > 0)) {
+    return;  // not measured yet (later, a second of long marks keeps the last measure)
+  }
   const double noiseDb = 10 * std::log10(m.NoisePower);
-  if (m.MarkPower <= 0) m.MarkPower = m.NoisePower * std::pow(10.0, 2 * kIdleAbove / 10);
-  const double above = std::clamp((10 * std::log10(m.MarkPower) - noiseDb) / 2, kMinAbove, kMaxAbove);
-  const double thresholdDb = noiseDb + above;
+  if (m.MarkPower <= 0) m.MarkPower = m.NoisePower * std::pow(10.0, 2 * idleAbove / 10);
+  const double above = std::clamp((10 * std::log10(m.MarkPower) - noiseDb) / 2, kMinAbove, maxAbove);
+  // on the narrow detector a line far under the marks would stretch them by most of its
+  // window and close the gaps (a clean signal has next to no noise): it stays near the marks
+  const double markDb = 10 * std::log10(m.MarkPower);
+  const double thresholdDb = narrow ? std::max(noiseDb + above, markDb - kNarrowUnderMark) : noiseDb + above;
   const double levelDb = 10 * std::log10(level);
   if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
     KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
   } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
-    KeyUp(now);
+    // a fade may cut a mark for a moment: on the narrow detector it ends where the level
+    // fell only when the tone stays away a while
+    if (!m.DipPending) {
+      m.DipPending = true;
+      m.DipStart = now;
+    }
+    if (now - m.DipStart >= (narrow ? kHoldDots * m.DotEstimate : 0)) KeyUp(m.DipStart);
+  } else if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
+    m.DipPending = false;
   }
   if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis) {
     m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / kMarkMs));
   } else if (!m.ToneOn) {
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key
-    const double idleDb = noiseDb + 2 * kIdleAbove;
-    const double markDb = 10 * std::log10(m.MarkPower);
+    const double idleDb = noiseDb + 2 * idleAbove;
     m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / kMarkDecayMs)) / 10);
   }
   // the red line shows the threshold while it lies on the screen
@@ -350,9 +409,8 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
   }
 }
 
-void MorseDecoder::DECode() {
+void MorseDecoder::DecodeAt(double now) {
   MorseState& m = m_;
-  const double now = now_();
   const double e = now - m.LastEdgeTime;
   if (m.SeedPending && !m.CharGapFlag && panel_.SpeedLocked()) SettleSeed();
   if (!panel_.SpeedLocked() && !m.CharGapFlag) {

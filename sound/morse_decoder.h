@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sound/coloured_text.h"
+#include "sound/morse_tone_filter.h"
 
 namespace sound {
 
@@ -63,6 +64,10 @@ struct MorseState {
   std::deque<std::pair<double, double>> NoiseFrames;
   double NoisePower = 0, MarkPower = 0;
   double AgcTime = 0;  // ms of the last frame measured
+  // a mark whose level dipped under the key-up line, since when (ms): it ends there unless
+  // the tone comes back within a fraction of a dot
+  bool DipPending = false;
+  double DipStart = 0;
 
   // speed tracker
   double DashEstimate = 0, DotEstimate = 0, DashReference = 0, DotReference = 0;
@@ -184,7 +189,10 @@ class MorseDecoder {
   // tone logic, then the centring.
   void DetectTone(int32_t lastBin, SpectrumFrame& frame);
   // A mark ended (CharGapFlag clear) or a character gap (set).
-  void DECode();
+  void DECode() { DecodeAt(now_()); }
+  // One block of the samples the analyser transforms (-1..1, at `rate`), before the frame's
+  // pass: with AGC on the key is decided on the narrow detector they feed.
+  void Samples(const double* samples, int n, double rate);
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
   // The silence after which a character is over: 0.6 dash, or while the first marks wait
@@ -213,17 +221,23 @@ class MorseDecoder {
   void Separate(double silence);
   // Takes the speed from the waiting marks and decodes them.
   void SettleSeed();
+  // DECode as at the time `now` (ms).
+  void DecodeAt(double now);
   void KeyDown(double now, double y, int32_t bin);
-  // A key-up: accepted as the end of a mark, or a click when the mark was too short.
+  // A key-up at `now`: accepted as the end of a mark, or a click when the mark was too short.
   void KeyUp(double now);
-  // The key decided on the listening band's power when AGC is on.
-  void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now);
+  // The key decided on the listening band's power when AGC is on: the strongest bin's, or
+  // the narrow detector's (`narrow`).
+  void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now, bool narrow);
   // The automatic centring, after each pass.
   void Centre(int32_t lastBin, const SpectrumFrame& fr, double now);
 
   MorseState& m_;
   DecoderPanel& panel_;
   std::function<double()> now_;
+  ToneFilter narrow_;
+  bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
+  bool narrowFresh_ = false;  // and it has a block the level has not yet seen
 };
 
 }  // namespace sound

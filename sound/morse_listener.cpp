@@ -43,6 +43,7 @@ void MorseListener::Feed(const double* block) {
       re_[static_cast<size_t>(i)] = block[i];
       im_[static_cast<size_t>(i)] = 0;
     }
+    decoder_.Samples(block, kPoints, kRate);
     DoFFT(kPoints, re_, im_);
   }
   for (size_t i = 0; i <= kPoints / 2; ++i)

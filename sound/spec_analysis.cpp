@@ -119,6 +119,7 @@ void SpecDisplay::GetAudio() {
     GetSample(i, FftRe[static_cast<size_t>(i)]);
     FftIm[static_cast<size_t>(i)] = 0;
   }
+  Decoder().Samples(FftRe.data(), n, SampleRate);  // the Morse decoder's narrow detector
   DoFFT(static_cast<int16_t>(n), FftRe, FftIm);
 }
 

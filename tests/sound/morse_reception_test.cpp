@@ -33,14 +33,16 @@ cwgen::Params Signal(double peak, double snrDb, unsigned seed) {
 double HandSetPeak(double snrDb) { return std::sqrt(std::pow(10.0, 0.5) / 256) / cwgen::NoiseSigma(1, snrDb, 48000); }
 
 // With AGC on the level of the recording does not matter, only its signal-to-noise ratio;
-// speeds, tones and a 44.1 kHz recording decode alike. Without AGC at the level the help
-// asks for, decoding is as good as before.
+// speeds, tones and a 44.1 kHz recording decode alike, a recording with next to no noise,
+// and a fading signal keyed by a hand (twenty groups, for a rate that tells). Without AGC at the level the help asks for,
+// decoding is as good as before.
 TEST(MorseReception, DecodesAtTheLevelItComesIn) {
   struct Case {
     double peak, snr, wpm, tone;
     int rate;
     bool agc;
     double maxCer;
+    bool fading = false;  // 10 % timing jitter, Rayleigh fading of 0.5 Hz spread
   } cases[] = {
       {0.03, 10, 20, 700, 48000, true, 0.05},
       {0.7, 10, 20, 700, 48000, true, 0.05},
@@ -51,6 +53,8 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
       {0.1, 10, 20, 400, 48000, true, 0.05},
       {0.3, 10, 20, 1000, 48000, true, 0.05},
       {0.3, 10, 20, 700, 44100, true, 0.05},
+      {0.1, 10, 20, 700, 48000, true, 0.15, true},
+      {0.5, 150, 20, 700, 48000, true, 0.05},
       {HandSetPeak(10), 10, 20, 700, 48000, false, 0.05},
       {HandSetPeak(5), 5, 20, 700, 48000, false, 0.05},
   };
@@ -60,13 +64,17 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
     p.wpm = c.wpm;
     p.toneHz = c.tone;
     p.rate = c.rate;
-    const std::string sent = cwgen::RandomGroups(6, p.seed);
+    if (c.fading) {
+      p.jitter = 0.1;
+      p.fadingHz = 0.5;
+    }
+    const std::string sent = cwgen::RandomGroups(c.fading ? 20 : 6, p.seed);
     sound::MorseListener listener;
     listener.State().AgcOn = c.agc;
     const std::string heard = listener.Decode(audio::Wave{c.rate, Recorded(cwgen::Render(sent, p))});
     EXPECT_LE(cwgen::Cer(sent, heard), c.maxCer)
         << "peak " << c.peak << ", " << c.snr << " dB, " << c.wpm << " wpm, " << c.tone << " Hz, " << c.rate
-        << (c.agc ? ", AGC" : "") << "\nsent:  " << sent << "\nheard: " << heard;
+        << (c.agc ? ", AGC" : "") << (c.fading ? ", fading" : "") << "\nsent:  " << sent << "\nheard: " << heard;
   }
 }
 

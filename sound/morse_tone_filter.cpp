@@ -1,0 +1,137 @@
+#include "sound/morse_tone_filter.h"
+
+#include <complex>
+// liquid-dsp takes std::complex<float> for its complex type when <complex> comes first
+#include <liquid/liquid.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace sound {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBasebandRate = 750;  // Hz, about: the band and the detectors' width lie well inside it
+constexpr int kPoints = 256;           // the detectors' transform: about 3 Hz apart at 750 Hz
+constexpr unsigned kDecimDelay = 3;    // the decimator's half length, in decimated samples
+constexpr float kDecimStop = 60;       // dB
+constexpr double kChoiceMs = 1000;     // the detectors' powers are averaged over this to choose the tone's
+constexpr double kChoiceMargin = 2;    // dB by which another detector must stand over the chosen one
+}  // namespace
+
+struct ToneFilter::Chain {
+  double rate = 0, centre = 0, baseband = 0;
+  int decim = 0;
+  nco_crcf nco = nullptr;
+  firdecim_crcf decimator = nullptr;
+  std::vector<std::complex<float>> real, mixed, pending;  // in; mixed down; waiting for a whole decimation step
+  std::vector<std::complex<double>> history = std::vector<std::complex<double>>(kPoints);  // a ring
+  size_t at = 0;
+  long long count = 0;  // decimated samples since the start
+  fftw_complex* in = nullptr;
+  fftw_complex* out = nullptr;
+  fftw_plan plan = nullptr;
+  std::vector<double> average = std::vector<double>(kPoints, 0.0), power = std::vector<double>(kPoints, 0.0);
+  int chosen = -1;
+
+  Chain(double r, double c) : rate(r), centre(c) {
+    decim = std::max(2, static_cast<int>(std::lround(rate / kBasebandRate)));
+    baseband = rate / decim;
+    nco = nco_crcf_create(LIQUID_VCO);
+    nco_crcf_set_frequency(nco, static_cast<float>(2 * kPi * centre / rate));
+    decimator = firdecim_crcf_create_kaiser(static_cast<unsigned>(decim), kDecimDelay, kDecimStop);
+    // unit gain at 0 Hz: a tone keeps its level through the chain
+    std::complex<float> h;
+    firdecim_crcf_freqresp(decimator, 0, &h);
+    if (std::abs(h) > 0) firdecim_crcf_set_scale(decimator, 1 / std::abs(h));
+    in = fftw_alloc_complex(kPoints);
+    out = fftw_alloc_complex(kPoints);
+    plan = fftw_plan_dft_1d(kPoints, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  }
+  ~Chain() {
+    nco_crcf_destroy(nco);
+    firdecim_crcf_destroy(decimator);
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+  }
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+
+  // The detector's offset from the centre, Hz.
+  double Offset(int k) const { return (k < kPoints / 2 ? k : k - kPoints) * baseband / kPoints; }
+};
+
+ToneFilter::ToneFilter() = default;
+ToneFilter::~ToneFilter() = default;
+
+void ToneFilter::Reset() {
+  c_.reset();
+  power_ = -1;
+  window_ = 0;
+}
+
+void ToneFilter::Restart(double rate, double centre) {
+  c_ = std::make_unique<Chain>(rate, centre);
+  power_ = -1;
+}
+
+void ToneFilter::Feed(const double* samples, int n, double rate, double centre, double half, double windowMs) {
+  if (n <= 0 || !(rate > 0) || !std::isfinite(centre)) return;
+  if (!c_ || c_->rate != rate || c_->centre != centre) Restart(rate, centre);
+  Chain& c = *c_;
+  const auto count = static_cast<size_t>(n);
+  c.real.resize(count);
+  c.mixed.resize(count);
+  for (size_t i = 0; i < count; ++i) c.real[i] = {static_cast<float>(samples[i]), 0};
+  nco_crcf_mix_block_down(c.nco, c.real.data(), c.mixed.data(), static_cast<unsigned>(n));
+  for (const auto& x : c.mixed) {
+    c.pending.push_back(x);
+    if (c.pending.size() < static_cast<size_t>(c.decim)) continue;
+    std::complex<float> y;
+    firdecim_crcf_execute(c.decimator, c.pending.data(), &y);
+    c.pending.clear();
+    c.history[c.at] = y;
+    c.at = (c.at + 1) % kPoints;
+    ++c.count;
+  }
+  window_ = std::clamp(static_cast<int>(std::lround(windowMs / 1000 * c.baseband)), 2, kPoints);
+  if (c.count < window_) return;
+  // the last window, zero-padded: each bin of its transform is a detector
+  for (int k = 0; k < kPoints; ++k) {
+    c.in[k][0] = c.in[k][1] = 0;
+    if (k < window_) {
+      const auto& x = c.history[(c.at + kPoints - static_cast<size_t>(window_ - k)) % kPoints];
+      c.in[k][0] = x.real();
+      c.in[k][1] = x.imag();
+    }
+  }
+  fftw_execute(c.plan);
+  // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
+  // transform to a / 2 times n.
+  const double scale = std::pow(static_cast<double>(n) / window_, 2);
+  const double a = 1 - std::exp(-1000.0 * n / rate / kChoiceMs);
+  int best = -1;
+  for (int k = 0; k < kPoints; ++k) {
+    const double p = scale * (c.out[k][0] * c.out[k][0] + c.out[k][1] * c.out[k][1]);
+    c.power[static_cast<size_t>(k)] = p;
+    c.average[static_cast<size_t>(k)] += (p - c.average[static_cast<size_t>(k)]) * a;
+    if (std::abs(c.Offset(k)) < half && (best < 0 || c.average[static_cast<size_t>(k)] > c.average[static_cast<size_t>(best)]))
+      best = k;
+  }
+  if (best < 0) {  // no detector in the band
+    c.chosen = -1;
+    power_ = -1;
+    return;
+  }
+  const bool chosenInBand = c.chosen >= 0 && std::abs(c.Offset(c.chosen)) < half;
+  if (!chosenInBand || (!hold_ && c.average[static_cast<size_t>(best)] >
+                                      c.average[static_cast<size_t>(c.chosen)] * std::pow(10.0, kChoiceMargin / 10)))
+    c.chosen = best;
+  power_ = c.power[static_cast<size_t>(c.chosen)];
+  frequency_ = c.centre + c.Offset(c.chosen);
+}
+
+}  // namespace sound
