@@ -188,7 +188,7 @@ void AntContF::WriteRigIni() {
   key("MICROSEC=", "MICROSEC=" + MSec.Text());
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
-  if (!rigini::Rewrite(plan, &error))
+  if (!rigini::Rewrite(plan, &error) && !files::SaveReport::Open())
     ui::MsgBox("The antenna settings could not be written to rig.ini: " + error, ui::vbOKOnly);
 }
 

@@ -216,7 +216,7 @@ void DirectPF::WriteRigIni() {
                                        /*upperCaseCopies=*/true);
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
-  if (!rigini::Rewrite(plan, &error))
+  if (!rigini::Rewrite(plan, &error) && !files::SaveReport::Open())
     ui::MsgBox("The direct port settings could not be written to rig.ini: " + error, ui::vbOKOnly);
 }
 

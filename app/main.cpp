@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvin: cannot create the rig database: %s\n", error.c_str());
 
   mainwin::Main().Show();
+  // a rig database that cannot serve is said once (unless the load said it already)
+  if (auto* main = ui::Forms::find<mainwin::RigForm>()) main->CheckRigDatabase();
   starting = false;
   if (endWhenStarted) {
     if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -56,6 +57,12 @@ ClickArgs ParseClick(const std::string& args) {
 }
 
 void Run(const std::string& line) {
+  if (line == "answer") {
+    QWidget* box = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+    else if (box) box->close();
+    return;
+  }
   auto* main = ui::Forms::find<mainwin::RigForm>();
   QWidget* window = main ? ui::qt::WindowOf(*main) : nullptr;
   if (!window) {
@@ -93,15 +100,17 @@ TestHooks::TestHooks() {
   const char* on = std::getenv("TORVIN_TEST_HOOKS");
   if (!on || std::string(on) != "1") return;
   input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-  input_->setEnabled(false);
   QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { readCommands(); });
 }
 
 void TestHooks::Started() {
   if (!input_) return;
-  input_->setEnabled(true);
+  started_ = true;
   std::printf("ready\n");
   std::fflush(stdout);
+  const std::vector<std::string> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (const std::string& line : waiting) Run(line);
 }
 
 TestHooks::~TestHooks() = default;
@@ -117,6 +126,9 @@ void TestHooks::readCommands() {
   for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
     const std::string line = pending_.substr(0, end);
     pending_.erase(0, end + 1);
-    Run(line);
+    if (started_ || line == "answer")
+      Run(line);
+    else
+      waiting_.push_back(line);
   }
 }

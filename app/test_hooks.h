@@ -11,10 +11,13 @@
 //   echo TEXT    writes TEXT on a line of standard output (the program serves its input)
 //   menu NAME    chooses the main window's menu item NAME ("menu exit": Setup > Exit)
 //   close        closes the main window as its close box does
+//   answer       answers the message box on top as its close box does; taken at once, also
+//                while the start-up shows a message (the others wait for "ready")
 //
 // Unknown commands are reported on standard error and ignored.
 #include <memory>
 #include <string>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -31,4 +34,6 @@ class TestHooks {
   void readCommands();
   std::unique_ptr<QSocketNotifier> input_;
   std::string pending_;
+  bool started_ = false;
+  std::vector<std::string> waiting_;  // commands that came before "ready"
 };

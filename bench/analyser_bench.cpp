@@ -1,7 +1,8 @@
 // The spectrum analyser's cost: one analysis frame (FFT, dB spectrum, screen mapping and the
 // trace drawn into the graph's image) at 4096 and 16384 points and 48000 samples a second;
 // the Morse decoder's frame at 256 points; and the processor time the analyser takes while
-// it runs at its frame rate on a looping WAV file device, shown through the offscreen view.
+// it runs at its frame rate on a looping WAV file device, shown through the offscreen view;
+// and the same on a recording of 2 GB (time to show, longest pause of the event loop, memory).
 // Not part of ctest: run it by hand from a Release build.
 //
 //   analyser_bench                    all of it
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -141,6 +143,62 @@ void RunningAnalyser(int points, int seconds, bool decoder) {
   ::unsetenv("TORVIN_AUDIO_IN");
 }
 
+// kB of a line of /proc/self/status ("VmRSS", "VmHWM").
+long StatusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+// The analyser shown and running for `seconds` on a "loop:" recording of 2 GB (a sparse
+// file of silence): how long showing it took (the input opens on the recording), the
+// longest pause between two turns of the event loop while it runs (a timer asks every
+// 10 ms), and the resident memory it took.
+void RunningOnAHugeRecording(int seconds) {
+  const std::string path = files::Resolve("huge.wav").string();
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const unsigned char header[44] = {'R', 'I', 'F', 'F', 0xF8, 0xFF, 0xFF, 0x7F, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                      16, 0, 0, 0, 1, 0, 1, 0, 0x80, 0xBB, 0, 0, 0x00, 0x77, 0x01, 0, 2, 0, 16, 0,
+                                      'd', 'a', 't', 'a', 0xD4, 0xFF, 0xFF, 0x7F};
+    std::fwrite(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (::truncate(path.c_str(), 2LL << 30) != 0) return;
+  }
+  ::setenv("TORVIN_AUDIO_IN", "loop:huge.wav", 1);
+  sound::CaptureDevice = 0;
+  sound::AnalyserActivated = false;
+  const long rss0 = StatusKb("VmRSS");
+  const auto t0 = std::chrono::steady_clock::now();
+  ui::Forms::Show<sound::SpecDisplay>();
+  const double open = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double longest = 0;
+  auto last = std::chrono::steady_clock::now();
+  QTimer ask;
+  QObject::connect(&ask, &QTimer::timeout, [&] {
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+    last = now;
+  });
+  ask.start(10);
+  RunEvents(seconds);
+  ask.stop();
+  std::printf("analyser running %d s on a 2 GB \"loop:\" recording: shown in %.1f ms, longest pause between events "
+              "%.1f ms, resident memory %+ld kB (now %ld kB, peak %ld kB)\n",
+              seconds, open * 1000, longest * 1000, StatusKb("VmRSS") - rss0, StatusKb("VmRSS"), StatusKb("VmHWM"));
+  ui::Forms::Unload(ui::Forms::get<sound::SpecDisplay>());
+  ui::Forms::Reset();
+  ::unsetenv("TORVIN_AUDIO_IN");
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +222,7 @@ int main(int argc, char** argv) {
     RunningAnalyser(4096, runSeconds, false);
     RunningAnalyser(16384, runSeconds, false);
     RunningAnalyser(256, runSeconds, true);
+    RunningOnAHugeRecording(runSeconds);
     ui::qt::RemoveView();
   }
   windows.Close();

@@ -153,7 +153,7 @@ void CommForm::WritePos() {
   w.Line(vb::PrintNumber(Height()));
   w.Line(vb::PrintNumber(Front.Value()));
   std::string error;
-  if (!w.Close(&error)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + error, ui::vbOKOnly | ui::vbExclamation);
+  if (!w.Close(&error) && !files::SaveReport::Open()) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + error, ui::vbOKOnly | ui::vbExclamation);
 }
 
 // ------------------------------------------------------------------ layout

@@ -60,7 +60,7 @@ void SETCOLOR::Form_Unload(int& Cancel) {
   files::TextWriter w(CommForm::ColourFile);
   for (vb::Colour c : colours_) w.Line(std::to_string(c));
   std::string error;
-  if (!w.Close(&error))
+  if (!w.Close(&error) && !files::SaveReport::Open())
     ui::MsgBox(std::string("Cannot write ") + CommForm::ColourFile + ": " + error, ui::vbOKOnly | ui::vbExclamation);
 }
 

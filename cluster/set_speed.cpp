@@ -143,7 +143,7 @@ void SetSpeed::Store() {
   plan.keys.push_back({"PACKETUSERIG", "PACKETUSERIG=" + vb::Str(UseRig.Value()), {}});
   plan.keys.push_back({"HOSTNAME", "HOSTNAME=" + HostListForFile(TelHostName.Text()), {}});
   std::string error;
-  if (!rigini::RewriteNow(plan, &error)) ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
+  if (!rigini::RewriteNow(plan, &error) && !files::SaveReport::Open()) ui::MsgBox("Cannot write rig.ini: " + error, ui::vbOKOnly | ui::vbExclamation);
 
   // reopen the terminal's own port with the new settings (also while it uses the rig's port)
   auto* term = ui::Forms::find<CommForm>();

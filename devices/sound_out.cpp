@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "platform/basic/vb.h"
@@ -36,6 +38,17 @@ void SoundCardError(const std::string& why) {
   s.reported = true;
   ui::MsgBox("Error accessing sound card");
   clk::DoEvents();
+}
+
+// A sample refused for its length, said once for each file as it is (it is loaded at every
+// move of the tone slider).
+void RefusedOnce(const std::string& path, const std::string& why) {
+  static std::set<std::string> said;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  const auto when = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  if (!said.insert(path + "|" + std::to_string(size) + "|" + std::to_string(when)).second) return;
+  ui::MsgBox(path + ": " + why + "; the program's own side tone is used.", ui::vbOKOnly | ui::vbExclamation);
 }
 
 std::vector<int16_t> SideToneSamples() {
@@ -90,11 +103,22 @@ std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, dou
   SoundState& s = State();
   std::shared_ptr<const audio::Wave> wave;
   std::string path, why;
+  const bool sideTone = vb::UCase(file) == "CW.WAV";
   if (files::Exists(file)) {
     path = files::Resolve(file).string();
-    if (auto w = audio::ReadWave(path, &why)) wave = std::make_shared<const audio::Wave>(std::move(*w));
-    else why = path + ": " + why;
-  } else if (vb::UCase(file) == "CW.WAV") {
+    auto reader = audio::WaveReader::Open(path, &why);
+    if (reader && reader->Seconds() > kMaxSampleSeconds) {
+      why = "the sample is longer than " + vb::CStr(kMaxSampleSeconds) + " seconds";
+      if (sideTone) {  // the program's own tone instead
+        RefusedOnce(path, why);
+        wave = BuiltInSideTone();
+        path.clear();
+      }
+    } else if (reader) {
+      if (auto w = audio::ReadWave(*reader, &why)) wave = std::make_shared<const audio::Wave>(std::move(*w));
+    }
+    if (!wave) why = path + ": " + why;
+  } else if (sideTone) {
     wave = BuiltInSideTone();
   } else {
     why = std::string(file) + ": no such file";

@@ -48,7 +48,9 @@ void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>
 // "cw.wav" is the program's own side-tone sample, the one shipped as data/cw.wav) on the
 // current device at the playback frequency, kept in slot 1..6 and returned; nullptr for
 // another slot. "Error accessing sound card" when there is no device or the file cannot be
-// read.
+// read. A sample longer than kMaxSampleSeconds is refused: a "cw.wav" that long is said
+// once, and the program's own side tone is used instead.
+inline constexpr double kMaxSampleSeconds = 10;
 std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, double rate);
 // A buffer of a sample on the current device, playing (looping or once) at full volume;
 // nullptr, without a message, when there is no device (the zero-beat tone).

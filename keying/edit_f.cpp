@@ -105,7 +105,7 @@ void EditF::Form_Unload(int&) {
   out.Line(vb::PrintNumber(Height()));
   out.Line(vb::PrintNumber(Width()));
   std::string why;
-  if (!out.Close(&why)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
+  if (!out.Close(&why) && !files::SaveReport::Open()) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
 }
 
 void EditF::Text1_KeyPress(int& KeyAscii) {

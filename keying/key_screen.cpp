@@ -103,7 +103,7 @@ void KeyScreen::Form_Unload(int&) {
   for (int i = 0; i < 12; ++i) w.Line(devices::MacroTexts[static_cast<size_t>(i)]);
   w.Line(vb::PrintNumber(LocalCW.Value()));
   std::string why;
-  if (!w.Close(&why)) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
+  if (!w.Close(&why) && !files::SaveReport::Open()) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
 }
 
 void KeyScreen::Command1_Click() { ui::Forms::Unload(*this); }

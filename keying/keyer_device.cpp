@@ -60,24 +60,30 @@ void Keying::SendKeyer(std::initializer_list<const char*> hexPieces) {
 }
 
 void Keying::OpenPort(double port) {
-  // a character typed while the exchange yields finds the port open and goes out; it never
-  // starts a second exchange
+  // a character typed while the exchange yields waits for its end; it never starts a
+  // second exchange
   if (OpenPortActive) return;
-  FlagScope active(OpenPortActive);
-  auto& c = F().MSComm2;
-  if (c.PortOpen()) c.PortOpen(false);
-  c.RThreshold(1);
-  if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
-  c.Settings("1200,N,8,1");
-  c.InputLen(255);
-  // set before the open so the lines take this state at once (an open never keys)
-  c.RTSEnable(false);
-  c.DTREnable(true);
-  if (!c.PortOpen(true)) {
-    ui::MsgBox("Unable to open port. Possible Conflict." + Why(c), ui::vbOKOnly);
-    return;
+  ui::FormRef<mainwin::RigForm> me(&F());
+  {
+    FlagScope active(OpenPortActive);
+    auto& c = F().MSComm2;
+    if (c.PortOpen()) c.PortOpen(false);
+    c.RThreshold(1);
+    if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
+    c.Settings("1200,N,8,1");
+    c.InputLen(255);
+    // set before the open so the lines take this state at once (an open never keys)
+    c.RTSEnable(false);
+    c.DTREnable(true);
+    if (!c.PortOpen(true)) {
+      KeyerQueue.clear();  // nowhere to send them
+      ui::MsgBox("Unable to open port. Possible Conflict." + Why(c), ui::vbOKOnly);
+      return;
+    }
+    InitWinkey();
+    if (!me) return;
   }
-  InitWinkey();
+  SendKeyerQueue();
 }
 
 void Keying::InitComm1(std::string_view) {

@@ -86,25 +86,18 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
         KeyerSending = true;
         f.XmitDot1.Visible = true;
       }
+      // characters typed while the keyer starts up, or while earlier ones still wait, go
+      // out after those, in the order they were typed
+      if (OpenPortActive || !KeyerQueue.empty()) {
+        KeyerQueue.push_back(code);
+        return;
+      }
       if (n != port.CommPortNumber() || !port.PortOpen()) {
-        OpenPort(n);
-        if (!me) return;
+        KeyerQueue.push_back(code);
+        OpenPort(n);  // sends the waiting characters once the exchange is over
+        return;
       }
-      if (code == 253) {
-        const bool written = port.PortOpen() && port.Output(Converthex1("0B") + Converthex1("01"));
-        clk::DoEvents();
-        if (!me) return;
-        // a key-down that never reached the keyer (its line went away) holds nothing
-        KeyDownHeld = written && port.PortOpen();
-      } else if (KeyDownHeld) {
-        KeyDownHeld = false;
-        if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("00"));
-        clk::DoEvents();
-      } else if (port.PortOpen()) {
-        const int16_t c = Int16(code);
-        if (c < 0 || c > 255) throw std::invalid_argument("Invalid procedure call or argument");
-        port.Output(std::string(1, static_cast<char>(c)));
-      }
+      KeyerDeviceChar(code);
       return;
     }
 
@@ -141,6 +134,44 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
       ui::MsgBox(std::string("Most likely the keying library ") + devices::Kvo32::kFileName +
                  " is missing: it belongs in the program's folder. Keying lines also need access to their "
                  "devices: serial ports through the group dialout, parallel ports through the group lp.");
+  }
+}
+
+void Keying::KeyerDeviceChar(double code) {
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& port = f.MSComm2;
+  if (code == 253) {
+    const bool written = port.PortOpen() && port.Output(Converthex1("0B") + Converthex1("01"));
+    clk::DoEvents();
+    if (!me) return;
+    // a key-down that never reached the keyer (its line went away) holds nothing
+    KeyDownHeld = written && port.PortOpen();
+  } else if (KeyDownHeld) {
+    KeyDownHeld = false;
+    if (port.PortOpen()) port.Output(Converthex1("0B") + Converthex1("00"));
+    clk::DoEvents();
+  } else if (port.PortOpen()) {
+    const int16_t c = Int16(code);
+    if (c < 0 || c > 255) throw std::invalid_argument("Invalid procedure call or argument");
+    port.Output(std::string(1, static_cast<char>(c)));
+  }
+}
+
+void Keying::SendKeyerQueue() {
+  auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  try {
+    while (!KeyerQueue.empty()) {
+      const double code = KeyerQueue.front();
+      KeyerQueue.pop_front();
+      KeyerDeviceChar(code);
+      if (!me) return;
+    }
+  } catch (const std::exception& e) {
+    // the rest is lost with the failing character
+    KeyerQueue.clear();
+    ui::MsgBox(e.what());
   }
 }
 

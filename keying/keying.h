@@ -5,6 +5,7 @@
 // local side-tone player's character timing, the keyer-input pass-through (MSComm4) and the
 // emulated Kenwood rig (MSComm3).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,8 +60,9 @@ class Keying {
   // not hexadecimal gives nothing).
   std::string Converthex1(std::string hex);
   // Opens MSComm2 on COM `port` (RTS off, DTR on, input length 255) and runs the keyer's
-  // start-up exchange; "Unable to open port. Possible Conflict." (and why) when it does
-  // not open. A call while an exchange runs does nothing.
+  // start-up exchange, then sends the characters that wait in KeyerQueue; "Unable to open
+  // port. Possible Conflict." (and why) when it does not open. A call while an exchange
+  // runs does nothing.
   void OpenPort(double port);
   // Opens MSComm2 on the keying port of the current rig port when that is "COM1".."COM8"
   // (RTS on, DTR off, input length 1), without any exchange. Nothing for the rig "NONE",
@@ -162,6 +164,9 @@ class Keying {
   bool KeyDownHeld = false;   // the keyer device holds the key down (code 253)
   bool KeyBackActive = false, GetWInkeyActive = false;  // re-entry guards of the two relays
   bool OpenPortActive = false;  // the keyer's start-up exchange runs
+  // Character codes for the keyer device waiting for its start-up exchange to end, in the
+  // order they were typed.
+  std::deque<double> KeyerQueue;
   long long KeyerBytesSeen = 0;  // bytes received from the keyer device
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
   int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
@@ -182,6 +187,9 @@ class Keying {
   void LinkFailure(const std::string& what);
   double linkFailureShownAt_ = -1e9;
   void SendKeyer(std::initializer_list<const char*> hexPieces);
+  // One character code to the keyer device (253 key down; the call after it key up).
+  void KeyerDeviceChar(double code);
+  void SendKeyerQueue();
   std::string linkFailure_[2];  // last open failure shown for MSComm3 / MSComm4
 };
 

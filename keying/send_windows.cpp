@@ -31,12 +31,14 @@ void SendTypedCharacter(int k) {
   f.TuneIt.ColorButtonUp = f.LitColor;
   f.Switch();
   if (!me) return;
-  f.SendChar1(vb::Val(f.CWSpeed.Text()), k, 700, f.SpeakerOn, 0, 0);
-  if (!me) return;
+  // the local tone takes the character first: sending may wait (a keyer starting up), and
+  // characters typed meanwhile must follow it
   if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99) {
     devices::LocalCWText += vb::Right("0" + std::to_string(k), 2);
     KeyScreen::WakePlayer();
   }
+  if (!me) return;
+  f.SendChar1(vb::Val(f.CWSpeed.Text()), k, 700, f.SpeakerOn, 0, 0);
 }
 
 void SendKeyerAbort() {

@@ -66,15 +66,14 @@ void ClockWatch::ProgramWatch() {
   }
 }
 
-// Opens the emulated-rig link while the power lamp is lit and the program runs; closes it
-// (whatever the lamp shows) once neither watched program runs.
+// Opens the emulated-rig link while the power lamp is lit and the program runs, and lights
+// its button whenever the port is open, also when Power opened it; closes it (whatever the
+// lamp shows) once neither watched program runs.
 void ClockWatch::EmulatedRigLink(bool running) {
   auto& f = F();
   if (f.Shape2.Visible() && running) {
-    if (!f.MSComm3.PortOpen() && f.CWSKIMMER >= 1 && f.CWSKIMMER <= 18) {
-      f.InitComm2("");
-      f.CandyButton1(9).ColorButtonUp = f.LitColor;
-    }
+    if (!f.MSComm3.PortOpen() && f.CWSKIMMER >= 1 && f.CWSKIMMER <= 18) f.InitComm2("");
+    if (f.MSComm3.PortOpen()) Light(f.CandyButton1(9), f.LitColor);
   } else if (!SkimmerRunning && !LoggerRunning) {
     Light(f.CandyButton1(9), f.UnlitColor);
     if (f.MSComm3.PortOpen()) f.MSComm3.PortOpen(false);

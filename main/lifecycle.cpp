@@ -13,6 +13,8 @@
 #include "panel/slider_set.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "platform/files/files.h"
+#include "platform/ui/dialogs.h"
 #include "ports/rig_speed_f.h"
 #include "tuning/band_chart.h"
 #include "widgets/sld60mdl.h"
@@ -211,6 +213,8 @@ void Lifecycle::CloseKeyerDevice() {
 
 void Lifecycle::UnloadSteps() {
   auto& f = F();
+  // every file that could not be saved on the way out is said in one message at the end
+  files::SaveReport notSaved;
   clk::SetShuttingDown(true);
   f.Timer1.Enabled = false;
   f.Timer2.Enabled = false;
@@ -229,6 +233,7 @@ void Lifecycle::UnloadSteps() {
   f.FirstQueriesSent = false;
   f.AnalyserStopFlag = true;
   ResumeNext([&] { UnloadStuff(); });
+  if (!notSaved.Failures().empty()) ui::MsgBox(notSaved.Text(), ui::vbOKOnly | ui::vbExclamation);
   ui::EndProgram();
 }
 

@@ -117,7 +117,11 @@ void RigService::INITDDE() {
     return main ? main->HandleDDECallback(t) : dde::Result::NoData();
   };
   if (!instance->Initialize(callback)) {
-    ui::MsgBox("DDE Did not Initialize", ui::vbOKOnly);
+    // the folder of the service sockets cannot be used: the service stays off, said once
+    std::string why = "unknown reason";
+    dde::ServiceFolder(&why);
+    std::fprintf(stderr, "torvin: the rig service is off: %s\n", why.c_str());
+    ui::MsgBox("DDE Did not Initialize\r\nThe rig service for other programs is off: " + why + ".", ui::vbOKOnly);
     return;
   }
   dde_ = std::move(instance);
@@ -186,8 +190,9 @@ std::optional<std::string> RigService::Answer(const std::string& item) {
   return std::nullopt;
 }
 
-// A command text: the mode first, then the frequency. A frequency that is not a valid
-// number of hertz refuses the whole command, so nothing changes.
+// A command text: the mode first, then the frequency. A MODE part that names no mode, or a
+// frequency that is not a valid number of hertz, refuses the whole command, so nothing
+// changes.
 unsigned RigService::Execute(const std::string& data) {
   const std::string command = vb::UCase(data.substr(0, data.find('\0')));  // text ends at a zero byte
   std::optional<std::string> freq;
@@ -195,11 +200,13 @@ unsigned RigService::Execute(const std::string& data) {
     freq = rigservice::CommandFrequency(command);
     if (!freq) return dde::DDE_FNOTPROCESSED;
   }
+  const bool hasMode = vb::InStr(command, "MODE") != 0;
+  const std::string mode = hasMode ? rigservice::CommandMode(command) : std::string();
+  if (hasMode && mode.empty()) return dde::DDE_FNOTPROCESSED;
   RigForm& f = F();
   ui::FormRef<RigForm> me(&f);
-  if (vb::InStr(command, "MODE") != 0) {
+  if (hasMode) {
     DdeSetting = true;
-    const std::string mode = rigservice::CommandMode(command);
     if (mode == "USB") f.SetUpper();
     if (mode == "LSB") f.SetLower();
     if (mode == "CW") f.SetCW();

@@ -111,7 +111,7 @@ void SettingsFile::InitRig(std::string_view port) {
   f.ScreenM("");
 }
 
-void SettingsFile::SaveRig(std::string_view rigName) {
+bool SettingsFile::SaveRig(std::string_view rigName) {
   auto& f = F();
   rigini::WaitForTemp();
   if (!rigName.empty()) f.RigName = std::string(rigName);
@@ -135,12 +135,13 @@ void SettingsFile::SaveRig(std::string_view rigName) {
   for (size_t slot = 0; slot < 15; ++slot) plan.appendOrder.push_back(5 + 2 * slot);
   for (size_t slot = 0; slot < 15; ++slot) plan.appendOrder.push_back(6 + 2 * slot);
 
-  if (!rigini::RewriteNow(plan)) return;
+  if (!rigini::RewriteNow(plan)) return false;
 
   f.Caption = f.RigName;
   f.Label10.Caption = "ALC";
   f.SendData("ALC");
   f.SetRig();
+  return true;
 }
 
 }  // namespace mainwin

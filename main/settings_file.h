@@ -19,8 +19,9 @@ class SettingsFile {
   // Afterwards: caption, "ALC", SetRig, ScreenC, ScreenM.
   void InitRig(std::string_view port);
   // Rewrites the main window's keys in rig.ini (rigName, when not empty, becomes RigName),
-  // then caption, "ALC" and SetRig. Nothing is written when rig.ini cannot be read.
-  void SaveRig(std::string_view rigName);
+  // then caption, "ALC" and SetRig. Nothing is written when rig.ini cannot be read. False
+  // when it was not saved (an open files::SaveReport learns why).
+  bool SaveRig(std::string_view rigName);
 
   // The rig port keys of one upper-cased line (RIGSPEED=, RIGPORT=, RIGSTART=, RIGSTOP=,
   // RIGNUMBER=) into the rig port boxes and the rig address; the address's label turns red.

@@ -231,14 +231,14 @@ void StateFiles::GetMem() {
       }
 }
 
-void StateFiles::SaveMem() {
+bool StateFiles::SaveMem() {
   auto& f = F();
   CoreState::MemTable* tables[] = {&f.MemTable1, &f.MemTable2, &f.MemTable3, &f.MemTable4};
   files::TextWriter w(MemFile);
   for (int i = 0; i <= 8; ++i)
     for (int j = 0; j <= 8; ++j)
       for (auto* t : tables) w.Line(PrintFixed((*t)[i][j]));
-  w.Close();
+  return w.Close();
 }
 
 }  // namespace mainwin

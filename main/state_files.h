@@ -16,12 +16,13 @@ class StateFiles {
   // first start too. False when the file does not exist or cannot be read.
   bool ReadFormPos();
   // Writes RIGform.Pos (a shutdown step); asks the tool windows for their visibility.
+  // False when it was not saved (an open files::SaveReport learns why).
   bool WriteFormPos();
   // Reads RIGMEM.MEM into the four memory tables; a file that ends early or a number that
   // does not fit ends the reading, entries read so far keep their new values.
   void GetMem();
-  // Writes the four memory tables to RIGMEM.MEM.
-  void SaveMem();
+  // Writes the four memory tables to RIGMEM.MEM; false when it was not saved.
+  bool SaveMem();
 
  protected:
   mainwin::RigForm& F();

@@ -4,6 +4,7 @@
 #include "panel/power_button.h"
 
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/proc/proc.h"
 
@@ -65,6 +66,14 @@ void Panel::Command1_Click() {
 void Panel::PowerOn() {
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
+  // A rig whose definition could not be read is not switched on and is sent nothing. It is
+  // read again first: the operator may have mended the database meanwhile.
+  if (!f.RigDefProblem.empty()) f.SetRig();
+  if (!me) return;
+  if (!f.RigDefProblem.empty()) {
+    f.ShowRigPortNotice("Rig definition not read", f.RigDefProblem);
+    return;
+  }
   for (int n = 1; n <= 11; ++n) {
     if (n == 2 || n == 4) continue;  // CW speed and tone keep their values
     f.Sliders[static_cast<size_t>(n - 1)].Value = 0;
@@ -84,8 +93,15 @@ void Panel::PowerOn() {
   f.Label14.Caption = "Auto";
   f.SendData("AGCAUTO");
   if (!me) return;
+  // a rig port that does not open leaves the station off (the message area says why);
+  // InitComm opens none without a rig, a shown window or a chosen port
+  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.Rport.Text() != "0";
   f.InitComm("");
   if (!me) return;
+  if (portWanted && !f.MSComm1.PortOpen()) {
+    PowerOff();
+    return;
+  }
   f.InitComm1("");
   if (!me) return;
   f.InitComm2("");

@@ -11,6 +11,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "rig/debug_form.h"
+#include "rig/rig_database.h"
 
 namespace rig {
 
@@ -498,13 +499,25 @@ std::optional<double> Engine::ConvertDec(std::string_view text) {
 
 bool Engine::SetRig(std::string_view) {
   mainwin::RigForm& f = F();
+  RigDefProblem.clear();
   if (f.RigName == "NONE") return false;
+  if (vb::Trim(f.RigName).empty()) return false;  // no rig chosen either (a port without one)
 
+  // A damaged database, or one without the rig's row: the operator is told once, and the
+  // station is not switched on for this rig.
+  auto unread = [&](std::string message) {
+    RigDefProblem = message;
+    SayRigDatabaseProblem(message);
+    return false;
+  };
+  if (std::string damage = db::CheckRigDatabase(); !damage.empty()) return unread(RigDatabaseMessage(damage));
   db::Database base;
-  if (!base.Open(db::kRigDatabase)) return false;
+  if (!base.Open(db::kRigDatabase)) return unread(RigDatabaseMessage(base.Error()));
   // the name is a bound value: a quote in it cannot change the search
   db::Recordset rs = base.OpenQuery("SELECT * FROM rigsetup WHERE RigName = ?", {db::Value(f.RigName)});
-  if (!rs.IsOpen() || !rs.HasCurrent()) return false;
+  if (!rs.IsOpen()) return unread(RigDatabaseMessage(rs.Error()));
+  if (!rs.HasCurrent()) return unread(MissingRigMessage(f.RigName));
+  RigDbMessageSaid.clear();  // a later problem is news again
 
   auto text = [&](std::string_view column) -> std::string {
     std::optional<db::Value> v = rs.Field(column);  // a column the table lacks reads as empty

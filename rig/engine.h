@@ -28,9 +28,16 @@ class Engine : public EngineState {
 
   // Loads the definition of the model RigName from "rigsetup.mdb" into cleared fields and
   // sets up captions, slider titles and ranges and the side-tone scale. The argument is not
-  // used. False when nothing was loaded ("NONE", no database, no such row); everything then
-  // stays as it was.
+  // used. False when nothing was loaded ("NONE", a damaged database, no such row);
+  // everything then stays as it was.
   bool SetRig(std::string_view unused = {});
+  // Checks the rig database's tables as the program starts; what is wrong is said once
+  // (the selected rig's row is SetRig's to check). SetRig also checks the database, and
+  // when it cannot read the rig's row it keeps the reason in RigDefProblem and says it once.
+  void CheckRigDatabase();
+  // Says a message about the rig database in a message box and on standard error, unless
+  // it is the message said last.
+  void SayRigDatabaseProblem(const std::string& message);
 
   // One pair of hexadecimal digits to the byte it stands for ("FE" gives "\xFE"); a longer
   // text gives its pairs from the last to the first. "" on failure, with MessageText set.

@@ -51,6 +51,11 @@ struct EngineState {
   // the band plan leaves alone meanwhile, until the port opens again. Empty: nothing.
   std::string RigPortNotice;
   std::string MessageText;    // error text of the last failed conversion
+  // Why the selected rig's definition could not be read (the rig database is damaged or
+  // holds no row for it), as the operator was told; empty when it was read or no rig is
+  // selected. The station is not switched on meanwhile.
+  std::string RigDefProblem;
+  std::string RigDbMessageSaid;  // the rig database message said last: not said again
 
   double ToneScale = 1000;  // full scale of the side-tone value
   std::string SliderTitlesText;           // slider titles as one text

@@ -83,9 +83,9 @@ std::string Engine::BuildFreqCommand(const std::string& freq) {
   const bool freq11 = Contains(tpl, "<FREQ11>"), freq10 = Contains(tpl, "<FREQ10>");
   const bool freq8 = Contains(tpl, "<FREQ8>") || Contains(tpl, "<FREQ7>");
   const double v = vb::Val(text);
-  // Only a frequency the band logic knows reaches the rig; anything else (a half-typed
-  // number, a value beyond every band, a text that is no number) is refused before any
-  // conversion.
+  // Only a frequency from 30 kHz up to below 10 GHz reaches the rig; anything else (a value
+  // beyond that range, a text that is no number) is refused before any conversion. A
+  // half-typed number in that range is sent as it stands: the rig follows the typing.
   if (!ValidFrequency(v)) return {};
   // The eight digits. The whole kHz take five digits (six for the Yaesu family and from
   // 100 MHz on, whose digits count 10 Hz), zeros in front; a rig with reversed digit pairs

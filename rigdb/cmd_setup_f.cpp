@@ -2,6 +2,7 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 
 namespace rigdb {
@@ -349,7 +350,14 @@ bool CmdSetupF::SavePendingEdits() {
   return false;
 }
 
-void CmdSetupF::ShowUpdateError(const std::string& error) { ui::MsgBox(error + "Max length = 50 characters"); }
+void CmdSetupF::ShowUpdateError(const std::string& error) {
+  // the database's reason and the hint on lengths, each a sentence of its own
+  std::string why = error;
+  while (!why.empty() && (why.back() == ' ' || why.back() == '.' || why.back() == '\r' || why.back() == '\n'))
+    why.pop_back();
+  ui::MsgBox("The rig definition cannot be stored in " + files::Resolve(kDatabase).string() + ": " + why +
+             ". Max length = 50 characters");
+}
 
 void CmdSetupF::Command4_Click() {
   if (std::string error = StoreFields(); !error.empty()) {

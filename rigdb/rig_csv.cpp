@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kFile = "RIGNAME.CSV";
 constexpr const char* kAskTitle = "MsgBox Demonstration";
 constexpr int kAsk = ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2;
+const std::string kCrLf = "\r\n";
 
 const std::array<std::string_view, kRigCsvValues + 1> kColumns = {
     "",          "RigName",   "AFGain",    "RFGain",    "Power",     "Filter",    "Notch",     "Band",
@@ -128,6 +129,21 @@ void CmdSetupF::ExportRigs() {
   ui::Forms::Unload(*this);
 }
 
+std::string CheckRigLine(std::string_view line) {
+  if (line.empty()) return "it is empty";
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"')
+    return "it is not a row of values in double quotes separated by commas";
+  size_t values = 1;
+  for (size_t at = line.find("\",\""); at != std::string_view::npos; at = line.find("\",\"", at + 2)) ++values;
+  if (values != kRigCsvValues)
+    return "it holds " + std::to_string(values) + (values == 1 ? " value" : " values") + "; a rig definition has " +
+           std::to_string(kRigCsvValues);
+  auto split = SplitRigLine(line);  // cuts what lies too far into a line
+  if (!split || split->size() != kRigCsvValues) return "it is too long";
+  if ((*split)[0].empty()) return "it names no rig";
+  return {};
+}
+
 void CmdSetupF::ImportRigs() {
   if (exchanging_) return;
   if (ui::MsgBox("Do you want to Import RIGNAME.CSV ?", kAsk, kAskTitle) != ui::vbYes) return;
@@ -137,35 +153,46 @@ void CmdSetupF::ImportRigs() {
   }
   if (!SavePendingEdits()) return;
   ImportIt.Caption = "WAIT";
-  auto failed = [this] {
+  // nothing of the file is kept: the message says where and why
+  auto failed = [this](const std::string& why) {
     ImportIt.Caption = "Import";
-    ui::MsgBox("Error Loading File");
+    ui::MsgBox("Error Loading File" + kCrLf + why + kCrLf + "Nothing was imported.");
     ui::Forms::Unload(*this);
+  };
+  auto atLine = [](size_t index, std::string why) {
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    return std::string(kFile) + ", line " + std::to_string(index + 1) + ": " + why + ".";
   };
 
   auto lines = files::ReadLines(kFile);
-  if (!lines) return failed();
+  if (!lines) return failed(std::string(kFile) + " cannot be read.");
+  while (!lines->empty() && lines->back().empty()) lines->pop_back();  // blank lines at the end
+  for (size_t i = 0; i < lines->size(); ++i)
+    if (std::string why = CheckRigLine((*lines)[i]); !why.empty()) return failed(atLine(i, why));
+
   db::Database base(Data1.DatabaseName);
   db::Recordset rs = base.OpenTable("rigsetup");
-  if (!rs.IsOpen() || !rs.SetIndex("RigName")) return failed();
-
-  for (const std::string& line : *lines) {
-    auto values = SplitRigLine(line);
-    if (!values) return failed();
-    if (!rs.Seek(db::Value((*values)[0]))) return failed();
-    if (!(rs.NoMatch() ? rs.AddNew() : rs.Edit())) return failed();
-    // a line sets only the positions it has: a short line takes nothing from the line before
-    for (int p : RigCsvImportOrder()) {
-      if (p > static_cast<int>(values->size())) continue;
-      if (!rs.SetField(RigCsvColumn(p), (*values)[static_cast<size_t>(p - 1)])) {
-        rs.CancelUpdate();
-        return failed();
-      }
+  if (!rs.IsOpen() || !rs.SetIndex("RigName") || !base.BeginTrans()) {
+    const std::string why = !rs.Error().empty() ? rs.Error() : base.Error();
+    return failed("The rig database cannot be written: " + why);
+  }
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::vector<std::string> values = *SplitRigLine((*lines)[i]);
+    bool stored = rs.Seek(db::Value(values[0])) && (rs.NoMatch() ? rs.AddNew() : rs.Edit());
+    for (int p : RigCsvImportOrder())
+      stored = stored && rs.SetField(RigCsvColumn(p), values[static_cast<size_t>(p - 1)]);
+    if (!stored || !rs.Update()) {
+      const std::string why = rs.Error();
+      rs.Close();
+      base.Rollback();
+      return failed(atLine(i, why));
     }
-    if (!rs.Update()) {
-      rs.CancelUpdate();
-      return failed();
-    }
+  }
+  if (!base.CommitTrans()) {
+    const std::string why = base.Error();
+    rs.Close();
+    base.Rollback();
+    return failed("The rig database cannot be written: " + why);
   }
   ImportIt.Caption = "Import";
   ui::MsgBox("DONE");

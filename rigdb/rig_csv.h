@@ -1,6 +1,7 @@
 #pragma once
 // "RIGNAME.CSV": rig definitions as text, one per line, 71 values each in double quotes
-// joined by commas, nothing escaped, CR LF after each line.
+// joined by commas, nothing escaped, CR LF after each line. The import takes a file whole
+// or not at all: every line is checked first, and the rows are stored in one transaction.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,10 @@ std::string RigCsvLine(db::Recordset& rs);
 // character of each value and the last kept character of the last value dropped unchecked.
 // At most 71 values; nothing when the line cannot be split.
 std::optional<std::vector<std::string>> SplitRigLine(std::string_view line);
+
+// Why a line is not a rig definition as the export writes it (71 values in double quotes,
+// joined by commas, the first naming the rig): "it is empty", "it holds 4 values; a rig
+// definition has 71" ... ; "" when it is one.
+std::string CheckRigLine(std::string_view line);
 
 }  // namespace rigdb

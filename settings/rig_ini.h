@@ -12,6 +12,7 @@
 // line by line, replace each line that starts with one of the writer's keys by a fresh
 // line, append lines for the keys no line held, then write the result to "Rig.$$$" and
 // rename it over rig.ini in one step.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,15 @@ inline constexpr std::string_view FileName = "rig.ini";
 inline constexpr std::string_view TempName = "Rig.$$$";
 inline constexpr double TempWaitSeconds = 6.0;
 
-// The file's lines, upper-cased. Empty when the file is missing; nullopt when it exists
-// but cannot be read.
+// What is kept of a file far larger than any the program writes, of each kind of line
+// (lines with the shape of a key, "WORD=...", and all other lines): at most this many
+// bytes (counted with CR LF) and lines. What is beyond is left out, from reading and from
+// every rewrite, and the file is said to be damaged, once.
+inline constexpr size_t kMaxKeptBytes = 1024 * 1024;
+inline constexpr size_t kMaxKeptLines = 10000;
+
+// The file's lines, upper-cased, within the bounds above. Empty when the file is missing;
+// nullopt when it exists but cannot be read.
 std::optional<std::vector<std::string>> ReadLines();
 
 // True when the upper-cased line starts with the key, after any leading blanks.

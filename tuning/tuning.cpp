@@ -137,8 +137,8 @@ void Tuning::FChange() {
     CircleLeft();
   f.PreviousFreqText = f.FreqDisp.Text();
 
-  if (f.DigitalPokeOn) {  // the digital-mode program follows the display
-    f.Freq.Text = vb::CStr(F + vb::Val(f.DigitalPokeOffset));
+  if (f.DigitalPokeOn) {  // the digital-mode program follows the display, in MHz
+    f.Freq.Text = vb::Str((F + vb::Val(f.DigitalPokeOffset)) * 0.001);
     f.SendRTTYFun();
     if (!me) return;
   }

@@ -332,7 +332,10 @@ int CandyButton::InputKeyDown(int keyCode, int shift) {
     Raise(f.KeyDown, keyCode, shift);
     if (keyCode == 0) return 0;
   }
-  if (Enabled() && keyCode == 13) Press(ui::vbLeftButton, 0, 0, 0);
+  if (Enabled() && keyCode == 13) {
+    enterDown_ = true;
+    Press(ui::vbLeftButton, 0, 0, 0);
+  }
   return keyCode;
 }
 
@@ -344,7 +347,10 @@ int CandyButton::InputKeyUp(int keyCode, int shift) {
     Raise(f.KeyUp, keyCode, shift);
     if (keyCode == 0) return 0;
   }
-  if (Enabled() && keyCode == 13) {
+  // only the release of an Enter that went down here: the release of the Enter that
+  // confirmed a box this button opened comes back to it and is no click
+  if (Enabled() && keyCode == 13 && enterDown_) {
+    enterDown_ = false;
     Release(ui::vbLeftButton, 0, 0, 0);
     Raise(Click);
   }

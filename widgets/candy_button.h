@@ -138,6 +138,7 @@ class CandyButton : public ui::PictureBox {
   bool loaded_ = false;
   bool loading_ = true;
   bool leaveRequested_ = false;
+  bool enterDown_ = false;  // the Enter key went down on this button and is not yet up
 
  public:
   CandyButton(ui::Control& parent, std::string name, int index = -1);

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/wave.h"
+
 namespace audio {
 
 struct Device {
@@ -41,19 +43,6 @@ struct Device {
 // output, listed even when no sound card is there), then ALSA's other playback devices.
 // ALSA's "null" (which discards everything) is not listed.
 std::vector<Device> OutputDevices();
-
-// A sample, mixed down to one channel, values -1..1.
-struct Wave {
-  int rate = 0;  // samples per second as recorded
-  std::vector<float> samples;
-};
-
-// A RIFF WAVE file of PCM samples (8, 16, 24 or 32 bits, or 32-bit float), any number of
-// channels. nullopt (and the reason in *error) when it cannot be read.
-std::optional<Wave> ParseWave(std::string_view bytes, std::string* error = nullptr);
-std::optional<Wave> ReadWave(const std::string& path, std::string* error = nullptr);
-// The bytes of a 16-bit mono PCM WAV file.
-std::string MakeWave(const std::vector<int16_t>& samples, int rate);
 
 class Mixer;
 namespace detail {

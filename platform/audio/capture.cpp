@@ -25,6 +25,8 @@ namespace audio {
 
 namespace {
 
+constexpr size_t kFileBlock = 16384;  // samples of a recording read at a time
+
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaMessages() {
@@ -107,10 +109,12 @@ struct WaveIn::Impl {
   std::thread reader;
   bool quit = false;
   std::condition_variable wake;
-  // a WAV file played on the program's clock
+  // a recording played on the program's clock, read a block at a time as it is heard
   bool isFile = false;
   bool loop = false;
-  Wave wav;
+  std::unique_ptr<WaveReader> wav;
+  std::vector<float> block;    // samples blockStart.. of the recording
+  long long blockStart = 0;
   double startTime = 0;  // clock time of Start
 
   struct Queued {
@@ -131,16 +135,30 @@ struct WaveIn::Impl {
     return static_cast<long long>(std::floor((clk::Monotonic() - startTime) * format.rate + 1e-9));
   }
 
+  // Sample idx of the recording (0 past its end or when it cannot be read): from the block
+  // in hand, else the block that starts there is read.
+  float fileSample(long long idx) {
+    const long long have = static_cast<long long>(block.size());
+    if (idx < blockStart || idx >= blockStart + have) {
+      if (idx != blockStart + have && !wav->Seek(idx)) idx = -1;
+      block.resize(kFileBlock);
+      block.resize(idx < 0 ? 0 : wav->Read(block.data(), block.size()));
+      blockStart = idx;
+      if (block.empty()) return 0;
+    }
+    return block[static_cast<size_t>(idx - blockStart)];
+  }
+
   void fillFromFile(CaptureBuffer& b, long long from) {
     const size_t bps = bytesPerSample();
     const size_t count = b.data.size() / bps;
-    const auto length = static_cast<long long>(wav.samples.size());
+    const long long length = wav->Frames();
     for (size_t k = 0; k < count; ++k) {
       const long long pos = from + static_cast<long long>(k);
       // nearest earlier sample of the file at its own rate
-      long long idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wav.rate / format.rate + 1e-9));
+      long long idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wav->Rate() / format.rate + 1e-9));
       if (loop && length > 0) idx %= length;
-      double v = (idx >= 0 && idx < length) ? wav.samples[static_cast<size_t>(idx)] : 0.0;
+      double v = (idx >= 0 && idx < length) ? fileSample(idx) : 0.0;
       if (bps == 1) {
         const long q = std::clamp(std::lround(std::floor(v * 128.0)) + 128, 0L, 255L);
         b.data[k] = static_cast<uint8_t>(q);
@@ -278,9 +296,11 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
   if (auto file = FileDevicePath(device, loop)) {
     const std::string path = files::Resolve(*file).string();
     std::string why;
-    auto wav = ReadWave(path, &why);
+    auto wav = WaveReader::Open(path, &why);
     if (!wav) return d_->fail(kNoDevice, "Sound input " + device + ": " + why);
-    d_->wav = std::move(*wav);
+    d_->wav = std::move(wav);
+    d_->block.clear();
+    d_->blockStart = 0;
     d_->isFile = true;
     d_->loop = loop;
     d_->open = true;
@@ -392,7 +412,8 @@ void WaveIn::Close() {
   d_->pcm = nullptr;
   d_->isFile = false;
   d_->loop = false;
-  d_->wav = {};
+  d_->wav.reset();
+  d_->block = {};
   d_->open = false;
 }
 

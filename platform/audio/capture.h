@@ -9,9 +9,11 @@
 // (separated by ";"), then the sound cards' capture devices.
 //   - A sound card (an ALSA capture name) is read by a thread of the capture's own, which
 //     fills the queued buffers and sets their done flags.
-//   - "file:PATH.wav" plays a WAV file in real time on the program's clock (clk::Monotonic;
-//     PATH relative to the working folder) from Start, then gives silence; "loop:PATH.wav"
-//     plays it again and again. Buffers are filled when the program polls them.
+//   - "file:PATH.wav" plays a recording (audio::WaveReader) in real time on the program's
+//     clock (clk::Monotonic; PATH relative to the working folder) from Start, then gives
+//     silence; "loop:PATH.wav" plays it again and again. Buffers are filled when the
+//     program polls them, from the recording read a block at a time as it is heard, so a
+//     recording of any length costs a block of memory.
 // Every call is made from one thread (the UI thread).
 #include <cstdint>
 #include <memory>

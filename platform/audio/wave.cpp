@@ -1,22 +1,27 @@
-// RIFF WAVE files: reading PCM samples into one channel, writing 16-bit mono.
-#include <cstring>
-#include <fstream>
-#include <iterator>
+// Recordings: read through libsndfile in blocks; 16-bit mono WAV written by hand.
+#include "platform/audio/wave.h"
 
-#include "platform/audio/audio.h"
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
 
 namespace audio {
 
 namespace {
 
-uint32_t U32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-uint16_t U16(std::string_view b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+// libsndfile keeps the reason of a failed open in one place for the whole process
+std::mutex g_openLock;
+
+constexpr size_t kChunkSamples = 16384;  // interleaved samples read at a time
+
+bool Fail(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
 }
 
 void Put32(std::string& out, uint32_t v) {
@@ -27,88 +32,132 @@ void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v >> 8);
 }
 
-std::optional<Wave> Fail(std::string* error, const char* why) {
-  if (error) *error = why;
-  return std::nullopt;
-}
-
-// One sample of `bytes` bytes at p, as -1..1.
-float Sample(const unsigned char* p, int bytes, bool isFloat) {
-  switch (bytes) {
-    case 1: return (static_cast<int>(p[0]) - 128) / 128.0f;
-    case 2: return static_cast<int16_t>(p[0] | p[1] << 8) / 32768.0f;
-    case 3: {
-      int32_t v = p[0] | p[1] << 8 | p[2] << 16;
-      if (v & 0x800000) v -= 0x1000000;
-      return static_cast<float>(v / 8388608.0);
-    }
-    default: {
-      uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-      if (isFloat) {
-        float f;
-        std::memcpy(&f, &u, sizeof f);
-        return f != f ? 0.0f : (f > 1 ? 1.0f : (f < -1 ? -1.0f : f));
-      }
-      return static_cast<float>(static_cast<int32_t>(u) / 2147483648.0);
-    }
-  }
-}
-
 }  // namespace
 
-std::optional<Wave> ParseWave(std::string_view b, std::string* error) {
-  if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") return Fail(error, "not a WAV file");
-  bool haveFormat = false, isFloat = false;
-  int channels = 0, bytesPerSample = 0;
-  uint32_t rate = 0;
-  size_t at = 12;
-  while (at + 8 <= b.size()) {
-    const std::string_view id = b.substr(at, 4);
-    const uint32_t size = U32(b, at + 4);
-    const size_t body = at + 8;
-    const size_t available = b.size() - body;
-    if (id == "fmt ") {
-      if (size < 16 || available < 16) return Fail(error, "WAV format chunk too short");
-      uint16_t tag = U16(b, body);
-      channels = U16(b, body + 2);
-      rate = U32(b, body + 4);
-      const int bits = U16(b, body + 14);
-      if (tag == 0xFFFE && size >= 40 && available >= 40) tag = U16(b, body + 24);  // extensible
-      isFloat = tag == 3;
-      if ((tag != 1 && tag != 3) || (isFloat && bits != 32)) return Fail(error, "WAV samples are not PCM");
-      if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(error, "WAV sample size not supported");
-      if (channels < 1 || rate < 1 || rate > 1000000) return Fail(error, "WAV format not supported");
-      bytesPerSample = bits / 8;
-      haveFormat = true;
-    } else if (id == "data") {
-      if (!haveFormat) return Fail(error, "WAV data before its format");
-      const size_t length = std::min<size_t>(size, available);  // a cut-off file gives what it has
-      const size_t frameBytes = static_cast<size_t>(channels) * static_cast<size_t>(bytesPerSample);
-      Wave w;
-      w.rate = static_cast<int>(rate);
-      const size_t frames = length / frameBytes;
-      w.samples.reserve(frames);
-      const auto* p = reinterpret_cast<const unsigned char*>(b.data() + body);
-      for (size_t i = 0; i < frames; ++i) {
-        float sum = 0;
-        for (int c = 0; c < channels; ++c)
-          sum += Sample(p + i * frameBytes + static_cast<size_t>(c * bytesPerSample), bytesPerSample, isFloat);
-        w.samples.push_back(sum / static_cast<float>(channels));
-      }
-      return w;
-    }
-    at = body + size + (size & 1);
-    if (at < body) break;  // size overflowed
+// Where the bytes come from: a file libsndfile opens itself, or bytes in memory.
+struct WaveReader::Source {
+  std::string bytes;
+  sf_count_t pos = 0;
+  SF_VIRTUAL_IO io{
+      [](void* me) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Source*>(me)->bytes.size()); },
+      [](sf_count_t offset, int whence, void* me) -> sf_count_t {
+        auto* s = static_cast<Source*>(me);
+        const auto size = static_cast<sf_count_t>(s->bytes.size());
+        sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? s->pos + offset : size + offset;
+        if (to < 0) return -1;
+        s->pos = to;
+        return to;
+      },
+      [](void* into, sf_count_t count, void* me) -> sf_count_t {
+        auto* s = static_cast<Source*>(me);
+        const auto size = static_cast<sf_count_t>(s->bytes.size());
+        if (count <= 0 || s->pos >= size) return 0;
+        const sf_count_t n = std::min(count, size - s->pos);
+        std::memcpy(into, s->bytes.data() + s->pos, static_cast<size_t>(n));
+        s->pos += n;
+        return n;
+      },
+      [](const void*, sf_count_t, void*) -> sf_count_t { return 0; },
+      [](void* me) -> sf_count_t { return static_cast<Source*>(me)->pos; }};
+};
+
+std::unique_ptr<WaveReader> WaveReader::Open(const std::string& path, std::string* error) {
+  return Start(nullptr, error, [&](SF_INFO& info) { return sf_open(path.c_str(), SFM_READ, &info); });
+}
+
+std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string* error) {
+  auto source = std::make_unique<Source>();
+  source->bytes = std::move(bytes);
+  Source* s = source.get();
+  return Start(std::move(source), error, [&](SF_INFO& info) { return sf_open_virtual(&s->io, SFM_READ, &info, s); });
+}
+
+std::unique_ptr<WaveReader> WaveReader::Start(std::unique_ptr<Source> source, std::string* error,
+                                              const std::function<void*(SF_INFO&)>& open) {
+  SF_INFO info{};
+  std::unique_ptr<WaveReader> r(new WaveReader);
+  r->source_ = std::move(source);
+  {
+    std::lock_guard<std::mutex> g(g_openLock);
+    r->file_ = open(info);
+    if (!r->file_) return Fail(error, sf_strerror(nullptr)), nullptr;
   }
-  return Fail(error, haveFormat ? "WAV file has no data" : "WAV file has no format");
+  r->rate_ = info.samplerate;
+  r->channels_ = info.channels;
+  r->frames_ = std::max<sf_count_t>(0, info.frames);
+  if (r->rate_ < 1 || r->rate_ > 1000000 || r->channels_ < 1)
+    return Fail(error, "the recording's format is not supported"), nullptr;
+  return r;
+}
+
+WaveReader::~WaveReader() {
+  if (file_) sf_close(static_cast<SNDFILE*>(file_));
+}
+
+size_t WaveReader::Read(float* out, size_t count) {
+  auto* f = static_cast<SNDFILE*>(file_);
+  const auto channels = static_cast<size_t>(channels_);
+  const size_t chunkFrames = std::max<size_t>(1, kChunkSamples / channels);
+  interleaved_.resize(chunkFrames * channels);
+  size_t done = 0;
+  while (done < count) {
+    const size_t want = std::min(chunkFrames, count - done);
+    const sf_count_t got = sf_readf_float(f, interleaved_.data(), static_cast<sf_count_t>(want));
+    if (got <= 0) break;
+    for (size_t i = 0; i < static_cast<size_t>(got); ++i) {
+      float sum = 0;
+      for (size_t c = 0; c < channels; ++c) {
+        const float v = interleaved_[i * channels + c];
+        sum += std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : (std::isnan(v) ? 0.0f : (v > 0 ? 1.0f : -1.0f));
+      }
+      out[done + i] = sum / static_cast<float>(channels);
+    }
+    done += static_cast<size_t>(got);
+    if (static_cast<size_t>(got) < want) break;
+  }
+  return done;
+}
+
+bool WaveReader::Seek(long long frame) {
+  if (frame < 0 || frame > frames_) return false;
+  return sf_seek(static_cast<SNDFILE*>(file_), frame, SEEK_SET) == frame;
+}
+
+std::optional<Wave> ReadWave(WaveReader& r, std::string* error) {
+  const long long limit = kMaxWaveSamples;
+  auto tooLong = [&] {
+    char why[96];
+    std::snprintf(why, sizeof why, "the recording is longer than %lld seconds (%.0f s)", limit / r.Rate(), r.Seconds());
+    Fail(error, why);
+    return std::nullopt;
+  };
+  if (r.Frames() > limit) return tooLong();
+  Wave w;
+  w.rate = r.Rate();
+  // grown as it is read: a header may claim more than the file holds
+  w.samples.reserve(static_cast<size_t>(std::min<long long>(r.Frames(), 1 << 20)));
+  constexpr size_t kBlock = 1 << 16;
+  for (;;) {
+    const size_t at = w.samples.size();
+    w.samples.resize(at + kBlock);
+    const size_t got = r.Read(w.samples.data() + at, kBlock);
+    w.samples.resize(at + got);
+    if (got == 0) break;
+    if (static_cast<long long>(w.samples.size()) > limit) return tooLong();
+  }
+  return w;
 }
 
 std::optional<Wave> ReadWave(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, "cannot open the WAV file");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseWave(bytes, error);
+  auto r = WaveReader::Open(path, error);
+  if (!r) return std::nullopt;
+  return ReadWave(*r, error);
+}
+
+std::optional<Wave> ParseWave(std::string_view bytes, std::string* error) {
+  auto r = WaveReader::FromBytes(std::string(bytes), error);
+  if (!r) return std::nullopt;
+  return ReadWave(*r, error);
 }
 
 std::string MakeWave(const std::vector<int16_t>& samples, int rate) {

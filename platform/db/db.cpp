@@ -11,6 +11,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unordered_set>
 
@@ -647,6 +650,23 @@ std::optional<std::string> Database::FindTable(std::string_view table) {
   return S(q.value(0).toString());
 }
 
+// Runs one transaction step on the open connection; false with the error otherwise.
+static bool TransactionStep(const std::shared_ptr<Connection>& conn, std::string& error, bool (QSqlDatabase::*step)()) {
+  if (!conn) {
+    error = "The database is not open.";
+    return false;
+  }
+  if (!(conn->db.*step)()) {
+    error = SqlError(conn->db.lastError());
+    return false;
+  }
+  return true;
+}
+
+bool Database::BeginTrans() { return TransactionStep(conn_, error_, &QSqlDatabase::transaction); }
+bool Database::CommitTrans() { return TransactionStep(conn_, error_, &QSqlDatabase::commit); }
+bool Database::Rollback() { return TransactionStep(conn_, error_, &QSqlDatabase::rollback); }
+
 Recordset Database::OpenTable(std::string_view table) {
   Recordset rs;
   auto& d = *rs.d_;
@@ -1166,5 +1186,47 @@ std::string_view RigSetupSchema() { return std::string_view(reinterpret_cast<con
 std::string_view TunerSchema() { return std::string_view(reinterpret_cast<const char*>(tuner_sql), tuner_sql_size); }
 
 bool EnsureRigDatabase(std::string* error) { return EnsureDatabase(kRigDatabase, RigSetupSchema(), error); }
+
+std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs) {
+  const fs::path path = files::Resolve(fileName);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return "it is missing";
+  if (!fs::is_regular_file(path, ec)) return "it is not a file";
+  // the first line of a report, at most a line's worth
+  auto brief = [](std::string text) {
+    text = text.substr(0, text.find_first_of("\r\n"));
+    if (text.size() > 120) text = text.substr(0, 117) + "...";
+    return text;
+  };
+  if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    std::fclose(file);
+  else
+    return std::string("it cannot be read: ") + std::strerror(errno);
+  Connection c;
+  std::string why;
+  if (!c.open(path, why)) return "it is damaged (" + brief(why) + ")";
+  {
+    QSqlQuery q(c.db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) return "it is damaged (" + brief(SqlError(q.lastError())) + ")";
+    const std::string first = q.next() ? S(q.value(0).toString()) : std::string("no answer from its check");
+    if (first != "ok") return "it is damaged (" + brief(first) + ")";
+  }
+  for (const TableNeed& need : needs) {
+    QSqlQuery q(c.db);
+    if (!q.exec(Q("PRAGMA table_info(" + QuoteIdent(need.table) + ")"))) return brief(SqlError(q.lastError()));
+    std::vector<std::string> columns;
+    while (q.next()) columns.push_back(S(q.value(1).toString()));
+    if (columns.empty()) return "the table " + need.table + " is missing";
+    for (const std::string& column : need.columns)
+      if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameNoCase(c, column); }))
+        return "the column " + column + " of the table " + need.table + " is missing";
+  }
+  return {};
+}
+
+std::string CheckRigDatabase() {
+  static const std::vector<TableNeed> needs = {{"rigsetup", {"RigName"}}, {"rigfn", {"RigName", "Freq"}}};
+  return CheckDatabase(kRigDatabase, needs);
+}
 
 }  // namespace db

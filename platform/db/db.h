@@ -102,6 +102,14 @@ class Database {
   // The table's real name (as stored) when it exists, matched without regard to case.
   std::optional<std::string> FindTable(std::string_view table);
 
+  // One transaction over everything done through this handle and the recordsets opened
+  // from it: nothing of it reaches the file unless it is committed; the file is released
+  // uncommitted when the handle and its recordsets end inside the transaction. After a
+  // rollback the recordsets may show rows that are gone: open them again.
+  bool BeginTrans();
+  bool CommitTrans();
+  bool Rollback();
+
  private:
   std::shared_ptr<Connection> conn_;
   std::string error_;
@@ -212,6 +220,18 @@ std::string_view TunerSchema();     // table Tuner (index "Freq")
 inline constexpr std::string_view kRigDatabase = "rigsetup.mdb";
 // Creates "rigsetup.mdb" from its schema when missing.
 bool EnsureRigDatabase(std::string* error = nullptr);
+
+// A table a program cannot do without, with the columns it cannot do without.
+struct TableNeed {
+  std::string table;
+  std::vector<std::string> columns;
+};
+// Why a database file cannot serve, in a few words ("it is not a database", "it is damaged:
+// ...", "the table rigfn is missing"): it is missing, does not open, fails the database's
+// own consistency check, or lacks a table or column of needs. "" when it can serve.
+std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs);
+// The check of "rigsetup.mdb": tables rigsetup (RigName) and rigfn (RigName, Freq).
+std::string CheckRigDatabase();
 
 // SQL statements of a script, split at ";" outside quotes and comments; empty ones dropped.
 std::vector<std::string> SplitStatements(std::string_view sql);

@@ -46,6 +46,10 @@ std::optional<std::string> ServiceFolder(std::string* why) {
       ::lstat(dir.c_str(), &st);
     }
   }
+  if (S_ISLNK(st.st_mode)) {
+    tell(why, dir + " is a symbolic link, not a folder");
+    return std::nullopt;
+  }
   if (!S_ISDIR(st.st_mode)) {
     tell(why, dir + " is not a folder");
     return std::nullopt;

@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -30,10 +29,10 @@ long acceptedUid = -1;
 
 // Lines handled for one client before the others get their turn.
 constexpr int kLinesPerTurn = 32;
-// What the socket buffers ahead of the line reader.
-constexpr qint64 kReadBuffer = 128 * 1024;
 // Answers and pushes a client has not taken; beyond it the client is dropped.
-constexpr qint64 kMaxUnsent = 1024 * 1024;
+constexpr size_t kMaxUnsent = 1024 * 1024;
+// How long the answers of a client that ended its requests may take to leave.
+constexpr int kFlushMilliseconds = 5000;
 
 bool SameName(std::string_view a, std::string_view b) { return vb::UCase(a) == vb::UCase(b); }
 
@@ -55,21 +54,13 @@ bool Listening(const std::string& path) {
   return live;
 }
 
-// Closes a socket; with flush, what is queued is sent first (given up after a second).
-void CloseSocket(QLocalSocket* s, bool flush) {
-  if (!s) return;
-  QObject::disconnect(s, nullptr, nullptr, nullptr);
-  if (flush && s->state() == QLocalSocket::ConnectedState && s->bytesToWrite() > 0) {
-    QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-    QTimer::singleShot(1000, s, [s] {
-      s->abort();
-      s->deleteLater();
-    });
-    s->disconnectFromServer();
-  } else {
-    s->abort();
-    s->deleteLater();
-  }
+// A notifier that may be the one whose signal is running: deleted once the event loop is back.
+void Retire(QSocketNotifier*& n) {
+  if (!n) return;
+  n->setEnabled(false);
+  QObject::disconnect(n, nullptr, nullptr, nullptr);
+  n->deleteLater();
+  n = nullptr;
 }
 
 }  // namespace
@@ -79,17 +70,24 @@ void SetAcceptedUid(long uid) { acceptedUid = uid; }
 }  // namespace testing
 
 struct Instance::Impl : std::enable_shared_from_this<Impl> {
+  // One client. Its requests are answered in order; when it ends its sending side, the
+  // requests read before the end are answered all the same, then the connection closes.
   struct Conn {
     int id = 0;
-    QLocalSocket* sock = nullptr;
+    int fd = -1;
+    QSocketNotifier* reader = nullptr;  // enabled while the next line is awaited
+    QSocketNotifier* writer = nullptr;  // enabled while answers wait for room in the socket
     std::string service;
     std::string topic;
     bool connected = false;
     std::string in;
+    std::string out;                   // answers and pushes not yet taken by the socket
     std::vector<std::string> advised;  // items as the client named them
     bool busy = false;                 // a line of this client is being handled
     bool closed = false;    // dropped by us, or the instance ended
-    bool peerGone = false;  // the client closed; lines it sent before are still handled
+    bool peerGone = false;  // the client sends no more; lines it sent before are still handled
+    bool closing = false;   // nothing more is taken: the connection ends once out has left
+    bool deaf = false;      // the client reads no more: answers are not sent
     bool turnQueued = false;
   };
   struct Listener {
@@ -152,7 +150,7 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
       ::close(lockFd);
       return false;
     }
-    if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
+    if (::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
       ::close(fd);
       ::unlink(path.c_str());
       ::close(lockFd);
@@ -207,20 +205,18 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
       auto c = std::make_shared<Conn>();
       c->id = ++nextId;
       c->service = l->service;
-      c->sock = new QLocalSocket;
-      if (!c->sock->setSocketDescriptor(fd)) {
-        delete c->sock;
-        ::close(fd);
-        continue;
-      }
-      c->sock->setReadBufferSize(kReadBuffer);
+      c->fd = fd;
       std::weak_ptr<Impl> self = weak_from_this();
       int id = c->id;
-      QObject::connect(c->sock, &QLocalSocket::readyRead, c->sock, [self, id] {
+      c->reader = new QSocketNotifier(fd, QSocketNotifier::Read);
+      c->reader->setEnabled(false);  // its first turn reads
+      QObject::connect(c->reader, &QSocketNotifier::activated, c->reader, [self, id] {
         if (auto s = self.lock()) s->serve(id);
       });
-      QObject::connect(c->sock, &QLocalSocket::disconnected, c->sock, [self, id] {
-        if (auto s = self.lock()) s->gone(id);
+      c->writer = new QSocketNotifier(fd, QSocketNotifier::Write);
+      c->writer->setEnabled(false);
+      QObject::connect(c->writer, &QSocketNotifier::activated, c->writer, [self, id] {
+        if (auto s = self.lock()) s->flushOf(id);
       });
       conns[id] = c;
       queueTurn(*c);  // lines may already wait
@@ -230,11 +226,11 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
   // ---- connections
 
   void queueTurn(Conn& c) {
-    if (c.turnQueued || c.closed) return;
+    if (c.turnQueued || c.closed || c.closing) return;
     c.turnQueued = true;
     std::weak_ptr<Impl> self = weak_from_this();
     int id = c.id;
-    QTimer::singleShot(0, c.sock, [self, id] {
+    QTimer::singleShot(0, c.reader, [self, id] {
       if (auto s = self.lock()) {
         auto it = s->conns.find(id);
         if (it == s->conns.end()) return;
@@ -244,22 +240,37 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
     });
   }
 
+  // Takes what the client sent, while the line buffer has room. End of input (or a broken
+  // connection) marks the client gone.
+  void readInput(Conn& c) {
+    char buf[16 * 1024];
+    while (!c.peerGone && c.in.size() <= proto::kMaxLine + 1) {
+      const ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+      if (n > 0) {
+        c.in.append(buf, static_cast<size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) c.peerGone = true;
+        return;
+      }
+    }
+  }
+
   // Reads and answers the waiting lines of one client, a bounded number per turn.
   void serve(int id) {
     auto it = conns.find(id);
     if (it == conns.end()) return;
     std::shared_ptr<Conn> c = it->second;
-    if (c->busy || c->closed) return;
+    if (c->busy || c->closed || c->closing) return;
     auto keep = shared_from_this();  // the callback may uninitialise the instance
+    c->reader->setEnabled(false);    // while lines wait, they are taken in turns
     for (int n = 0;; ++n) {
-      if (n >= kLinesPerTurn && !c->peerGone) {  // let the others be served; this client's turn comes again
+      if (n >= kLinesPerTurn) {  // let the others be served; this client's turn comes again
         queueTurn(*c);
         return;
       }
-      if (c->in.size() <= proto::kMaxLine + 1 && c->sock->bytesAvailable() > 0) {
-        QByteArray got = c->sock->readAll();
-        c->in.append(got.constData(), static_cast<size_t>(got.size()));
-      }
+      if (c->in.find('\n') == std::string::npos) readInput(*c);
       std::string line;
       proto::Take take = proto::TakeLine(c->in, line);
       if (take == proto::Take::TooLong) {
@@ -268,7 +279,10 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
         return;
       }
       if (take == proto::Take::More) {
-        if (c->peerGone) finish(c);
+        if (c->peerGone)
+          drop(c, true);  // every request answered: the answers leave, then the end
+        else
+          c->reader->setEnabled(true);
         return;
       }
       c->busy = true;
@@ -278,8 +292,12 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
         finish(c);
         return;
       }
-      if (!c->peerGone) send(*c, answer);
-      if (c->closed) return;
+      if (c->closing) {  // dropped while its line was handled
+        flush(c);
+        return;
+      }
+      send(*c, answer);
+      if (c->closed || c->closing) return;
     }
   }
 
@@ -349,38 +367,81 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
   }
 
   void send(Conn& c, const std::string& line) {
-    if (c.closed || !c.sock) return;
-    c.sock->write(line.data(), static_cast<qint64>(line.size()));
-    c.sock->write("\n", 1);
-    if (c.sock->bytesToWrite() > kMaxUnsent) {  // it does not read
-      auto it = conns.find(c.id);
-      if (it != conns.end()) drop(it->second, false);
+    if (c.closed || c.deaf) return;
+    c.out += line;
+    c.out += '\n';
+    auto it = conns.find(c.id);
+    if (it == conns.end()) return;
+    if (c.out.size() > kMaxUnsent) {  // it does not read
+      drop(it->second, false);
+      return;
     }
+    flush(it->second);
   }
 
-  // Ends a connection; with flush, what is queued for it is sent first.
-  void drop(std::shared_ptr<Conn> c, bool flush) {
-    if (!c) return;
-    c->closed = true;
-    CloseSocket(c->sock, flush);
-    c->sock = nullptr;
+  void flushOf(int id) {
+    auto it = conns.find(id);
+    if (it != conns.end()) flush(it->second);
+  }
+
+  // Hands waiting answers to the socket as far as it takes them; the rest waits for room.
+  // A connection that is closing ends once everything has left.
+  void flush(const std::shared_ptr<Conn>& c) {
+    if (c->closed) return;
+    while (!c->out.empty()) {
+      const ssize_t n = ::send(c->fd, c->out.data(), c->out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        c->out.erase(0, static_cast<size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        break;
+      } else {  // nobody reads the answers any more; the lines it sent are still handled
+        c->out.clear();
+        c->deaf = true;
+      }
+    }
+    c->writer->setEnabled(!c->out.empty());
+    if (c->closing && c->out.empty() && !c->busy) finish(c);
+  }
+
+  // Ends a connection; with flush, what is queued for it is sent first (given up after
+  // kFlushMilliseconds).
+  void drop(std::shared_ptr<Conn> c, bool flushFirst) {
+    if (!c || c->closed) return;
+    if (flushFirst && !c->out.empty()) {
+      if (c->closing) return;
+      c->closing = true;
+      c->reader->setEnabled(false);
+      std::weak_ptr<Impl> self = weak_from_this();
+      int id = c->id;
+      QTimer::singleShot(kFlushMilliseconds, c->writer, [self, id] {
+        if (auto s = self.lock()) {
+          auto it = s->conns.find(id);
+          if (it != s->conns.end()) s->finish(it->second);
+        }
+      });
+      flush(c);
+      return;
+    }
+    c->closing = true;
+    c->out.clear();
     if (!c->busy) finish(c);
   }
 
-  void gone(int id) {
-    auto it = conns.find(id);
-    if (it == conns.end()) return;
-    std::shared_ptr<Conn> c = it->second;
-    c->peerGone = true;
-    if (!c->busy) serve(id);  // what it sent before closing, then the end
+  void closeConn(Conn& c) {
+    c.closed = true;
+    Retire(c.reader);
+    Retire(c.writer);
+    if (c.fd >= 0) ::close(c.fd);
+    c.fd = -1;
   }
 
   void finish(std::shared_ptr<Conn> c) {
     auto it = conns.find(c->id);
     if (it == conns.end() || it->second != c) return;
     conns.erase(it);
-    CloseSocket(c->sock, false);
-    c->sock = nullptr;
+    closeConn(*c);
     if (c->connected && initialized) {
       Transaction t;
       t.type = Xtyp::Disconnect;
@@ -401,7 +462,9 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
     };
     std::vector<Due> due;
     for (auto& [id, c] : conns) {
-      if (c->closed || c->peerGone || !c->connected || (!topic.empty() && !SameName(c->topic, topic))) continue;
+      if (c->closed || c->closing || c->peerGone || c->deaf || !c->connected ||
+          (!topic.empty() && !SameName(c->topic, topic)))
+        continue;
       for (auto& a : c->advised) {
         if (!item.empty() && !SameName(a, item)) continue;
         const Conn& conn = *c;  // a lambda cannot capture a structured binding (C++20)
@@ -424,7 +487,8 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
       std::vector<std::shared_ptr<Conn>> now;  // sending may drop a client
       for (auto& [id, c] : conns) now.push_back(c);
       for (auto& c : now) {
-        if (c->closed || c->peerGone || !c->connected || !SameName(c->service, d.service) || !SameName(c->topic, d.topic))
+        if (c->closed || c->closing || c->peerGone || !c->connected || !SameName(c->service, d.service) ||
+            !SameName(c->topic, d.topic))
           continue;
         for (auto& a : c->advised)
           if (SameName(a, d.item)) {
@@ -441,11 +505,7 @@ struct Instance::Impl : std::enable_shared_from_this<Impl> {
     listeners.clear();
     auto all = std::move(conns);
     conns.clear();
-    for (auto& [id, c] : all) {
-      c->closed = true;
-      CloseSocket(c->sock, false);
-      c->sock = nullptr;
-    }
+    for (auto& [id, c] : all) closeConn(*c);
     conversations.clear();
   }
 };
@@ -482,13 +542,14 @@ void Instance::Uninitialize() { d_->shutDown(); }
 
 int Instance::Connections() const {
   int n = 0;
-  for (auto& [id, c] : d_->conns) n += c->closed || c->peerGone ? 0 : 1;
+  for (auto& [id, c] : d_->conns) n += c->closed || c->closing || c->peerGone ? 0 : 1;
   return n;
 }
 
 int Instance::AdviseLoops() const {
   int n = 0;
-  for (auto& [id, c] : d_->conns) n += c->closed || c->peerGone ? 0 : static_cast<int>(c->advised.size());
+  for (auto& [id, c] : d_->conns)
+    n += c->closed || c->closing || c->peerGone ? 0 : static_cast<int>(c->advised.size());
   return n;
 }
 

@@ -16,42 +16,98 @@ namespace {
 
 fs::path working;
 BeforeRenameHook beforeRename = nullptr;
+WriteFaultHook writeFault;
+SaveReport* openReport = nullptr;
 
 bool sameNoCase(const std::string& a, const std::string& b) { return vb::UCase(a) == vb::UCase(b); }
 
-bool writeFileSynced(const fs::path& p, std::string_view content, std::string* error) {
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
+// The error the test hook injects at a step (0: none).
+int injected(WriteStep step, const fs::path& p) { return writeFault ? writeFault(step, p) : 0; }
+
+bool failed(std::string* error, int code) {
+  if (error) *error = std::strerror(code);
+  return false;
+}
+
+// opened: the file was opened (and emptied), so it is ours to remove when the write fails.
+bool writeFileSynced(const fs::path& p, std::string_view content, std::string* error, bool& opened) {
+  int e = injected(WriteStep::Open, p);
+  const int fd = e ? -1 : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  opened = fd >= 0;
+  if (fd < 0) return failed(error, e ? e : errno);
+  auto fail = [&](int code) {
+    ::close(fd);
+    return failed(error, code);
+  };
   size_t done = 0;
   while (done < content.size()) {
+    if ((e = injected(WriteStep::Write, p))) return fail(e);
     ssize_t n = ::write(fd, content.data() + done, content.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (error) *error = std::strerror(errno);
-      ::close(fd);
-      return false;
+      return fail(errno);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 && error) *error = std::strerror(errno);
-  return ::close(fd) == 0;
+  // what is not on the disk is not saved: the old file must stay
+  if ((e = injected(WriteStep::Sync, p)) || ::fsync(fd) != 0) return fail(e ? e : errno);
+  if (::close(fd) != 0) return failed(error, errno);
+  return true;
 }
 
+// Flushes a folder's entries (a rename in it) to disk. A file system that cannot flush a
+// folder, or a folder that cannot be opened for it, leaves nothing more to do.
+bool syncFolder(const fs::path& folder, std::string* error) {
+  int e = injected(WriteStep::SyncFolder, folder);
+  if (!e) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) e = errno;
+    ::close(fd);
+  }
+  if (!e) return true;
+  if (error) *error = std::string("the folder could not be flushed to disk: ") + std::strerror(e);
+  return false;
+}
+
+// The complete temporary file takes the target's place; when it cannot, it is removed.
 bool renameOver(const fs::path& from, const fs::path& to, std::string* error) {
   if (beforeRename && !beforeRename(from)) {
     if (error) *error = "interrupted";
     return false;
   }
   std::error_code ec;
-  fs::rename(from, to, ec);
+  if (int e = injected(WriteStep::Rename, to)) {
+    ec = std::error_code(e, std::generic_category());
+  } else {
+    fs::rename(from, to, ec);
+  }
   if (ec) {
     if (error) *error = ec.message();
+    fs::remove(from, ec);
     return false;
   }
-  return true;
+  return syncFolder(to.parent_path(), error);
+}
+
+// Writes temp and renames it over target; on failure no temporary file is left and the
+// open report learns of it.
+bool replace(std::string_view name, const fs::path& temp, const fs::path& target, std::string_view content,
+             std::string* error) {
+  std::string why;
+  bool opened = false;
+  bool ok = writeFileSynced(temp, content, &why, opened);
+  if (!ok && opened) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+  } else if (ok) {
+    ok = renameOver(temp, target, &why);
+  }
+  if (!ok) {
+    SaveReport::Note(name, why);
+    if (error) *error = why;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -164,24 +220,35 @@ bool WriteAtomic(std::string_view name, std::string_view content, std::string* e
   fs::path target = Resolve(name);
   fs::path temp = target;
   temp += ".tmp~";
-  if (!writeFileSynced(temp, content, error)) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    return false;
-  }
-  return renameOver(temp, target, error);
+  return replace(name, temp, target, content, error);
 }
 
 bool ReplaceThrough(std::string_view name, std::string_view tempName, std::string_view content,
                     double waitSeconds, std::string* error) {
   // another writer may still be busy with its copy: give it time
   clk::WaitUntil([&] { return !Exists(tempName); }, waitSeconds);
-  fs::path temp = Resolve(tempName);
-  fs::path target = Resolve(name);
-  if (!writeFileSynced(temp, content, error)) return false;
-  return renameOver(temp, target, error);
+  return replace(name, Resolve(tempName), Resolve(name), content, error);
+}
+
+SaveReport::SaveReport() : outer_(openReport) { openReport = this; }
+SaveReport::~SaveReport() { openReport = outer_; }
+
+bool SaveReport::Open() { return openReport != nullptr; }
+
+void SaveReport::Note(std::string_view file, std::string_view why) {
+  if (!openReport) return;
+  for (const auto& f : openReport->failures_)
+    if (sameNoCase(f.file, std::string(file))) return;
+  openReport->failures_.push_back({std::string(file), std::string(why)});
+}
+
+std::string SaveReport::Text() const {
+  std::string text;
+  for (const auto& f : failures_) text += (text.empty() ? "" : "\n") + ("Cannot write " + f.file + ": " + f.why);
+  return text;
 }
 
 void SetBeforeRenameHook(BeforeRenameHook hook) { beforeRename = hook; }
+void SetWriteFaultHook(WriteFaultHook hook) { writeFault = std::move(hook); }
 
 }  // namespace files

@@ -3,6 +3,7 @@
 // "rig.ini"); a new file gets the spelling the caller gives. Text is bytes: lines are
 // written with CR LF and read with CR LF or LF.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,20 +34,55 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// Writes the file through a temporary file in the same folder and a rename, so that a
-// reader sees either the old or the new contents. False with a reason on failure.
+// Writes the file through a temporary file in the same folder, flushed to disk, and a
+// rename, then flushes the folder, so that a reader sees either the old or the new
+// contents, also after a power cut. False with a reason on failure: the old file stays as
+// it was and the temporary file is removed.
 bool WriteAtomic(std::string_view name, std::string_view content, std::string* error = nullptr);
 
 // The settings-file replacement: waits (yielding, at most waitSeconds of clock time) while
 // a leftover temporary file named tempName exists (any case), then writes the whole
-// content to tempName, flushes it to disk and renames it over name.
+// content to tempName the same way and renames it over name.
 bool ReplaceThrough(std::string_view name, std::string_view tempName, std::string_view content,
                     double waitSeconds = 6.0, std::string* error = nullptr);
+
+// Saves that fail while a report is open are gathered in it (by WriteAtomic,
+// ReplaceThrough, TextWriter::Close and whoever calls Note), so that they can be said
+// together, once; a file is listed once, with the first reason. Reports nest: the
+// innermost one gathers.
+class SaveReport {
+ public:
+  struct Failure {
+    std::string file;
+    std::string why;
+  };
+  SaveReport();
+  ~SaveReport();
+  SaveReport(const SaveReport&) = delete;
+  SaveReport& operator=(const SaveReport&) = delete;
+  // True while a report is open: a failed save is said by the report's owner.
+  static bool Open();
+  // Adds a failure to the open report; nothing when none is open.
+  static void Note(std::string_view file, std::string_view why);
+  const std::vector<Failure>& Failures() const { return failures_; }
+  // "Cannot write FILE: WHY" for each failure, one a line; "" when none failed.
+  std::string Text() const;
+
+ private:
+  SaveReport* outer_;
+  std::vector<Failure> failures_;
+};
 
 // Test hook: called after the temporary file is complete and before the rename; returning
 // false stops there as a crash would.
 using BeforeRenameHook = bool (*)(const fs::path& temp);
 void SetBeforeRenameHook(BeforeRenameHook hook);
+
+// Test hook for failures of the system: called before each step of a write with the path
+// it works on; an error number (ENOSPC, EIO ...) makes that step fail with it, 0 lets it go on.
+enum class WriteStep { Open, Write, Sync, Rename, SyncFolder };
+using WriteFaultHook = std::function<int(WriteStep step, const fs::path& path)>;
+void SetWriteFaultHook(WriteFaultHook hook);
 
 // Line-by-line writer with CR LF, written atomically when Close() is called.
 class TextWriter {

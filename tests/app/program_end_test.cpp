@@ -94,6 +94,50 @@ TEST_F(ProgramEnd, SignalWhileTheStartUpShowsAMessageEndsCleanly) {
   EXPECT_NE(settings.find("SPEED 3=9600"), std::string::npos) << settings;
 }
 
+// A rig database of random bytes: the start-up says so in one message naming the file (an
+// operator answers it), Power then leaves the rig port closed and the rig hears nothing,
+// the program ends as usual and the file is kept as it was.
+TEST_F(ProgramEnd, ADamagedRigDatabaseIsSaidOnceAndPowerStaysDark) {
+  std::string bytes(48 * 1024, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  ASSERT_TRUE(files::WriteAtomic("rigsetup.mdb", bytes));
+  const std::string path = files::Resolve("rigsetup.mdb").string();
+  ASSERT_TRUE(Launch());
+  std::string errors;
+  auto said = [&] {
+    size_t n = 0;
+    for (size_t at = errors.find(path); at != std::string::npos; at = errors.find(path, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        errors += program.readAllStandardError().toStdString();
+        return said() > 0 || program.state() == QProcess::NotRunning;
+      },
+      60000))
+      << errors;
+  Send("answer");  // the message box of the start-up
+  ASSERT_TRUE(ServeUntil([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000));
+  ASSERT_EQ(program.readLine().trimmed(), "ready");
+  rig->clearRecord();
+  Send("click Command1");  // Power: refused, the rig port stays closed
+  // a station switched on opens its rig port within a second or two
+  const bool opened = ServeUntil([&] { return Holds(program.processId(), pty.slavePath()); }, 6000);
+  EXPECT_FALSE(opened) << "Power switched the station on";
+  Send("menu exit");
+  const bool ended = ServeUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+  errors += program.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended) << errors;
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+  EXPECT_EQ(program.exitCode(), 0) << errors;
+  EXPECT_EQ(said(), 1u) << "one message: " << errors;
+  EXPECT_NE(errors.find("rename or remove it"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+  EXPECT_EQ(rig->received(), "") << "the rig was sent something";
+  EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), bytes) << "the file is kept as it is";
+}
+
 // --version and the About box give the one version of the build.
 TEST(ProgramVersion, CommandLineAndAboutBoxAgree) {
   QProcess p;

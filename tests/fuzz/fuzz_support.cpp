@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "main/rig_form.h"
@@ -69,6 +70,7 @@ void Setup() {
 }
 
 ui::ScriptedDialogs& Dialogs() { return *W().dialogs; }
+clk::TestClock& Clock() { return *W().clock; }
 
 mainwin::RigForm& Main() {
   World& w = W();
@@ -92,7 +94,10 @@ mainwin::RigForm& Main() {
   return m;
 }
 
-void Put(const std::string& name, std::string_view bytes) { files::WriteAtomic(name, std::string(bytes)); }
+void Put(const std::string& name, std::string_view bytes) {
+  std::ofstream(files::Resolve(name), std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                                static_cast<std::streamsize>(bytes.size()));
+}
 void Remove(const std::string& name) { files::Remove(name); }
 
 struct PtyPort::Impl {

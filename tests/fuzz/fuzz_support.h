@@ -20,6 +20,9 @@ class RigForm;
 namespace ui {
 class ScriptedDialogs;
 }
+namespace clk {
+class TestClock;
+}
 
 namespace fuzz {
 
@@ -34,7 +37,11 @@ mainwin::RigForm& Main();
 // The scripted dialogs (message boxes answer their default button).
 ui::ScriptedDialogs& Dialogs();
 
-// Writes a file of the working folder (bytes as given).
+// The test clock in use (time moves when the code yields or a target advances it).
+clk::TestClock& Clock();
+
+// Writes a file of the working folder (bytes as given; not flushed to disk, which a
+// save of the program does at a cost that would slow the fuzzer down).
 void Put(const std::string& name, std::string_view bytes);
 void Remove(const std::string& name);
 

@@ -126,8 +126,8 @@ TEST_F(KeyerDevice, SpeedAndRigPortBoxes) {
   EXPECT_EQ(f->CWSpeed.ToolTipText(), "CW Speed");
 }
 
-// A character typed while the start-up exchange yields goes out, and starts no second
-// exchange.
+// A character typed while the start-up exchange yields goes out after the one that
+// started it, and starts no second exchange.
 TEST_F(KeyerDevice, OneExchangeAtATime) {
   FakeKeyer& k = KeyerOn(5);
   bool typed = false;
@@ -141,7 +141,7 @@ TEST_F(KeyerDevice, OneExchangeAtATime) {
   int hostOpens = 0;
   for (const std::string& c : k.commands()) hostOpens += c == std::string("\x00\x02", 2);
   EXPECT_EQ(hostOpens, 1);
-  EXPECT_EQ(k.keyed(), "KE");
+  EXPECT_EQ(k.keyed(), "EK");
 }
 
 // Typing "CQ" in the keyboard window keys the keyer once it is started; Esc clears its
@@ -176,6 +176,33 @@ TEST_F(KeyerDevice, SilentKeyerIsReported) {
   EXPECT_EQ(k.keyed(), "E");
   f->SendChar1(20, 'F', 700, 0, 0, 0);
   EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once per start-up";
+}
+
+// "test" typed into the keyboard window while a keyer that does not answer starts up:
+// the keyer and the local tone get every letter once, in the order typed, after the box
+// that says the keyer does not answer; the next letter follows at once.
+TEST_F(KeyerDevice, TypingWhileASilentKeyerStartsKeepsTheOrder) {
+  FakeKeyer& k = KeyerOn(5);
+  k.answer = false;
+  auto& ks = ui::Forms::get<keying::KeyScreen>();
+  ks.Show();
+  ks.LocalCW.Value = 1;
+  ks.CWText.SetFocus();
+  keying::LocalCWText.clear();
+  // typed while the program waits for the keyer's answer
+  clock.after(0.2, [&ks] { ks.CWText.InputKeyPress('e'); });
+  clock.after(0.4, [&ks] { ks.CWText.InputKeyPress('s'); });
+  clock.after(0.6, [&ks] { ks.CWText.InputKeyPress('t'); });
+  ks.CWText.InputKeyPress('t');
+  Settle(2);
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(dialogs.prompts()[0].find("does not answer"), std::string::npos);
+  EXPECT_EQ(k.keyed(), "TEST");
+  EXPECT_EQ(keying::LocalCWText, "84698384");
+  ks.CWText.InputKeyPress('x');
+  Settle();
+  EXPECT_EQ(k.keyed(), "TESTX");
+  EXPECT_TRUE(f->KeyerQueue.empty());
 }
 
 TEST_F(KeyerDevice, FloodingKeyerLeavesTheProgramWorking) {

@@ -51,6 +51,38 @@ TEST_F(SideToneTest, ShippedSampleIsTheBuiltInOne) {
   EXPECT_NEAR(Pitch(*w, 0, 1) * 326.5 / 6 / 22050 * 700, 700, 0.5);  // heard pitch at slider 700
 }
 
+// The operator's cw.wav is the side tone up to 10 s; a longer one is refused with a
+// message (once, though the tone is loaded again at every move of the slider) and the
+// program's own tone is used.
+TEST_F(SideToneTest, SampleTooLongForASideToneIsRefusedOnce) {
+  struct Case {
+    double seconds;
+    bool refused;
+  } cases[] = {{10, false}, {10.5, true}, {600, true}};
+  for (const Case& c : cases) {
+    ui::Forms::Reset();
+    keying::ResetSound();
+    dialogs.shown.clear();
+    Put("cw.wav", audio::MakeWave(std::vector<int16_t>(static_cast<size_t>(c.seconds * 8000), 1000), 8000));
+    mainwin::RigForm& w = Start();
+    auto& k = ui::Forms::get<KeyScreen>();
+    for (int move = 0; move < 2; ++move) {
+      k.LocalCW.Value = 1;
+      k.LocalCW_Click();
+      k.LocalCW.Value = 0;
+    }
+    ASSERT_TRUE(w.SideTone) << c.seconds;
+    EXPECT_EQ(w.SideTone->File() == "cw.wav", c.refused) << c.seconds << ": " << w.SideTone->File();
+    const auto said = dialogs.prompts();
+    ASSERT_EQ(said.size(), c.refused ? 1u : 0u) << c.seconds;
+    if (c.refused) {
+      EXPECT_NE(said[0].find("cw.wav: the sample is longer than 10 seconds; the program's own side tone is used."),
+                std::string::npos)
+          << said[0];
+    }
+  }
+}
+
 // The rate rule of the Audio box: Int(slider) / 6 as a single, printed, read back, x 326.5,
 // rounded; only while the box is ticked and the main window has started. At start-up the
 // tone is loaded at 22050 x 1.8.

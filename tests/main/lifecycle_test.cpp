@@ -1,6 +1,9 @@
 // Start-up, first activation and shutdown of the main window, which are the program's.
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "accessories/ant_cont_f.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
@@ -144,6 +147,40 @@ TEST_F(LifecycleTest, CloseWritesTheStateAndTheNextStartRestoresIt) {
   EXPECT_EQ(again.Caption(), "TS-2000");
   EXPECT_EQ(again.LoggerProgram, "N1MMLogger.net.exe");  // a state file now exists
   EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());      // it was open at the close
+}
+
+// On a full disk the close says in one message every file it could not write, and why;
+// the files as they were stay whole, and no temporary file is left behind for the next
+// close to wait for.
+TEST_F(LifecycleTest, CloseOnAFullDiskSaysOnceWhichFilesWereNotWritten) {
+  const std::pair<std::string, std::string> before[] = {{"rig.ini", Crlf({"XRIG=IC-706"})},
+                                                        {"RIGform.Pos", Crlf({"100", "200"})},
+                                                        {"RIGMEM.MEM", Crlf({" 0"})},
+                                                        {"KeyScreen.pos", Crlf({"300", "400"})}};
+  for (const auto& [name, text] : before) Put(name, text);
+  RigForm& w = f();
+  w.Show();
+  ui::Forms::Show<keying::KeyScreen>();
+  dialogs.shown.clear();
+  files::SetWriteFaultHook([](files::WriteStep step, const std::filesystem::path&) {
+    return step == files::WriteStep::Write ? ENOSPC : 0;
+  });
+  ASSERT_TRUE(ui::Forms::Unload(w));
+  files::SetWriteFaultHook(nullptr);
+
+  const auto said = dialogs.prompts();
+  ASSERT_EQ(said.size(), 1u) << (said.empty() ? "" : said[0]);
+  for (const auto& [name, text] : before) {
+    EXPECT_NE(said[0].find("Cannot write " + name + ": No space left on device"), std::string::npos) << said[0];
+    EXPECT_EQ(Get(name), text) << name;
+  }
+  EXPECT_FALSE(files::Exists("Rig.$$$"));
+
+  ui::Forms::Collect();
+  RigForm& again = f();
+  const double start = clk::Monotonic();
+  EXPECT_TRUE(again.SaveRig(""));
+  EXPECT_LT(clk::Monotonic() - start, 1.0) << "no leftover to wait for";
 }
 
 // A minimised window is restored before the state file is written, so the file gets the

@@ -295,8 +295,7 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
       {"MODE CW-R", "7025.50", "  CW", "MD3;"},
       {"MODE AM FREQ 3650000", "3650.00", "  AM", "MD5;FA00003650000;"},
       {"FREQ 14070150 MODE FM", "14070.15", "  FM", "MD4;FA00014070150;"},
-      {"MODE PKT", "14070.15", "  FM", ""},  // names no mode: nothing changes
-      {"HELLO", "14070.15", "  FM", ""},
+      {"HELLO", "14070.15", "  FM", ""},  // neither part: taken, nothing changes
   };
   for (const Case& c : cases) {
     rig->clearRecord();
@@ -309,8 +308,9 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
   }
 }
 
-// A frequency that is not a whole number of hertz in range, or a line far too long, is
-// refused and changes nothing (no mode either); the service goes on answering.
+// A frequency that is not a whole number of hertz in range, a MODE part that names no mode,
+// or a line far too long, is refused and changes nothing (no mode and no frequency either);
+// the service goes on answering.
 TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   RigForm& w = Start();
   dde::Client bad, good;
@@ -325,6 +325,11 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
       "FREQ 0",
       "MODE USB FREQ 7025x00",
       "FREQ",
+      "MODE",
+      "MODE ",
+      "MODE PKT",
+      "MODE PKT FREQ 7025500",
+      "FREQ 7025500 MODE",
       "FREQ 14025000\r\nEXECUTE FREQ 1",  // a second line smuggled in
       "FREQ " + string(60000, '7'),
   };
@@ -427,13 +432,18 @@ TEST_F(RigServiceTest, ToolRequestsExecutesAdvisesAndPokes) {
 
 // ---- start, second instance, permissions -------------------------------------------------
 
+// A service folder open to others, or a link in its place: the service does not start, and
+// the one message says why.
 TEST_F(RigServiceTest, UnusableServiceFolderSaysDdeDidNotInitialize) {
-  fs::create_directory(folder.path() / "torvin-dde");
-  fs::permissions(folder.path() / "torvin-dde", fs::perms(0755));
+  const fs::path dir = folder.path() / "torvin-dde";
+  fs::create_directory(dir);
+  fs::permissions(dir, fs::perms(0755));
   RigForm& w = f();
   w.Show();
-  EXPECT_EQ(dialogs.prompts(), (std::vector<string>{"DDE Did not Initialize"}));
+  EXPECT_EQ(dialogs.prompts(), (std::vector<string>{"DDE Did not Initialize\r\nThe rig service for other programs is off: " +
+                                                    dir.string() + " is open to other users (mode must be 0700)."}));
   EXPECT_FALSE(w.DdeReady);
+  EXPECT_FALSE(fs::exists(dir / kService)) << "no socket in a folder others can enter";
   // the window works on without the service
   w.InitComm();
   rig->clearRecord();
@@ -441,6 +451,18 @@ TEST_F(RigServiceTest, UnusableServiceFolderSaysDdeDidNotInitialize) {
   w.SendDDEx("");
   EXPECT_EQ(RigGot(), "FA00014030000;");
   w.DDEUnload();
+
+  // a link to a good folder is no folder of ours
+  fs::remove(dir);
+  fs::create_directory(folder.path() / "elsewhere");
+  fs::permissions(folder.path() / "elsewhere", fs::perms(0700));
+  fs::create_directory_symlink(folder.path() / "elsewhere", dir);
+  dialogs.shown.clear();
+  w.INITDDE();
+  EXPECT_EQ(dialogs.prompts(), (std::vector<string>{"DDE Did not Initialize\r\nThe rig service for other programs is off: " +
+                                                    dir.string() + " is a symbolic link, not a folder."}));
+  EXPECT_FALSE(w.DdeReady);
+  EXPECT_FALSE(fs::exists(folder.path() / "elsewhere" / kService));
 }
 
 // Another server already offers the names: the program leaves the service to it, says
@@ -620,7 +642,7 @@ TEST_F(RigServiceTest, FreqBoxIsPokedToTheDigitalProgramWhenOneListens) {
 }
 
 // With the digital poke on, each frequency change the operator makes goes to the digital
-// program first (display plus offset), then to the rig; with nobody listening only to the rig.
+// program first (display plus offset, in MHz), then to the rig; with nobody listening only to the rig.
 TEST_F(RigServiceTest, OperatorsTuningIsPokedWhileTheDigitalPokeIsOn) {
   RigForm& w = Start();
   DigitalProgram program;
@@ -635,14 +657,14 @@ TEST_F(RigServiceTest, OperatorsTuningIsPokedWhileTheDigitalPokeIsOn) {
   w.FreqDisp.InputText("14080.00", 8);
   ASSERT_EQ(program.pokes.size(), 1u);
   EXPECT_EQ(program.pokes[0].item, "radio");
-  EXPECT_EQ(program.pokes[0].data, "14081.5");
-  EXPECT_EQ(w.Freq.Text(), "14081.5");
+  EXPECT_EQ(program.pokes[0].data, " 14.0815");
+  EXPECT_EQ(w.Freq.Text(), " 14.0815");
   EXPECT_EQ(RigGot(), "FA00014080000;");
 
   program.dde.Uninitialize();  // the program ends
   rig->clearRecord();
   w.FreqDisp.InputText("14090.00", 8);
-  EXPECT_EQ(w.Freq.Text(), "14091.5");
+  EXPECT_EQ(w.Freq.Text(), " 14.0915");
   EXPECT_EQ(RigGot(), "FA00014090000;");
   EXPECT_TRUE(dialogs.shown.empty());
 }

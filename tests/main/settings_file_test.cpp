@@ -1,7 +1,9 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
 #include <functional>
+#include <random>
 
 #include "rig/debug_form.h"
+#include "settings/rig_ini.h"
 #include "tests/main/main_fixture.h"
 #include "tests/support/rig_rows.h"
 
@@ -255,6 +257,34 @@ TEST_F(SettingsFileTest, MissingFileIsCreated) {
   EXPECT_EQ(lines->at(0), "XRIG=FT-1000MP");
   EXPECT_EQ(lines->at(4), "BODYCOLOR= 4210752");
   EXPECT_EQ(lines->at(7), "BANDREM03=7025.00");
+}
+
+// A rig.ini of 50 MB of random bytes with settings among them: the start reads the
+// settings and says once that the file is damaged; the close writes it back within the
+// bound, the settings kept.
+TEST_F(SettingsFileTest, HugeDamagedFileStartsAndClosesWithItsSettings) {
+  ui::Forms::Reset();
+  std::mt19937 random(31);
+  std::string text(50 << 20, '\0');
+  for (char& c : text) c = static_cast<char>(random());
+  const std::string settings = "\r\nXRIG=TS-2000\r\nBANDREM03=7025.00\r\n";
+  text.replace(text.size() / 2, settings.size(), settings);
+  Put("rig.ini", text);
+  dialogs.shown.clear();
+
+  RigForm& w = f();
+  EXPECT_EQ(w.RigName, "TS-2000");
+  EXPECT_EQ(w.BandMemory[3].Freq, "7025.00");
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_EQ(dialogs.prompts()[0].rfind("rig.ini is damaged", 0), 0u) << dialogs.prompts()[0];
+
+  w.Show();
+  ASSERT_TRUE(ui::Forms::Unload(w));
+  const std::string back = Get("rig.ini");
+  EXPECT_LE(back.size(), 2 * rigini::kMaxKeptBytes + 4096);
+  EXPECT_NE(back.find("\r\nXRIG=TS-2000\r\n"), std::string::npos);
+  EXPECT_NE(back.find("\r\nBANDREM03=7025.00\r\n"), std::string::npos);
+  EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
 }
 
 TEST_F(SettingsFileTest, UnreadableFileIsLeftAlone) {

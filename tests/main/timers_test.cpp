@@ -502,30 +502,50 @@ TEST_F(TimersTest, KeyerStatusWhileSending) {
 
 class WatchTest : public TimersTest {
  protected:
+  // The station with its emulated-rig link on port 7 (the peer's end in `link`) and the
+  // keyer-input link on port 12; 14025 kHz in the display.
   RigForm& Station(bool power) {
-    Pty(7);
+    link = &Pty(7);
     Pty(12);
     RigForm& w = Shown();
     w.RigName = "TS-2000";
     w.CWSKIMMER = 7;
     w.WinkeyInPort = 12;
     w.Shape2.Visible = power;
+    w.StartedFlag = true;
+    w.Rport.Text = "1";
+    w.FreqEchoLock = true;
+    w.FreqDisp.Text = "14025";
+    w.FreqEchoLock = false;
     return w;
   }
+  PtyPair* link = nullptr;
 };
 
-// Which links a watch step opens and closes, by the power lamp and what runs.
+// Which links a watch step opens, keeps and closes, by the power lamp, what runs and
+// whether the link port is already open (Power opens it): the link button is lit while the
+// watch opens or keeps the port, and the peer's "FA;" is then answered.
 TEST_F(WatchTest, LinksFollowThePrograms) {
   struct Case {
-    bool power, logger, skimmer;
+    bool power, logger, skimmer, open;
     bool rigLink, keyerLink;
   } cases[] = {
-      {true, true, false, true, true},   {true, false, true, true, false}, {true, false, false, false, false},
-      {false, true, false, false, false}, {false, false, false, false, false},
+      {true, true, false, false, true, true},    {true, false, true, false, true, false},
+      {true, false, false, false, false, false}, {false, true, false, false, false, false},
+      {false, false, false, false, false, false},
+      // the port opened by Power while the program already ran
+      {true, true, false, true, true, true},     {true, false, true, true, true, false},
+      {true, false, false, true, false, false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "power " << c.power << " logger " << c.logger << " skimmer " << c.skimmer
+                                      << " open " << c.open);
     ui::Forms::Reset();
     RigForm& w = Station(c.power);
+    if (c.open) {
+      w.InitComm2();
+      ASSERT_TRUE(w.MSComm3.PortOpen());
+    }
     w.LoggerRunning = c.logger;
     w.SkimmerRunning = c.skimmer;
     w.WatchPhase = 0;
@@ -533,13 +553,16 @@ TEST_F(WatchTest, LinksFollowThePrograms) {
     w.Label16.Visible = true;
     Second(w);
     EXPECT_FALSE(w.Label16.Visible());
-    EXPECT_EQ(w.MSComm3.PortOpen(), c.rigLink) << c.power << c.logger << c.skimmer;
-    EXPECT_EQ(w.CandyButton1(9).ColorButtonUp() == w.LitColor, c.rigLink) << c.power << c.logger << c.skimmer;
-    EXPECT_EQ(w.MSComm4.PortOpen(), c.keyerLink) << c.power << c.logger << c.skimmer;
-    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, c.keyerLink) << c.power << c.logger << c.skimmer;
+    EXPECT_EQ(w.MSComm3.PortOpen(), c.rigLink);
+    EXPECT_EQ(w.CandyButton1(9).ColorButtonUp() == w.LitColor, c.rigLink);
+    EXPECT_EQ(w.MSComm4.PortOpen(), c.keyerLink);
+    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, c.keyerLink);
     if (c.rigLink) {
       EXPECT_EQ(w.MSComm3.Settings(), "19200,N,8,1");
       EXPECT_EQ(w.MSComm3.CommPortNumber(), 7);
+      link->writeMaster("FA;");
+      clock.wait(0.3);
+      EXPECT_EQ(link->readMaster(14, 0.5), "FA00014025000;");
     }
   }
 }

@@ -1,8 +1,12 @@
 // Function keys F1..F9 and the function records of table rigfn: reload on a new
 // frequency (mode, values, auto-press 0.05 s apart), store with Enter or a note, delete
 // with "Clear", the key list and the right press.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <map>
 
+#include "platform/ui/qt/view.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 #include "tests/panel/panel_fixture.h"
@@ -159,6 +163,57 @@ TEST_F(FunctionKeys, ANoteIsStoredAndADigitNoteFlagsItsKey) {
   dialogs.inputAnswers = {{"", true}};
   f->Command45_Click();
   EXPECT_EQ(Records().size(), 1u);
+}
+
+// The main window on screen: the memory-note button "M" clicked with the mouse, its box
+// confirmed with Enter. The box takes the key's press; its release comes back to the
+// focused "M", as the window system delivers it, and must not open a second box.
+class FunctionKeysOnScreen : public FunctionKeys {
+ protected:
+  void SetUp() override {
+    FunctionKeys::SetUp();
+    ui::qt::InstallView();
+    ui::SetDialogs(&dialogs);  // the boxes answer by script, the rest is real
+    f->Show();
+    button = ui::qt::WidgetOf(f->Command45);
+    ASSERT_TRUE(button);
+  }
+  void TearDown() override {
+    ui::qt::RemoveView();
+    FunctionKeys::TearDown();
+  }
+  void Send(QEvent::Type type, Qt::Key key) {
+    QKeyEvent e(type, key, Qt::NoModifier, key == Qt::Key_Return ? QString("\r") : QString());
+    e.setTimestamp(++stamp);
+    QApplication::sendEvent(button, &e);
+  }
+  void Click() {
+    const QPointF at(5, 5), global = button->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    press.setTimestamp(++stamp);
+    release.setTimestamp(++stamp);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+  }
+  QWidget* button = nullptr;
+  ulong stamp = 5000;
+};
+
+TEST_F(FunctionKeysOnScreen, EnterThatConfirmsTheNoteDoesNotAskAgain) {
+  dialogs.inputAnswers = {{"first", false}, {"second", false}};
+  Click();
+  Send(QEvent::KeyRelease, Qt::Key_Return);  // the release of the Enter that confirmed the box
+  EXPECT_EQ(dialogs.prompts("InputBox").size(), 1u);
+  auto rows = Records();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["Desc"], "first");
+
+  // Enter pressed and released on the focused button asks once
+  Send(QEvent::KeyPress, Qt::Key_Return);
+  Send(QEvent::KeyRelease, Qt::Key_Return);
+  EXPECT_EQ(dialogs.prompts("InputBox").size(), 2u);
+  EXPECT_EQ(Records()[0]["Desc"], "second");
 }
 
 TEST_F(FunctionKeys, WithNoneNothingIsStoredAndTheNoteWaits) {

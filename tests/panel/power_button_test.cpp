@@ -1,9 +1,13 @@
 // The power button: on opens the rig port chosen by the port selector, sends the rig's
 // power-on text and asks for the frequency; off sends the power-off text and closes.
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "panel/power_button.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/damaged_db.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -13,15 +17,20 @@ using fakerig::FakeRig;
 
 class PowerButton : public coretest::CoreTest {
  protected:
-  // The shipped TS-2000 on port 3, selected as an operator does, the window started.
-  void StartWithRigOnPort3() {
-    PtyPair& pty = Pty(3);
+  // The TS-2000 on port 3, selected as an operator does, the window started; the port's
+  // device and the rig database are the caller's.
+  void StartWithPort3Selected() {
     Put("rig.ini", Crlf({"SCREENCOLOR=8454143", "RIG 3=TS-2000", "SPEED 3=9600", "STARTBIT 3=1", "STOPBIT 3=1"}));
-    ASSERT_TRUE(db::EnsureRigDatabase());
     f().Timer1.Enabled = false;
     f().Timer2.Enabled = false;
     f().Show();
     f().xRig3_Click();
+  }
+  // The shipped TS-2000 on port 3, a fake rig on its pseudo-terminal.
+  void StartWithRigOnPort3() {
+    PtyPair& pty = Pty(3);
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    StartWithPort3Selected();
     rig = std::make_unique<FakeRig>(Family::Kenwood, pty);
     rig->on("FA;", "FA00014070000;");
   }
@@ -72,6 +81,23 @@ TEST_F(PowerButton, OffSendsThePowerOffTextAndClosesThePorts) {
   EXPECT_TRUE(f().SliderEchoLock);
 }
 
+// A rig port whose device is not there: the notice says so and the station stays off; the
+// next press tries again.
+TEST_F(PowerButton, ARigPortThatDoesNotOpenLeavesPowerDark) {
+  WriteComportsIni(3, (folder.path() / "no-such-device").string());
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  StartWithPort3Selected();
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    f().Command1.InputClick();
+    EXPECT_FALSE(f().MSComm1.PortOpen());
+    EXPECT_EQ(f().MsgArea.Text(), "Rig port COM3 not found");
+    EXPECT_FALSE(f().Shape2.Visible());
+    EXPECT_FALSE(Lit(f().Command1));
+    EXPECT_EQ(f().ActiveScreenColor, 0) << "the off look";
+  }
+}
+
 TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   Put("rig.ini", Crlf({"SCREENCOLOR=8454143"}));
   ASSERT_TRUE(db::EnsureRigDatabase());
@@ -86,17 +112,84 @@ TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   EXPECT_FALSE(f().SliderEchoLock);
 }
 
+// A rig database that cannot give the rig's definition (the program's start-up check, then
+// the load of the rig): one message names the file, Power stays dark, the rig is sent
+// nothing, and the file is kept as it was.
+class DamagedDatabase : public PowerButton, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(DamagedDatabase, IsSaidOnceAndPowerStaysDark) {
+  const damaged::Damage damage = damaged::Damages("TS-2000")[GetParam()];
+  SCOPED_TRACE(damage.what);
+  rig = std::make_unique<FakeRig>(Family::Kenwood, Pty(3));
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  const std::filesystem::path file = files::Resolve(db::kRigDatabase);
+  damage.apply(file);
+  const std::string before = Get(db::kRigDatabase.data()).value_or("");
+  StartWithPort3Selected();
+  f().CheckRigDatabase();  // as the program does once its window is up
+  for (int press = 1; press <= 2; ++press) {
+    f().Command1.InputClick();
+    clock.wait(4);
+    EXPECT_FALSE(f().Shape2.Visible()) << press;
+    EXPECT_FALSE(Lit(f().Command1)) << press;
+    EXPECT_FALSE(f().MSComm1.PortOpen()) << press;
+  }
+  EXPECT_EQ(rig->received(), "");
+  ASSERT_EQ(dialogs.prompts().size(), 1u) << "said once";
+  const std::string said = dialogs.prompts()[0];
+  EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+  EXPECT_NE(said.find("shipped definitions"), std::string::npos) << "how to get the shipped rigs back: " << said;
+  if (damage.rowOnly) EXPECT_NE(said.find("TS-2000"), std::string::npos) << said;
+  EXPECT_EQ(f().MsgArea.Text(), "Rig definition not read");
+  EXPECT_EQ(f().MsgArea.ToolTipText(), said);
+  EXPECT_EQ(Get(db::kRigDatabase.data()).value_or(""), before) << "the file is kept as it is";
+
+  // mended (the shipped database written again): the next press reads the rig and switches on
+  std::filesystem::remove(file);
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  f().Command1.InputClick();
+  EXPECT_TRUE(f().MSComm1.PortOpen());
+  EXPECT_TRUE(Lit(f().Command1));
+  EXPECT_NE(rig->received().find("PS1;"), std::string::npos);
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedDatabase, ::testing::Range<size_t>(0, damaged::Damages("").size()));
+
+// A working folder the operator cannot write: the database cannot be made, and the one
+// message says where and why.
+TEST_F(PowerButton, ARigDatabaseThatCannotBeMadeIsSaidWithItsFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes any folder";
+  Put("rig.ini", Crlf({"XRIG=TS-2000"}));
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
+  std::string error;
+  EXPECT_FALSE(db::EnsureRigDatabase(&error));
+  f().Timer1.Enabled = false;
+  f().Timer2.Enabled = false;
+  f().Show();
+  f().CheckRigDatabase();
+  f().Command1.InputClick();
+  std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(dialogs.prompts()[0].find("cannot be made: the folder " + folder.path().string() + " cannot be written"),
+            std::string::npos)
+      << dialogs.prompts()[0];
+  EXPECT_FALSE(Lit(f().Command1));
+}
+
 }  // namespace
 
-// The sequence on a definition without rig port, read from the serial monitor: no command
-// reaches a port, the panel still comes into its powered state.
+// The sequence read from the serial monitor, on a rig port that opens and a rig that does
+// not answer: the panel comes into its powered state.
 namespace {
 
 class PowerSequence : public PanelTest {
  protected:
+  PtyPair pty;
   void SetUp() override {
     PanelTest::SetUp();
-    WriteComportsIni(1, (folder.path() / "no-such-port").string());  // the rig port does not open
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    WriteComportsIni(1, pty.slavePath());  // the rig port opens; nobody answers
     f->Show();
     f->SCREENCOLOR = 8454143;
   }

@@ -83,9 +83,9 @@ TEST_F(CmdSetup, UpdateRefusingAValueKeepsTheTypedText) {
   Type(w, "USB", longText);
   w.Command4_Click();
   ASSERT_EQ(dialogs.prompts().size(), 1u);
-  const std::string shown = dialogs.prompts()[0];
-  EXPECT_NE(shown.find("USB"), std::string::npos) << shown;
-  EXPECT_EQ(shown.substr(shown.size() - 26), "Max length = 50 characters");
+  // the file, the database's reason and the hint, each its own sentence
+  EXPECT_EQ(dialogs.prompts()[0], "The rig definition cannot be stored in " + files::Resolve("rigsetup.mdb").string() +
+                                      ": CHECK constraint failed: USB: at most 50 characters. Max length = 50 characters");
   EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "USB"), "old");
   EXPECT_EQ(Field(w, "USB"), longText);
 }

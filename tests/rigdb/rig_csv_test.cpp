@@ -130,7 +130,7 @@ TEST_F(RigCsv, ImportAddsAndEditsByName) {
   const std::string content =
       Line({{1, "TS-570"}, {7, "Null"}, {12, "FB;"}, {21, "MD2;"}, {32, "True"}, {33, "False"}, {58, ""}, {59, "IF;"}}) +
       "\r\n" + Line({{1, "ic-706"}, {16, "Icom"}, {32, "False"}, {33, "False"}, {58, "1A/1B"}, {68, "m"}, {69, "n"}}) +
-      "\r\n" + Line({{1, "IC-706"}, {7, "7A"}, {16, "Icom2"}}, 16) + "\r\n";
+      "\r\n" + Line({{1, "IC-706"}, {7, "7A"}, {16, "Icom2"}, {32, "False"}, {33, "False"}}) + "\r\n";
   Import(content);
   ASSERT_EQ(dialogs.shown.size(), 2u);
   EXPECT_EQ(dialogs.shown[0].prompt, "Do you want to Import RIGNAME.CSV ?");
@@ -147,43 +147,54 @@ TEST_F(RigCsv, ImportAddsAndEditsByName) {
   EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "Band"), "");          // position 58, empty text
   EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "SendAsHEX"), "True");
   EXPECT_EQ(Value("rigsetup", "RigName", "TS-570", "AFGain"), "");        // empty text, not Null
-  // the second line added a row; the third (same name, other case, only 16 values) edited it
+  // the second line added a row; the third (same name, other case) edited it
   EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "RigName"), "IC-706");
   EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "RigType"), "Icom2");
-  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "Band"), "7A");  // position 58 not reached: 7 counts
-  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR1"), "m");  // stored too, so a round trip keeps it
-  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR2"), "n");
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "Band"), "") << "position 58 wins over 7";
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR1"), "");  // stored too, so a round trip keeps it
+  EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "USR2"), "");
   EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "US7"), "<null>");  // a new row has only exchanged columns
 }
 
-TEST_F(RigCsv, AShortLineTakesNothingFromTheLineBefore) {
-  Import(Line({{1, "A"}, {21, "USB-of-A"}, {32, "False"}, {33, "False"}}) + "\r\n" + "\"B\",\"ag\"\r\n");
-  EXPECT_EQ(dialogs.prompts().back(), "DONE");
-  EXPECT_EQ(Value("rigsetup", "RigName", "B", "AFGain"), "ag");
-  EXPECT_EQ(Value("rigsetup", "RigName", "B", "USB"), "<null>");
-}
-
-TEST_F(RigCsv, AFailingLineStopsTheImport) {
+// A file is taken whole or not at all: the first wrong line is named with its reason, and
+// the table keeps what it held (also the rows of the good lines before).
+TEST_F(RigCsv, AWrongLineChangesNothing) {
+  auto good = [](const std::string& name) { return Line({{1, name}, {21, "MD2;"}, {32, "False"}, {33, "False"}}); };
+  std::string seventyTwo = good("C");
+  seventyTwo.insert(seventyTwo.find("\"MD2;\""), "\"x\",");  // a value holding quote-comma-quote
   struct Case {
     const char* what;
     std::string third;
+    std::string why;
+  } cases[] = {
+      {"garbage", "hello world,1,2,3", "it is not a row of values in double quotes separated by commas"},
+      {"too few values", "\"C\",\"ag\",\"X1\",\"X2\"", "it holds 4 values; a rig definition has 71"},
+      {"too many values", seventyTwo, "it holds 72 values; a rig definition has 71"},
+      {"a blank line in the middle", "", "it is empty"},
+      {"a line ending in a separator", "\"C\",\"", "it holds 2 values; a rig definition has 71"},
+      {"no rig name", good(""), "it names no rig"},
+      {"a value too long", Line({{1, "C"}, {21, std::string(51, 'x')}, {32, "False"}, {33, "False"}}),
+       "CHECK constraint failed: USB: at most 50 characters"},
+      {"a flag that is no flag", Line({{1, "C"}, {32, "maybe"}, {33, "False"}}),
+       "Data type conversion error: 'maybe' is not a Boolean value for field 'SendAsHEX'."},
   };
-  const Case cases[] = {{"a value too long", Line({{1, "C"}, {21, std::string(51, 'x')}})},
-                        {"a flag that is no flag", Line({{1, "C"}, {32, "maybe"}})},
-                        {"an empty line", ""},
-                        {"a line ending in a separator", "\"C\",\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Clear("rigsetup");
     AddRig("C", {{"USB", "before"}});
-    Import(Line({{1, "A"}, {32, "False"}, {33, "False"}}) + "\r\n" + Line({{1, "B"}, {32, "False"}, {33, "False"}}) +
-           "\r\n" + c.third + "\r\n" + Line({{1, "D"}, {32, "False"}, {33, "False"}}) + "\r\n");
-    EXPECT_EQ(dialogs.prompts().back(), "Error Loading File");
-    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "B", "C"}));
+    Import(good("A") + "\r\n" + good("B") + "\r\n" + c.third + "\r\n" + good("D") + "\r\n");
+    const std::string why = c.why.back() == '.' ? c.why : c.why + ".";
+    EXPECT_EQ(dialogs.prompts().back(),
+              "Error Loading File\r\nRIGNAME.CSV, line 3: " + why + "\r\nNothing was imported.");
+    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"C"}));
     EXPECT_EQ(Value("rigsetup", "RigName", "C", "USB"), "before");
     EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
     dialogs.shown.clear();
   }
+  // blank lines at the end of a good file are no lines
+  Import(good("A") + "\r\n\r\n\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "C"}));
 }
 
 TEST_F(RigCsv, ImportCaptionAndMissingFile) {

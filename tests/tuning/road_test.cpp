@@ -196,11 +196,18 @@ TEST_F(Road, LostFocusAddsTheSidebandOffsetToTheDial) {
   }
 }
 
-TEST_F(Road, TheDigitalProgramGetsTheDisplayPlusItsOffset) {
+// The digital-mode program reads the frequency in MHz, in the number's print form.
+TEST_F(Road, TheDigitalProgramGetsTheDisplayPlusItsOffsetInMHz) {
   f->DigitalPokeOn = true;
-  f->DigitalPokeOffset = "1.5";
-  f->FreqDisp.Text = "14074";
-  EXPECT_EQ(f->Freq.Text(), "14075.5");
+  struct Row {
+    const char *offset, *display, *poked;
+  } rows[] = {{"0", "14074", " 14.074"}, {"1.5", "14080", " 14.0815"}, {"0", "7025.5", " 7.0255"},
+              {"0", "144300", " 144.3"},  {"0", "475", " .475"}};
+  for (const Row& r : rows) {
+    f->DigitalPokeOffset = r.offset;
+    f->FreqDisp.Text = r.display;
+    EXPECT_EQ(f->Freq.Text(), r.poked) << r.display << " + " << r.offset;
+  }
 }
 
 TEST_F(Road, KnobDotTurnsWithEveryChange) {

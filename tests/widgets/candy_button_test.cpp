@@ -97,6 +97,13 @@ TEST_F(ButtonTest, EventOrder) {
          t.b->InputKeyDown(13, 0);
        },
        {"draw 2", "draw 1", "MouseDown 1 0 0 0", "draw 1", "MouseDown 1 0 0 0"}},
+      {"Enter released without its press (a box took the press)",
+       [](ButtonTest& t) {
+         t.b->SetFocus();
+         t.log.clear();
+         t.b->InputKeyUp(13, 0);
+       },
+       {}},
       {"Space and other keys",
        [](ButtonTest& t) {
          t.b->SetFocus();

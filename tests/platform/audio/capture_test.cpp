@@ -136,6 +136,31 @@ TEST_F(Capture, LoopDevicePlaysTheFileAgainAndAgain) {
   EXPECT_EQ(Sample16(a, 399), 99);
 }
 
+// A recording is read a block at a time as it is heard: a buffer across a block's end,
+// one after a jump ahead (a seek) and one across the recording's end (the start again)
+// hold the samples of their time.
+TEST_F(Capture, LongRecordingIsReadAsItIsHeard) {
+  std::vector<int> ramp;
+  for (int i = 0; i < 40000; ++i) ramp.push_back(i % 30000);
+  WriteWav("ramp.wav", 8000, 16, ramp);
+  ASSERT_EQ(in.Open("loop:ramp.wav", {8000, 16}), 0);
+  ASSERT_EQ(in.Start(), 0);
+  double now = 0;
+  for (double at : {0.0, 2.0, 4.9, 7.0, 9.3, 9.55}) {
+    clock.advance(at - now);  // nothing queued meanwhile: dropped
+    auto b = Buffer(4000);    // 2000 samples, 0.25 s
+    in.Prepare(b);
+    in.AddBuffer(b);
+    clock.advance(0.25);
+    now = at + 0.25;
+    ASSERT_TRUE(in.Done(b)) << at;
+    const long long first = std::llround(at * 8000);
+    for (size_t k = 0; k < 2000; ++k)
+      ASSERT_EQ(Sample16(b, k), static_cast<int>((first + static_cast<long long>(k)) % 40000 % 30000))
+          << "at " << at << " s, sample " << k;
+  }
+}
+
 TEST_F(Capture, SecondsToDoneFollowsTheQueue) {
   WriteWav("ramp.wav", 8000, 16, Ramp(4000));
   ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);

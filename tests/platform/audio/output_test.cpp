@@ -1,4 +1,4 @@
-// Sound output: WAV files in and out, the file device timed by the program clock, volume
+// Sound output: WAV files written, the file device timed by the program clock, volume
 // and playback rate, looping and playing once, the device list.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -45,6 +45,7 @@ class AudioOutputTest : public ::testing::Test {
   std::string path = (folder.path() / "out.wav").string();
 };
 
+// What MakeWave writes reads back as written (the reader's formats: wave_test.cpp).
 TEST_F(AudioOutputTest, WaveFilesInAndOut) {
   std::vector<int16_t> s = {0, 16384, -16384, 32767};
   auto w = ParseWave(MakeWave(s, 8000));
@@ -53,34 +54,6 @@ TEST_F(AudioOutputTest, WaveFilesInAndOut) {
   ASSERT_EQ(w->samples.size(), 4u);
   EXPECT_FLOAT_EQ(w->samples[1], 0.5f);
   EXPECT_FLOAT_EQ(w->samples[2], -0.5f);
-
-  // 8-bit stereo is mixed down to one channel
-  std::string stereo8 = MakeWave({}, 11025);
-  stereo8.replace(22, 2, std::string("\x02\x00", 2));  // channels
-  stereo8.replace(34, 2, std::string("\x08\x00", 2));  // bits
-  stereo8.replace(40, 4, std::string("\x04\x00\x00\x00", 4));
-  stereo8 += std::string("\xC0\x40\xFF\xFF", 4);
-  auto m = ParseWave(stereo8);
-  ASSERT_TRUE(m.has_value());
-  ASSERT_EQ(m->samples.size(), 2u);
-  EXPECT_NEAR(m->samples[0], 0.0, 1e-6);
-  EXPECT_NEAR(m->samples[1], 127.0 / 128, 1e-6);
-
-  struct Bad {
-    std::string bytes;
-    const char* why;
-  } bad[] = {{"", "not a WAV file"},
-             {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "WAV file has no format"},
-             {std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0", 20) + std::string(16, '\0'), "WAV samples are not PCM"},
-             {MakeWave({}, 8000).substr(0, 36), "WAV file has no data"}};
-  for (const auto& b : bad) {
-    std::string why;
-    EXPECT_FALSE(ParseWave(b.bytes, &why).has_value()) << b.why;
-    EXPECT_EQ(why, b.why);
-  }
-  std::string why;
-  EXPECT_FALSE(ReadWave((folder.path() / "missing.wav").string(), &why).has_value());
-  EXPECT_FALSE(why.empty());
 }
 
 // The file device writes what the ear would hear, timed by the program clock: a looped

@@ -6,6 +6,7 @@
 
 #include "platform/db/db.h"
 #include "platform/files/files.h"
+#include "tests/support/damaged_db.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -484,4 +485,80 @@ TEST(DbSchema, StatementsSplitOutsideQuotesAndComments) {
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.path())) ++files;
   EXPECT_EQ(files, 0);
+}
+
+// The rig database's check names what keeps it from serving, and changes nothing.
+TEST(DbCheck, SaysWhyADatabaseCannotServe) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "rigsetup.mdb";
+  EXPECT_EQ(db::CheckRigDatabase(), "it is missing");
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  EXPECT_EQ(db::CheckRigDatabase(), "") << "the shipped database serves";
+
+  struct Case {
+    damaged::Damage damage;
+    std::string why;  // the start of the reason
+  };
+  std::vector<Case> cases;
+  for (const auto& d : damaged::Damages("TS-2000")) {
+    if (d.rowOnly) continue;  // a row is not the database's affair
+    cases.push_back({d, ""});
+  }
+  cases[0].why = "it is damaged (file is not a database)";
+  cases[1].why = "it is damaged (";
+  cases[2].why = "it is damaged (";
+  cases[3].why = "the table rigsetup is missing";
+  cases[4].why = "it is missing";
+  cases.push_back({{"an empty file", [](const fs::path& f) { fs::resize_file(f, 0); }}, "the table rigsetup is missing"});
+  cases.push_back({{"a column gone", [](const fs::path& f) { damaged::Exec(f, {"ALTER TABLE rigfn DROP COLUMN Freq"}); }},
+                   "the column Freq of the table rigfn is missing"});
+  cases.push_back({{"a folder of its name", [](const fs::path& f) {
+                      fs::remove(f);
+                      fs::create_directory(f);
+                    }},
+                   "it is not a file"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage.what);
+    fs::remove_all(file);
+    ASSERT_TRUE(db::EnsureRigDatabase());
+    c.damage.apply(file);
+    const std::string before = fs::is_regular_file(file) ? files::ReadAll("rigsetup.mdb").value_or("") : "";
+    const std::string why = db::CheckRigDatabase();
+    EXPECT_EQ(why.substr(0, c.why.size()), c.why) << why;
+    EXPECT_LT(why.size(), 200u) << "a few words: " << why;
+    if (fs::is_regular_file(file)) EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), before) << "the file is kept";
+  }
+}
+
+// Work done inside a transaction reaches the file only when it is committed; the rows of
+// the transaction are seen by the sets of the same handle meanwhile.
+TEST_F(RigDb, ATransactionIsStoredWholeOrNotAtAll) {
+  ASSERT_TRUE(base.BeginTrans()) << base.Error();
+  {
+    auto rs = base.OpenTable("rigsetup");
+    ASSERT_TRUE(rs.SetIndex("rigname"));
+    ASSERT_TRUE(rs.AddNew() && rs.SetField("RigName", "A") && rs.Update()) << rs.Error();
+    ASSERT_TRUE(rs.Seek(Value("a")));
+    EXPECT_FALSE(rs.NoMatch()) << "the set sees its own transaction";
+    db::Database other("rigsetup.mdb");
+    EXPECT_EQ(other.OpenTable("rigsetup").RecordCount(), 0) << "another handle does not";
+  }
+  ASSERT_TRUE(base.Rollback()) << base.Error();
+  EXPECT_EQ(Count("rigsetup"), 0);
+
+  ASSERT_TRUE(base.BeginTrans());
+  ASSERT_TRUE(AddRig("B"));
+  ASSERT_TRUE(base.CommitTrans()) << base.Error();
+  db::Database other("rigsetup.mdb");
+  EXPECT_EQ(other.OpenTable("rigsetup").RecordCount(), 1);
+
+  // a handle that ends inside its transaction keeps nothing of it
+  {
+    db::Database scratch("rigsetup.mdb");
+    ASSERT_TRUE(scratch.BeginTrans());
+    auto rs = scratch.OpenTable("rigsetup");
+    ASSERT_TRUE(rs.AddNew() && rs.SetField("RigName", "C") && rs.Update()) << rs.Error();
+  }
+  EXPECT_EQ(other.OpenTable("rigsetup").RecordCount(), 1);
+  EXPECT_FALSE(db::Database().CommitTrans()) << "no transaction without a database";
 }

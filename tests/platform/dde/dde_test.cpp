@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -375,6 +379,85 @@ TEST_F(DdeService, LinesSentBeforeClosingAreHandled) {
   EXPECT_EQ(rig.count(Xtyp::Execute), 100);
   EXPECT_EQ(rig.last(Xtyp::Execute)->data, "FREQ 7000099");
   EXPECT_EQ(rig.dde.Connections(), 0);
+}
+
+// A client that sends its requests and ends its sending side (as "printf ... | socat" does)
+// gets an answer to each request, in order, and then the end of the connection.
+TEST_F(DdeService, AClientThatEndsItsSendingSideGetsEveryAnswer) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const std::string path = dde::SocketPath("HRD_RADIO_000");
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+  // more lines than one turn takes, and an unfinished last line, which is no request
+  std::string requests = "CONNECT HRD_CAT\nREQUEST HRD_HERTZ\nEXECUTE FREQ 7025500\nREQUEST NOTHING\n";
+  std::string expected = "ACK\nDATA HRD_HERTZ 14025000\nACK\nNODATA NOTHING\n";
+  for (int i = 0; i < 100; ++i) {
+    requests += "REQUEST HRD_MODE\n";
+    expected += "DATA HRD_MODE USB\n";
+  }
+  requests += "REQUEST HRD_RADIO";
+  ASSERT_EQ(::write(fd, requests.data(), requests.size()), static_cast<ssize_t>(requests.size()));
+  ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
+  ::fcntl(fd, F_SETFL, O_NONBLOCK);
+  std::string got;
+  bool ended = false;
+  WaitFor(
+      [&] {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+          if (n < 0) return false;  // nothing more yet
+          got.append(buf, static_cast<size_t>(n));
+        }
+        ended = true;  // the server closed
+        return true;
+      },
+      30.0);
+  ::close(fd);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(rig.count(Xtyp::Execute), 1);
+  EXPECT_EQ(rig.count(Xtyp::Request), 102);
+  ASSERT_TRUE(WaitFor([&] { return rig.count(Xtyp::Disconnect) == 1; }));
+  EXPECT_EQ(rig.dde.Connections(), 0);
+}
+
+// The same through socat, as an operator tries the service from a shell.
+TEST_F(DdeService, SocatWithPipedRequestsPrintsTheAnswers) {
+  QProcess socat;
+  // -t: socat waits that long for the answers after its input ended (0.5 s unless given)
+  socat.start("socat", {"-t", "30", "-", QString::fromStdString("UNIX-CONNECT:" + dde::SocketPath("HRD_RADIO_000"))});
+  ASSERT_TRUE(socat.waitForStarted(10000)) << "socat (scripts/setup installs it)";
+  socat.write("CONNECT HRD_CAT\nREQUEST HRD_HERTZ\n");
+  socat.closeWriteChannel();
+  ASSERT_TRUE(WaitFor([&] { return socat.state() == QProcess::NotRunning; }, 60.0));
+  EXPECT_EQ(socat.exitCode(), 0) << socat.readAllStandardError().toStdString();
+  EXPECT_EQ(socat.readAllStandardOutput().toStdString(), "ACK\nDATA HRD_HERTZ 14025000\n");
+}
+
+// Clients that connect at once while the program is busy wait in the listen queue; none is
+// turned away.
+TEST_F(DdeService, ManyClientsConnectingAtOnceAreQueued) {
+  const std::string path = dde::SocketPath("HRD_RADIO_000");
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  std::vector<int> fds;
+  int refused = 0;
+  for (int i = 0; i < 200; ++i) {  // no event is served meanwhile: nothing is accepted
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ++refused;
+    fds.push_back(fd);
+  }
+  EXPECT_EQ(refused, 0);
+  for (int fd : fds) ::close(fd);
+  ASSERT_TRUE(WaitFor([&] { return rig.dde.Connections() == 0; }));
+  Client c;
+  ASSERT_TRUE(c.connect("HRD_RADIO_000", "HRD_CAT"));
+  EXPECT_EQ(c.request("HRD_HERTZ"), "14025000");
 }
 
 TEST_F(DdeService, GarbageGetsErrorAndServingGoesOn) {
