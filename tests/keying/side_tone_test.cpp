@@ -61,7 +61,7 @@ TEST_F(SideToneTest, SampleTooLongForASideToneIsRefusedOnce) {
   } cases[] = {{10, false}, {10.5, true}, {600, true}};
   for (const Case& c : cases) {
     ui::Forms::Reset();
-    keying::ResetSound();
+    devices::ResetSound();
     dialogs.shown.clear();
     Put("cw.wav", audio::MakeWave(std::vector<int16_t>(static_cast<size_t>(c.seconds * 8000), 1000), 8000));
     mainwin::RigForm& w = Start();

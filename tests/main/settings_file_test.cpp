@@ -1,4 +1,5 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -275,8 +276,13 @@ TEST_F(SettingsFileTest, HugeDamagedFileStartsAndClosesWithItsSettings) {
   RigForm& w = f();
   EXPECT_EQ(w.RigName, "TS-2000");
   EXPECT_EQ(w.BandMemory[3].Freq, "7025.00");
-  ASSERT_EQ(dialogs.prompts().size(), 1u);
-  EXPECT_EQ(dialogs.prompts()[0].rfind("rig.ini is damaged", 0), 0u) << dialogs.prompts()[0];
+  // the rig it names has no database in the test folder, which is said apart
+  const auto damaged = [&] {
+    const auto prompts = dialogs.prompts();
+    return std::count_if(prompts.begin(), prompts.end(),
+                         [](const std::string& p) { return p.rfind("rig.ini is damaged", 0) == 0; });
+  };
+  EXPECT_EQ(damaged(), 1);
 
   w.Show();
   ASSERT_TRUE(ui::Forms::Unload(w));
@@ -284,7 +290,7 @@ TEST_F(SettingsFileTest, HugeDamagedFileStartsAndClosesWithItsSettings) {
   EXPECT_LE(back.size(), 2 * rigini::kMaxKeptBytes + 4096);
   EXPECT_NE(back.find("\r\nXRIG=TS-2000\r\n"), std::string::npos);
   EXPECT_NE(back.find("\r\nBANDREM03=7025.00\r\n"), std::string::npos);
-  EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
+  EXPECT_EQ(damaged(), 1) << "said once";
 }
 
 TEST_F(SettingsFileTest, UnreadableFileIsLeftAlone) {
