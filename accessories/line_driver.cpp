@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
@@ -33,7 +33,7 @@ std::optional<int16_t> PortSendChar(int16_t tone, int16_t units, int16_t code, i
     r = Library()(tone, units, code, portCode, output, scale, mode, flag, paddlePort, paddleMode, handle);
     LastError() = r ? std::string() : std::string("The keying library KVO32 cannot be reached.");
   } else {
-    auto& lib = keying::KeyingLibrary();
+    auto& lib = devices::KeyingLibrary();
     r = lib.SendChar(tone, units, code, portCode, output, scale, mode, flag, paddlePort, paddleMode, handle);
     LastError() = r ? std::string() : lib.Error();
   }

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "platform/audio/audio.h"
 
 namespace {
@@ -54,7 +54,7 @@ double ProcessCpuSeconds() {
 void BM_SideToneCpu(benchmark::State& state) {
   auto out = DeviceOrSkip(state);
   if (!out) return;
-  auto tone = out->CreateBuffer(keying::BuiltInSideTone());
+  auto tone = out->CreateBuffer(devices::BuiltInSideTone());
   tone->SetFrequency(38092);
   tone->SetVolume(-500);
   tone->Play(true);
@@ -92,7 +92,7 @@ void BM_KeyDownToFirstSample(benchmark::State& state) {
     sounding = any;
     cv.notify_all();
   });
-  auto tone = out->CreateBuffer(keying::BuiltInSideTone());
+  auto tone = out->CreateBuffer(devices::BuiltInSideTone());
   tone->SetFrequency(38092);
   tone->SetVolume(-10000);
   tone->Play(true);

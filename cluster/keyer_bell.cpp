@@ -1,13 +1,13 @@
 #include "cluster/keyer_bell.h"
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 
 namespace cluster {
 
 SendCharFn& KeyerSendChar() {
   // the program's binding of the keying library; without the library the call does nothing
   static SendCharFn fn = [](const SendCharArgs& a) -> int16_t {
-    return keying::KeyingLibrary()
+    return devices::KeyingLibrary()
         .SendChar(a.tone, a.speed, a.code, a.portCode, a.output, a.scale, a.mode, a.dtr, a.paddlePort, a.paddleMode,
                   a.handle)
         .value_or(0);

@@ -14,7 +14,7 @@ struct SendCharArgs {
 
 using SendCharFn = std::function<int16_t(const SendCharArgs&)>;
 
-// The function in use (the keying library through keying::KeyingLibrary()); an empty one
+// The function in use (the keying library through devices::KeyingLibrary()); an empty one
 // makes the bell silent.
 SendCharFn& KeyerSendChar();
 

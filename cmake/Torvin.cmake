@@ -51,8 +51,15 @@ function(torvin_subsystem folder)
   endif()
 endfunction()
 
+# torvin_include_check([CYCLE_EXEMPT <folder>])
 # The include check over every folder declared with torvin_subsystem() (call once, after them).
+# CYCLE_EXEMPT: the declared folders must not go round in a circle once that folder is left out.
 function(torvin_include_check)
+  cmake_parse_arguments(C "" "CYCLE_EXEMPT" "" ${ARGN})
+  set(exempt "")
+  if(C_CYCLE_EXEMPT)
+    set(exempt -DCYCLE_EXEMPT=${C_CYCLE_EXEMPT})
+  endif()
   get_property(rules GLOBAL PROPERTY TORVIN_INCLUDE_RULES)
   get_property(sources GLOBAL PROPERTY TORVIN_SUBSYSTEM_SOURCES)
   list(JOIN rules "\n" text)
@@ -62,7 +69,7 @@ function(torvin_include_check)
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DRULES=${rules_file} -DSTAMP=${stamp}
-            -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+            ${exempt} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
     DEPENDS ${rules_file} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake ${sources}
     COMMENT "Checking the includes across folders against the declared ones"
     VERBATIM)

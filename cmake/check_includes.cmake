@@ -1,9 +1,13 @@
-# Fails when a folder includes a header of a top-level folder it does not declare.
-#   cmake -DSOURCE_DIR=<tree> -DRULES=<file> [-DSTAMP=<file>] -P check_includes.cmake
+# Fails when a folder includes a header of a top-level folder it does not declare, or when
+# the declared folders go round in a circle outside the exempt folder.
+#   cmake -DSOURCE_DIR=<tree> -DRULES=<file> [-DSTAMP=<file>] [-DCYCLE_EXEMPT=<folder>] -P check_includes.cmake
 # RULES holds one line per folder: "<folder>:<declared folder>,<declared folder>...".
-# Only quoted includes count ("rig/engine.h"); their first path element names the folder.
-# A folder may always include its own headers; "platform/ui/qt/" (the Qt view) is for the
-# program's start-up only, so no folder with rules may include it.
+# Every include counts, quoted or in angle brackets ("rig/engine.h", <rig/engine.h>); its
+# first path element names the folder. A relative path ("../rig/engine.h") counts from the
+# including file's folder. A folder may always include its own headers; "platform/ui/qt/"
+# (the Qt view) is for the program's start-up only, so no folder with rules may include it.
+# With CYCLE_EXEMPT the declared folders must not go round in a circle once that one
+# folder (the main window, which gathers every other) is left out.
 cmake_minimum_required(VERSION 3.25)
 
 file(STRINGS "${RULES}" rule_lines)
@@ -27,6 +31,7 @@ foreach(t IN LISTS tops)
   endif()
 endforeach()
 
+set(include_regex "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]+)[\">]")
 set(faults "")
 foreach(folder IN LISTS folders)
   foreach(dep IN LISTS allowed_${folder})
@@ -36,18 +41,29 @@ foreach(folder IN LISTS folders)
   endforeach()
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(src IN LISTS sources)
-    file(STRINGS "${src}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    file(STRINGS "${src}" includes REGEX "${include_regex}")
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${src}")
+    get_filename_component(src_dir "${rel}" DIRECTORY)
     foreach(inc IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${inc}")
-      if(header MATCHES "^platform/ui/qt/")
+      string(REGEX REPLACE "${include_regex}.*" "\\1" header "${inc}")
+      set(path "${header}")
+      if(header MATCHES "^\\.\\.?/")
+        # relative to the including file: the path inside the tree it names
+        cmake_path(APPEND src_dir "${header}" OUTPUT_VARIABLE path)
+        cmake_path(NORMAL_PATH path)
+      endif()
+      if(path MATCHES "^platform/ui/qt/")
         list(APPEND faults "${rel} includes ${header}: the Qt view is for the program's start-up only")
         continue()
       endif()
-      if(NOT header MATCHES "/")
-        continue()  # a generated header of the folder's own build
+      if(path MATCHES "^\\.\\./")
+        list(APPEND faults "${rel} includes ${header}, which lies outside the tree")
+        continue()
       endif()
-      string(REGEX REPLACE "/.*" "" target_folder "${header}")
+      if(NOT path MATCHES "/")
+        continue()  # a system header, or a generated header of the folder's own build
+      endif()
+      string(REGEX REPLACE "/.*" "" target_folder "${path}")
       if(target_folder STREQUAL folder OR NOT target_folder IN_LIST top_folders)
         continue()
       endif()
@@ -58,9 +74,48 @@ foreach(folder IN LISTS folders)
   endforeach()
 endforeach()
 
+# Circles among the declarations: a depth-first walk from each folder, the exempt folder
+# left out; a folder met again on the path closes a circle.
+function(walk node path)
+  if(node STREQUAL "${CYCLE_EXEMPT}" OR NOT node IN_LIST folders)
+    return()
+  endif()
+  list(FIND path "${node}" at)
+  if(at GREATER_EQUAL 0)
+    list(SUBLIST path ${at} -1 circle)
+    list(APPEND circle ${node})
+    list(JOIN circle " -> " text)
+    set_property(GLOBAL APPEND PROPERTY circles "${text}")
+    return()
+  endif()
+  get_property(done GLOBAL PROPERTY walked)
+  if(node IN_LIST done)
+    return()
+  endif()
+  list(APPEND path ${node})
+  foreach(dep IN LISTS allowed_${node})
+    if(NOT dep STREQUAL node)
+      walk(${dep} "${path}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY walked ${node})
+endfunction()
+if(DEFINED CYCLE_EXEMPT)
+  foreach(folder IN LISTS folders)
+    walk(${folder} "")
+  endforeach()
+endif()
+get_property(circles GLOBAL PROPERTY circles)
+if(circles)
+  list(REMOVE_DUPLICATES circles)
+  foreach(c IN LISTS circles)
+    list(APPEND faults "the declared folders go round in a circle: ${c}")
+  endforeach()
+endif()
+
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "Includes across folders that are not declared "
+  message(FATAL_ERROR "Includes across folders that break the declared rules "
                       "(declare the folder in its torvin_subsystem() call, or reach it through a folder it may use):\n  ${text}")
 endif()
 if(STAMP)

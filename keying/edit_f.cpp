@@ -1,7 +1,7 @@
 #include "keying/edit_f.h"
 
 #include "keying/key_screen.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "keying/send_windows.h"
 #include "main/window_place.h"
 #include "main/rig_form.h"
@@ -79,7 +79,7 @@ void EditF::Form_Activate() {
   Text1.SetFocus();
   Text1.SelStart = static_cast<int>(Text1.Text().size());
   for (int i = 0; i < 12; ++i)
-    if (!MacroTexts[static_cast<size_t>(i)].empty()) Command2(i).Caption = vb::Left(MacroTexts[static_cast<size_t>(i)], 3);
+    if (!devices::MacroTexts[static_cast<size_t>(i)].empty()) Command2(i).Caption = vb::Left(devices::MacroTexts[static_cast<size_t>(i)], 3);
 }
 
 void EditF::Form_Resize() {
@@ -116,9 +116,9 @@ void EditF::Text1_KeyPress(int& KeyAscii) {
     keys.CWText.SetFocus();
     return;
   }
-  StopMacro = true;
+  devices::StopMacro = true;
   if (SendSTF.Value() != 1) return;
-  if (KeyAscii == 27) SendAbort = true;
+  if (KeyAscii == 27) devices::SendAbort = true;
   if (KeyAscii > 96) KeyAscii -= 32;
   if (KeyAscii > 31) {
     SendTypedCharacter(KeyAscii);
@@ -144,50 +144,50 @@ void EditF::Text1_KeyPress(int& KeyAscii) {
 void EditF::Text1_KeyDown(int& KeyCode, int) {
   if (SendSTF.Value() != 1 && KeyCode != 27) return;
   ui::FormRef<EditF> me(this);
-  StopMacro = false;
+  devices::StopMacro = false;
   if (KeyCode == 27) {
-    SendAbort = true;
-    StopMacro = true;
+    devices::SendAbort = true;
+    devices::StopMacro = true;
     SendKeyerAbort();
   }
   if (KeyCode >= 112 && KeyCode <= 124) {
     const int m = KeyCode - 112;
-    MacroShowing = true;
-    MacroIndex = static_cast<int16_t>(m);
+    devices::MacroShowing = true;
+    devices::MacroIndex = static_cast<int16_t>(m);
     ui::Forms::get<KeyScreen>().SendX(m);
     if (!me) return;
-    StopMacro = false;
-    MacroShowing = false;
+    devices::StopMacro = false;
+    devices::MacroShowing = false;
   }
 }
 
 void EditF::Command2_MouseDown(int Index, int Button, int, float, float) {
   ui::FormRef<EditF> me(this);
   Command2(Index).SetFocus();
-  MacroShowing = StopMacro = SendAbort = false;
+  devices::MacroShowing = devices::StopMacro = devices::SendAbort = false;
   if (Index == 12) {
     Text1.Text = "";
     return;
   }
   if (Button == ui::vbRightButton) {
-    if (EditMacro(Index) && !MacroTexts[static_cast<size_t>(Index)].empty())
-      Command2(Index).Caption = vb::Left(MacroTexts[static_cast<size_t>(Index)], 3);
+    if (EditMacro(Index) && !devices::MacroTexts[static_cast<size_t>(Index)].empty())
+      Command2(Index).Caption = vb::Left(devices::MacroTexts[static_cast<size_t>(Index)], 3);
     return;
   }
-  MacroShowing = true;
-  MacroIndex = static_cast<int16_t>(Index);
+  devices::MacroShowing = true;
+  devices::MacroIndex = static_cast<int16_t>(Index);
   Text1.SetFocus();
-  Text1.Text = Text1.Text() + vb::Mid(MacroTexts[static_cast<size_t>(Index)], 4, 1024);
+  Text1.Text = Text1.Text() + vb::Mid(devices::MacroTexts[static_cast<size_t>(Index)], 4, 1024);
   Text1.SelStart = static_cast<int>(Text1.Text().size());
   ui::Forms::get<KeyScreen>().SendX(Index);
   if (!me) return;
   Text1.SetFocus();
   MacroPause();
   if (!me) return;
-  MacroShowing = false;
+  devices::MacroShowing = false;
 }
 
-void EditF::Command2_KeyDown(int, int&, int) { MacroShowing = StopMacro = SendAbort = false; }
+void EditF::Command2_KeyDown(int, int&, int) { devices::MacroShowing = devices::StopMacro = devices::SendAbort = false; }
 
 void EditF::Command2_MouseMove(int Index, int, int, float, float) {
   Command2(Index).ToolTipText = "Right clck on button to enter the text to be sent";

@@ -2,9 +2,9 @@
 
 #include "keying/digital_link.h"
 #include "keying/edit_f.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "keying/send_windows.h"
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "main/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
@@ -20,7 +20,7 @@ namespace {
 // The macro from its fourth character, at most 1024 characters.
 std::string MacroBody(int index) {
   if (index < 0 || index > 12) return {};
-  return vb::Mid(MacroTexts[static_cast<size_t>(index)], 4, 1024);
+  return vb::Mid(devices::MacroTexts[static_cast<size_t>(index)], 4, 1024);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void KeyScreen::Form_Load() {
   size_t next = 2;
   for (int i = 0; i < 12; ++i, ++next) {
     if (next >= l.size()) return;
-    MacroTexts[static_cast<size_t>(i)] = l[next];
+    devices::MacroTexts[static_cast<size_t>(i)] = l[next];
   }
   if (next < l.size()) {
     const double v = vb::Int(vb::Val(l[next]));
@@ -82,7 +82,7 @@ void KeyScreen::Form_Activate() {
   CWText.SetFocus();
   CWText.SelStart = static_cast<int>(CWText.Text().size());
   for (int i = 0; i < 12; ++i)
-    if (!MacroTexts[static_cast<size_t>(i)].empty()) Command2(i).Caption = vb::Left(MacroTexts[static_cast<size_t>(i)], 3);
+    if (!devices::MacroTexts[static_cast<size_t>(i)].empty()) Command2(i).Caption = vb::Left(devices::MacroTexts[static_cast<size_t>(i)], 3);
 }
 
 void KeyScreen::Form_Unload(int&) {
@@ -100,7 +100,7 @@ void KeyScreen::Form_Unload(int&) {
   files::TextWriter w(PosFile);
   w.Line(left);
   w.Line(top);
-  for (int i = 0; i < 12; ++i) w.Line(MacroTexts[static_cast<size_t>(i)]);
+  for (int i = 0; i < 12; ++i) w.Line(devices::MacroTexts[static_cast<size_t>(i)]);
   w.Line(vb::PrintNumber(LocalCW.Value()));
   std::string why;
   if (!w.Close(&why) && !files::SaveReport::Open()) ui::MsgBox(std::string("Cannot write ") + PosFile + ": " + why);
@@ -110,8 +110,8 @@ void KeyScreen::Command1_Click() { ui::Forms::Unload(*this); }
 
 void KeyScreen::CWText_KeyPress(int& KeyAscii) {
   ui::FormRef<KeyScreen> me(this);
-  StopMacro = true;
-  if (KeyAscii == 27) SendAbort = true;
+  devices::StopMacro = true;
+  if (KeyAscii == 27) devices::SendAbort = true;
   if (KeyAscii > 96) KeyAscii -= 32;
   if (KeyAscii > 31) {
     SendTypedCharacter(KeyAscii);
@@ -136,38 +136,38 @@ void KeyScreen::CWText_KeyPress(int& KeyAscii) {
 
 void KeyScreen::CWText_KeyDown(int& KeyCode, int) {
   ui::FormRef<KeyScreen> me(this);
-  StopMacro = false;
+  devices::StopMacro = false;
   if (KeyCode == 27) {
-    SendAbort = true;
-    StopMacro = true;
+    devices::SendAbort = true;
+    devices::StopMacro = true;
     SendKeyerAbort();
   }
   // F1..F13: macros 0..12 (F14 and above have none)
   if (KeyCode >= 112 && KeyCode <= 124) {
     const int m = KeyCode - 112;
-    MacroShowing = true;
-    MacroIndex = static_cast<int16_t>(m);
+    devices::MacroShowing = true;
+    devices::MacroIndex = static_cast<int16_t>(m);
     CWText.SetFocus();
     CWText.Text = MacroBody(m);
     SendX(m);
     if (!me) return;
-    StopMacro = false;
-    MacroShowing = false;
+    devices::StopMacro = false;
+    devices::MacroShowing = false;
   }
 }
 
-void KeyScreen::CWText_GotFocus() { CWText.Text = MacroShowing ? MacroBody(MacroIndex) : std::string(); }
+void KeyScreen::CWText_GotFocus() { CWText.Text = devices::MacroShowing ? MacroBody(devices::MacroIndex) : std::string(); }
 
 void KeyScreen::Command2_MouseDown(int Index, int Button, int, float, float) {
   ui::FormRef<KeyScreen> me(this);
   if (Button == ui::vbRightButton) {
-    if (EditMacro(Index) && !MacroTexts[static_cast<size_t>(Index)].empty())
-      Command2(Index).Caption = vb::Left(MacroTexts[static_cast<size_t>(Index)], 3);
+    if (EditMacro(Index) && !devices::MacroTexts[static_cast<size_t>(Index)].empty())
+      Command2(Index).Caption = vb::Left(devices::MacroTexts[static_cast<size_t>(Index)], 3);
     return;
   }
-  StopMacro = false;
-  MacroShowing = true;
-  MacroIndex = static_cast<int16_t>(Index);
+  devices::StopMacro = false;
+  devices::MacroShowing = true;
+  devices::MacroIndex = static_cast<int16_t>(Index);
   CWText.SetFocus();
   CWText.Text = MacroBody(Index);
   CWText.SelStart = static_cast<int>(CWText.Text().size());
@@ -176,12 +176,12 @@ void KeyScreen::Command2_MouseDown(int Index, int Button, int, float, float) {
   CWText.SetFocus();
   MacroPause();
   if (!me) return;
-  MacroShowing = false;
+  devices::MacroShowing = false;
 }
 
 void KeyScreen::Command3_Click() {
   std::string text;
-  for (int i = 1; i <= 12; ++i) text += "F" + std::to_string(i) + " = " + MacroTexts[static_cast<size_t>(i - 1)] + "\n";
+  for (int i = 1; i <= 12; ++i) text += "F" + std::to_string(i) + " = " + devices::MacroTexts[static_cast<size_t>(i - 1)] + "\n";
   ui::MsgBox(text);
 }
 
@@ -194,12 +194,12 @@ void KeyScreen::SendX(int index) {
   if (!main) return;
   bool aborted = false;
   // the macro is read afresh for each character: it may be edited meanwhile
-  for (long long i = 4; i <= vb::Len(MacroTexts[static_cast<size_t>(index)]); ++i) {
-    const std::string c = vb::Mid(MacroTexts[static_cast<size_t>(index)], i, 1);
+  for (long long i = 4; i <= vb::Len(devices::MacroTexts[static_cast<size_t>(index)]); ++i) {
+    const std::string c = vb::Mid(devices::MacroTexts[static_cast<size_t>(index)], i, 1);
     if (DigitalShown()) {
       if (f.CatPttMode == 1) f.SendData("XSETALPHA");
       if (Digital().Active()) {
-        if (SendAbort) {
+        if (devices::SendAbort) {
           aborted = true;
           break;
         }
@@ -209,7 +209,7 @@ void KeyScreen::SendX(int index) {
     } else {
       f.SendChar1(vb::Val(f.CWSpeed.Text()), vb::Asc(c), vb::Val(f.SendTone.Text()), f.SpeakerOn, 0, 0);
       if (!main) return;
-      if (StopMacro) break;
+      if (devices::StopMacro) break;
     }
     if (!main) return;
   }
@@ -255,11 +255,11 @@ void KeyScreen::LocalCW_Click() {
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f || !f->StartedFlag) return;
   vb::ResumeNext([&] {
-    if (auto old = SideToneBuffer(1)) old->Stop();
+    if (auto old = devices::SideToneBuffer(1)) old->Stop();
   });
   const float sixth = static_cast<float>(vb::Int(f->Sliders[3].Value) / 6);
   const double rate = vb::Val(vb::Trim(vb::StrSingle(sixth))) * 326.5;
-  auto tone = LoadWaveBuffer("cw.wav", 1, rate);
+  auto tone = devices::LoadWaveBuffer("cw.wav", 1, rate);
   if (!tone) return;
   tone->SetVolume(-10000);  // silent before it starts: no blip
   tone->Play(0);
@@ -269,55 +269,55 @@ void KeyScreen::LocalCW_Click() {
 }
 
 void KeyScreen::WakePlayer() {
-  if (LocalCWText.empty() || clk::ShuttingDown()) return;
+  if (devices::LocalCWText.empty() || clk::ShuttingDown()) return;
   if (auto* k = ui::Forms::find<KeyScreen>()) k->Timer1.Enabled = true;
 }
 
 void KeyScreen::Timer1_Timer() {
-  if (LocalCWText.empty() && !LocalCWPlaying) {
+  if (devices::LocalCWText.empty() && !devices::LocalCWPlaying) {
     // nothing to play: the timer sleeps until a filler wakes it (a 1 ms tick that only
     // looks at an empty queue costs a core's worth of wake-ups)
     Timer1.Enabled = false;
     return;
   }
-  if (LocalCWText.empty() || LocalCWPlaying) return;
+  if (devices::LocalCWText.empty() || devices::LocalCWPlaying) return;
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;
   ui::FormRef<mainwin::RigForm> main(f);
-  SendAbort = false;
+  devices::SendAbort = false;
   f->XmitDot1.Visible = true;
   f->TuneIt.ColorButtonUp = f->LitColor;
   f->Switch();
   clk::DoEvents();
   if (!main) {
-    LocalCWPlaying = false;
+    devices::LocalCWPlaying = false;
     return;
   }
   do {
     // a keyer client's bytes go first: its characters join the queue
     if (f->MSComm4.PortOpen() && f->MSComm4.InBufferCount() > 0) clk::DoEvents();
     if (!main || clk::ShuttingDown()) {
-      LocalCWPlaying = false;
+      devices::LocalCWPlaying = false;
       return;
     }
-    LocalCWPlaying = true;
-    if (SendAbort) {
-      LocalCWText.clear();
+    devices::LocalCWPlaying = true;
+    if (devices::SendAbort) {
+      devices::LocalCWText.clear();
       break;
     }
-    const std::string code = vb::Left(LocalCWText, 2);
-    LocalCWText = vb::Mid(LocalCWText, 3);
+    const std::string code = vb::Left(devices::LocalCWText, 2);
+    devices::LocalCWText = vb::Mid(devices::LocalCWText, 3);
     f->sendwave(code, vb::Val(f->CWSpeed.Text()) / 2.5, 1, 0);
     if (!main) {
-      LocalCWPlaying = false;
+      devices::LocalCWPlaying = false;
       return;
     }
-  } while (!LocalCWText.empty());
+  } while (!devices::LocalCWText.empty());
   f->XmitDot1.Visible = false;
   f->TuneIt.ColorButtonUp = f->UnlitColor;
   f->Switch();
-  SendAbort = false;
-  LocalCWPlaying = false;
+  devices::SendAbort = false;
+  devices::LocalCWPlaying = false;
 }
 
 }  // namespace keying

@@ -6,7 +6,7 @@
 #include "keying/digital_link.h"
 #include "keying/key_screen.h"
 #include "keying/keying.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -89,7 +89,7 @@ void Keying::GetWInkey() {
   }
   // a clear-buffer command anywhere stops the local senders, lit or not
   for (char c : batch)
-    if (c == 0x0A) SendAbort = true;
+    if (c == 0x0A) devices::SendAbort = true;
   if (f.CandyButton1(5).ColorButtonUp() != f.LitColor) return;
 
   if (f.MSComm2.PortOpen() && !batch.empty()) f.MSComm2.Output(batch);
@@ -102,7 +102,7 @@ void Keying::GetWInkey() {
     int c = static_cast<unsigned char>(ch);
     if (c > 30 && c < 128) {
       if (c > 96) c -= 32;
-      LocalCWText += std::to_string(c);
+      devices::LocalCWText += std::to_string(c);
       KeyScreen::WakePlayer();
       continue;
     }

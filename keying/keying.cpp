@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -17,7 +17,7 @@ namespace {
 
 LibrarySendCharFn ProgramLibrary() {
   return [](const LibraryCall& c, std::string& error) -> std::optional<int16_t> {
-    Kvo32& lib = KeyingLibrary();
+    devices::Kvo32& lib = devices::KeyingLibrary();
     auto r = lib.SendChar(c.tone, c.speed, c.code, c.portCode, c.output, c.scale, c.mode, c.dtrSense,
                           c.paddlePort, c.paddleMode, c.handle);
     if (!r) error = lib.Error();
@@ -131,7 +131,7 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
     ui::MsgBox(description);
     // the library itself could not be used: say where it belongs and what keying needs
     if (vb::InStr(vb::UCase(description), "KVO32") > 0)
-      ui::MsgBox(std::string("Most likely the keying library ") + Kvo32::kFileName +
+      ui::MsgBox(std::string("Most likely the keying library ") + devices::Kvo32::kFileName +
                  " is missing: it belongs in the program's folder. Keying lines also need access to their "
                  "devices: serial ports through the group dialout, parallel ports through the group lp.");
   }

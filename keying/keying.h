@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "platform/comm/comm_port.h"
 
 namespace mainwin {
@@ -170,7 +170,7 @@ class Keying {
   long long KeyerBytesSeen = 0;  // bytes received from the keyer device
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
   int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
-  std::shared_ptr<SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
+  std::shared_ptr<devices::SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
 
  protected:
   mainwin::RigForm& F();

@@ -2,7 +2,7 @@
 
 #include "keying/digital_link.h"
 #include "keying/key_screen.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -34,7 +34,7 @@ void SendTypedCharacter(int k) {
   // the local tone takes the character first: sending may wait (a keyer starting up), and
   // characters typed meanwhile must follow it
   if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99) {
-    LocalCWText += vb::Right("0" + std::to_string(k), 2);
+    devices::LocalCWText += vb::Right("0" + std::to_string(k), 2);
     KeyScreen::WakePlayer();
   }
   if (!me) return;
@@ -51,9 +51,9 @@ bool EditMacro(int index) {
   if (index < 0 || index > 12) return false;
   const ui::InputAnswer a =
       ui::InputBox("The first three characters will be the function key title and will not be transmitted.",
-                   "Enter Function", MacroTexts[static_cast<size_t>(index)]);
+                   "Enter Function", devices::MacroTexts[static_cast<size_t>(index)]);
   if (a.cancelled) return false;  // a cancelled edit keeps the macro
-  MacroTexts[static_cast<size_t>(index)] = vb::UCase(a.text);
+  devices::MacroTexts[static_cast<size_t>(index)] = vb::UCase(a.text);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The local side tone's character timing: a character as a pattern of dots and dashes,
 // played by switching the volume of a looping tone buffer.
 #include "keying/keying.h"
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -40,7 +40,7 @@ void Keying::DelayTwo(std::string pattern, double rate, int channel, int volume)
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   if (channel == 1) volume = -500;
-  std::shared_ptr<SoundBuffer> buffer = channel >= 1 && channel <= 4 ? SideToneBuffer(channel) : nullptr;
+  std::shared_ptr<devices::SoundBuffer> buffer = channel >= 1 && channel <= 4 ? devices::SideToneBuffer(channel) : nullptr;
   auto setVolume = [&](int v) {
     if (buffer) vb::ResumeNext([&] { buffer->SetVolume(v); });
   };

@@ -5,9 +5,10 @@
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "main/menus.h"
 #include "main/rig_form.h"
+#include "sound/sound_devices.h"
 #include "panel/slider_records.h"
 #include "panel/slider_set.h"
 #include "platform/basic/vb.h"
@@ -30,7 +31,7 @@ using vb::ResumeNext;
 
 void Lifecycle::LoadSideTone(double rate) {
   auto& f = F();
-  f.SideTone = keying::LoadWaveBuffer("cw.wav", 1, rate);
+  f.SideTone = devices::LoadWaveBuffer("cw.wav", 1, rate);
   if (!f.SideTone) return;
   // silent before it starts, so the looping tone is never heard at start-up
   f.SideTone->SetVolume(-10000);
@@ -49,7 +50,7 @@ void Lifecycle::LoadSteps() {
     if (f.SliderValueText[r].empty()) f.SliderValueText[r] = r == 1 ? "   0" : "      0";
   f.ToneScale = 1000;
 
-  ResumeNext([&] { keying::OpenSoundDevice(f); });
+  ResumeNext([&] { sound::OpenSoundDevice(); });
   ResumeNext([&] { LoadSideTone(22050 * 1.8); });
 
   f.SavedUnlitColor = 8421504;

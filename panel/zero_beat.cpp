@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "platform/basic/vb.h"
 
 namespace panel {
@@ -28,7 +28,7 @@ std::string ZeroBeatTone::Bytes() const {
 }
 
 bool ZeroBeatTone::PlayLooping() {
-  sound_ = keying::PlayPcm(pcm_, SampleRate, true);
+  sound_ = devices::PlayPcm(pcm_, SampleRate, true);
   playing_ = sound_ != nullptr;
   return playing_;
 }

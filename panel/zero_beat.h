@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace keying {
+namespace devices {
 class SoundBuffer;
 }
 
@@ -36,7 +36,7 @@ class ZeroBeatTone {
  private:
   int hz_;
   std::vector<int16_t> pcm_;
-  std::shared_ptr<keying::SoundBuffer> sound_;
+  std::shared_ptr<devices::SoundBuffer> sound_;
   bool playing_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "setups/digital_link.h"
 
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "platform/ui/form.h"
 #include "setups/line_reader.h"
 #include "sound/kvovarif.h"
@@ -48,7 +48,7 @@ void DigitalLink::RxRequest(bool on) {
 
 void DigitalLink::SetSound() { ui::Forms::get<sound::KVOVARIF>().SetSound(); }
 
-bool DigitalLink::SendAbort() { return keying::SendAbort; }
+bool DigitalLink::SendAbort() { return devices::SendAbort; }
 
 bool DigitalLink::Available() { return g_window.alive(); }
 

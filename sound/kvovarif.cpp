@@ -4,19 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "keying/key_screen.h"
-#include "keying/send_state.h"
-#include "keying/send_windows.h"
+#include "devices/send_state.h"
 #include "main/window_place.h"
 #include "main/number_forms.h"
 #include "main/rig_form.h"
+#include "main/tool_links.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/capture.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
-#include "setups/directory.h"
 
 namespace sound {
 
@@ -243,12 +241,12 @@ std::vector<ui::Control*> KVOVARIF::SubChannel() {
 void KVOVARIF::Form_Load() {
   // the macros live in the keyboard window's file: its load reads them (this window may be
   // reopened at start-up before anything else has loaded the keyboard window)
-  ui::Forms::get<keying::KeyScreen>();
+  mainwin::LoadKeyScreen();
   for (int i = 0; i < 12; ++i) {
-    const std::string& macro = keying::MacroTexts[static_cast<size_t>(i)];
+    const std::string& macro = devices::MacroTexts[static_cast<size_t>(i)];
     if (!macro.empty()) Command2(i).Caption = vb::Left(macro, 3);
   }
-  keying::SendAbort = false;
+  devices::SendAbort = false;
   FillDeviceMenus();
   Modem& m = *modem_;
   ModemHandle = m.ModemHandle();
@@ -608,7 +606,7 @@ void KVOVARIF::SendRig(const char* command) {
 
 void KVOVARIF::BtnTX_Click() {
   ui::FormRef<KVOVARIF> me(this);
-  keying::SendAbort = false;
+  devices::SendAbort = false;
   if (BtnTX.Pressed()) {
     TxSentCount = 0;
     modem_->Transmit(true);
@@ -632,10 +630,10 @@ void KVOVARIF::BtnTXOFF_Click() {
 void KVOVARIF::TxWindow_GotFocus() { TxWindow.Text = ""; }
 
 void KVOVARIF::TxWindow_KeyPress(int& KeyAscii) {
-  keying::SendAbort = false;
+  devices::SendAbort = false;
   if (KeyAscii == 27) {
     // Esc stops the senders and keys nothing
-    keying::SendAbort = true;
+    devices::SendAbort = true;
     KeyAscii = 0;
     return;
   }
@@ -739,43 +737,40 @@ void KVOVARIF::TrimRxText(int16_t ch) {
 }
 
 void KVOVARIF::RxWindow_KeyPress(int, int& KeyAscii) {
-  if (KeyAscii == 27) keying::SendAbort = true;
+  if (KeyAscii == 27) devices::SendAbort = true;
 }
 
 void KVOVARIF::Command2_MouseDown(int Index, int Button, int, float, float) {
   if (Index < 0 || Index > 11) return;
   ui::FormRef<KVOVARIF> me(this);
   Command2(Index).SetFocus();
-  keying::MacroSending = false;
-  keying::MacroBreak = false;
-  keying::SendAbort = false;
-  const std::string& macro = keying::MacroTexts[static_cast<size_t>(Index)];
+  devices::MacroSending = false;
+  devices::MacroBreak = false;
+  devices::SendAbort = false;
+  const std::string& macro = devices::MacroTexts[static_cast<size_t>(Index)];
   if (Button == ui::vbRightButton) {
     // a cancelled edit keeps the macro
-    if (keying::EditMacro(Index) && me && !macro.empty()) Command2(Index).Caption = vb::Left(macro, 3);
+    if (mainwin::EditMacro(Index) && me && !macro.empty()) Command2(Index).Caption = vb::Left(macro, 3);
     return;
   }
-  keying::MacroSending = true;
-  keying::MacroIndex = static_cast<int16_t>(Index);
+  devices::MacroSending = true;
+  devices::MacroIndex = static_cast<int16_t>(Index);
   if (!TxWindow.SetFocus()) TxWindow_GotFocus();
   TxWindow.Text = vb::Mid(macro, 4, 1024);
   TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
   // the macro goes to the modem from the keyboard window's sender: what the transmit
   // window shows of it counts as handed over, so the modem's requests do not send it again
   TxSentCount = static_cast<int32_t>(TxWindow.Text().size());
-  ui::Forms::get<keying::KeyScreen>().SendX(Index);
+  mainwin::SendMacro(Index);
   if (!me) return;
   TxWindow.SetFocus();
-  keying::MacroPause();
+  mainwin::MacroPause();
   if (!me) return;
-  keying::MacroSending = false;
+  devices::MacroSending = false;
 }
 
 void KVOVARIF::SF_Click() {
-  setups::FileRequester = "MMVARI";
-  auto& chooser = ui::Forms::get<setups::Directory>();
-  chooser.Show();
-  chooser.FSource.Text = "txt";
+  mainwin::ShowFileChooser("MMVARI", "txt");
 }
 
 }  // namespace sound

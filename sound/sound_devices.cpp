@@ -1,6 +1,6 @@
 #include "sound/sound_devices.h"
 
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "main/window_place.h"
 #include "main/rig_form.h"
 #include "platform/clock/clock.h"
@@ -21,8 +21,20 @@ SoundDevices::SoundDevices() : ui::Form("SoundDevices") {
   Command1.Click.set([this] { Command1_Click(); });
 }
 
+void OpenSoundDevice() {
+  devices::OpenSoundDevice([](const std::vector<audio::Device>& devices) {
+    auto& list = ui::Forms::get<SoundDevices>().cmbDevices;
+    for (int i = list.ListCount() - 1; i >= 0; --i) list.RemoveItem(i);
+    for (const auto& d : devices) list.AddItem(d.description);
+    const auto* main = ui::Forms::find<mainwin::RigForm>();
+    const int chosen = main ? main->SoundOutDevice : 0;
+    if (chosen >= 0 && chosen < static_cast<int>(devices.size())) list.ListIndex = chosen;
+    return chosen;
+  });
+}
+
 void SoundDevices::Form_Load() {
-  keying::OpenSoundDevice(*this);
+  OpenSoundDevice();
   auto* main = ui::Forms::find<mainwin::RigForm>();
   if (Visible() && main) cmbDevices.ListIndex = main->SoundOutDevice;
 }
@@ -41,7 +53,7 @@ void SoundDevices::cmbDevices_Click() {
 void SoundDevices::Command1_Click() { ui::Forms::Unload(*this); }
 
 void SoundDevices::Form_Unload(int&) {
-  if (!clk::ShuttingDown()) keying::OpenSoundDevice(*this);
+  if (!clk::ShuttingDown()) OpenSoundDevice();
 }
 
 }  // namespace sound

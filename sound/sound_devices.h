@@ -7,6 +7,11 @@
 
 namespace sound {
 
+// Opens the side tone's output device (devices::OpenSoundDevice) with this window's list
+// filled from the devices and the entry SoundOutDevice of the main window chosen (the first
+// without a main window).
+void OpenSoundDevice();
+
 class SoundDevices : public ui::Form {
  public:
   SoundDevices();

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 #include "tests/accessories/acc_fixture.h"
 
 namespace acctest {
@@ -22,13 +22,13 @@ class Kvo32Lines : public AccTest {
  protected:
   void SetUp() override {
     AccTest::SetUp();
-    const fs::path built = keying::ExecutableFolder().parent_path() / "app";
-    if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
+    const fs::path built = devices::ExecutableFolder().parent_path() / "app";
+    if (!fs::exists(built / devices::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
     // the library reads this at its first call in the process: one log for all tests
     static const fs::path log = fs::temp_directory_path() / ("torvin-kvo32-" + std::to_string(::getpid()) + ".log");
     log_ = log;
     if (const char* set = ::getenv("KVO32_RECORD"); !set || log_ != set) ::setenv("KVO32_RECORD", log_.c_str(), 1);
-    lib_ = std::make_unique<keying::Kvo32>(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
+    lib_ = std::make_unique<devices::Kvo32>(devices::Kvo32::kFileName, std::vector<fs::path>{built}, false);
     accessories::SetPortLibrary([this](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
                                        int16_t i, int16_t j, int16_t k, int32_t l) {
       return lib_->SendChar(a, b, c, d, e, g, h, i, j, k, l);
@@ -51,7 +51,7 @@ class Kvo32Lines : public AccTest {
     return out;
   }
   fs::path log_;
-  std::unique_ptr<keying::Kvo32> lib_;
+  std::unique_ptr<devices::Kvo32> lib_;
 };
 
 TEST_F(Kvo32Lines, ButtonsDriveTheDataRegisters) {
@@ -98,8 +98,8 @@ class Kvo32NoParport : public AccTest {};
 
 TEST_F(Kvo32NoParport, DISABLED_Child) {
   if (!::getenv("TORVIN_PARPORT_CHILD")) GTEST_SKIP() << "run by ToldOnceAndTheWindowWorks";
-  const fs::path built = keying::ExecutableFolder().parent_path() / "app";
-  keying::Kvo32 lib(keying::Kvo32::kFileName, std::vector<fs::path>{built}, false);
+  const fs::path built = devices::ExecutableFolder().parent_path() / "app";
+  devices::Kvo32 lib(devices::Kvo32::kFileName, std::vector<fs::path>{built}, false);
   accessories::SetPortLibrary([&](int16_t a, int16_t b, int16_t c, int16_t d, int16_t e, int16_t g, int16_t h,
                                   int16_t i, int16_t j, int16_t k, int32_t l) {
     return lib.SendChar(a, b, c, d, e, g, h, i, j, k, l);
@@ -114,8 +114,8 @@ TEST_F(Kvo32NoParport, DISABLED_Child) {
 }
 
 TEST_F(Kvo32NoParport, ToldOnceAndTheWindowWorks) {
-  const fs::path built = keying::ExecutableFolder().parent_path() / "app";
-  if (!fs::exists(built / keying::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
+  const fs::path built = devices::ExecutableFolder().parent_path() / "app";
+  if (!fs::exists(built / devices::Kvo32::kFileName)) GTEST_SKIP() << "no keying library in " << built;
   if (int fd = ::open("/dev/parport0", O_RDWR); fd >= 0) {
     ::close(fd);
     GTEST_SKIP() << "this machine has a usable /dev/parport0";

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "keying/key_screen.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "main/rig_form.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   links.rigLink.Drain();
   links.keyer.Drain();
   links.keyerIn.Drain();
-  keying::LocalCWText.clear();
+  devices::LocalCWText.clear();
   return 0;
 }

@@ -17,7 +17,7 @@ namespace sendtest {
 namespace {
 
 using keying::EditF;
-using keying::MacroTexts;
+using devices::MacroTexts;
 
 class EditFTest : public SendTest {
  protected:
@@ -53,13 +53,13 @@ TEST_F(EditFTest, SendAsYouType) {
   EXPECT_EQ(e.SendSTF.Value(), 0);
   EXPECT_EQ(Press(e.Text1, 'a'), 'a');
   EXPECT_EQ(Press(e.Text1, 13), 13);  // a new line
-  MacroTexts[0] = "T1 XYZ";
+  devices::MacroTexts[0] = "T1 XYZ";
   Down(e.Text1, 112);
   EXPECT_TRUE(keyer.readMaster(1, 0.05).empty());
-  EXPECT_TRUE(keying::StopMacro);
-  EXPECT_FALSE(keying::SendAbort);
+  EXPECT_TRUE(devices::StopMacro);
+  EXPECT_FALSE(devices::SendAbort);
   Down(e.Text1, 27);
-  EXPECT_TRUE(keying::SendAbort);
+  EXPECT_TRUE(devices::SendAbort);
   EXPECT_EQ(Received(keyer, 1), "\x0A");
   w.MSComm2.PortOpen(false);
   for (auto& line : w.KeyerPorts) line = "LPT1";
@@ -81,11 +81,11 @@ TEST_F(EditFTest, SendAsYouType) {
   calls.clear();
   Down(e.Text1, 112);
   EXPECT_EQ(Keyed(), "XYZ");
-  EXPECT_FALSE(keying::MacroShowing);
+  EXPECT_FALSE(devices::MacroShowing);
   // the keyboard window's Audio box queues typed characters here too
   ui::Forms::get<keying::KeyScreen>().LocalCW.Value = 1;
   Press(e.Text1, 'e');
-  EXPECT_EQ(keying::LocalCWText, "69");
+  EXPECT_EQ(devices::LocalCWText, "69");
   // Ctrl+K opens the keyboard window, sends nothing and leaves the key to the text
   calls.clear();
   EXPECT_EQ(Press(e.Text1, 11), 11);
@@ -98,12 +98,12 @@ TEST_F(EditFTest, SendAsYouType) {
 // text and never edits or sends; the right button edits the macro (Cancel keeps it).
 TEST_F(EditFTest, MacroButtonsAndClear) {
   EditF& e = OpenWindow();
-  MacroTexts[2] = "M3 CQ TEST";
+  devices::MacroTexts[2] = "M3 CQ TEST";
   e.Text1.Text = "DE K1ABC ";
   e.Command2(2).InputMouseDown(ui::vbLeftButton, 0, 0, 0);
   EXPECT_EQ(e.Text1.Text(), "DE K1ABC CQ TEST");
   EXPECT_EQ(Keyed(), "CQ TEST");
-  EXPECT_FALSE(keying::MacroShowing);
+  EXPECT_FALSE(devices::MacroShowing);
 
   calls.clear();
   e.Command2(12).InputMouseDown(ui::vbRightButton, 0, 0, 0);
@@ -114,16 +114,16 @@ TEST_F(EditFTest, MacroButtonsAndClear) {
 
   dialogs.inputAnswers = {{"", true}, {"ab1 qrz?", false}};
   e.Command2(2).InputMouseDown(ui::vbRightButton, 0, 0, 0);
-  EXPECT_EQ(MacroTexts[2], "M3 CQ TEST");
+  EXPECT_EQ(devices::MacroTexts[2], "M3 CQ TEST");
   e.Command2(2).InputMouseDown(ui::vbRightButton, 0, 0, 0);
-  EXPECT_EQ(MacroTexts[2], "AB1 QRZ?");
+  EXPECT_EQ(devices::MacroTexts[2], "AB1 QRZ?");
   EXPECT_EQ(e.Command2(2).Caption(), "AB1");
   EXPECT_TRUE(calls.empty());
 
-  keying::StopMacro = keying::SendAbort = keying::MacroShowing = true;
+  devices::StopMacro = devices::SendAbort = devices::MacroShowing = true;
   int key = 'x';
   e.Command2(4).InputKeyDown(key, 0);
-  EXPECT_FALSE(keying::StopMacro || keying::SendAbort || keying::MacroShowing);
+  EXPECT_FALSE(devices::StopMacro || devices::SendAbort || devices::MacroShowing);
   e.Command2(4).InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(e.Command2(4).ToolTipText(), "Right clck on button to enter the text to be sent");
   e.Command3.InputMouseMove(0, 0, 1, 1);
@@ -242,7 +242,7 @@ TEST_F(EditFTest, PrintsOneJobAPress) {
 // box go out upper-cased; the window is rendered to editf.png.
 TEST_F(EditFTest, RealWidgetsOnScreen) {
   EditF& e = OpenWindow();
-  MacroTexts[0] = "CQ CQ";
+  devices::MacroTexts[0] = "CQ CQ";
   ui::qt::InstallView();
   e.Show();
   e.InputActivate();

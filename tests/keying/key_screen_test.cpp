@@ -20,7 +20,7 @@ namespace sendtest {
 namespace {
 
 using keying::KeyScreen;
-using keying::MacroTexts;
+using devices::MacroTexts;
 
 // A digital window that is shown and active, recording what its modem is asked.
 struct FakeModem {
@@ -85,17 +85,17 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
       EXPECT_EQ(calls[0].output, w.SpeakerOn);
     }
   }
-  EXPECT_TRUE(keying::SendAbort);  // from the Esc
-  EXPECT_TRUE(keying::StopMacro);
+  EXPECT_TRUE(devices::SendAbort);  // from the Esc
+  EXPECT_TRUE(devices::StopMacro);
   EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());  // Ctrl+E
-  EXPECT_EQ(keying::LocalCWText, "");               // Audio box unticked
+  EXPECT_EQ(devices::LocalCWText, "");               // Audio box unticked
   EXPECT_TRUE(w.XmitDot1.Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
 
   ui::Forms::Unload<keying::EditF>();
   k.LocalCW.Value = 1;
   for (int key : {int('c'), int('q'), int(' '), int('^'), 233}) Press(k.CWText, key);
-  EXPECT_EQ(keying::LocalCWText, "67813294");  // 233 (201) is not queued
+  EXPECT_EQ(devices::LocalCWText, "67813294");  // 233 (201) is not queued
 
   calls.clear();
   EXPECT_EQ(Press(k.CWText, 13), 13);  // Enter: no editor shown, the key stays the box's
@@ -116,7 +116,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
   EXPECT_EQ(Sent(), "T;T;");
   EXPECT_EQ(modem.log, (std::vector<std::string>{"tx", "H", "tx", "I"}));
   EXPECT_EQ(Keyed(), "");
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
   modem.log.clear();
   Press(k.CWText, 13);
@@ -137,13 +137,13 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
 TEST_F(KeyScreenTest, EscapeClearsTheKeyerBuffer) {
   for (bool open : {true, false}) {
     ui::Forms::Reset();
-    keying::ResetSendState();
+    devices::ResetSendState();
     KeyScreen& k = OpenWindow();
     PtyPair& p = KeyerOnCom3(open);
     int esc = 27;
     k.CWText.InputKeyDown(esc, 0);
-    EXPECT_TRUE(keying::SendAbort);
-    EXPECT_TRUE(keying::StopMacro);
+    EXPECT_TRUE(devices::SendAbort);
+    EXPECT_TRUE(devices::StopMacro);
     EXPECT_EQ(Received(p, 1, open ? bounds::kEvent : 0.2), open ? std::string("\x0A") : std::string()) << open;
     f().MSComm2.PortOpen(false);
   }
@@ -155,9 +155,9 @@ TEST_F(KeyScreenTest, EscapeClearsTheKeyerBuffer) {
 TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
   KeyScreen& k = OpenWindow();
   mainwin::RigForm& w = f();
-  MacroTexts[0] = "CQ CQ DE";
-  MacroTexts[1] = "TU 73";
-  MacroTexts[2] = "ABC";  // the title only
+  devices::MacroTexts[0] = "CQ CQ DE";
+  devices::MacroTexts[1] = "TU 73";
+  devices::MacroTexts[2] = "ABC";  // the title only
   struct Case {
     int keyCode;
     std::string keyed;
@@ -171,13 +171,13 @@ TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
       EXPECT_EQ(k.CWText.Text(), c.keyed);
       EXPECT_EQ(calls[0].tone, 600);  // the tone box
     }
-    EXPECT_FALSE(keying::MacroShowing);
+    EXPECT_FALSE(devices::MacroShowing);
   }
   // a typed key during a macro stops it after the current character
   calls.clear();
   keying::LibrarySendChar() = [this](const keying::LibraryCall& c, std::string&) -> std::optional<int16_t> {
     calls.push_back(c);
-    keying::StopMacro = true;
+    devices::StopMacro = true;
     return 0;
   };
   int f1 = 112;
@@ -197,7 +197,7 @@ TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
     EXPECT_EQ(Keyed().size(), std::string(speed) == "20" ? 2u : 0u) << speed;
     EXPECT_EQ(k.CWText.Text(), "73");
     EXPECT_NEAR(clk::Monotonic() - t0, std::string(speed) == "20" ? 0.3 : 0.0, 0.01) << speed;
-    EXPECT_FALSE(keying::MacroShowing);
+    EXPECT_FALSE(devices::MacroShowing);
     EXPECT_FALSE(w.XmitDot1.Visible());
   }
 }
@@ -213,17 +213,17 @@ TEST_F(KeyScreenTest, MacroDialogAndTheFunctionsList) {
   EXPECT_EQ(dialogs.shown[0].title, "Enter Function");
   EXPECT_EQ(dialogs.shown[0].prompt,
             "The first three characters will be the function key title and will not be transmitted.");
-  EXPECT_EQ(MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
+  EXPECT_EQ(devices::MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
   EXPECT_EQ(k.Command2(0).Caption(), "CQ1");
   k.Command2(0).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // cancelled
-  EXPECT_EQ(MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
+  EXPECT_EQ(devices::MacroTexts[0], "CQ1CQ TEST, DE K1ABC");
   k.Command2(0).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // empty OK
-  EXPECT_EQ(MacroTexts[0], "");
+  EXPECT_EQ(devices::MacroTexts[0], "");
   EXPECT_EQ(k.Command2(0).Caption(), "CQ1");
   EXPECT_TRUE(calls.empty());
 
-  MacroTexts[0] = "TU TU";
-  MacroTexts[11] = "END";
+  devices::MacroTexts[0] = "TU TU";
+  devices::MacroTexts[11] = "END";
   k.Command3.InputClick();
   std::string expected;
   for (int i = 1; i <= 12; ++i)
@@ -251,8 +251,8 @@ TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
       {"T1 AB", true, {"rx"}, "T;R;R;R;R;", 0.0},
   };
   for (const auto& c : cases) {
-    MacroTexts[4] = c.macro;
-    keying::SendAbort = c.abort;
+    devices::MacroTexts[4] = c.macro;
+    devices::SendAbort = c.abort;
     modem.log.clear();
     modem.pending = 3;
     ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
@@ -277,7 +277,7 @@ TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
   dialogs.inputAnswers = {{"cq cq, de k1abc", false}, {"", true}};
   k.Command2(3).InputMouseDown(ui::vbRightButton, 0, 0, 0);
   k.Command2(3).InputMouseDown(ui::vbRightButton, 0, 0, 0);  // cancelled: kept
-  MacroTexts[11] = "73 TU";
+  devices::MacroTexts[11] = "73 TU";
   k.LocalCW.Value = 1;
   k.Command1.InputClick();  // Close
   EXPECT_FALSE(ui::Forms::find<KeyScreen>());
@@ -288,10 +288,10 @@ TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
 
   // a new start reads them back
   ui::Forms::Reset();
-  keying::ResetSendState();
+  devices::ResetSendState();
   KeyScreen& again = OpenWindow();
-  EXPECT_EQ(MacroTexts[3], "CQ CQ, DE K1ABC");
-  EXPECT_EQ(MacroTexts[11], "73 TU");
+  EXPECT_EQ(devices::MacroTexts[3], "CQ CQ, DE K1ABC");
+  EXPECT_EQ(devices::MacroTexts[11], "73 TU");
   EXPECT_EQ(again.Left(), -300);
   EXPECT_EQ(again.Top(), 1200);
   EXPECT_EQ(again.LocalCW.Value(), 1);
@@ -300,7 +300,7 @@ TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
   EXPECT_EQ(again.Command2(11).Caption(), "73 ");
 
   // closed while minimised: the macros are kept, the position stays the saved one
-  MacroTexts[0] = "QRL?";
+  devices::MacroTexts[0] = "QRL?";
   again.Move(5000, 5000, again.Width(), again.Height());
   again.WindowState = ui::vbMinimized;
   ui::Forms::Unload(again);
@@ -384,11 +384,11 @@ TEST_F(KeyScreenTest, ShortEmptyAndMissingFiles) {
     ui::Forms::Reset();
     std::filesystem::remove("KeyScreen.pos");
     if (c.file) Put("KeyScreen.pos", *c.file);
-    keying::ResetSendState();
-    MacroTexts[0] = MacroTexts[5] = "KEEP";
+    devices::ResetSendState();
+    devices::MacroTexts[0] = devices::MacroTexts[5] = "KEEP";
     KeyScreen& k = OpenWindow();
-    EXPECT_EQ(MacroTexts[0], c.macro0);
-    EXPECT_EQ(MacroTexts[5], c.macro5);
+    EXPECT_EQ(devices::MacroTexts[0], c.macro0);
+    EXPECT_EQ(devices::MacroTexts[5], c.macro5);
     if (c.left) {
       EXPECT_EQ(k.Left(), c.left);
     }
@@ -400,8 +400,8 @@ TEST_F(KeyScreenTest, ShortEmptyAndMissingFiles) {
 // upper-cased, and the window with its macro titles is rendered to keyscreen.png.
 TEST_F(KeyScreenTest, RealWidgetsOnScreen) {
   KeyScreen& k = OpenWindow();
-  MacroTexts[0] = "CQ CQ";
-  MacroTexts[1] = "73 TU";
+  devices::MacroTexts[0] = "CQ CQ";
+  devices::MacroTexts[1] = "73 TU";
   ui::qt::InstallView();
   k.Show();
   auto* box = qobject_cast<QLineEdit*>(ui::qt::WidgetOf(k.CWText));

@@ -188,7 +188,7 @@ TEST_F(KeyerDevice, TypingWhileASilentKeyerStartsKeepsTheOrder) {
   ks.Show();
   ks.LocalCW.Value = 1;
   ks.CWText.SetFocus();
-  keying::LocalCWText.clear();
+  devices::LocalCWText.clear();
   // typed while the program waits for the keyer's answer
   clock.after(0.2, [&ks] { ks.CWText.InputKeyPress('e'); });
   clock.after(0.4, [&ks] { ks.CWText.InputKeyPress('s'); });
@@ -198,7 +198,7 @@ TEST_F(KeyerDevice, TypingWhileASilentKeyerStartsKeepsTheOrder) {
   ASSERT_EQ(dialogs.prompts().size(), 1u);
   EXPECT_NE(dialogs.prompts()[0].find("does not answer"), std::string::npos);
   EXPECT_EQ(k.keyed(), "TEST");
-  EXPECT_EQ(keying::LocalCWText, "84698384");
+  EXPECT_EQ(devices::LocalCWText, "84698384");
   ks.CWText.InputKeyPress('x');
   Settle();
   EXPECT_EQ(k.keyed(), "TESTX");

@@ -86,13 +86,13 @@ TEST_F(KeyerInput, BatchTable) {
     f->CWSpeed.Text = "20";
     Settle();
     keyer->clear();
-    keying::LocalCWText.clear();
-    keying::SendAbort = false;
+    devices::LocalCWText.clear();
+    devices::SendAbort = false;
     Logger(r.bytes);
     EXPECT_EQ(KeyerGot(), r.keyer);
-    EXPECT_EQ(keying::LocalCWText, r.queued);
+    EXPECT_EQ(devices::LocalCWText, r.queued);
     EXPECT_EQ(f->CWSpeed.Text(), r.speed);
-    EXPECT_EQ(keying::SendAbort, r.abort);
+    EXPECT_EQ(devices::SendAbort, r.abort);
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(KeyerInput, NothingQueuedWhileTheDigitalWindowIsShown) {
   keying::Digital().Shown = [] { return true; };
   Logger("CQ");
   EXPECT_EQ(KeyerGot(), "43 51");
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
 }
 
 TEST_F(KeyerInput, KeyerClosedStillQueuesAndCopiesTheSpeed) {
@@ -113,7 +113,7 @@ TEST_F(KeyerInput, KeyerClosedStillQueuesAndCopiesTheSpeed) {
   player.Timer1.Enabled = false;  // asleep over an empty queue
   Logger(std::string("E\x02\x1E", 3));
   EXPECT_EQ(KeyerGot(), "");
-  EXPECT_EQ(keying::LocalCWText, "69");
+  EXPECT_EQ(devices::LocalCWText, "69");
   EXPECT_TRUE(player.Timer1.Running()) << "the queued character wakes the player";
   EXPECT_EQ(f->CWSpeed.Text(), " 30");
 }

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 #include "platform/ui/dialogs.h"
 #include "tests/keying/kvo32_world.h"
 
@@ -31,7 +31,7 @@ class Kvo32LoaderTest : public ::testing::Test {
 
 TEST_F(Kvo32LoaderTest, MissingLibraryIsAnErrorNotACrash) {
   ui::ScriptedDialogs dialogs;
-  Kvo32 lib("libKVO32-absent.so", {W().empty}, true);
+  devices::Kvo32 lib("libKVO32-absent.so", {W().empty}, true);
   EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
   EXPECT_FALSE(lib.Bound());
   EXPECT_NE(lib.Error().find("KVO32"), std::string::npos) << lib.Error();
@@ -44,7 +44,7 @@ TEST_F(Kvo32LoaderTest, MissingLibraryIsAnErrorNotACrash) {
 }
 
 TEST_F(Kvo32LoaderTest, MissingEntryPointIsAnError) {
-  Kvo32 lib(Kvo32::kFileName, {kNoEntry}, false);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {kNoEntry}, false);
   EXPECT_FALSE(lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0).has_value());
   EXPECT_FALSE(lib.Bound());
   EXPECT_NE(lib.Error().find("KVO32"), std::string::npos) << lib.Error();
@@ -52,7 +52,7 @@ TEST_F(Kvo32LoaderTest, MissingEntryPointIsAnError) {
 }
 
 TEST_F(Kvo32LoaderTest, BindsAtTheFirstCallFromTheFirstFolderThatHasTheLibrary) {
-  Kvo32 lib(Kvo32::kFileName, {W().empty, kBuilt}, false);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {W().empty, kBuilt}, false);
   EXPECT_FALSE(lib.Bound()) << "nothing is loaded before the first call";
   size_t before = W().Log().size();
   auto r = lib.SendChar(700, 20, 'A', 3, 0, 7000, 0, 0, 0, 0, 12345);
@@ -60,7 +60,7 @@ TEST_F(Kvo32LoaderTest, BindsAtTheFirstCallFromTheFirstFolderThatHasTheLibrary) 
   EXPECT_EQ(*r, 0);
   EXPECT_TRUE(lib.Bound());
   EXPECT_TRUE(lib.Error().empty());
-  EXPECT_EQ(fs::path(lib.LoadedPath()), kBuilt / Kvo32::kFileName);
+  EXPECT_EQ(fs::path(lib.LoadedPath()), kBuilt / devices::Kvo32::kFileName);
   Strings log = W().Log();
   Strings keyed(log.begin() + static_cast<long>(before), log.end());
   Strings dtr;
@@ -71,7 +71,7 @@ TEST_F(Kvo32LoaderTest, BindsAtTheFirstCallFromTheFirstFolderThatHasTheLibrary) 
 }
 
 TEST_F(Kvo32LoaderTest, ResultIsTheLow16BitsOfTheLibrarysValue) {
-  Kvo32 lib(Kvo32::kFileName, {kBuilt}, false);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {kBuilt}, false);
   // code 255 on LPT1 with output 9 (D7): set and hold, then set and clear at once
   auto set = lib.SendChar(700, 10, 255, 1, 9, 5000, 1, 0, 0, 0);
   auto cleared = lib.SendChar(700, 10, 255, 1, 9, 5000, 2, 0, 0, 0);
@@ -84,7 +84,7 @@ TEST_F(Kvo32LoaderTest, ResultIsTheLow16BitsOfTheLibrarysValue) {
 
 TEST_F(Kvo32LoaderTest, LibraryMessagesGoToTheMessageBox) {
   ui::ScriptedDialogs dialogs;
-  Kvo32 lib(Kvo32::kFileName, {kBuilt}, false);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {kBuilt}, false);
   ASSERT_TRUE(lib.SendChar(700, 20, 'E', 3, 0, 7000, 0, 0, 0, 0)) << lib.Error();  // keying line COM1
   lib.SendChar(700, 20, 'E', 9, 0, 7000, 0, 0, 0, 0);                            // COM7 is missing
   lib.SendChar(700, 20, 'E', 9, 0, 7000, 0, 0, 0, 0);                            // said once
@@ -100,18 +100,18 @@ TEST_F(Kvo32LoaderTest, LibraryMessagesGoToTheMessageBox) {
 
 TEST_F(Kvo32LoaderTest, FallsBackToTheLibraryPath) {
   // once the library is in the process, a load by its bare name finds it
-  Kvo32 first(Kvo32::kFileName, {kBuilt}, false);
+  devices::Kvo32 first(devices::Kvo32::kFileName, {kBuilt}, false);
   ASSERT_TRUE(first.Bind()) << first.Error();
-  Kvo32 lib(Kvo32::kFileName, {W().empty}, true);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {W().empty}, true);
   ASSERT_TRUE(lib.Bind()) << lib.Error();
-  EXPECT_EQ(lib.LoadedPath(), Kvo32::kFileName);
+  EXPECT_EQ(lib.LoadedPath(), devices::Kvo32::kFileName);
 }
 
 TEST(Kvo32Loader, ExecutableFolderIsTheTestProgramsFolder) {
-  fs::path here = ExecutableFolder();
+  fs::path here = devices::ExecutableFolder();
   ASSERT_FALSE(here.empty());
   EXPECT_TRUE(fs::exists(here / "keying_tests"));
-  EXPECT_EQ(&KeyingLibrary(), &KeyingLibrary());
+  EXPECT_EQ(&devices::KeyingLibrary(), &devices::KeyingLibrary());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // output takes a character, what the keying library is called with, and the reports.
 #include <gtest/gtest.h>
 
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 #include "tests/keying/kvo32_world.h"
 #include "sound/spec_display.h"
 #include "tests/keying/morse_fixture.h"
@@ -200,7 +200,7 @@ TEST_F(MorseEntry, KeyerDevicePath) {
 TEST_F(MorseEntry, LetterThroughTheLibraryDryRun) {
   keying::W();
   if (keying::kBuilt.empty()) GTEST_SKIP() << "the keying library is not part of this build";
-  keying::Kvo32 lib(keying::Kvo32::kFileName, {keying::kBuilt}, false);
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {keying::kBuilt}, false);
   keying::LibrarySendChar() = [&](const LibraryCall& c, std::string& error) -> std::optional<int16_t> {
     auto r = lib.SendChar(c.tone, c.speed, c.code, c.portCode, c.output, c.scale, c.mode, c.dtrSense, c.paddlePort,
                           c.paddleMode, c.handle);

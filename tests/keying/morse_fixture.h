@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "keying/keying.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "ports/rig_speed_f.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/fake_keyer.h"
@@ -17,7 +17,7 @@ class MorseFixture : public RigLinkFixture {
  protected:
   void SetUp() override {
     RigLinkFixture::SetUp();
-    keying::ResetSendState();
+    devices::ResetSendState();
     keying::LibrarySendChar() = [this](const keying::LibraryCall& c, std::string& error) -> std::optional<int16_t> {
       calls.push_back(c);
       if (!libraryError.empty()) {
@@ -36,7 +36,7 @@ class MorseFixture : public RigLinkFixture {
   void TearDown() override {
     keyer.reset();
     keying::ResetLibrarySendChar();
-    keying::ResetSendState();
+    devices::ResetSendState();
     RigLinkFixture::TearDown();
   }
 

@@ -12,8 +12,8 @@
 
 #include "keying/digital_link.h"
 #include "keying/keying.h"
-#include "keying/send_state.h"
-#include "keying/sound_out.h"
+#include "devices/send_state.h"
+#include "devices/sound_out.h"
 #include "platform/audio/audio.h"
 #include "platform/print/print.h"
 #include "ports/rig_speed_f.h"
@@ -25,8 +25,8 @@ class SendTest : public coretest::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    keying::ResetSendState();
-    keying::ResetSound();
+    devices::ResetSendState();
+    devices::ResetSound();
     keying::LibrarySendChar() = [this](const keying::LibraryCall& c, std::string&) -> std::optional<int16_t> {
       calls.push_back(c);
       return 0;
@@ -36,8 +36,8 @@ class SendTest : public coretest::CoreTest {
   void TearDown() override {
     CoreTest::TearDown();
     keying::ResetLibrarySendChar();
-    keying::ResetSound();
-    keying::ResetSendState();
+    devices::ResetSound();
+    devices::ResetSendState();
     keying::ResetDigital();
     print::ResetPrinting();
     if (outputs_)

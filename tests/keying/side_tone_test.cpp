@@ -20,7 +20,7 @@ class SideToneTest : public SendTest {
   std::string wav = (folder.path() / "heard.wav").string();
   // What the file device wrote so far.
   audio::Wave Heard() {
-    auto device = keying::SoundDevice();
+    auto device = devices::SoundDevice();
     EXPECT_TRUE(device);
     if (device) device->Flush();
     std::string why;
@@ -43,8 +43,8 @@ class SideToneTest : public SendTest {
 TEST_F(SideToneTest, ShippedSampleIsTheBuiltInOne) {
   const auto shipped = files::ReadAll(std::string(TORVIN_SOURCE_DIR) + "/data/cw.wav");
   ASSERT_TRUE(shipped);
-  EXPECT_EQ(*shipped, keying::BuiltInSideToneFile());
-  auto w = keying::BuiltInSideTone();
+  EXPECT_EQ(*shipped, devices::BuiltInSideToneFile());
+  auto w = devices::BuiltInSideTone();
   EXPECT_EQ(w->rate, 22050);
   // 100 cycles: the last sample leads smoothly into the first
   EXPECT_NEAR(audio::ParseWave(*shipped)->samples.front(), 0.0, 1e-6);
@@ -61,7 +61,7 @@ TEST_F(SideToneTest, SampleTooLongForASideToneIsRefusedOnce) {
   } cases[] = {{10, false}, {10.5, true}, {600, true}};
   for (const Case& c : cases) {
     ui::Forms::Reset();
-    keying::ResetSound();
+    devices::ResetSound();
     dialogs.shown.clear();
     Put("cw.wav", audio::MakeWave(std::vector<int16_t>(static_cast<size_t>(c.seconds * 8000), 1000), 8000));
     mainwin::RigForm& w = Start();
@@ -88,8 +88,8 @@ TEST_F(SideToneTest, SampleTooLongForASideToneIsRefusedOnce) {
 // tone is loaded at 22050 x 1.8.
 TEST_F(SideToneTest, RateFollowsTheToneSlider) {
   mainwin::RigForm& w = Start();
-  ASSERT_TRUE(keying::SideToneBuffer(1));
-  EXPECT_DOUBLE_EQ(keying::SideToneBuffer(1)->Rate(), 39690);
+  ASSERT_TRUE(devices::SideToneBuffer(1));
+  EXPECT_DOUBLE_EQ(devices::SideToneBuffer(1)->Rate(), 39690);
   auto& k = ui::Forms::get<KeyScreen>();
   struct Case {
     float slider;
@@ -98,14 +98,14 @@ TEST_F(SideToneTest, RateFollowsTheToneSlider) {
   } cases[] = {{700, true, true, 38092}, {701.7f, true, true, 38146}, {500, true, true, 27208},
                {0, true, true, -1},      {900, false, true, 0},        {900, true, false, 0}};
   for (const auto& c : cases) {
-    keying::ResetSound();
-    keying::OpenSoundDevice(w);
-    auto before = keying::LoadWaveBuffer("cw.wav", 1, 39690);
+    devices::ResetSound();
+    sound::OpenSoundDevice();
+    auto before = devices::LoadWaveBuffer("cw.wav", 1, 39690);
     w.StartedFlag = c.started;
     w.Sliders[3].Value = c.slider;
     k.LocalCW.Value = c.ticked ? 1 : 0;
     k.LocalCW_Click();
-    auto now = keying::SideToneBuffer(1);
+    auto now = devices::SideToneBuffer(1);
     ASSERT_TRUE(now);
     if (c.rate == 0) {
       EXPECT_EQ(now, before) << c.slider;
@@ -127,13 +127,13 @@ TEST_F(SideToneTest, RateFollowsTheToneSlider) {
 // as usual.
 TEST_F(SideToneTest, TypedCharacterIsHeardAtTheSliderPitch) {
   KeyScreen& k = Ticked();
-  EXPECT_DOUBLE_EQ(keying::SideToneBuffer(1)->Rate(), 38092);
+  EXPECT_DOUBLE_EQ(devices::SideToneBuffer(1)->Rate(), 38092);
   int key = 'e';
   k.CWText_KeyPress(key);
   EXPECT_EQ(Keyed(), "E");
-  EXPECT_EQ(keying::LocalCWText, "69");
+  EXPECT_EQ(devices::LocalCWText, "69");
   k.Timer1_Timer();
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   clock.advance(0.1);
   const audio::Wave w = Heard();
   const auto bursts = Bursts(w);
@@ -150,7 +150,7 @@ TEST_F(SideToneTest, TypedCharacterIsHeardAtTheSliderPitch) {
 // passes inside it without a click, no step larger than the sine's own largest step.
 TEST_F(SideToneTest, LoopPointIsSeamless) {
   KeyScreen& k = Ticked();
-  keying::LocalCWText = "84";  // "T"
+  devices::LocalCWText = "84";  // "T"
   k.Timer1_Timer();
   const audio::Wave w = Heard();
   const auto bursts = Bursts(w);
@@ -183,7 +183,7 @@ TEST_F(SideToneTest, PatternsAndTheirTiming) {
   double at = 0.05;  // after the silent start
   clock.advance(at);
   for (const auto& c : cases) {
-    keying::LocalCWText = (c.code < 10 ? "0" : "") + std::to_string(c.code);
+    devices::LocalCWText = (c.code < 10 ? "0" : "") + std::to_string(c.code);
     const double t0 = clk::Monotonic();
     k.Timer1_Timer();
     EXPECT_NEAR(clk::Monotonic() - t0, c.units * 0.0575, 0.003) << c.code;  // each wait ends on a 0.1 ms yield
@@ -205,39 +205,39 @@ TEST_F(SideToneTest, PatternsAndTheirTiming) {
 TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   KeyScreen& k = Ticked();
   mainwin::RigForm& w = f();
-  keying::LocalCWText = "838383";  // "SSS"
+  devices::LocalCWText = "838383";  // "SSS"
   bool lit = false;
   clock.after(0.1, [&] {
-    lit = w.XmitDot1.Visible() && w.TuneIt.ColorButtonUp() == w.LitColor && keying::LocalCWPlaying;
-    keying::SendAbort = true;
+    lit = w.XmitDot1.Visible() && w.TuneIt.ColorButtonUp() == w.LitColor && devices::LocalCWPlaying;
+    devices::SendAbort = true;
   });
   const double t0 = clk::Monotonic();
   k.Timer1_Timer();
   EXPECT_TRUE(lit);
   EXPECT_NEAR(clk::Monotonic() - t0, 8 * 0.0575, 0.002);  // "S" only: 3 dots, 3 gaps, 2 more
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   EXPECT_FALSE(w.XmitDot1.Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
-  EXPECT_FALSE(keying::SendAbort);
-  EXPECT_FALSE(keying::LocalCWPlaying);
+  EXPECT_FALSE(devices::SendAbort);
+  EXPECT_FALSE(devices::LocalCWPlaying);
   EXPECT_EQ(Bursts(Heard()).size(), 3u);
 
   // a tick while the queue plays does nothing
-  keying::LocalCWText = "69";
-  keying::LocalCWPlaying = true;
+  devices::LocalCWText = "69";
+  devices::LocalCWPlaying = true;
   k.Timer1_Timer();
-  EXPECT_EQ(keying::LocalCWText, "69");
-  keying::LocalCWPlaying = false;
+  EXPECT_EQ(devices::LocalCWText, "69");
+  devices::LocalCWPlaying = false;
 
   w.CWSpeed.Text = "0";
   const double t1 = clk::Monotonic();
   k.Timer1_Timer();
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   EXPECT_LT(clk::Monotonic() - t1, 0.01);
   w.CWSpeed.Text = "";
-  keying::LocalCWText = "69";
+  devices::LocalCWText = "69";
   k.Timer1_Timer();
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
 }
 
 // The player's 1 ms timer does not tick over an empty queue (a thousand idle wake-ups a
@@ -252,11 +252,11 @@ TEST_F(SideToneTest, PlayerTimerSleepsWhileNothingIsQueued) {
   k.CWText_KeyPress(key);
   EXPECT_TRUE(k.Timer1.Running()) << "a queued character wakes the player";
   EXPECT_TRUE(k.Timer1.Fire());
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   EXPECT_TRUE(k.Timer1.Fire());
   EXPECT_FALSE(k.Timer1.Running());
 
-  keying::LocalCWText = "69";
+  devices::LocalCWText = "69";
   clk::SetShuttingDown(true);
   keying::KeyScreen::WakePlayer();
   clk::SetShuttingDown(false);
@@ -268,7 +268,7 @@ TEST_F(SideToneTest, PlayerTimerSleepsWhileNothingIsQueued) {
 TEST_F(SideToneTest, ZeroBeatToneUsesTheSameOutput) {
   Start("file:" + wav);
   panel::ZeroBeatTone tone(700);
-  auto playing = keying::PlayPcm(tone.Pcm(), panel::ZeroBeatTone::SampleRate, true);
+  auto playing = devices::PlayPcm(tone.Pcm(), panel::ZeroBeatTone::SampleRate, true);
   ASSERT_TRUE(playing);
   EXPECT_TRUE(playing->Playing());
   clock.advance(0.5);
@@ -278,8 +278,8 @@ TEST_F(SideToneTest, ZeroBeatToneUsesTheSameOutput) {
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_NEAR(bursts[0].length, 0.5, 0.003);
   EXPECT_NEAR(Pitch(w, 0.01, 0.48), 700, 7);
-  keying::ResetSound();
-  EXPECT_FALSE(keying::PlayPcm(tone.Pcm(), panel::ZeroBeatTone::SampleRate, true));
+  devices::ResetSound();
+  EXPECT_FALSE(devices::PlayPcm(tone.Pcm(), panel::ZeroBeatTone::SampleRate, true));
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
@@ -288,7 +288,7 @@ TEST_F(SideToneTest, ZeroBeatToneUsesTheSameOutput) {
 TEST_F(SideToneTest, NoSoundCard) {
   mainwin::RigForm& w = Start("file:" + (folder.path() / "no" / "such" / "dir.wav").string());
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error accessing sound card"});
-  EXPECT_FALSE(keying::SoundDevice());
+  EXPECT_FALSE(devices::SoundDevice());
   EXPECT_FALSE(w.SideTone);
   auto* devices = ui::Forms::find<sound::SoundDevices>();
   ASSERT_TRUE(devices);  // made hidden to hold the list
@@ -305,11 +305,11 @@ TEST_F(SideToneTest, NoSoundCard) {
   const double t0 = clk::Monotonic();
   k.Timer1_Timer();
   EXPECT_NEAR(clk::Monotonic() - t0, 4 * 0.0575, 0.005);
-  EXPECT_EQ(keying::LocalCWText, "");
+  EXPECT_EQ(devices::LocalCWText, "");
   EXPECT_FALSE(w.XmitDot1.Visible());
   EXPECT_EQ(dialogs.prompts().size(), 1u);
   // the program's own null device never fails
-  EXPECT_FALSE(keying::PlayPcm({0, 1000}, 8000, true));
+  EXPECT_FALSE(devices::PlayPcm({0, 1000}, 8000, true));
 }
 
 // The same on this machine's own outputs, when it has no sound card at all (as on CI):
@@ -333,9 +333,9 @@ TEST_F(SideToneTest, NoSoundCardOnThisMachine) {
 TEST_F(SideToneTest, SoundDevicesWindow) {
   const std::string a = (folder.path() / "a.wav").string(), b = (folder.path() / "b.wav").string();
   mainwin::RigForm& w = Start("file:" + a + ";file:" + b);
-  ASSERT_TRUE(keying::SoundDevice());
-  EXPECT_EQ(keying::SoundDevice()->Name(), "file:" + a);
-  auto before = keying::SideToneBuffer(1);
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), "file:" + a);
+  auto before = devices::SideToneBuffer(1);
 
   ui::qt::InstallView();
   // as the sound menu opens it
@@ -356,9 +356,9 @@ TEST_F(SideToneTest, SoundDevicesWindow) {
   EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
   d.Command1.InputClick();
   EXPECT_FALSE(ui::Forms::Visible<sound::SoundDevices>());
-  ASSERT_TRUE(keying::SoundDevice());
-  EXPECT_EQ(keying::SoundDevice()->Name(), "file:" + b);
-  EXPECT_EQ(keying::SideToneBuffer(1), before);  // not rebuilt by the change
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), "file:" + b);
+  EXPECT_EQ(devices::SideToneBuffer(1), before);  // not rebuilt by the change
   ui::Forms::Reset();
   ui::qt::RemoveView();
   EXPECT_TRUE(dialogs.prompts().empty());

@@ -7,7 +7,7 @@
 #include "accessories/ant_cont_f.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "platform/audio/audio.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
@@ -288,12 +288,12 @@ TEST_F(LifecycleTest, SideToneAndTheLocalToneBox) {
   ::setenv("TORVIN_AUDIO_OUT", "null", 1);  // device 0: plays nothing, needs no sound card
   for (int localCW : {0, 1}) {
     ui::Forms::Reset();
-    keying::ResetSound();
+    devices::ResetSound();
     Put("CW.WAV", audio::MakeWave({0, 8000, 0, -8000}, 22050));  // found whatever its case
     if (localCW) ui::Forms::get<keying::KeyScreen>().LocalCW.Value = 1;
     RigForm& w = f();
     ASSERT_TRUE(w.SideTone) << localCW;
-    EXPECT_EQ(w.SideTone, keying::SideToneBuffer(1)) << localCW;
+    EXPECT_EQ(w.SideTone, devices::SideToneBuffer(1)) << localCW;
     EXPECT_NE(w.SideTone->File().find("CW.WAV"), std::string::npos) << w.SideTone->File();
     // the slider record is 0 right after the load: Val(Trim(Str(0 x 1))) x 70.5
     EXPECT_DOUBLE_EQ(w.SideTone->Rate(), localCW ? 0.0 : 22050 * 1.8) << localCW;
@@ -310,7 +310,7 @@ TEST_F(LifecycleTest, SideToneAndTheLocalToneBox) {
   }
   EXPECT_TRUE(dialogs.prompts().empty());
   ::setenv("TORVIN_AUDIO_OUT", before.c_str(), 1);
-  keying::ResetSound();
+  devices::ResetSound();
 }
 
 // The keyer device gets its host-close bytes 00 03 when the keying line of the rig port

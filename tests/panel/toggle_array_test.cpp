@@ -1,9 +1,10 @@
 // The toggle array CandyButton1(0..14): on/off commands switched by the engine, RTTY and
 // AM, the meter and AGC cycles, the program links, the zero-beat tone, the VFO B copy and
 // the tool tips.
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 #include "panel/zero_beat.h"
 #include "platform/audio/audio.h"
+#include "sound/sound_devices.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
 
 // Without a sound output the tone cannot play: "Beat" stays unlit.
 TEST_F(ToggleArray, ZeroBeatStaysUnlitWithoutASoundOutput) {
-  keying::ResetSound();
+  devices::ResetSound();
   f->Label21.Caption = "700";
   Press(10);
   EXPECT_FALSE(f->ZeroBeatOn);
@@ -175,10 +176,10 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   const std::string heard = (folder.path() / "beat.wav").string();
   ::setenv("TORVIN_AUDIO_OUT", ("file:" + heard).c_str(), 1);
   f->SoundOutDevice = 0;
-  keying::ResetSound();
-  keying::OpenSoundDevice(*f);
+  devices::ResetSound();
+  sound::OpenSoundDevice();
   ::unsetenv("TORVIN_AUDIO_OUT");
-  ASSERT_TRUE(keying::SoundDevice());
+  ASSERT_TRUE(devices::SoundDevice());
   f->Label21.Caption = "700";
   Press(10);
   EXPECT_TRUE(f->ZeroBeatOn);
@@ -205,7 +206,7 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   EXPECT_FALSE(Lit(f->CandyButton1(10)));
   EXPECT_FALSE(f->ZeroBeatBuffer->Playing());
   // half a second of the tone was heard
-  keying::SoundDevice()->Flush();
+  devices::SoundDevice()->Flush();
   const auto wave = audio::ReadWave(heard);
   ASSERT_TRUE(wave);
   float loudest = 0;
@@ -223,7 +224,7 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   EXPECT_TRUE(f->ZeroBeatOn);
   EXPECT_EQ(f->ZeroBeatBuffer->Pitch(), 441);
   Press(10);
-  keying::ResetSound();
+  devices::ResetSound();
 }
 
 TEST_F(ToggleArray, BEqualsACopiesTheDisplayToVfoBOrTwoUp) {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "main/rig_form.h"
 #include "sound/modem.h"
 #include "tests/setups/setups_fixture.h"
@@ -380,9 +380,9 @@ TEST_F(Chooser, SendsThroughTheDigitalWindowsModem) {
   EXPECT_TRUE(dialogs.prompts().empty());
 
   log.clear();
-  keying::SendAbort = true;
+  devices::SendAbort = true;
   Send("a.txt");
-  keying::SendAbort = false;
+  devices::SendAbort = false;
   EXPECT_EQ(log, (std::vector<std::string>{"Transmit True", "SendText a\r", "RxRequest True", "Transmit False"}));
   sound::SetModemFactory({});
 }
@@ -424,7 +424,7 @@ class ChooserOnModem : public Chooser {
     });
   }
   void TearDown() override {
-    keying::SendAbort = false;
+    devices::SendAbort = false;
     Chooser::TearDown();
   }
   // The modem's calls about transmitting, in order.
@@ -457,7 +457,7 @@ TEST_F(ChooserOnModem, LinesAndTheirTiming) {
 
 TEST_F(ChooserOnModem, AnAbortedSendingEndsInReceive) {
   Put("long.txt", "first line\r\nsecond line\r\nthird line\r\n");
-  clock.after(0.3, [] { keying::SendAbort = true; });  // Esc in a send window
+  clock.after(0.3, [] { devices::SendAbort = true; });  // Esc in a send window
   Send("long.txt");
   EXPECT_EQ(fake->Calls("SendText"), std::vector<std::string>{"SendText first line\r"});
   EXPECT_EQ(Keying(), kEnds);

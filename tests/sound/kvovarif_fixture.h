@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "keying/digital_link.h"
-#include "keying/send_state.h"
+#include "devices/send_state.h"
 #include "platform/files/files.h"
 #include "sound/kvovarif.h"
 #include "tests/panel/panel_fixture.h"
@@ -19,7 +19,7 @@ class DigitalTest : public PanelTest {
     f->RigDef.Alpha = "TX;";
     f->RigDef.Bravo = "RX;";
     f->CatPttMode = 1;
-    keying::ResetSendState();
+    devices::ResetSendState();
     keying::ResetDigital();
     sound::KVOVARIF::OutputDeviceNames = [this] { return outputs; };
     sound::KVOVARIF::InputDeviceNames = [this] { return inputs; };
@@ -36,7 +36,7 @@ class DigitalTest : public PanelTest {
     sound::KVOVARIF::OutputDeviceNames = nullptr;
     sound::KVOVARIF::InputDeviceNames = nullptr;
     sound::DigitalActive = false;
-    keying::ResetSendState();
+    devices::ResetSendState();
     PanelTest::TearDown();
   }
 

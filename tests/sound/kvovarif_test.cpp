@@ -14,9 +14,9 @@ using Lines = std::vector<std::string>;
 // ---------------------------------------------------------------- load and settings file
 
 TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
-  keying::MacroTexts[0] = "CQ CQ DE";
-  keying::MacroTexts[11] = "73 TU";
-  keying::SendAbort = true;
+  devices::MacroTexts[0] = "CQ CQ DE";
+  devices::MacroTexts[11] = "73 TU";
+  devices::SendAbort = true;
   auto& w = Load();
   EXPECT_FALSE(w.Visible());
   EXPECT_FALSE(sound::DigitalActive) << "loaded hidden: not active";
@@ -24,7 +24,7 @@ TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
   EXPECT_EQ(w.Command2(0).Caption(), "CQ ");
   EXPECT_EQ(w.Command2(11).Caption(), "73 ");
   EXPECT_EQ(w.Command2(5).Caption(), "");
-  EXPECT_FALSE(keying::SendAbort);
+  EXPECT_FALSE(devices::SendAbort);
   EXPECT_EQ(w.ModemHandle, 4711);
   EXPECT_EQ(w.CBMode(0).Items(), (Lines{"BPSK", "RTTY"}));
   EXPECT_EQ(w.CBMode(1).Items(), (Lines{"BPSK", "RTTY"}));
@@ -55,14 +55,14 @@ TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
 // from the keyboard window's file.
 TEST_F(DigitalTest, MacroTitlesWhenTheKeyboardWindowWasNotLoadedYet) {
   ui::Forms::Unload<keying::KeyScreen>();
-  keying::ResetSendState();
+  devices::ResetSendState();
   std::string pos = " 0 \r\n 0 \r\nCQ CQ DE TEST\r\n";
   for (int i = 1; i < 12; ++i) pos += "\r\n";
   pos += " 0 \r\n";
   ASSERT_TRUE(files::WriteAtomic("KeyScreen.pos", pos));
   auto& w = Load();
   EXPECT_EQ(w.Command2(0).Caption(), "CQ ");
-  EXPECT_EQ(keying::MacroTexts[0], "CQ CQ DE TEST");
+  EXPECT_EQ(devices::MacroTexts[0], "CQ CQ DE TEST");
 }
 
 TEST_F(DigitalTest, SettingsFileRoundTrip) {
@@ -382,9 +382,9 @@ TEST_F(DigitalTest, RigKeyingTable) {
 
 TEST_F(DigitalTest, TransmitButtonsAndStates) {
   auto& w = Open();
-  keying::SendAbort = true;
+  devices::SendAbort = true;
   w.BtnTX.InputClick();
-  EXPECT_FALSE(keying::SendAbort);
+  EXPECT_FALSE(devices::SendAbort);
   modem->Pump();
   EXPECT_EQ(w.BtnTX.Caption(), "RX");
   EXPECT_EQ(w.BtnTX.Pressed(), 1);
@@ -456,12 +456,12 @@ TEST_F(DigitalTest, TypingAndTheSentMark) {
   EXPECT_EQ(w.TxSentCount, 0);
 
   w.TxWindow.InputKeyPress(27);
-  EXPECT_TRUE(keying::SendAbort);
+  EXPECT_TRUE(devices::SendAbort);
   EXPECT_FALSE(modem->Transmit()) << "Esc keys nothing";
   w.TxWindow.InputKeyPress('x');
-  EXPECT_FALSE(keying::SendAbort) << "the next key clears it";
+  EXPECT_FALSE(devices::SendAbort) << "the next key clears it";
   w.RxWindow(0).InputKeyPress(27);
-  EXPECT_TRUE(keying::SendAbort);
+  EXPECT_TRUE(devices::SendAbort);
 }
 
 TEST_F(DigitalTest, TransmitSwitchStamps) {
@@ -509,25 +509,25 @@ TEST_F(DigitalTest, ReceivedCharacters) {
 }
 
 TEST_F(DigitalTest, MacroButtons) {
-  keying::MacroTexts[2] = "CQ CQ CQ DE X";
-  keying::MacroTexts[3] = "AB";
+  devices::MacroTexts[2] = "CQ CQ CQ DE X";
+  devices::MacroTexts[3] = "AB";
   auto& w = Open();
   f->CWSpeed.Text = "20";
   modem->rate = 100;
   dialogs.inputAnswers = {{"tst hello", false}, {"", true}};
   w.Command2(5).InputMouseDown(ui::vbRightButton, 0, 1, 1);
-  EXPECT_EQ(keying::MacroTexts[5], "TST HELLO");
+  EXPECT_EQ(devices::MacroTexts[5], "TST HELLO");
   EXPECT_EQ(w.Command2(5).Caption(), "TST");
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_EQ(dialogs.shown.back().title, "Enter Function");
   w.Command2(5).InputMouseDown(ui::vbRightButton, 0, 1, 1);
-  EXPECT_EQ(keying::MacroTexts[5], "TST HELLO") << "cancel keeps the macro";
+  EXPECT_EQ(devices::MacroTexts[5], "TST HELLO") << "cancel keeps the macro";
 
   Wire();
   const double start = clk::Monotonic();
   w.Command2(2).InputMouseDown(ui::vbLeftButton, 0, 1, 1);
   EXPECT_EQ(w.TxWindow.Text(), "CQ CQ DE X");
-  EXPECT_FALSE(keying::MacroSending);
+  EXPECT_FALSE(devices::MacroSending);
   EXPECT_EQ(modem->sent, "CQ CQ DE X") << "each character once";
   EXPECT_EQ(Rig().front(), "TX;");
   EXPECT_GE(clk::Monotonic() - start, 2.0 + 6.0 / 20) << "2 s after the queue, then the macro pause";

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace keying {
+namespace devices {
 
 class Kvo32 {
  public:
@@ -69,4 +69,4 @@ Kvo32& KeyingLibrary();
 // The folder of the running executable ("" when it cannot be read).
 std::filesystem::path ExecutableFolder();
 
-}  // namespace keying
+}  // namespace devices

@@ -1,4 +1,4 @@
-#include "keying/kvo32.h"
+#include "devices/kvo32.h"
 
 #include <dlfcn.h>
 
@@ -6,7 +6,7 @@
 #include "keyer_lib/kvo32.h"
 #include "platform/ui/dialogs.h"
 
-namespace keying {
+namespace devices {
 
 std::filesystem::path ExecutableFolder() {
   std::error_code ec;
@@ -87,4 +87,4 @@ Kvo32& KeyingLibrary() {
   return library;
 }
 
-}  // namespace keying
+}  // namespace devices

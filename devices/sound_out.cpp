@@ -1,4 +1,4 @@
-#include "keying/sound_out.h"
+#include "devices/sound_out.h"
 
 #include <array>
 #include <cmath>
@@ -7,14 +7,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
-#include "sound/sound_devices.h"
 
-namespace keying {
+namespace devices {
 
 namespace {
 
@@ -82,17 +80,12 @@ std::shared_ptr<const audio::Wave> BuiltInSideTone() {
   return wave;
 }
 
-void OpenSoundDevice(ui::Form&) {
+void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>& choose) {
   std::string why;
   try {
     const std::vector<audio::Device> devices = audio::OutputDevices();
-    auto& list = ui::Forms::get<sound::SoundDevices>().cmbDevices;
-    for (int i = list.ListCount() - 1; i >= 0; --i) list.RemoveItem(i);
-    for (const auto& d : devices) list.AddItem(d.description);
-    const auto* main = ui::Forms::find<mainwin::RigForm>();
-    const int chosen = main ? main->SoundOutDevice : 0;
+    const int chosen = choose(devices);
     if (chosen < 0 || chosen >= static_cast<int>(devices.size())) throw std::out_of_range("no device number " + std::to_string(chosen));
-    list.ListIndex = chosen;
     const std::string& name = devices[static_cast<size_t>(chosen)].name;
     SoundState& s = State();
     if (s.device && s.device->Name() == name) return;  // the same device stays open
@@ -172,4 +165,4 @@ void ResetSound() {
   s.reported = false;
 }
 
-}  // namespace keying
+}  // namespace devices

@@ -2,6 +2,7 @@
 // Sound output for the side tone: the output device chosen by SoundOutDevice (listed in the
 // sound device window) and the six sound-buffer slots built from WAV files, over
 // platform/audio.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,11 +10,7 @@
 
 #include "platform/audio/audio.h"
 
-namespace ui {
-class Form;
-}
-
-namespace keying {
+namespace devices {
 
 // A sound buffer of a slot.
 class SoundBuffer {
@@ -39,13 +36,14 @@ class SoundBuffer {
   std::shared_ptr<audio::Buffer> buffer_;
 };
 
-// Lists the output devices in the sound device window's list cmbDevices (made hidden when
-// needed), selects entry SoundOutDevice and opens that device as the current device (the
-// same device stays open). "Error accessing sound card" when that fails.
+// Lists the output devices through `choose`, which shows them (the sound device window's
+// list) and returns the entry to open (SoundOutDevice), and opens that device as the current
+// device (the same device stays open). "Error accessing sound card" when that fails, or when
+// `choose` throws or returns no entry of the list.
 // The message is shown once: later failures stay quiet until a device opens or a buffer
 // is made again (no sound card would otherwise bring it at start-up twice and at every
 // move of the tone slider).
-void OpenSoundDevice(ui::Form& owner);
+void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>& choose);
 // A buffer of the WAV file (found in the working folder without regard to case; a missing
 // "cw.wav" is the program's own side-tone sample, the one shipped as data/cw.wav) on the
 // current device at the playback frequency, kept in slot 1..6 and returned; nullptr for
@@ -73,4 +71,4 @@ std::string BuiltInSideToneFile();
 void ResetSound();
 
 
-}  // namespace keying
+}  // namespace devices

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace keying {
+namespace devices {
 
 // The macros: the first three characters are the button title and are never sent.
 // 0..11 belong to the macro buttons and F1..F12 (kept in "KeyScreen.pos"); 12 only to F13.
@@ -32,4 +32,4 @@ inline void ResetSendState() {
   LocalCWText.clear();
 }
 
-}  // namespace keying
+}  // namespace devices
