@@ -69,8 +69,8 @@ void Keying::MSComm4_OnComm() {
 
 void Keying::MSComm4_OnLost() {
   auto& f = F();
-  const std::string why = f.MSComm4.LastError();
-  f.MsgArea.Text = "Keyer input port lost" + (why.empty() ? std::string() : ": " + why);
+  // the one-line message area shows it whole (the device's path and the error text do not fit)
+  f.MsgArea.Text = "Keyer input port COM" + std::to_string(f.MSComm4.CommPortNumber()) + " lost";
 }
 
 void Keying::GetWInkey() {

@@ -115,8 +115,8 @@ void Keying::LinkFailure(const std::string& what) {
 
 void Keying::MSComm3_OnLost() {
   auto& f = F();
-  const std::string why = f.MSComm3.LastError();
-  f.MsgArea.Text = "Emulated rig port lost" + (why.empty() ? std::string() : ": " + why);
+  // the one-line message area shows it whole (the device's path and the error text do not fit)
+  f.MsgArea.Text = "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost";
 }
 
 void Keying::ShowRequestedFrequency(const std::string& khz) {

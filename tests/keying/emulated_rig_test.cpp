@@ -281,7 +281,9 @@ TEST_F(EmulatedRig, OpeningAndLosingThePort) {
   peer.closeMaster();
   Settle();
   EXPECT_FALSE(f->MSComm3.PortOpen());
-  EXPECT_NE(f->MsgArea.Text().find("Emulated rig port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->MsgArea.Text(), "Emulated rig port COM" + std::to_string(f->MSComm3.CommPortNumber()) + " lost");
+  EXPECT_LE(ui::MeasureText(f->MsgArea.Font(), f->MsgArea.Text()).width, f->MsgArea.Width())
+      << "the notice reads whole in the message area";
 }
 
 // ---------------------------------------------------------------- a real Kenwood client

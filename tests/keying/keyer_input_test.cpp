@@ -165,7 +165,9 @@ TEST_F(KeyerInput, LostPortIsSaid) {
   logger.closeMaster();
   Settle();
   EXPECT_FALSE(f->MSComm4.PortOpen());
-  EXPECT_NE(f->MsgArea.Text().find("Keyer input port lost"), std::string::npos) << f->MsgArea.Text();
+  EXPECT_EQ(f->MsgArea.Text(), "Keyer input port COM" + std::to_string(f->MSComm4.CommPortNumber()) + " lost");
+  EXPECT_LE(ui::MeasureText(f->MsgArea.Font(), f->MsgArea.Text()).width, f->MsgArea.Width())
+      << "the notice reads whole in the message area";
 }
 
 }  // namespace
