@@ -18,7 +18,7 @@ void SpecDisplay::DCW_Click() {
 
 void SpecDisplay::StartDecoder() {
   MorseState& m = Morse();
-  Width = 5150;
+  Width = PlainWidth;
   for (ui::CommandButton* b : {&Command5, &Command11, &Command2, &Command6, &Command4, &Command7, &Command3, &Command8})
     b->Visible = true;
   if (m.FreqLock) {

@@ -30,7 +30,7 @@ SpecDisplay::SpecDisplay() : ui::Form("SpecDisplay") {
 }
 
 void SpecDisplay::Layout() {
-  Move(0, 0, 5150, 5100);
+  Move(0, 0, PlainWidth, 5100);
   BorderStyle = 2;
   // graph, strip and frequency labels
   Picture1.Move(300, 120, 4350, 3300);
@@ -128,7 +128,7 @@ void SpecDisplay::Layout() {
 
   // set-up area (shown with "Setup")
   Frame1.Caption = "Sampling";
-  Frame1.Move(5300, 120, 4400, 1500);
+  Frame1.Move(SetupLeft, 120, 4400, 1500);
   LabelBins.Caption = "Samples";
   LabelBins.Move(120, 240, 900, 255);
   cboBins.Move(120, 480, 1000, 315);
@@ -146,7 +146,7 @@ void SpecDisplay::Layout() {
   CmdSwitch.Caption = "Start";
   CmdSwitch.Move(3240, 1080, 1000, 315);
   Frame2.Caption = "Trace";
-  Frame2.Move(5300, 1740, 2000, 1100);
+  Frame2.Move(SetupLeft, 1740, 2000, 1100);
   optNormal.Caption = "Normal";
   optNormal.Move(120, 240, 1700, 255);
   optMaxhold.Caption = "Max Hold";
@@ -154,16 +154,16 @@ void SpecDisplay::Layout() {
   optAverage.Caption = "Average";
   optAverage.Move(120, 760, 1700, 255);
   optNormal.Value = true;
-  scrAVG.Move(7400, 1900, 1600, 255);
+  scrAVG.Move(SetupLeft + 2100, 1900, 1600, 255);
   scrAVG.Min = 1;
   scrAVG.Max = 100;
   scrAVG.Value = 10;
-  lblAV.Move(9050, 1900, 700, 255);
+  lblAV.Move(SetupLeft + 3750, 1900, 700, 255);
   lblAV.Caption = "Av 10";
   struct V { ui::VScrollBar* s; ui::Label* l; double left; int min, max, value; const char* caption; };
-  const V vertical[] = {{&scrReflvl, &lblReflvl, 5300, 60, -60, 0, "Ref: 0 dB"},
-                        {&scrdBdiv, &lbldBdiv, 6500, 10, 2, 10, "10 dB/div"},
-                        {&scrT2Offset, &lblT2Offset, 7700, 60, -60, 0, "0 dB"}};
+  const V vertical[] = {{&scrReflvl, &lblReflvl, SetupLeft, 60, -60, 0, "Ref: 0 dB"},
+                        {&scrdBdiv, &lbldBdiv, SetupLeft + 1200, 10, 2, 10, "10 dB/div"},
+                        {&scrT2Offset, &lblT2Offset, SetupLeft + 2400, 60, -60, 0, "0 dB"}};
   for (const auto& v : vertical) {
     v.s->Move(v.left, 3000, 255, 2400);
     v.s->Min = v.min;
@@ -172,31 +172,31 @@ void SpecDisplay::Layout() {
     v.l->Move(v.left + 300, 3000, 900, 255);
     v.l->Caption = v.caption;
   }
-  scrGridBrightness.Move(5300, 5600, 2000, 255);
+  scrGridBrightness.Move(SetupLeft, 5600, 2000, 255);
   scrGridBrightness.Min = 0;
   scrGridBrightness.Max = 255;
   scrGridBrightness.Value = 255;
-  scrBckBrightness.Move(7400, 5600, 2000, 255);
+  scrBckBrightness.Move(SetupLeft + 2100, 5600, 2000, 255);
   scrBckBrightness.Min = 0;
   scrBckBrightness.Max = 255;
   scrBckBrightness.Value = 0;
   LabelGrid.Caption = "Grid";
-  LabelGrid.Move(5300, 5350, 2000, 240);
+  LabelGrid.Move(SetupLeft, 5350, 2000, 240);
   LabelBack.Caption = "Background";
-  LabelBack.Move(7400, 5350, 2000, 240);
-  scrUpdateTime.Move(5300, 5950, 2000, 255);
+  LabelBack.Move(SetupLeft + 2100, 5350, 2000, 240);
+  scrUpdateTime.Move(SetupLeft, 5950, 2000, 255);
   scrUpdateTime.Visible = false;
   LabelFMin.Caption = "Freq-Min";
-  LabelFMin.Move(5300, 6300, 900, 255);
-  txtFMin.Move(6250, 6300, 900, 285);
+  LabelFMin.Move(SetupLeft, 6300, 900, 255);
+  txtFMin.Move(SetupLeft + 950, 6300, 900, 285);
   LabelFMax.Caption = "Freq-Max";
-  LabelFMax.Move(7300, 6300, 900, 255);
-  txtFMax.Move(8250, 6300, 900, 285);
+  LabelFMax.Move(SetupLeft + 2000, 6300, 900, 255);
+  txtFMax.Move(SetupLeft + 2950, 6300, 900, 285);
   struct C { ui::CheckBox* c; const char* caption; double left, top; };
-  const C checks[] = {{&chkBW, "B/W", 5300, 6750},          {&chkSmall, "Small", 6300, 6750},
-                      {&chkOverWrite, "Overwrite", 7300, 6750}, {&Check1, "F", 8700, 6750},
-                      {&CompoundCB, "Gather", 5300, 8400},   {&SeperateCB, "Seperate", 6500, 8400},
-                      {&SlowCPU, "Slow CPU", 7700, 8400},    {&AltSetup, "Alt Decoder Setup", 5300, 8800}};
+  const C checks[] = {{&chkBW, "B/W", SetupLeft, 6750},          {&chkSmall, "Small", SetupLeft + 1000, 6750},
+                      {&chkOverWrite, "Overwrite", SetupLeft + 2000, 6750}, {&Check1, "F", SetupLeft + 3400, 6750},
+                      {&CompoundCB, "Gather", SetupLeft, 8400},   {&SeperateCB, "Seperate", SetupLeft + 1200, 8400},
+                      {&SlowCPU, "Slow CPU", SetupLeft + 2400, 8400},    {&AltSetup, "Alt Decoder Setup", SetupLeft, 8800}};
   for (const auto& c : checks) {
     c.c->Caption = c.caption;
     c.c->Move(c.left, c.top, 1150, 255);
@@ -208,11 +208,11 @@ void SpecDisplay::Layout() {
   AltSetup.Width = 2000;
   CompoundCB.Value = 1;
   cmdStore.Caption = "Store Trace 2";
-  cmdStore.Move(5300, 7200, 1400, 375);
+  cmdStore.Move(SetupLeft, 7200, 1400, 375);
   cmdDisplaytrace.Caption = "Display Trace 2";
-  cmdDisplaytrace.Move(6800, 7200, 1400, 375);
+  cmdDisplaytrace.Move(SetupLeft + 1500, 7200, 1400, 375);
   cmdTracemath.Caption = "Trace 1- Trace 2 ON";
-  cmdTracemath.Move(5300, 7700, 2900, 375);
+  cmdTracemath.Move(SetupLeft, 7700, 2900, 375);
   Timer1.Enabled = false;
   Timer2.Interval = 1000;
   Timer2.Enabled = false;
@@ -537,13 +537,13 @@ void SpecDisplay::Combo1_Click() {
 void SpecDisplay::SS_Click() {
   ScopeShown(true);
   if (!AnalyserActivated) return;
-  if (Width() >= 6000) {
-    Width = 5150;
+  if (Width() >= PlainWidth + 850) {
+    Width = PlainWidth;
     Height = 5100;
     SS.Caption = "Setup";
     return;
   }
-  Width = 9925;
+  Width = SetupWidth;
   Height = 10335;
   SS.Caption = "Close Setup";
   if (!Combo1.ListIndex.set(CaptureDevice + 1)) {

@@ -38,6 +38,10 @@ class SpecDisplay : public ui::Form {
   static constexpr const char* PosFile = "SpecDisplay.pos";
   static constexpr const char* SoundMapper = "Microsoft Sound Mapper";
   static constexpr vb::Colour Red = 0xFF;
+  // The window's widths in twips: plain (wide enough for the six menu items side by side at
+  // the desktop's usual 9 pt, with a little over) and with the set-up area, which starts at
+  // SetupLeft.
+  static constexpr double PlainWidth = 7800, SetupWidth = 12575, SetupLeft = 7950;
 
   // ---- analysis (loop, FFT, spectrum)
   // Starts the loop at the first tick with the window shown; from then on each tick is one

@@ -6,8 +6,9 @@
 // caption cannot be read whole: wider or taller than the control's text area in the font it
 // is drawn with, drawn under the readable size (kReadablePoints), a drawn button's letters
 // on or past the edge of its face, the text of a read-only line cut off by its box, its text
-// cut off by the window's edge, a push button partly outside its window, or two buttons
-// overlapping. One line each.
+// cut off by the window's edge, a push button partly outside its window, two buttons
+// overlapping, or a menu bar item that does not fit the bar (kept behind its extension
+// button). One line each.
 // Shoot(window, name): renders the window to <folder>/<name>.png and returns the path; the
 // folder is $TORVIN_SCREENSHOTS or "screens" in the folder the test program started in.
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -230,6 +232,20 @@ inline std::vector<std::string> CaptionsThatDoNotFit(ui::Form& f) {
       const QRect both = ui::qt::WidgetOf(a)->geometry().intersected(ui::qt::WidgetOf(b)->geometry());
       if (both.width() > 1 && both.height() > 1)
         out.push_back(detail::NameOf(a) + " and " + detail::NameOf(b) + ": overlap");
+    }
+  // every shown item of the menu bar has its place on the bar
+  QWidget* window = ui::qt::WindowOf(f);
+  if (QMenuBar* bar = window ? window->findChild<QMenuBar*>() : nullptr; bar && bar->isVisibleTo(window))
+    for (ui::Menu* m : f.Menus()) {
+      QAction* a = m->Visible() ? ui::qt::ActionOf(*m) : nullptr;
+      if (!a) continue;
+      const QRect r = bar->actionGeometry(a);
+      if (r.isEmpty() || !bar->rect().contains(r)) {
+        std::ostringstream o;
+        o << detail::NameOf(*m) << ": menu \"" << detail::Drawn(a->text()).toStdString() << "\" does not fit the menu bar ("
+          << bar->sizeHint().width() << " px wanted, " << bar->width() << " px wide)";
+        out.push_back(o.str());
+      }
     }
   return out;
 }

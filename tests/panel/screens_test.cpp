@@ -152,8 +152,9 @@ class Screens : public coretest::CoreTest {
   }
 };
 
-// The check itself: a caption drawn under the readable size, one wider than its control and
-// a notice cut off by its line are each reported; a window that reads well passes.
+// The check itself: a caption drawn under the readable size, one wider than its control, a
+// notice cut off by its line and a menu that the bar can only show behind its extension are
+// each reported; a window that reads well passes.
 class Tiny : public ui::Form {
  public:
   Tiny() : ui::Form("Tiny") {
@@ -165,24 +166,33 @@ class Tiny : public ui::Form {
     Notice.Move(120, 840, 1500, 285);
     Notice.Locked = true;
     Notice.Text = "Short";
+    File.Caption = "File";
+    Help.Caption = "Help";
   }
   widgets::CandyButton Key{*this, "Key"};
   ui::Label Note{*this, "Note"};
   ui::TextBox Notice{*this, "Notice"};
+  ui::Menu File{*this, "File"};
+  ui::Menu Help{*this, "Help"};
 };
 
 TEST_F(Screens, TheCheckFindsWhatCannotBeRead) {
   auto& w = ui::Forms::get<Tiny>();
   w.Show();
-  EXPECT_TRUE(screens::CaptionsThatDoNotFit(w).empty());
+  QCoreApplication::processEvents();  // the menu bar is built
+  EXPECT_TRUE(screens::CaptionsThatDoNotFit(w).empty()) << testing::PrintToString(screens::CaptionsThatDoNotFit(w));
   w.Key.Font.modify([](ui::Font& f) { f.Size = 6; });
   w.Note.Font.modify([](ui::Font& f) { f.Size = 6.5; });
   w.Notice.Text = "A notice far longer than its line can show";
+  w.File.Caption = "File of every station heard on the air since the last contest";  // wider than the window
+  QCoreApplication::processEvents();
   const auto found = screens::CaptionsThatDoNotFit(w);
-  ASSERT_EQ(found.size(), 3u) << testing::PrintToString(found);
+  ASSERT_EQ(found.size(), 5u) << testing::PrintToString(found);
   EXPECT_NE(found[0].find("Key: \"Key\" drawn at 6 pt, under the readable 7 pt"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("Note: \"Note\" drawn at 6.5 pt"), std::string::npos) << found[1];
   EXPECT_NE(found[2].find("Notice: \"A notice far longer"), std::string::npos) << found[2];
+  EXPECT_NE(found[3].find("File: menu \"File of every"), std::string::npos) << found[3];
+  EXPECT_NE(found[4].find("Help: menu \"Help\" does not fit the menu bar"), std::string::npos) << found[4];
 }
 
 TEST_F(Screens, MainWindow) {

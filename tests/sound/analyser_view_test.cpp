@@ -77,7 +77,7 @@ TEST_F(AnalyserView, ToneOnTheGraph) {
   QAction* setup = MenuItem(w, "Setup");
   ASSERT_NE(setup, nullptr);
   setup->trigger();
-  EXPECT_EQ(w.Width(), 9925);
+  EXPECT_EQ(w.Width(), sound::SpecDisplay::SetupWidth);
   QCoreApplication::processEvents();
   Save(w, "setup.png");
   // "Freeze" through its button
@@ -101,6 +101,33 @@ TEST_F(AnalyserView, DecoderFromItsMenu) {
   EXPECT_TRUE(ui::qt::WidgetOf(w.RichTextBox1)->isVisible());
   EXPECT_TRUE(ui::qt::WidgetOf(w.Command2)->isVisible());
   Save(w, "decoder.png");
+}
+
+// The menu bar shows every item itself, none behind its extension button, at each size the
+// window takes: as opened, with the decoder running, after the set-up area is closed again.
+TEST_F(AnalyserView, EveryMenuItemOnTheBar) {
+  auto& w = Shown();
+  auto* bar = static_cast<QMainWindow*>(ui::qt::WindowOf(w))->menuBar();
+  auto expectAllOnTheBar = [&](const char* state) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->actions().size(), 6) << state;
+    for (QAction* a : bar->actions()) {
+      const QRect r = bar->actionGeometry(a);
+      EXPECT_TRUE(!r.isEmpty() && bar->rect().contains(r))
+          << state << ": \"" << a->text().toStdString() << "\" at " << r.x() << ".." << r.right() << " on a bar "
+          << bar->width() << " px wide (" << bar->sizeHint().width() << " px wanted)";
+    }
+  };
+  expectAllOnTheBar("opened");
+  MenuItem(w, "Decode CW")->trigger();
+  expectAllOnTheBar("decoding");
+  MenuItem(w, "Stop Decode")->trigger();
+  MenuItem(w, "Hide Scope")->trigger();
+  expectAllOnTheBar("scope hidden");
+  MenuItem(w, "Setup")->trigger();
+  expectAllOnTheBar("set-up shown");
+  MenuItem(w, "Close Setup")->trigger();
+  expectAllOnTheBar("set-up closed");
 }
 
 }  // namespace

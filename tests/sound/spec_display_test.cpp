@@ -536,13 +536,13 @@ TEST_F(Analyser, ScopeView) {
 TEST_F(Analyser, SetupArea) {
   auto& w = Shown();
   w.SS.InputClick();
-  EXPECT_EQ(w.Width(), 9925);
+  EXPECT_EQ(w.Width(), SpecDisplay::SetupWidth);
   EXPECT_EQ(w.Height(), 10335);
   EXPECT_EQ(w.SS.Caption(), "Close Setup");
   EXPECT_EQ(w.Combo1.ListIndex(), 1);
   EXPECT_TRUE(sound::SpecInputOpen);
   w.SS.InputClick();
-  EXPECT_EQ(w.Width(), 5150);
+  EXPECT_EQ(w.Width(), SpecDisplay::PlainWidth);
   EXPECT_EQ(w.SS.Caption(), "Setup");
   // a device number outside the list cannot be selected: the failure is shown
   sound::CaptureDevice = 40;
