@@ -38,6 +38,10 @@ constexpr double kStuckMs = 2000;        // a key held down longer than this and
 constexpr double kNarrowMaxAbove = 13;   // the threshold's greatest height over the noise
 constexpr double kNarrowIdleAbove = 10;  // where it settles without marks
 constexpr double kNarrowUnderMark = 16;  // and its greatest depth under the marks
+constexpr double kFastMarkMs = 10;       // the marks' average's while they stand high over the noise:
+constexpr double kMarkLongMs = 1000;     // their average over this much key-down time
+constexpr double kSlowAbove = 18;        // from kMarkMs at this height
+constexpr double kFastAbove = 22;        // to kFastMarkMs at this
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
 constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
 constexpr double kUnknownDotMs = 40;     // the dot taken before the speed is known (30 wpm)
@@ -132,7 +136,7 @@ void MorseDecoder::ClearLevels() {
   m_.BinAverage.clear();
   m_.BandFrames.clear();
   m_.NoiseFrames.clear();
-  m_.NoisePower = m_.MarkPower = 0;
+  m_.NoisePower = m_.MarkPower = m_.MarkLong = 0;
   m_.DipPending = false;
   narrow_.Reset();
   narrowFed_ = narrowFresh_ = false;
@@ -341,7 +345,17 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     m.DipPending = false;
   }
   if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis) {
-    m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / kMarkMs));
+    // on the narrow detector the marks' average follows a fade quickly while the marks have
+    // stood well over the noise for a while; on a weak signal it stays slow, not to follow
+    // the noise
+    double tau = kMarkMs;
+    if (narrow) {
+      m.MarkLong += (level - m.MarkLong) * (1 - std::exp(-dt / kMarkLongMs));
+      const double longAbove = 10 * std::log10(std::max(m.MarkLong, 1e-30)) - noiseDb;
+      const double r = std::clamp((longAbove - kSlowAbove) / (kFastAbove - kSlowAbove), 0.0, 1.0);
+      tau = kMarkMs + (kFastMarkMs - kMarkMs) * r;
+    }
+    m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / tau));
   } else if (!m.ToneOn) {
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key

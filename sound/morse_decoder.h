@@ -63,6 +63,7 @@ struct MorseState {
   std::vector<std::pair<double, double>> BandFrames;
   std::deque<std::pair<double, double>> NoiseFrames;
   double NoisePower = 0, MarkPower = 0;
+  double MarkLong = 0;  // the marks' average over about a second (narrow detector)
   double AgcTime = 0;  // ms of the last frame measured
   // a mark whose level dipped under the key-up line, since when (ms): it ends there unless
   // the tone comes back within a fraction of a dot

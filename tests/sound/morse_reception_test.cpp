@@ -34,7 +34,7 @@ double HandSetPeak(double snrDb) { return std::sqrt(std::pow(10.0, 0.5) / 256) /
 
 // With AGC on the level of the recording does not matter, only its signal-to-noise ratio;
 // speeds, tones and a 44.1 kHz recording decode alike, a recording with next to no noise,
-// and a fading signal keyed by a hand (twenty groups, for a rate that tells). Without AGC at the level the help asks for,
+// and a fading signal keyed by a hand (sixty groups, for a rate that tells). Without AGC at the level the help asks for,
 // decoding is as good as before.
 TEST(MorseReception, DecodesAtTheLevelItComesIn) {
   struct Case {
@@ -53,7 +53,7 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
       {0.1, 10, 20, 400, 48000, true, 0.05},
       {0.3, 10, 20, 1000, 48000, true, 0.05},
       {0.3, 10, 20, 700, 44100, true, 0.05},
-      {0.1, 10, 20, 700, 48000, true, 0.15, true},
+      {0.1, 10, 20, 700, 48000, true, 0.06, true},
       {0.5, 150, 20, 700, 48000, true, 0.05},
       {HandSetPeak(10), 10, 20, 700, 48000, false, 0.05},
       {HandSetPeak(5), 5, 20, 700, 48000, false, 0.05},
@@ -68,7 +68,7 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
       p.jitter = 0.1;
       p.fadingHz = 0.5;
     }
-    const std::string sent = cwgen::RandomGroups(c.fading ? 20 : 6, p.seed);
+    const std::string sent = cwgen::RandomGroups(c.fading ? 60 : 6, p.seed);
     sound::MorseListener listener;
     listener.State().AgcOn = c.agc;
     const std::string heard = listener.Decode(audio::Wave{c.rate, Recorded(cwgen::Render(sent, p))});
