@@ -87,6 +87,27 @@ class SoundcardModemTest : public ::testing::Test {
     return got;
   }
 
+  // A modem hearing RTTY 45.45 on channel 0 from `device` (taken at the start): what it
+  // hears and the failure it reports.
+  struct Listener {
+    sound::SoundcardModem m;
+    std::string got, failure;
+  };
+  std::unique_ptr<Listener> ListenRtty(const std::string& device) {
+    setenv("TORVIN_AUDIO_IN", device.c_str(), 1);
+    auto l = std::make_unique<Listener>();
+    Listener* p = l.get();
+    l->m.RxChar.connect([p](int16_t ch, std::string c, int32_t) {
+      if (ch == 0) p->got += c;
+    });
+    l->m.Failure.connect([p](std::string why) { p->failure = why; });
+    l->m.ChannelMode(0, "RTTY");
+    l->m.ChannelSpeed(0, 45.45);
+    l->m.DeviceString("0,");
+    l->m.StartOption(true);
+    return l;
+  }
+
   TempFolder folder;
   clk::TestClock clock;
   std::string out;
@@ -134,17 +155,9 @@ TEST_F(SoundcardModemTest, DecodesAnotherProgramsRttyRecording) {
 TEST_F(SoundcardModemTest, LoopedRecordingIsHeardAgain) {
   const std::string text = "RY TEST";
   ASSERT_TRUE(Send("RTTY", 45.45, text));
-  setenv("TORVIN_AUDIO_IN", ("loop:" + out).c_str(), 1);
-  sound::SoundcardModem b;
-  std::string got, failure;
-  b.RxChar.connect([&](int16_t ch, std::string c, int32_t) {
-    if (ch == 0) got += c;
-  });
-  b.Failure.connect([&](std::string why) { failure = why; });
-  b.ChannelMode(0, "RTTY");
-  b.ChannelSpeed(0, 45.45);
-  b.DeviceString("0,");  // taken at the start
-  b.StartOption(true);
+  auto b = ListenRtty("loop:" + out);
+  const std::string& got = b->got;
+  const std::string& failure = b->failure;
   auto twice = [&] {
     const size_t first = got.find(text);
     return first != std::string::npos && got.find(text, first + text.size()) != std::string::npos;
@@ -180,17 +193,9 @@ TEST_F(SoundcardModemTest, RecordingOfHoursIsReadAsItIsPlayed) {
   std::filesystem::resize_file(big, 44 + static_cast<uintmax_t>(data));  // the rest a hole: silence
   ASSERT_GT(static_cast<long long>(data / 2), audio::kMaxWaveSamples);
 
-  setenv("TORVIN_AUDIO_IN", ("file:" + big).c_str(), 1);
-  sound::SoundcardModem b;
-  std::string got, failure;
-  b.RxChar.connect([&](int16_t ch, std::string c, int32_t) {
-    if (ch == 0) got += c;
-  });
-  b.Failure.connect([&](std::string why) { failure = why; });
-  b.ChannelMode(0, "RTTY");
-  b.ChannelSpeed(0, 45.45);
-  b.DeviceString("0,");
-  b.StartOption(true);
+  auto b = ListenRtty("file:" + big);
+  const std::string& got = b->got;
+  const std::string& failure = b->failure;
   EXPECT_TRUE(RunUntil([&] { return got.find(text) != std::string::npos || !failure.empty(); })) << got;
   EXPECT_EQ(failure, "");
 }
