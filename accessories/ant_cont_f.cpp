@@ -11,7 +11,7 @@
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 
 namespace accessories {
 

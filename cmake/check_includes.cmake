@@ -2,7 +2,7 @@
 # the declared folders go round in a circle outside the exempt folder.
 #   cmake -DSOURCE_DIR=<tree> -DRULES=<file> [-DSTAMP=<file>] [-DCYCLE_EXEMPT=<folder>] -P check_includes.cmake
 # RULES holds one line per folder: "<folder>:<declared folder>,<declared folder>...".
-# Every include counts, quoted or in angle brackets ("rig/engine.h", <rig/engine.h>); its
+# Every include counts, quoted or in angle brackets ("rigwin/engine.h", <rig/engine.h>); its
 # first path element names the folder. A relative path ("../rig/engine.h") counts from the
 # including file's folder. A folder may always include its own headers; "platform/ui/qt/"
 # (the Qt view) is for the program's start-up only, so no folder with rules may include it.

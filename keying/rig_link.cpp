@@ -13,7 +13,7 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "rig/reply_fields.h"
 
 namespace keying {

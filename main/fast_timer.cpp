@@ -7,7 +7,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 

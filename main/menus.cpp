@@ -16,7 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "ports/rig_speed_f.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "rigdb/cmd_setup_f.h"
 #include "rigdb/fn_form.h"
 #include "setups/directory.h"

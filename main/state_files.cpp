@@ -14,7 +14,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "sound/kvovarif.h"
 #include "tuning/ldisplay.h"
 

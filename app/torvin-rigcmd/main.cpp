@@ -16,8 +16,8 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
-#include "rig/debug_form.h"
-#include "rig/engine.h"
+#include "rigwin/debug_form.h"
+#include "rigwin/engine.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // The rotator and antenna-switch window: the rotator command, the bearing check, the ports
 // the command goes to, the antenna switching by pulse or latch, and its rig.ini keys and
 // position file.
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "tests/accessories/acc_fixture.h"
 
 namespace acctest {

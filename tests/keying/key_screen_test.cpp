@@ -9,7 +9,7 @@
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "platform/ui/qt/view.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "setups/directory.h"
 #include "sound/kvovarif.h"
 #include "sound/sound_devices.h"

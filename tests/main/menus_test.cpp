@@ -8,7 +8,7 @@
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "ports/rig_speed_f.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "rigdb/cmd_setup_f.h"
 #include "rigdb/fn_form.h"
 #include "setups/directory.h"

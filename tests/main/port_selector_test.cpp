@@ -1,6 +1,6 @@
 // The port selector with its rig profiles, and the rig-address selector, against a rig on
 // a pseudo-terminal.
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "tests/main/core_fixture.h"
 
 namespace coretest {

@@ -8,7 +8,7 @@
 #include "cluster/comm_form.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "sound/kvovarif.h"
 #include "tests/main/main_fixture.h"
 #include "tuning/ldisplay.h"

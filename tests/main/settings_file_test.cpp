@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "settings/rig_ini.h"
 #include "tests/main/main_fixture.h"
 #include "tests/support/rig_rows.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "accessories/set_scan_f.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "platform/proc/proc.h"
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"

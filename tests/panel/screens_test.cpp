@@ -22,7 +22,7 @@
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "ports/quick_help.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "rigdb/cmd_setup_f.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"

@@ -16,7 +16,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/rig_rows.h"

@@ -3,7 +3,7 @@
 // frequency changes going out, and what the serial monitor shows of it all.
 #include <memory>
 
-#include "rig/engine.h"
+#include "rigwin/engine.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {

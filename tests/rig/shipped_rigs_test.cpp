@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/files/files.h"
-#include "rig/engine.h"
+#include "rigwin/engine.h"
 #include "setups/setup_replay.h"
 #include "tests/rig/rig_fixture.h"
 

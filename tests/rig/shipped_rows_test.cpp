@@ -2,7 +2,7 @@
 // the commands of each family reach a rig port as the family's bytes.
 #include <regex>
 
-#include "rig/engine.h"
+#include "rigwin/engine.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/pty_pair.h"
 

@@ -12,7 +12,7 @@
 #include "platform/clock/test_clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 #include "tests/support/temp_folder.h"
 #include "tuning/ldisplay.h"
 

@@ -1,9 +1,9 @@
-#include "rig/poll.h"
+#include "rigwin/poll.h"
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 
 namespace rig {
 

@@ -1,4 +1,4 @@
-#include "rig/rig_database.h"
+#include "rigwin/rig_database.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rig/engine_state.h"
+#include "rigwin/engine_state.h"
 
 namespace mainwin {
 class RigForm;
@@ -17,7 +17,7 @@ namespace rig {
 
 struct CommandEntry;  // how a symbolic name chooses its template
 
-class Engine : public EngineState {
+class Engine : public Session, public EngineState {
  public:
   // Sends the rig command of a symbolic name ("XUSB", "XGETFREQ", "xBand", "ALC" ...),
   // compared exactly. Nothing is sent before the main window has started, while no rig
@@ -39,14 +39,6 @@ class Engine : public EngineState {
   // it is the message said last.
   void SayRigDatabaseProblem(const std::string& message);
 
-  // One pair of hexadecimal digits to the byte it stands for ("FE" gives "\xFE"); a longer
-  // text gives its pairs from the last to the first. "" on failure, with MessageText set.
-  // Outside the KENWOOD family the argument is trimmed, padded and stripped of blanks in
-  // place; for KENWOOD rigs the text comes back unchanged.
-  std::string ConvertHex(std::string& text);
-  // The value of a text of hexadecimal digits (other characters count as 0); 0 for texts
-  // longer than 12 characters; nothing for an empty text.
-  std::optional<double> ConvertDec(std::string_view text);
 
   // ---- the rig port
 
@@ -102,13 +94,6 @@ class Engine : public EngineState {
   // frequency cannot be expressed).
   std::string PegasusCommand(const std::string& freqText);
 
-  // ---- frequency digit conversions of the Ten-Tec commands
-
-  // Four byte texts ("00".."FF", most significant first) as one unsigned 32-bit value.
-  double GetDecFromBCD(std::string_view b4, std::string_view b3, std::string_view b2, std::string_view b1);
-  // The four bytes of value into FreqBytes(4) (most significant) .. FreqBytes(1), each as
-  // two upper-case hexadecimal digits; 0 or less gives four "00".
-  void GetByteArrayFromDec(int32_t value);
 
   // How long one GetData call reads at most, however the rig keeps sending (seconds).
   static constexpr double kReplyReadLimit = 2.0;
@@ -125,8 +110,6 @@ class Engine : public EngineState {
   void Expand(const CommandEntry* e, const std::string& cmd, std::string& tpl);
   // Echo, rig port, FT-DX VFO swap, Ten-Tec clean-up.
   void Transmit(const std::string& out);
-  // Hexadecimal pairs to bytes ("" when a pair is not hexadecimal).
-  std::string PairsToBytes(const std::string& hex);
   // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
   // flags choose freq or freq + 2 kHz), after the blanks left the stored template.
   std::string SetFreqText(const std::string& freq);

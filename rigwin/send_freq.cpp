@@ -8,7 +8,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 
 namespace rig {
 
@@ -35,11 +35,6 @@ std::string Padded(long long v, size_t n) {
   return std::string(n - s.size(), '0') + s;
 }
 
-std::string HexByte(long long v) {
-  static const char* digits = "0123456789ABCDEF";
-  return {digits[(v >> 4) & 15], digits[v & 15]};
-}
-
 // Replaces the placeholder at 1-based position p (length n) and trims the result.
 void Put(std::string& cmd, long long p, long long n, const std::string& value) {
   cmd = vb::Trim(Left(cmd, p - 1) + value + Mid(cmd, p + n));
@@ -48,18 +43,6 @@ void Put(std::string& cmd, long long p, long long n, const std::string& value) {
 constexpr double kOneGigahertz = 1000000;  // kHz
 
 }  // namespace
-
-std::string Engine::PairsToBytes(const std::string& hex) {
-  std::string out;
-  out.reserve(hex.size() / 2 + 1);
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    std::string piece = hex.substr(i, 2);
-    std::string bytes = ConvertHex(piece);
-    if (bytes.empty()) return {};  // a bad pair spoils the whole command
-    out += bytes;
-  }
-  return out;
-}
 
 std::string Engine::SetFreqText(const std::string& freq) {
   mainwin::RigForm& f = F();
@@ -238,34 +221,6 @@ std::string Engine::PegasusCommand(const std::string& freqText) {
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(receive);
   if (f.MSComm1.PortOpen()) f.MSComm1.Output(receive);
   return "T" + factors + "\r";
-}
-
-// ---------------------------------------------------------------------------- Ten-Tec bytes
-
-double Engine::GetDecFromBCD(std::string_view b4, std::string_view b3, std::string_view b2, std::string_view b1) {
-  auto value = [this](std::string_view t) {
-    std::optional<double> v = ConvertDec(t);
-    return v ? vb::Fix(*v) : 0.0;
-  };
-  return value(b4) * 16777216 + value(b3) * 65536 + value(b2) * 256 + value(b1);
-}
-
-void Engine::GetByteArrayFromDec(int32_t value) {
-  for (int i = 1; i <= 4; ++i) FreqBytes[static_cast<size_t>(i)] = "00";
-  long long v = value;
-  if (v >= 16777216) {
-    FreqBytes[4] = HexByte(v / 16777216);
-    v %= 16777216;
-  }
-  if (v >= 65536) {
-    FreqBytes[3] = HexByte(v / 65536);
-    v %= 65536;
-  }
-  if (v >= 256) {
-    FreqBytes[2] = HexByte(v / 256);
-    v %= 256;
-  }
-  if (v >= 1) FreqBytes[1] = HexByte(v);
 }
 
 }  // namespace rig

@@ -1,4 +1,4 @@
-#include "rig/debug_form.h"
+#include "rigwin/debug_form.h"
 
 #include "widgets/layout.h"
 #include "main/rig_form.h"

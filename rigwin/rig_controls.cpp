@@ -1,4 +1,4 @@
-#include "rig/rig_controls.h"
+#include "rigwin/rig_controls.h"
 
 #include "widgets/layout.h"
 

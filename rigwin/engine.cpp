@@ -1,4 +1,4 @@
-#include "rig/engine.h"
+#include "rigwin/engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "platform/clock/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
-#include "rig/debug_form.h"
-#include "rig/rig_database.h"
+#include "rigwin/debug_form.h"
+#include "rigwin/rig_database.h"
 
 namespace rig {
 
@@ -145,7 +145,6 @@ const Vocabulary& Words() {
 }
 
 using vb::Contains;
-using vb::HexDigit;
 
 // The number of a text (leading number, blanks skipped), rounded half to even into 16 bits.
 std::optional<int16_t> NumberOf(std::string_view s) { return vb::CInt(vb::Val(s)); }
@@ -154,15 +153,6 @@ std::optional<int16_t> NumberOf(std::string_view s) { return vb::CInt(vb::Val(s)
 std::string WholeText(double v) {
   if (std::isfinite(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
   return vb::CStr(v);
-}
-
-// A text of one or two hexadecimal digits as the character with that code.
-bool HexByte(std::string_view pair, std::string& out) {
-  if (pair.size() > 2) return false;
-  const int v = vb::HexValue(pair);
-  if (v < 0) return false;
-  out += static_cast<char>(v);
-  return true;
 }
 
 // The on half of a toggle field (before the first "/") and the off half (behind it, at
@@ -460,39 +450,6 @@ void Engine::Transmit(const std::string& out) {
     RcvBuffer.clear();
     CivFrame.clear();
   }
-}
-
-// ---------------------------------------------------------------------------- conversions
-
-std::string Engine::ConvertHex(std::string& text) {
-  if (vb::UCase(RigType) == "KENWOOD") return text;
-  text = vb::Trim(text);
-  if (text.size() == 1) text = "0" + text;
-  // blanks go one at a time; the character that moves up is not looked at again
-  const long long length = vb::Len(text);
-  for (long long i = 1; i <= length; ++i)
-    if (i <= vb::Len(text) && text[i - 1] == ' ') text = Left(text, i - 1) + Mid(text, i + 1, 255);
-
-  std::string result;
-  bool ok = true;
-  if (text.size() > 2) {  // pairs from the last to the first; an odd first digit stays out
-    for (long long i = vb::Len(text) - 1; i >= 1 && ok; i -= 2) ok = HexByte(std::string_view(text).substr(i - 1, 2), result);
-  } else {
-    ok = HexByte(text, result);
-  }
-  if (!ok) {
-    MessageText = "Error converting " + text + " to hex. Check your setup file for ";
-    return {};
-  }
-  return result;
-}
-
-std::optional<double> Engine::ConvertDec(std::string_view text) {
-  if (text.size() > 12) return 0.0;
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  for (char c : text) value = value * 16 + std::max(HexDigit(c), 0);
-  return value;
 }
 
 // ---------------------------------------------------------------------------- SetRig

@@ -1,0 +1,37 @@
+#pragma once
+// State of the main window's side of the rig engine shared with the other subsystems.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rig/session.h"
+
+namespace rig {
+
+struct EngineState {
+  bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
+  // The frequency (kHz) the rig last reported, until the next set-frequency command goes
+  // out: a frequency that came from the rig is not sent back to it. Below 0: none.
+  double RigReportedKHz = -1;
+
+  // while set, the slider handlers do not send values back to the rig
+  bool SliderEchoLock = false, SliderQueryActive = false, SliderSetupActive = false;
+  // the level values last read from the rig, three digits with leading zeros ("128")
+  std::string AFGainValueText, RFGainValueText, PowerValueText, FilterValueText, NotchValueText;
+
+  // Why the rig port is not there ("Rig port lost: COM3"): shown in the message area, which
+  // the band plan leaves alone meanwhile, until the port opens again. Empty: nothing.
+  std::string RigPortNotice;
+  // Why the selected rig's definition could not be read (the rig database is damaged or
+  // holds no row for it), as the operator was told; empty when it was read or no rig is
+  // selected. The station is not switched on meanwhile.
+  std::string RigDefProblem;
+  std::string RigDbMessageSaid;  // the rig database message said last: not said again
+
+  std::string SliderTitlesText;           // slider titles as one text
+  std::vector<std::string> SliderTitles;  // the titles, from 0
+  std::string DialOffset;                 // kept for the TS-520 (shown nowhere)
+};
+
+}  // namespace rig
