@@ -4,6 +4,7 @@
 // halves are interpreted only when a command is sent).
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace rig {
 
@@ -40,5 +41,20 @@ struct RigDefinition {
   // lights the power lamp when it finds the on text.
   std::string PowerOnText, PowerOffText;
 };
+
+// What sets a model apart from the rest of its family, found once from its name and family
+// when its definition is loaded.
+struct RigQuirks {
+  // family ("KENWOOD", "YAESU", "ICOM" or "CI-V", "TEN-TEC", in any case)
+  bool Kenwood = false, Yaesu = false, Icom = false, TenTec = false;
+  bool Ftdx = false;         // an "FT-DX" model: 27-character status reply, "SV;" VFO swap, signed MISC
+  bool FtdxEightDigits = false;  // FT-DX5000/9000/2000/2000D: 8 frequency digits in the Kenwood family
+  bool Ft1000d = false;      // FT-1000D: its frequency reply's digits come reversed
+  bool OlderYaesu = false;   // FT-900/757/990/1000D/890/840: mode bytes of their own
+  bool Ts520 = false;        // TS-520: the dial offset follows the mode
+  bool Pegasus = false;      // PEGASUS: tuned by factors of its own, not by a template
+};
+
+RigQuirks QuirksOf(std::string_view name, std::string_view family);
 
 }  // namespace rig

@@ -27,6 +27,7 @@ class Session {
  public:
   RigDefinition RigDef;  // the selected model (SetRig)
   std::string RigType;   // its family: "KENWOOD", "YAESU", "ICOM", "TEN-TEC" (any case)
+  RigQuirks Quirks;      // found from the model's name and family when it is loaded
 
   ReplySpecRec ReplySpec;
   std::string MeterNumber = "0";  // meter selector of the last meter command

@@ -1,0 +1,25 @@
+#include "platform/basic/vb.h"
+#include "rig/rig_def.h"
+
+namespace rig {
+
+RigQuirks QuirksOf(std::string_view name, std::string_view family) {
+  RigQuirks q;
+  const std::string type = vb::UCase(vb::Trim(family));
+  q.Kenwood = type == "KENWOOD";
+  q.Yaesu = type == "YAESU";
+  q.Icom = type == "ICOM" || type == "CI-V";
+  q.TenTec = type == "TEN-TEC";
+  const std::string upper = vb::UCase(name);
+  q.Ftdx = upper.find("FT-DX") != std::string::npos;
+  q.FtdxEightDigits = upper == "FT-DX5000" || upper == "FT-DX9000" || upper == "FT-DX2000" || upper == "FT-DX2000D";
+  // these two compare the name as stored
+  q.Ft1000d = name == "FT-1000D";
+  q.OlderYaesu = name == "FT-900" || name == "FT-757" || name == "FT-990" || name == "FT-1000D" ||
+                 name == "FT-890" || name == "FT-840";
+  q.Ts520 = upper == "TS-520";
+  q.Pegasus = upper == "PEGASUS";
+  return q;
+}
+
+}  // namespace rig
