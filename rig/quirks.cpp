@@ -1,5 +1,6 @@
 #include "platform/basic/vb.h"
 #include "rig/rig_def.h"
+#include "rig/session.h"
 
 namespace rig {
 
@@ -20,6 +21,14 @@ RigQuirks QuirksOf(std::string_view name, std::string_view family) {
   q.Ts520 = upper == "TS-520";
   q.Pegasus = upper == "PEGASUS";
   return q;
+}
+
+void Session::KeepModel(std::string_view name) {
+  if (modelKnown_ && name == modelName_ && RigType == modelFamily_) return;
+  modelName_ = name;
+  modelFamily_ = RigType;
+  modelKnown_ = true;
+  Quirks = QuirksOf(name, RigType);
 }
 
 }  // namespace rig

@@ -53,6 +53,11 @@ class Session {
   // Commands written so far; a report carries the number of the last one before its reply.
   uint64_t Sequence = 0;
 
+  // The model in use: its quirks follow its name and RigType. Found again only when either
+  // changed since the last call.
+  void KeepModel(std::string_view name);
+  const std::string& ModelName() const { return modelName_; }
+
   // ---- conversions
 
   // One pair of hexadecimal digits to the byte it stands for ("FE" gives "\xFE"); a longer
@@ -74,6 +79,10 @@ class Session {
   // ---- commands
 
   // ---- replies
+
+ private:
+  std::string modelName_, modelFamily_;
+  bool modelKnown_ = false;
 };
 
 }  // namespace rig
