@@ -5,6 +5,7 @@
 // answer. It knows no window.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,9 +81,47 @@ class Session {
 
   // ---- replies
 
+  // Where the reports of TakeBytes go, and what the parsers ask of the station.
+  struct ReplyHooks {
+    std::function<ReplyContext()> Context;        // read before each parse; none: a default context
+    std::function<void(const Report&)> Take;       // each report as soon as it is made
+    std::function<void()> Parsed;                 // after each parse, its buffer trimmed
+  };
+  // Bytes read from the rig port: added to RcvBuffer (as hexadecimal text for SendAsHex
+  // rigs) and parsed by rig family. Text replies are parsed one at a time, each up to its
+  // ";", and each one's report is taken before the next is parsed; a CI-V frame and a
+  // Ten-Tec reply make a report each. Reports carry the Sequence at the time of the parse.
+  void TakeBytes(std::string_view input, const ReplyHooks& hooks);
+  // The parse of RcvBuffer as it stands: the family parsers, then the trimming of what is
+  // left (ReplyTail). A muted context drops the buffer unread.
+  void ParseBuffer(const ReplyContext& context, const ReplyHooks& hooks);
+  // Trims RcvBuffer after a parse: one screen at most, a status reply out whole, only an
+  // unfinished reply stays.
+  void ReplyTail();
+
  private:
   std::string modelName_, modelFamily_;
   bool modelKnown_ = false;
+
+  // the reply being parsed: what the station said, where the report goes
+  ReplyContext context_;
+  const ReplyHooks* hooks_ = nullptr;
+  Report report_;
+  // Hands the report made so far over (when it holds anything) and starts a new one.
+  void Emit();
+  // The stages of the reply parser.
+  bool CivReplies();          // every whole CI-V frame; true when the last one was recognised
+  bool CivReply();            // the first CI-V frame of RcvBuffer; true when recognised
+  void SliderValueReplies();  // a YAESU reply to a tagged slider query
+  bool BinaryYaesuReplies();  // true when the reply ends the dispatch
+  void TenTecReplies();
+  void TextReplies();
+  void KenwoodBlock();         // bar, power state, "IF", S-meter, levels, meter
+  void KenwoodIf();
+  void VfoReply(char vfo);     // "FA" or "FB"
+  bool ModeDigit(char digit);  // mode of an "IF" mode digit; false for others
+  void Needle(int reading);
+  void ShowMode(const char* caption, bool usb, bool lsb);
 };
 
 }  // namespace rig

@@ -72,9 +72,13 @@ class Engine : public Session, public EngineState {
   // it to RcvBuffer and parses it into the main window. Returns at once when a call is
   // already running. The argument is not used.
   void GetData(std::string_view unused = {});
-  // The part of GetData after the reading: echo, buffer, parsing by rig family and the
-  // trimming of RcvBuffer, for bytes already read. Text replies are parsed one at a time.
+  // The part of GetData after the reading: the serial monitor's echo, then the session's
+  // parse (TakeBytes), each report drawn as it comes. Text replies are parsed one at a
+  // time; while ReplyMuteTicks runs, what came is dropped unread.
   void TakeReply(std::string_view input);
+  // Draws what the rig reported on the panel and the tuning display: the one place a reply
+  // writes them. Nothing goes back to the rig.
+  void DrawReport(const Report& report);
 
   // ---- set-frequency command
 
@@ -116,25 +120,10 @@ class Engine : public Session, public EngineState {
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
 
-  // The family dispatch and the tail, on RcvBuffer as it stands.
-  void ParseBuffer();
-  // The stages of the reply parser.
-  bool CivReplies();         // every whole CI-V frame; true when the last one was recognised
-  bool CivReply();           // the first CI-V frame of RcvBuffer; true when recognised
-  void SliderValueReplies();  // a YAESU reply to a tagged slider query
-  bool BinaryYaesuReplies();  // true when the reply ends the dispatch
-  void TenTecReplies();
-  void TextReplies();
-  void KenwoodBlock();       // bar, power state, "IF", S-meter, levels, meter
-  void KenwoodIf();
-  void VfoReply(char vfo);   // "FA" or "FB"
-  bool ModeDigit(char digit);  // caption and flags of an "IF" mode digit; false for others
-  void Needle(int reading);
-  void ReplyTail();
   // What the rig reported, shown without going back to the rig: the frequency in kHz, and
   // the mode caption with its sideband flags (neither sideband: a carrier mode).
   void ShowRigFrequency(const std::string& khz);
-  void ShowRigMode(const char* caption, bool usb, bool lsb);
+  void ShowRigMode(const std::string& caption, bool usb, bool lsb);
 };
 
 // Every symbolic name the engine knows, spelt as callers pass it.

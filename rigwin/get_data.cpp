@@ -1,5 +1,5 @@
-// Reading the rig's replies: collecting the bytes of a reply from the rig port, the reply
-// buffer, the choice of parser by rig family and the trimming of what is left.
+// Reading the rig's replies: collecting the bytes of a reply from the rig port and handing
+// them to the session, whose reports are drawn as they come.
 #include <algorithm>
 
 #include "main/rig_form.h"
@@ -51,61 +51,21 @@ void Engine::GetData(std::string_view) {
 }
 
 void Engine::TakeReply(std::string_view input) {
-  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
-
-  if (RigDef.SendAsHex) {
-    static const char* digits = "0123456789ABCDEF";
-    RcvBuffer.reserve(RcvBuffer.size() + 2 * input.size());
-    for (unsigned char c : input) {
-      HexPair.assign({digits[c >> 4], digits[c & 15]});
-      RcvBuffer += HexPair;
-    }
-    ParseBuffer();
-    return;
-  }
-  // Text replies one at a time, each up to its ";": the parsing of a status reply cuts the
-  // text in front of it, which would lose an S-meter or level reply read in the same go.
-  for (size_t from = 0; from < input.size();) {
-    const size_t end = std::min(input.find(';', from), input.size() - 1) + 1;
-    RcvBuffer.append(input.substr(from, end - from));
-    ParseBuffer();
-    from = end;
-  }
-}
-
-void Engine::ParseBuffer() {
   mainwin::RigForm& f = F();
-  const std::string family = vb::UCase(RigType);
-  if (f.ReplyMuteTicks > 0) {
-    RcvBuffer.clear();  // the rig's answers to our own frequency command
-  } else if (family == "TEN-TEC") {
-    TenTecReplies();
-  } else {
-    // the first family parser that takes the reply ends the dispatch
-    bool taken = false;
-    if ((family == "ICOM" || family == "CI-V") && vb::InStr(RcvBuffer, "FD") > 0) taken = CivReplies();
-    if (!taken && family == "YAESU") {
-      SliderValueReplies();
-      taken = BinaryYaesuReplies();
-    }
-    if (!taken) TextReplies();
-  }
-  ReplyTail();
-}
-
-void Engine::ReplyTail() {
-  using vb::InStr;
-  using vb::Mid;
-  std::string& b = RcvBuffer;
-  // never more than one screen of unread bytes; hexadecimal text keeps whole bytes
-  if (vb::Len(b) > 255) b = RigDef.SendAsHex ? b.substr(200, 254) : Mid(b, 200, 255);
-  // a status reply is taken out whole
-  if (long long i = InStr(b, "IF"); i > 0) {
-    if (long long q = InStr(b, ";"); q > 0) b = vb::Left(b, i - 1) + Mid(b, q + 1, 1024);
-  }
-  // only an unfinished reply stays
-  if (long long q = vb::InStrRev(b, ";"); q > 0) b = Mid(b, q + 1, 1024);
-  SliderEchoLock = false;
+  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
+  KeepModel(f.RigName);
+  ReplyHooks hooks;
+  // read before each parse: an earlier reply may have lit what a later one looks at
+  hooks.Context = [&f] {
+    ReplyContext c;
+    c.RigNumber = f.RIGNUMBER;
+    c.VfoALit = f.Shape29.Visible();
+    c.Muted = f.ReplyMuteTicks > 0;
+    return c;
+  };
+  hooks.Take = [this](const Report& r) { DrawReport(r); };
+  hooks.Parsed = [this] { SliderEchoLock = false; };
+  TakeBytes(input, hooks);
 }
 
 void Engine::ShowRigFrequency(const std::string& khz) {
@@ -119,7 +79,7 @@ void Engine::ShowRigFrequency(const std::string& khz) {
   RigReportedKHz = vb::Val(khz);
 }
 
-void Engine::ShowRigMode(const char* caption, bool usb, bool lsb) {
+void Engine::ShowRigMode(const std::string& caption, bool usb, bool lsb) {
   mainwin::RigForm& f = F();
   f.Mode.Caption = caption;
   f.UpperSideband = usb;

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/session.h"
 
 namespace rig {
 
@@ -21,16 +21,6 @@ using vb::InStr;
 using vb::Left;
 using vb::Mid;
 using vb::Right;
-
-// The whole part of a value in three digits with leading zeros ("007", "128"; "-005").
-std::string ThreeDigits(float value) {
-  const double whole = vb::Int(value);
-  if (!std::isfinite(whole) || std::fabs(whole) >= 1e15) return vb::CStr(whole);
-  const long long n = static_cast<long long>(whole);
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  while (digits.size() < 3) digits = "0" + digits;
-  return (n < 0 ? "-" : "") + digits;
-}
 
 constexpr size_t kNone = std::string::npos;
 
@@ -76,16 +66,19 @@ std::optional<std::pair<std::string, std::string>> Addresses(const RigDefinition
 
 }  // namespace
 
-bool Engine::CivReplies() {
+bool Session::CivReplies() {
   // A CI-V bus echoes every request, so a read often brings the echo and the reply
-  // together: every whole frame is taken now, not one per receive event.
+  // together: every whole frame is taken now, not one per receive event, each with a
+  // report of its own.
   bool recognised = false;
-  while (BytePos(RcvBuffer, "FD") != kNone) recognised = CivReply();
+  while (BytePos(RcvBuffer, "FD") != kNone) {
+    recognised = CivReply();
+    Emit();
+  }
   return recognised;
 }
 
-bool Engine::CivReply() {
-  mainwin::RigForm& f = F();
+bool Session::CivReply() {
   const RigDefinition& d = RigDef;
   std::string& b = RcvBuffer;
 
@@ -100,7 +93,7 @@ bool Engine::CivReply() {
   for (size_t i = BytePos(frame, "FE"); i != kNone; i = BytePos(frame, "FE", i + 2))
     if (BytePos(frame, "FE", i + 2) == i + 2) head = i + 4;
   if (head == kNone || head + 4 > end) return false;  // no preamble, or no room for the addresses
-  const auto addresses = Addresses(d, f.RIGNUMBER);
+  const auto addresses = Addresses(d, context_.RigNumber);
   if (!addresses || frame.substr(head, 2) != addresses->second || frame.substr(head + 2, 2) != addresses->first)
     return false;  // not from the rig to us
   CivFrame = Right(frame, 14);
@@ -117,7 +110,7 @@ bool Engine::CivReply() {
     text = vb::Trim(text);
     if (Left(text, 1) == "0") text = Mid(text, 2);
     // a short or corrupted frame brings other characters than digits
-    if (replies::FrequencyDigits(text)) ShowRigFrequency(text);
+    if (replies::FrequencyDigits(text)) report_.Frequency = text;
     return true;
   }
 
@@ -127,8 +120,8 @@ bool Engine::CivReply() {
     const auto modeByte = Tail(tpl, 6, 2);
     const std::string last8 = Right(CivFrame, 8);
     if (!command || !modeByte || Left(last8, 2) != *command || Mid(last8, 3, 2) != *modeByte) return false;
-    ShowRigMode(caption, usb, lsb);
-    if (narrow) f.Nar1.Visible = true;
+    ShowMode(caption, usb, lsb);
+    if (narrow) report_.Narrow = true;
     return true;
   };
   if (mode(d.USB, " USB", true, false, false)) return true;
@@ -140,15 +133,10 @@ bool Engine::CivReply() {
   struct Level {
     std::string RigDefinition::* query;
     int record;  // -1: the MISC level, which goes to the VOX bar
-    std::string EngineState::* text;
   };
   static const Level levels[] = {
-      {&RigDefinition::GetAF, 5, &EngineState::AFGainValueText},
-      {&RigDefinition::USR1, -1, nullptr},
-      {&RigDefinition::GetRF, 6, &EngineState::RFGainValueText},
-      {&RigDefinition::User1, 7, &EngineState::PowerValueText},
-      {&RigDefinition::User2, 8, &EngineState::FilterValueText},
-      {&RigDefinition::User3, 9, &EngineState::NotchValueText},
+      {&RigDefinition::GetAF, 5}, {&RigDefinition::USR1, -1}, {&RigDefinition::GetRF, 6},
+      {&RigDefinition::User1, 7}, {&RigDefinition::User2, 8}, {&RigDefinition::User3, 9},
   };
   for (const Level& l : levels) {
     const auto command = Tail(d.*(l.query), 6, 4);
@@ -156,16 +144,15 @@ bool Engine::CivReply() {
     PendingSliderId.clear();
     const long long value = replies::LeadingNumber(Mid(CivFrame, 9, 4));
     if (l.record < 0) {
-      if (value <= 255) f.VOX.Value = static_cast<int>(value);  // a value outside its range is refused
+      if (value <= 255) report_.Vox = static_cast<int>(value);  // a value outside its range is refused
       return true;
     }
-    widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.record)];
-    if (value <= 255) {
-      SliderEchoLock = true;
-      rec.Value = static_cast<float>(value);
-    }
-    this->*(l.text) = ThreeDigits(rec.Value);
-    f.UpdateSliderTexts(l.record + 1);
+    LevelValue level;
+    level.Record = l.record;
+    level.Slider = l.record + 1;
+    level.Queried = false;
+    if (value <= 255) level.Value = static_cast<float>(value);
+    report_.Levels.push_back(level);
     return true;
   }
 
@@ -177,7 +164,7 @@ bool Engine::CivReply() {
   // S-meter: the three low digits of the reading
   if (InStr(CivFrame, "1502") > 0) {
     const long long reading = replies::LeadingNumber(Left(Right(CivFrame, 5), 3)) + 20;
-    if (reading >= 0 && reading <= 265) f.Gauge1.Value = replies::NeedleOf(static_cast<double>(reading));
+    if (reading >= 0 && reading <= 265) report_.Needle = replies::NeedleOf(static_cast<double>(reading));
     return true;
   }
   return false;

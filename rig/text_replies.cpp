@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/session.h"
 
 namespace rig {
 
@@ -21,16 +21,10 @@ using vb::AllDigits;
 using vb::Mid;
 using replies::Contains;
 
-// The four models whose frequency replies carry 8 digits in the Kenwood family.
-bool InFtdxList(const std::string& upperName) {
-  return upperName == "FT-DX5000" || upperName == "FT-DX9000" || upperName == "FT-DX2000" ||
-         upperName == "FT-DX2000D";
-}
-
 // The length of an "IF" reply, "IF" to ";", in the row's layout: the FT-DX models' 27, the
 // 38 of the Kenwood layout with 11 frequency digits; 0 where the row does not say.
-long long IfLength(const std::string& upperName, const std::string& setFreq) {
-  if (Contains(upperName, "FT-DX")) return 27;
+long long IfLength(bool ftdx, const std::string& setFreq) {
+  if (ftdx) return 27;
   if (InStr(setFreq, "<FREQ11") > 0) return 38;
   return 0;
 }
@@ -42,16 +36,9 @@ bool NumberBody(std::string_view body) {
   return !body.empty() && AllDigits(body);
 }
 
-// A drawn button paints its face at every write, also of the colour it has: a reply that
-// says what the panel already shows paints nothing.
-void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
-  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
-  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
-}
-
 }  // namespace
 
-bool Engine::ModeDigit(char digit) {
+bool Session::ModeDigit(char digit) {
   const char* caption = nullptr;
   bool usb = false, lsb = false;
   switch (digit) {
@@ -63,27 +50,25 @@ bool Engine::ModeDigit(char digit) {
     case '6': caption = "RTTY"; break;
     default: return false;
   }
-  ShowRigMode(caption, usb, lsb);
+  ShowMode(caption, usb, lsb);
   return true;
 }
 
-void Engine::Needle(int reading) {
+void Session::Needle(int reading) {
   // the needle stays on its scale: a signed or garbled reading rests at 0
   reading = std::clamp(reading, 0, 200);
-  F().Gauge1.Value = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
+  report_.Needle = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
 }
 
-void Engine::TextReplies() {
-  mainwin::RigForm& f = F();
+void Session::TextReplies() {
   std::string& b = RcvBuffer;
   auto has = [&](std::string_view s) { return InStr(b, s) > 0; };
   auto at = [&](long long i) { return Mid(b, i, 1); };
   auto cutBeforeIf = [&] { b = Mid(b, InStr(b, "IF"), 1024); };
-  const std::string name = vb::UCase(f.RigName);
-  const bool ftdx = Contains(name, "FT-DX");
+  const bool ftdx = Quirks.Ftdx;
 
   // a status reply of another length than the row's layout is dropped whole
-  if (const long long length = IfLength(name, RigDef.SetFreq); length > 0) {
+  if (const long long length = IfLength(ftdx, RigDef.SetFreq); length > 0) {
     for (long long p = InStr(b, "IF"); p > 0; p = InStr(p, b, "IF")) {
       const long long q = InStr(p, b, ";");
       if (q == 0 || q - p + 1 == length) break;  // unfinished (the rest is on its way), or whole
@@ -98,24 +83,15 @@ void Engine::TextReplies() {
     if (has("IF") && has(";") && vb::Len(b) >= 35) {
       cutBeforeIf();
       if (vb::Len(b) >= 35) {
-        if (at(31) == "1") {
-          f.Shape30.Visible = true;
-          Light(f.VFOB, true, f);
-          f.Shape29.Visible = false;
-          Light(f.VFOA, false, f);
-        } else if (at(31) == "0") {
-          f.Shape29.Visible = true;
-          Light(f.VFOA, true, f);
-          f.Shape30.Visible = false;
-          Light(f.VFOB, false, f);
-        }
+        if (at(31) == "1") report_.Vfo = 'B';
+        else if (at(31) == "0") report_.Vfo = 'A';
       }
     }
     if (has("IF") && has(";") && vb::Len(b) > 33) {
       cutBeforeIf();
-      f.Text4.Text = Mid(b, 19, 5);
-      if (at(33) == "0") f.SDDe.Visible = false;
-      else if (at(33) == "1") f.SDDe.Visible = true;
+      report_.Clarifier = Mid(b, 19, 5);
+      if (at(33) == "0") report_.Split = false;
+      else if (at(33) == "1") report_.Split = true;
     }
     if (has("IF") && has(";") && InStr(RigDef.SetFreq, "<FREQ7") > 0) {
       cutBeforeIf();
@@ -130,20 +106,17 @@ void Engine::TextReplies() {
   if (ftdx && has("IF") && has(";")) {
     // RIT and XIT from the reply's own places
     cutBeforeIf();
-    const bool rit = at(19) != "0", xit = at(20) != "0";
-    f.Shape33.Visible = rit;
-    Light(f.Command54, rit, f);
-    f.Shape34.Visible = xit;
-    Light(f.Command58, xit, f);
+    report_.Rit = at(19) != "0";
+    report_.Xit = at(20) != "0";
     if (at(12) != " " && at(3) != ";") {
       const std::string c = at(21);
       if (!c.empty()) ModeDigit(c[0]);
       // the frequency in Hz at 6..13; a field that is not all digits is not shown
-      if (f.Shape29.Visible() && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
+      if (context_.VfoALit && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
         // shown under the echo lock: a frequency from the rig never goes back to it
-        ShowRigFrequency(Mid(b, 6, 5) + "." + Mid(b, 11, 2));
+        report_.Frequency = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
       }
-      if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
+      if (Left(b, 3) != "IF;") report_.Clarifier = Mid(b, 14, 5);
       return;
     }
   }
@@ -161,15 +134,13 @@ void Engine::TextReplies() {
   }
 }
 
-void Engine::VfoReply(char vfo) {
-  mainwin::RigForm& f = F();
+void Session::VfoReply(char vfo) {
   std::string& b = RcvBuffer;
   const std::string tag{'F', vfo};
   const long long p = InStr(b, tag);
   if (p == 0 || InStr(p, b, ";") == 0) return;
 
-  const std::string name = vb::UCase(f.RigName);
-  const bool elevenDigits = vb::UCase(RigType) == "KENWOOD" && !InFtdxList(name);
+  const bool elevenDigits = vb::UCase(RigType) == "KENWOOD" && !Quirks.FtdxEightDigits;
   const long long n = elevenDigits ? 11 : 8;
   const std::string digits = Mid(b, p + 2, n);
   // whole: the letters, n digits and the ";" straight behind them; a reply of another
@@ -180,13 +151,13 @@ void Engine::VfoReply(char vfo) {
   std::string text;
   if (elevenDigits) text = Left(digits, 8) + "." + Mid(digits, 9);
   else if (InStr(RigDef.SetFreq, "<FREQ7") > 0) text = Left(digits, 5) + "." + Mid(digits, 6, 2);
-  else if (!InFtdxList(name)) text = Left(digits, 6) + "." + Mid(digits, 7);
+  else if (!Quirks.FtdxEightDigits) text = Left(digits, 6) + "." + Mid(digits, 7);
   else text = Left(digits, 5) + "." + Mid(digits, 6, 2);
 
   if (whole) {
     const std::string shown = vb::CStr(vb::Val(text));
-    ShowRigFrequency(shown);
-    if (vfo == 'B') f.MemEnabled.Text = shown;
+    report_.Frequency = shown;
+    if (vfo == 'B') report_.VfoBFrequency = shown;
     ReplySpec.Kind.clear();
   }
 
@@ -196,8 +167,7 @@ void Engine::VfoReply(char vfo) {
   }
 }
 
-void Engine::KenwoodIf() {
-  mainwin::RigForm& f = F();
+void Session::KenwoodIf() {
   std::string& b = RcvBuffer;
   auto at = [&](long long i) { return Mid(b, i, 1); };
   if (InStr(b, "IF") == 0 || InStr(b, ";") == 0 || InStr(RigDef.SetFreq, "<FREQ11") == 0 || vb::Len(b) < 33) return;
@@ -211,24 +181,20 @@ void Engine::KenwoodIf() {
       std::string khz = hz.substr(0, 8);
       while (khz.size() > 5 && khz[0] == '0') khz.erase(0, 1);
       // shown under the echo lock: a frequency from the rig never goes back to it
-      ShowRigFrequency(khz + "." + hz.substr(8, 2));
+      report_.Frequency = khz + "." + hz.substr(8, 2);
     }
   }
-  if (Left(b, 3) != "IF;") f.Text4.Text = Mid(b, 14, 5);
+  if (Left(b, 3) != "IF;") report_.Clarifier = Mid(b, 14, 5);
   if (const std::string c = at(30); !c.empty()) ModeDigit(c[0]);
-  const bool rit = at(24) == "1", xit = at(25) == "1";
-  f.Shape33.Visible = rit;
-  Light(f.Command54, rit, f);
-  f.Shape34.Visible = xit;
-  Light(f.Command58, xit, f);
-  Light(f.Command21, at(33) == "1", f);
+  report_.Rit = at(24) == "1";
+  report_.Xit = at(25) == "1";
+  report_.Function9 = at(33) == "1";
 }
 
-void Engine::KenwoodBlock() {
-  mainwin::RigForm& f = F();
+void Session::KenwoodBlock() {
   std::string& b = RcvBuffer;
   auto at = [&](long long i) { return Mid(b, i, 1); };
-  const bool ftdx = Contains(vb::UCase(f.RigName), "FT-DX");
+  const bool ftdx = Quirks.Ftdx;
 
   // A meter reading of three characters; one that is not a number leaves `reading` as it is.
   auto read = [&](const std::string& text, int& reading) {
@@ -242,18 +208,12 @@ void Engine::KenwoodBlock() {
   // bar display: the marker over the bar of the reading
   if (long long p = InStr(b, "BG"); p > 0) {
     double v = replies::LeadingDecimal(Mid(b, p + 3, 2));
-    if (at(p + 2) == "2" && v >= 2 && v < 20) {
-      f.Shape13.Left = 75 + 114 * v;
-      f.Shape13.Visible = true;
-    }
+    if (at(p + 2) == "2" && v >= 2 && v < 20) report_.Bar = v;
   }
 
   // power state: any reply holding the power-on text (or any reply at all, without one)
   const std::string& on = RigDef.PowerOnText;
-  if (on.empty() ? !b.empty() : InStr(b, on) > 0) {
-    f.Shape2.Visible = true;
-    Light(f.Command1, true, f);
-  }
+  if (on.empty() ? !b.empty() : InStr(b, on) > 0) report_.PowerOn = true;
 
   // S-meter, read before the status reply: the poll asks "SM0;IF;" and both replies come
   // in one read, and taking the status reply drops what stands before it
@@ -301,17 +261,16 @@ void Engine::KenwoodBlock() {
       continue;
     }
     const std::string value = Mid(b, m + k - 1, 255);
-    SliderQueryActive = true;
-    SliderEchoLock = true;
+    LevelValue level;
+    level.Record = row.record;
+    level.Slider = row.slider;
     const bool filter = row.query == &RigDefinition::User2;
     if (!(filter && Left(value, 1) == ";")) {
       // a value beyond what a slider can hold leaves the slider as it was
       const double v = replies::LeadingDecimal(value);
-      if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
-        f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
+      if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) level.Value = static_cast<float>(v);
     }
-    f.UpdateSliderTexts(row.slider);
-    SliderQueryActive = false;
+    report_.Levels.push_back(level);
     if (pos >= 1) {
       const long long e = InStr(pos, b, ";");
       if (e > pos) b = Left(b, pos - 1) + Mid(b, e + 1, 1024);
@@ -330,7 +289,7 @@ void Engine::KenwoodBlock() {
       if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);
       if (text.empty() || static_cast<unsigned char>(text[0]) < ';') read(text, reading);
       Needle(reading);
-      if (Contains(vb::UCase(f.Label10.Caption()), "SWR") && f.Gauge1.Value() > 128) f.Label16.Visible = true;
+      report_.MeterReply = true;
     }
   }
 }

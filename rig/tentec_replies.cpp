@@ -1,9 +1,9 @@
 // Ten-Tec replies: a command byte, data bytes and 0D, held in RcvBuffer as hexadecimal text.
 // Every whole reply in the buffer is read in the order it came, whatever came before it:
 // the frequency, the mode and the S-meter each show as soon as their reply arrives.
-#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/session.h"
 
 namespace rig {
 
@@ -58,8 +58,7 @@ constexpr ModeByte kModes[] = {{"30", "  AM", false, false}, {"31", " USB", true
 
 }  // namespace
 
-void Engine::TenTecReplies() {
-  mainwin::RigForm& f = F();
+void Session::TenTecReplies() {
   const RigDefinition& d = RigDef;
   std::string& b = RcvBuffer;
 
@@ -85,8 +84,9 @@ void Engine::TenTecReplies() {
       const double hz = GetDecFromBCD(ByteAt(b, 1), ByteAt(b, 2), ByteAt(b, 3), ByteAt(b, 4));
       std::string text = vb::CStr(hz / 1000);
       if (vb::Left(text, 1) == "0") text = Mid(text, 2);
-      ShowRigFrequency(text);
+      report_.Frequency = text;
       b.erase(0, 12);
+      Emit();
       continue;
     }
 
@@ -98,10 +98,11 @@ void Engine::TenTecReplies() {
       const std::string mode = ByteAt(b, cr == 3 ? 1 : 2);
       for (const ModeByte& m : kModes) {
         if (mode != m.byte) continue;
-        ShowRigMode(m.caption, m.usb, m.lsb);
+        ShowMode(m.caption, m.usb, m.lsb);
         break;
       }
       b.erase(0, 2 * (cr + 1));
+      Emit();
       continue;
     }
 
@@ -133,8 +134,9 @@ void Engine::TenTecReplies() {
         b.erase(0, 2);  // not an S-meter reply after all: look again from the next byte
         continue;
       }
-      if (v >= 0 && v <= 265) f.Gauge1.Value = replies::NeedleOf(v);
+      if (v >= 0 && v <= 265) report_.Needle = replies::NeedleOf(v);
       b.erase(0, 2 * length);
+      Emit();
       continue;
     }
 

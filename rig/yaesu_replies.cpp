@@ -3,9 +3,9 @@
 // template's reply part [start-count]length says.
 #include <cmath>
 
-#include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/session.h"
 
 namespace rig {
 
@@ -49,18 +49,11 @@ ReplyPart PartOf(const std::string& tpl) {
 
 bool HasReplyPart(const std::string& tpl) { return Contains(tpl, "[") && Contains(tpl, "]") && Contains(tpl, "-"); }
 
-// The six older models with their own mode bytes.
-bool OlderModel(const std::string& name) {
-  return name == "FT-900" || name == "FT-757" || name == "FT-990" || name == "FT-1000D" || name == "FT-890" ||
-         name == "FT-840";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------- slider values
 
-void Engine::SliderValueReplies() {
-  mainwin::RigForm& f = F();
+void Session::SliderValueReplies() {
   struct Row {
     const char* tag;
     int record;
@@ -71,20 +64,19 @@ void Engine::SliderValueReplies() {
     if (PendingSliderId != row.tag) continue;
     PendingSliderId.clear();
     const double value = ConvertDec(Left(RcvBuffer, 2)).value_or(0);
-    SliderQueryActive = true;
-    SliderEchoLock = true;
-    widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(row.record)];
-    rec.Value = static_cast<float>(value) > rec.TopValue ? rec.TopValue : static_cast<float>(value);
-    f.UpdateSliderTexts(row.record + 1);
+    LevelValue level;
+    level.Record = row.record;
+    level.Slider = row.record + 1;
+    level.Value = static_cast<float>(value);
+    level.AtMostTop = true;
+    report_.Levels.push_back(level);
     RcvBuffer.clear();  // the rest of the reply is not used
-    SliderQueryActive = false;
   }
 }
 
 // ---------------------------------------------------------------------------- binary blocks
 
-bool Engine::BinaryYaesuReplies() {
-  mainwin::RigForm& f = F();
+bool Session::BinaryYaesuReplies() {
   const RigDefinition& d = RigDef;
   const std::string& b = RcvBuffer;
   ReplySpecRec& spec = ReplySpec;
@@ -103,13 +95,13 @@ bool Engine::BinaryYaesuReplies() {
     // a block still on its way would give part of the digits: wait for the rest
     if (vb::Len(t) < part.count) return false;
     const std::string text = Mid(t, 7, 2) + Mid(t, 5, 2) + Mid(t, 3, 2) + "." + Mid(t, 1, 2);
-    if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
+    if (replies::FrequencyDigits(text)) report_.Frequency = text;  // a corrupted block is not shown
     spec.Kind.clear();
   }
 
   // 3. frequency
   const bool revData = d.RevData;
-  if (f.RigName == "FT-1000D" || (spec.Kind == "F" && revData)) {
+  if (Quirks.Ft1000d || (spec.Kind == "F" && revData)) {
     // A: a binary count, scaled by the markers of the template
     const ReplyPart part = PartOf(d.GetFreq);
     std::string t = Mid(b, part.start, part.count);
@@ -128,7 +120,7 @@ bool Engine::BinaryYaesuReplies() {
       if (Contains(g, "0210[5-6]38") || Contains(g, "0210[3-6]32")) rescale(999999);
       if (Contains(g, "010[5-6]")) v *= 2;
       v /= 1600;
-      ShowRigFrequency(vb::Trim(vb::CStr(v)));
+      report_.Frequency = vb::Trim(vb::CStr(v));
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F" && HasReplyPart(d.GetFreq)) {
@@ -137,7 +129,7 @@ bool Engine::BinaryYaesuReplies() {
     const std::string t = Mid(b, part.start, part.count);
     if (have >= 10 && vb::Len(t) >= part.count) {
       const std::string text = Left(t, 6) + "." + Mid(t, 7);
-      if (replies::FrequencyDigits(text)) ShowRigFrequency(text);  // a corrupted block is not shown
+      if (replies::FrequencyDigits(text)) report_.Frequency = text;  // a corrupted block is not shown
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F") {
@@ -149,7 +141,7 @@ bool Engine::BinaryYaesuReplies() {
       text = vb::Trim(Right(text, 9));
       // a short or corrupted block (FD or other non-digits among the digits) is dropped
       if (!replies::FrequencyDigits(text)) return true;
-      ShowRigFrequency(text);
+      report_.Frequency = text;
       spec.Kind.clear();
     }
   }
@@ -157,7 +149,7 @@ bool Engine::BinaryYaesuReplies() {
   // 4. S-meter in one hexadecimal digit
   if (spec.Kind == "S" && d.GetSMeter == "00000000E7[5-4]8" && !b.empty()) {
     const double digit = ConvertDec(Right(b, 1)).value_or(0);
-    f.Gauge1.Value = static_cast<int>(digit) * 20;
+    report_.Needle = static_cast<int>(digit) * 20;
     spec.Kind.clear();
     return true;
   }
@@ -167,7 +159,7 @@ bool Engine::BinaryYaesuReplies() {
     CivFrame = Mid(b, spec.Start, spec.Count);
     const double v = ConvertDec(CivFrame).value_or(0);
     if (v > 0 && v <= 255) {
-      f.Gauge1.Value = replies::NeedleOf(v);
+      report_.Needle = replies::NeedleOf(v);
       spec.Kind.clear();
     }
   }
@@ -175,7 +167,7 @@ bool Engine::BinaryYaesuReplies() {
   // 6. mode byte against each mode template's
   if (spec.Kind == "M" && have >= expected) {
     std::string m = Mid(b, spec.Start, spec.Count);
-    if (OlderModel(f.RigName)) {
+    if (Quirks.OlderYaesu) {
       if (m == "04") m = "06";
       if (m == "03") m = "04";
     }
@@ -196,7 +188,7 @@ bool Engine::BinaryYaesuReplies() {
       if (mode.tpl == &d.RTTY && d.RTTY.empty()) continue;
       const auto byte = modeByte(*mode.tpl);
       if (!byte || *byte != m) continue;
-      ShowRigMode(mode.caption, mode.usb, mode.lsb);
+      ShowMode(mode.caption, mode.usb, mode.lsb);
       spec.Kind.clear();
       return true;
     }
