@@ -1,0 +1,343 @@
+// Replies in, reports out, on a session alone: the values each family's replies report,
+// the request a report answers, and the order in which replies are parsed and handed over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rig/session.h"
+#include "tests/rig/session/recording_port.h"
+
+namespace rig {
+namespace {
+
+// Bytes from hexadecimal pairs ("FE FE E0" gives "\xFE\xFE\xE0").
+std::string Bytes(std::string_view hex) {
+  std::string out, pair;
+  for (char c : hex) {
+    if (c == ' ') continue;
+    pair += c;
+    if (pair.size() == 2) {
+      out += static_cast<char>(std::stoi(pair, nullptr, 16));
+      pair.clear();
+    }
+  }
+  return out;
+}
+
+class Replies : public ::testing::Test {
+ protected:
+  Session s;
+  ReplyContext context;
+  std::vector<Report> reports;
+  int contextReads = 0;
+
+  RigDefinition& Rig(const std::string& name, const std::string& type, bool hex) {
+    s.RigDef = {};
+    s.RigDef.SendAsHex = hex;
+    s.RigType = type;
+    s.KeepModel(name);
+    s.RcvBuffer.clear();
+    return s.RigDef;
+  }
+  // The reports of one read.
+  std::vector<Report> Take(std::string_view bytes) {
+    reports.clear();
+    Session::ReplyHooks hooks;
+    hooks.Context = [this] {
+      ++contextReads;
+      return context;
+    };
+    hooks.Take = [this](const Report& r) { reports.push_back(r); };
+    s.TakeBytes(bytes, hooks);
+    return reports;
+  }
+  // The one report of a read.
+  Report One(std::string_view bytes) {
+    Take(bytes);
+    EXPECT_EQ(reports.size(), 1u) << bytes;
+    return reports.empty() ? Report{} : reports.front();
+  }
+
+  RigDefinition& Kenwood() {
+    RigDefinition& d = Rig("TS-2000", "KENWOOD", false);
+    d.SetFreq = "FA<FREQ11>;";
+    d.PowerOnText = "PS1;";
+    d.GetAF = "AG0;";
+    d.GetRF = "RG;";
+    d.User2 = "FW;";
+    return d;
+  }
+  RigDefinition& Icom() {
+    RigDefinition& d = Rig("IC-X", "ICOM", true);
+    d.RevData = true;
+    d.GetFreq = "FEFE<ADDR>E003FD";
+    d.ReadMode = "FEFE<ADDR>E004FD";
+    d.GetSMeter = "FEFE<ADDR>E01502FD";
+    d.USB = "FEFE<ADDR>E0060102FD";
+    d.LSB = "FEFE<ADDR>E0060002FD";
+    d.CWw = "FEFE<ADDR>E0060302FD";
+    d.CWn = "FEFE<ADDR>E0060702FD";
+    d.GetAF = "FEFE<ADDR>E01401FD";
+    d.USR1 = "FEFE<ADDR>E0140CFD";
+    d.Add[1] = "5C";
+    context.RigNumber = "1";
+    return d;
+  }
+  RigDefinition& Yaesu(const std::string& name = "FT-817") {
+    RigDefinition& d = Rig(name, "YAESU", true);
+    d.GetFreq = "0000000003[1-8]10";
+    d.ReadMode = "0000000003[9-2]10";
+    d.GetSMeter = "00000000E7[5-4]8";
+    d.USB = "0100000007";
+    d.LSB = "0000000007";
+    d.CWw = "0200000007";
+    d.AM = "0400000007";
+    return d;
+  }
+  RigDefinition& TenTec() {
+    RigDefinition& d = Rig("TT-538", "Ten-Tec", true);
+    d.GetFreq = "3F410D";
+    d.ReadMode = "3F4D0D";
+    d.GetSMeter = "3F530D";
+    return d;
+  }
+};
+
+ModeValue M(const char* caption, bool usb = false, bool lsb = false) { return ModeValue{caption, usb, lsb}; }
+
+TEST_F(Replies, KenwoodTextReplies) {
+  Kenwood();
+  const Report status = One("IF00014250000     -001011000030000000;");
+  EXPECT_EQ(status.Frequency, "14250.00");
+  EXPECT_EQ(status.Mode, M("  CW"));
+  EXPECT_EQ(status.Rit, true);
+  EXPECT_EQ(status.Xit, true);
+  EXPECT_EQ(status.Function9, false);
+  EXPECT_EQ(status.Vfo, 'A');
+  EXPECT_EQ(status.Split, false);
+  EXPECT_EQ(status.Clarifier, "-0010");
+  EXPECT_FALSE(status.PowerOn);
+  EXPECT_EQ(s.RcvBuffer, "");
+
+  struct Case {
+    const char* reply;
+    std::optional<std::string> freq, vfoB;
+    std::optional<int> needle;
+    bool meter;
+    std::optional<double> bar;
+    bool power;
+  } cases[] = {
+      {"FA00014250000;", "14250", {}, {}, false, {}, false},
+      {"FB00007050000;", "7050", "7050", {}, false, {}, false},
+      {"SM00015;", {}, {}, 60 + 111, false, {}, false},  // 15 x 9.5 = 142; 200 x 142 / 255
+      {"RM1005;", {}, {}, 60 + 38, true, {}, false},     // 5 x 9.5 = 48
+      {"BG215;", {}, {}, {}, false, 15, false},
+      {"PS1;", {}, {}, {}, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    const Report r = One(c.reply);
+    EXPECT_EQ(r.Frequency, c.freq) << c.reply;
+    EXPECT_EQ(r.VfoBFrequency, c.vfoB) << c.reply;
+    EXPECT_EQ(r.Needle, c.needle) << c.reply;
+    EXPECT_EQ(r.MeterReply, c.meter) << c.reply;
+    EXPECT_EQ(r.Bar, c.bar) << c.reply;
+    EXPECT_EQ(r.PowerOn, c.power) << c.reply;
+    EXPECT_FALSE(r.Mode) << c.reply;
+    EXPECT_EQ(s.RcvBuffer, "") << c.reply;
+  }
+
+  // level replies: the slider record, the slider and the value; a filter reply without a
+  // value draws the slider's texts only
+  struct Level {
+    const char* reply;
+    LevelValue level;
+  } levels[] = {
+      {"AG0128;", LevelValue{5, 6, 128.0f}},
+      {"RG077;", LevelValue{6, 7, 77.0f}},
+      {"FW0;", LevelValue{8, 9, 0.0f}},
+  };
+  for (const Level& l : levels) {
+    const Report r = One(l.reply);
+    ASSERT_EQ(r.Levels.size(), 1u) << l.reply;
+    EXPECT_EQ(r.Levels[0], l.level) << l.reply;
+  }
+
+  // what is not whole reports nothing
+  for (const char* reply : {"FA0001425;", "SMxx;", "IF;", "AG0x1;"}) EXPECT_TRUE(Take(reply).empty()) << reply;
+}
+
+TEST_F(Replies, FtDxStatusReplyShowsItsFrequencyOnlyOnVfoA) {
+  Rig("FT-DX9000", "YAESU", false).SetFreq = "FA<FREQ8>;";
+  context.VfoALit = true;
+  Report r = One("IF00114250000+001000300000;");
+  EXPECT_EQ(r.Frequency, "14250.00");
+  EXPECT_EQ(r.Mode, M("  CW"));
+  EXPECT_EQ(r.Rit, false);
+  EXPECT_EQ(r.Xit, false);
+  EXPECT_EQ(r.Clarifier, "+0010");
+
+  context.VfoALit = false;
+  r = One("IF00107050000+001000200000;");
+  EXPECT_FALSE(r.Frequency);
+  EXPECT_EQ(r.Mode, M(" USB", true));
+}
+
+TEST_F(Replies, CivFrames) {
+  Icom();
+  struct Case {
+    const char* frame;
+    std::optional<std::string> freq;
+    std::optional<ModeValue> mode;
+    bool narrow;
+    std::optional<int> needle, vox;
+    std::vector<LevelValue> levels;
+  } cases[] = {
+      {"FE FE E0 5C 03 00 00 50 14 00 FD", "14500.000", {}, false, {}, {}, {}},
+      {"FE FE E0 5C 03 89 67 45 23 01 FD", "123456.789", {}, false, {}, {}, {}},
+      {"FE FE E0 5C 04 01 02 FD", {}, M(" USB", true), false, {}, {}, {}},
+      {"FE FE E0 5C 04 07 02 FD", {}, M("  CW"), true, {}, {}, {}},
+      {"FE FE E0 5C 15 02 01 20 FD", {}, {}, false, 60 + 110, {}, {}},  // 120 + 20
+      {"FE FE E0 5C 14 0C 00 99 FD", {}, {}, false, {}, 99, {}},
+      {"FE FE E0 5C 14 01 01 28 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, 128.0f, false}}},
+      // beyond a slider's range: the texts only
+      {"FE FE E0 5C 14 01 03 00 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, std::nullopt, false}}},
+  };
+  for (const Case& c : cases) {
+    const Report r = One(Bytes(c.frame));
+    EXPECT_EQ(r.Frequency, c.freq) << c.frame;
+    EXPECT_EQ(r.Mode, c.mode) << c.frame;
+    EXPECT_EQ(r.Narrow, c.narrow) << c.frame;
+    EXPECT_EQ(r.Needle, c.needle) << c.frame;
+    EXPECT_EQ(r.Vox, c.vox) << c.frame;
+    EXPECT_EQ(r.Levels, c.levels) << c.frame;
+    EXPECT_EQ(s.RcvBuffer, "") << c.frame;
+  }
+
+  // the echo of our request, another station and another address report nothing; a read
+  // with the echo and two frames reports each frame on its own, in order
+  EXPECT_TRUE(Take(Bytes("FE FE 5C E0 03 FD")).empty());
+  EXPECT_TRUE(Take(Bytes("FE FE E0 5E 03 00 00 50 14 00 FD")).empty());
+  Take(Bytes("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD"));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Frequency, "7050.000");
+  EXPECT_FALSE(reports[0].Mode);
+  EXPECT_EQ(reports[1].Mode, M(" LSB", false, true));
+  EXPECT_FALSE(reports[1].Frequency);
+
+  // the address comes from the selected rig number
+  context.RigNumber = "2";
+  s.RigDef.Add[2] = "5E";
+  EXPECT_EQ(One(Bytes("FE FE E0 5E 03 00 00 50 14 00 FD")).Frequency, "14500.000");
+}
+
+TEST_F(Replies, BinaryYaesuBlocks) {
+  // the awaited block as the query described it: kind, start, count, length
+  struct Case {
+    const char* name;
+    ReplySpecRec spec;
+    const char* block;
+    std::optional<std::string> freq;
+    std::optional<ModeValue> mode;
+    std::optional<int> needle;
+  } cases[] = {
+      {"FT-817", {"F", 1, 8, 10}, "01 42 50 00 01", "014250.00", {}, {}},
+      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 01", {}, M(" USB", true), {}},
+      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 04", {}, M("  AM"), {}},
+      {"FT-890", {"M", 9, 2, 10}, "01 42 50 00 03", {}, M("  AM"), {}},  // its own mode bytes: 03 is AM
+      {"FT-817", {"S", 5, 4, 8}, "0B", {}, {}, 220},                     // one digit, 20 a step
+  };
+  for (const Case& c : cases) {
+    Yaesu(c.name);
+    s.ReplySpec = c.spec;
+    const Report r = One(Bytes(c.block));
+    EXPECT_EQ(r.Frequency, c.freq) << c.name << " " << c.block;
+    EXPECT_EQ(r.Mode, c.mode) << c.name << " " << c.block;
+    EXPECT_EQ(r.Needle, c.needle) << c.name << " " << c.block;
+    EXPECT_EQ(s.ReplySpec.Kind, "") << c.block;
+  }
+
+  // a block still on its way reports nothing until it is whole
+  Yaesu();
+  s.ReplySpec = {"F", 1, 8, 10};
+  EXPECT_TRUE(Take(Bytes("01 42 50")).empty());
+  EXPECT_EQ(One(Bytes("00 01")).Frequency, "014250.00");
+
+  // the answer to a tagged slider query: a level that stops at the slider's top
+  s.PendingSliderId = "SL1";
+  s.RcvBuffer.clear();
+  const Report r = One(Bytes("7F"));
+  ASSERT_EQ(r.Levels.size(), 1u);
+  EXPECT_EQ(r.Levels[0], (LevelValue{5, 6, 127.0f, true, true}));
+  EXPECT_EQ(s.PendingSliderId, "");
+}
+
+TEST_F(Replies, TenTecRepliesReportEachOnItsOwn) {
+  TenTec();
+  Take(Bytes("41 00 D7 84 10 0D 4D 00 31 00 0D 53 09 05 0D 42 00 0D"));
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].Frequency, "14124.048");
+  EXPECT_EQ(reports[1].Mode, M(" USB", true));
+  EXPECT_EQ(reports[2].Needle, 171);
+  EXPECT_EQ(s.RcvBuffer, "");
+
+  EXPECT_TRUE(Take(Bytes("41 00 D7 84 10")).empty()) << "without its 0D it waits";
+  EXPECT_EQ(s.RcvBuffer, "4100D78410");
+  EXPECT_EQ(One(Bytes("0D")).Frequency, "14124.048");
+  EXPECT_EQ(One(Bytes("4D 32 31 0D")).Mode, M(" LSB", false, true));
+}
+
+// A report carries the number of the last command written before its reply.
+TEST_F(Replies, AReportCarriesTheRequestItAnswers) {
+  Kenwood();
+  testing::RecordingPort port;
+  s.RigPort = &port;
+  EXPECT_EQ(One("FA00014250000;").Request, 0u) << "nothing asked yet";
+
+  s.RigPort->Write("FA;");
+  ++s.Sequence;
+  EXPECT_EQ(One("FA00007050000;").Request, 1u);
+  s.RigPort->Write("IF;");
+  ++s.Sequence;
+  s.RigPort->Write("SM0;");
+  ++s.Sequence;
+  Take("IF00014250000     -001011000030000000;SM00015;");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Request, 3u);
+  EXPECT_EQ(reports[1].Request, 3u);
+  EXPECT_EQ(port.All(), "FA;IF;SM0;");
+}
+
+// Text replies are parsed one at a time, each one's report handed over before the next is
+// parsed, with the context read again in between: a later reply sees what an earlier one
+// lit. Muted replies are dropped unread.
+TEST_F(Replies, TextRepliesAreParsedAndHandedOverOneAtATime) {
+  Rig("FT-DX9000", "YAESU", false).SetFreq = "FA<FREQ8>;";
+  context.VfoALit = false;
+  reports.clear();
+  contextReads = 0;
+  Session::ReplyHooks hooks;
+  hooks.Context = [this] {
+    ++contextReads;
+    return context;
+  };
+  hooks.Take = [this](const Report& r) {
+    reports.push_back(r);
+    context.VfoALit = true;  // the window lights VFO A on the first report
+  };
+  int parsed = 0;
+  hooks.Parsed = [&] { ++parsed; };
+  s.TakeBytes("IF00114250000+001000300000;IF00107050000+001000200000;", hooks);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_FALSE(reports[0].Frequency) << "VFO A was dark";
+  EXPECT_EQ(reports[1].Frequency, "07050.00");
+  EXPECT_EQ(contextReads, 2);
+  EXPECT_EQ(parsed, 2);
+
+  context.Muted = true;
+  EXPECT_TRUE(Take("IF00114250000+001000300000;").empty());
+  EXPECT_EQ(s.RcvBuffer, "");
+}
+
+}  // namespace
+}  // namespace rig
