@@ -1,4 +1,6 @@
 // Loading the selected model's definition from the rig database.
+#include <utility>
+
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
 #include "rig/rig_database.h"
@@ -10,6 +12,25 @@ namespace {
 
 constexpr const char* kDefaultTitles =
     "CW SPeed, CW Tone, N/A, N/A, N/A, SH Filter, Audio Gain, RF Gain, Power, Filter, Notch";
+
+using D = RigDefinition;
+// the text columns of table rigsetup and the fields they fill
+const std::pair<std::string D::*, const char*> kColumns[] = {
+    {&D::AFGain, "AFGain"}, {&D::USER4, "USER4"}, {&D::user5, "user5"}, {&D::user6, "user6"},
+    {&D::user7, "user7"}, {&D::user8, "user8"}, {&D::US7, "US7"}, {&D::SET_ALPHA, "SET ALPHA"},
+    {&D::SET_BRAVO, "SET BRAVO"}, {&D::SET_CHAR, "SET CHAR"}, {&D::GET_CHAR, "GET CHAR"},
+    {&D::GET_ALPHA, "GET ALPHA"}, {&D::GET_BRAVO, "GET BRAVO"}, {&D::RFGain, "RFGain"}, {&D::Power, "Power"},
+    {&D::Filter, "Filter"}, {&D::Notch, "Notch"}, {&D::Band, "Band"}, {&D::Adesc, "Adesc"},
+    {&D::Bdesc, "Bdesc"}, {&D::Memo3, "Memo3"}, {&D::Memo6, "Memo6"}, {&D::Memo5, "Memo5"},
+    {&D::Memo4, "Memo4"}, {&D::GENOFF, "GENOFF"}, {&D::VFOA, "VFOA"}, {&D::VFOB, "VFOB"},
+    {&D::RITON, "RITON"}, {&D::RITDOWN, "RITDOWN"}, {&D::RITUP, "RITUP"}, {&D::XITON, "XITON"},
+    {&D::XITOFF, "XITOFF"}, {&D::XITDOWN, "XITDOWN"}, {&D::XITUP, "XITUP"}, {&D::SSScan, "SSScan"},
+    {&D::SetFreq, "SetFreq"}, {&D::ReadFreq, "ReadFreq"}, {&D::ReadMode, "ReadMode"}, {&D::RTTY, "RTTY"},
+    {&D::FMw, "FMw"}, {&D::FMn, "FMn"}, {&D::AM, "AM"}, {&D::CWn, "CWn"}, {&D::CWw, "CWw"}, {&D::LSB, "LSB"},
+    {&D::USB, "USB"}, {&D::Alpha, "Alpha"}, {&D::Bravo, "Bravo"}, {&D::GetAF, "GetAF"}, {&D::GetRF, "GetRF"},
+    {&D::USR1, "USR1"}, {&D::User1, "User1"}, {&D::User2, "User2"}, {&D::User3, "User3"},
+    {&D::GetSMeter, "GetSMeter"}, {&D::GetFreq, "GetFreq"}, {&D::GenON, "GenON"},
+};
 
 }  // namespace
 
@@ -68,77 +89,19 @@ LoadedRig Session::LoadRig(std::string_view name) {
   // previous model's command in place.
   RigDefinition d;
   out.Name = text("RigName");
-  d.AFGain = text("AFGain");
-  d.USER4 = text("USER4");
-  d.user5 = text("user5");
-  d.user6 = text("user6");
-  d.user7 = text("user7");
-  d.user8 = text("user8");
-  d.US7 = text("US7");
-  d.SET_ALPHA = text("SET ALPHA");
-  d.SET_BRAVO = text("SET BRAVO");
-  d.SET_CHAR = text("SET CHAR");
-  d.GET_CHAR = text("GET CHAR");
-  d.GET_ALPHA = text("GET ALPHA");
-  d.GET_BRAVO = text("GET BRAVO");
-  d.RFGain = text("RFGain");
-  d.Power = text("Power");
-  d.Filter = text("Filter");
-  d.Notch = text("Notch");
-  d.Band = text("Band");
-  d.Adesc = text("Adesc");
-  d.Bdesc = text("Bdesc");
-  d.Memo3 = text("Memo3");
-  d.Memo6 = text("Memo6");
-  d.Memo5 = text("Memo5");
-  d.Memo4 = text("Memo4");
+  const std::string type = text("RigType");
+  for (const auto& [field, column] : kColumns) d.*field = text(column);
   for (int n = 1; n <= 6; ++n) d.Meter[n] = text("Meter" + std::to_string(n));
   for (int n = 1; n <= 5; ++n) d.AGC[n] = text("AGC" + std::to_string(n));
-  d.GENOFF = text("GENOFF");
-  d.VFOA = text("VFOA");
-  d.VFOB = text("VFOB");
-  d.RITON = text("RITON");
-  d.RITDOWN = text("RITDOWN");
-  d.RITUP = text("RITUP");
-  d.XITON = text("XITON");
-  d.XITOFF = text("XITOFF");
-  d.XITDOWN = text("XITDOWN");
-  d.XITUP = text("XITUP");
-  d.SSScan = text("SSScan");
   for (int n = 1; n <= 9; ++n) {
     d.Cap[n] = text("Cap" + std::to_string(n));
     d.FNT[n] = text("FNT" + std::to_string(n));
-  }
-  d.SetFreq = text("SetFreq");
-  d.ReadFreq = text("ReadFreq");
-  d.ReadMode = text("ReadMode");
-  d.RTTY = text("RTTY");
-  d.FMw = text("FMw");
-  d.FMn = text("FMn");
-  std::string type = text("RigType");
-  d.AM = text("AM");
-  d.CWn = text("CWn");
-  d.CWw = text("CWw");
-  d.LSB = text("LSB");
-  d.USB = text("USB");
-  for (int n = 1; n <= 9; ++n) {
     d.Function[n] = text("Function" + std::to_string(n));
     d.Fdesc[n] = text("F" + std::to_string(n) + "desc");
   }
-  d.Alpha = text("Alpha");
-  d.Bravo = text("Bravo");
+  for (int n = 1; n <= 7; ++n) d.Add[n] = text("Add" + std::to_string(n));
   d.SendAsHex = flag("SendAsHex");
   d.RevData = flag("RevData");
-  d.GetAF = text("GetAF");
-  d.GetRF = text("GetRF");
-  d.USR1 = text("USR1");
-  d.User1 = text("User1");
-  d.User2 = text("User2");
-  d.User3 = text("User3");
-  d.GetSMeter = text("GetSMeter");
-  d.GetFreq = text("GetFreq");
-  for (int n = 1; n <= 7; ++n) d.Add[n] = text("Add" + std::to_string(n));
-  d.GenON = text("GenON");
 
   // power texts: on before the first "/", off behind it
   if (d.Memo5.size() > 3) Halves(d.Memo5, d.PowerOnText, d.PowerOffText);

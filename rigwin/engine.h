@@ -126,8 +126,6 @@ class Engine : public Session, public EngineState {
   std::string SetFreqText(const std::string& freq);
   // The set-frequency command's inputs besides the frequency, as the main window shows them.
   FreqInputs FreqInputsNow();
-
-  RigFormPort port_{*this};
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
 
@@ -150,6 +148,8 @@ class Engine : public Session, public EngineState {
   // the mode caption with its sideband flags (neither sideband: a carrier mode).
   void ShowRigFrequency(const std::string& khz);
   void ShowRigMode(const char* caption, bool usb, bool lsb);
+
+  RigFormPort port_{*this};  // the session's RigPort once the port is wired
 };
 
 }  // namespace rig
