@@ -60,7 +60,8 @@ void FastTimer::Timer1_Timer() {
 bool FastTimer::HasWork() {
   auto& f = F();
   if (f.Shape13.Visible() || f.ReplyMuteTicks > 0) return true;
-  if (vb::InStr(vb::UCase(f.RigName), "FT-DX") != 0) return true;
+  f.KeepModel(f.RigName);
+  if (f.Quirks.Ftdx) return true;
   if (f.Shape2.Visible() && !f.RigDef.US7.empty() && !f.InitStringSent && f.MSComm1.PortOpen()) return true;
   if (auto* sf = ui::Forms::find<accessories::SetScanF>())
     if (sf->Visible() || sf->Command4.Caption() == "Stop") return true;
@@ -217,7 +218,8 @@ void FastTimer::LightInitButtons(const std::string& us7) {
 
 void FastTimer::MeterQuery() {
   auto& f = F();
-  if (vb::InStr(vb::UCase(f.RigName), "FT-DX") == 0) return;
+  f.KeepModel(f.RigName);
+  if (!f.Quirks.Ftdx) return;
   if (++MeterPollTicks < 10) return;
   MeterPollTicks = 0;
   const std::string query = f.XmitDot1.Visible() ? "PS;RM" + f.MeterNumber + ";" : std::string("PS;SM0;");

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "rig/commands.h"
 #include "rig/port.h"
 #include "rig/report.h"
 #include "rig/rig_def.h"
@@ -23,6 +24,8 @@ struct ReplySpecRec {
   int16_t Count = 0;  // characters of the value
   int16_t Total = 0;  // length of the whole reply; 0 when not given
 };
+
+struct CommandEntry;  // how a symbolic name chooses its template
 
 class Session {
  public:
@@ -79,6 +82,34 @@ class Session {
 
   // ---- commands
 
+  // Expands the command of a symbolic name ("XUSB", "XGETFREQ", "xBand", "ALC" ...,
+  // compared exactly) from the definition and the inputs and writes it to RigPort. A name
+  // the session does not know is expanded as an empty template. Toggles chosen by a flag
+  // of the session flip it; what the window shows follows from the result.
+  CommandResult Command(std::string_view name, const CommandInputs& in);
+  // Writes bytes to RigPort while it is ready, and counts the write in Sequence. False:
+  // nothing written.
+  bool Write(std::string_view bytes);
+  // The address Add1..Add7 a rig number "1".."7" chooses ("" for any other).
+  std::string AddressText(const std::string& rigNumber) const;
+
+  // The set-frequency command for a frequency in kHz ("" when there is none, and for every
+  // frequency ValidFrequency refuses).
+  std::string FreqCommand(double kHz, const FreqInputs& in);
+  // Blanks carry no meaning in the set-frequency template: they leave it for good.
+  void DropFreqTemplateBlanks();
+  // A frequency (kHz) the band logic knows: from 30 kHz to below 10 GHz.
+  static bool ValidFrequency(double kHz) { return kHz >= kLowestKHz && kHz < kHighestKHz; }
+  static constexpr double kLowestKHz = 30, kHighestKHz = 10000000;
+  // The "PEGASUS" rig's commands for a frequency (kHz) and the mode's caption; nothing when
+  // the frequency is beyond its factors' reach.
+  std::optional<PegasusCommands> PegasusBytes(double kHz, std::string_view modeCaption);
+
+  // Loads the definition of the model name from the rig database ("rigsetup.mdb") into
+  // cleared fields, with its family, quirks and side-tone scale. Nothing changes when it
+  // cannot be read.
+  LoadedRig LoadRig(std::string_view name);
+
   // ---- replies
 
   // Where the reports of TakeBytes go, and what the parsers ask of the station.
@@ -100,6 +131,11 @@ class Session {
   void ReplyTail();
 
  private:
+  // Chooses the template of a known name; false when the call ends there.
+  bool SelectTemplate(const CommandEntry& e, const CommandInputs& in, std::string& cmd, CommandResult& r);
+  // Reply description, blanks, address, slider values, meter and AGC texts, bytes.
+  void Expand(const CommandEntry* e, const CommandInputs& in, const std::string& cmd, std::string& tpl);
+
   std::string modelName_, modelFamily_;
   bool modelKnown_ = false;
 

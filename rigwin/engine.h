@@ -12,10 +12,25 @@
 namespace mainwin {
 class RigForm;
 }
+namespace widgets {
+class CandyButton;
+}
 
 namespace rig {
 
-struct CommandEntry;  // how a symbolic name chooses its template
+class Engine;
+
+// The rig port as the session sees it: MSComm1, ready while it is the selected rig port
+// (Rport) and open.
+class RigFormPort : public Port {
+ public:
+  explicit RigFormPort(Engine& engine) : engine_(engine) {}
+  bool Ready() const override;
+  void Write(std::string_view bytes) override;
+
+ private:
+  Engine& engine_;
+};
 
 class Engine : public Session, public EngineState {
  public:
@@ -90,9 +105,6 @@ class Engine : public Session, public EngineState {
   // The bytes SendFreq writes for the current definition and display ("" when none, and
   // for every frequency ValidFrequency refuses).
   std::string BuildFreqCommand(const std::string& freq);
-  // A frequency (kHz) the band logic knows: from 30 kHz to below 10 GHz.
-  static bool ValidFrequency(double kHz) { return kHz >= kLowestKHz && kHz < kHighestKHz; }
-  static constexpr double kLowestKHz = 30, kHighestKHz = 10000000;
   // The "PEGASUS" rig: writes its initialisation and receive command for the frequency
   // text (kHz) to the open rig port and returns its transmit command ("" when the
   // frequency cannot be expressed).
@@ -103,20 +115,21 @@ class Engine : public Session, public EngineState {
   static constexpr double kReplyReadLimit = 2.0;
 
  protected:
+  friend class RigFormPort;
   mainwin::RigForm& F();
   // Connects the rig port's receive and lost events (the main window's load).
   void WireRigPort();
 
  private:
-  // Chooses the template of a known name; false when the call ends there.
-  bool SelectTemplate(const CommandEntry& e, std::string& cmd, std::string& tpl);
-  // Reply description, blanks, address, slider values, meter and AGC texts, bytes.
-  void Expand(const CommandEntry* e, const std::string& cmd, std::string& tpl);
-  // Echo, rig port, FT-DX VFO swap, Ten-Tec clean-up.
-  void Transmit(const std::string& out);
+  // What a command is expanded from, as the main window shows it now.
+  CommandInputs CommandInputsNow();
+  // The button of a toggle a command changed.
+  widgets::CandyButton& ToggleButtonOf(ToggleButton button, int index);
   // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
   // flags choose freq or freq + 2 kHz), after the blanks left the stored template.
   std::string SetFreqText(const std::string& freq);
+  // The set-frequency command's inputs besides the frequency, as the main window shows them.
+  FreqInputs FreqInputsNow();
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
 
@@ -124,9 +137,8 @@ class Engine : public Session, public EngineState {
   // the mode caption with its sideband flags (neither sideband: a carrier mode).
   void ShowRigFrequency(const std::string& khz);
   void ShowRigMode(const std::string& caption, bool usb, bool lsb);
-};
 
-// Every symbolic name the engine knows, spelt as callers pass it.
-const std::vector<std::string_view>& SymbolicNames();
+  RigFormPort port_{*this};  // the session's RigPort once the port is wired
+};
 
 }  // namespace rig

@@ -6,7 +6,15 @@
 
 namespace rig {
 
+bool RigFormPort::Ready() const {
+  mainwin::RigForm& f = engine_.F();
+  return vb::Val(f.Rport.Text()) == f.MSComm1.CommPortNumber() && f.MSComm1.PortOpen();
+}
+
+void RigFormPort::Write(std::string_view bytes) { engine_.F().MSComm1.Output(std::string(bytes)); }
+
 void Engine::WireRigPort() {
+  RigPort = &port_;
   comm::CommPort& port = F().MSComm1;
   port.Pacing(true);  // set-frequency commands wait for the line (OutputLatest)
   port.OnComm.set([this] { MSComm1_OnComm(); });

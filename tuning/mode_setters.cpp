@@ -89,7 +89,8 @@ void ModeSetters::Command32_Click() {
 
 void ModeSetters::Command39_Click() {
   mainwin::RigForm& f = F();
-  const bool ftdx = vb::UCase(f.RigName).find("FT-DX") != std::string::npos;
+  f.KeepModel(f.RigName);
+  const bool ftdx = f.Quirks.Ftdx;
   if (f.Xnarrow.Value() == 1) {
     NarrowClear();
     if (ftdx && f.MSComm1.PortOpen()) f.MSComm1.Output("NA00;");

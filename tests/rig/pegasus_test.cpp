@@ -60,9 +60,9 @@ TEST_F(Pegasus, ReceiveAndTransmitCommands) {
 }
 
 TEST_F(Pegasus, OtherRigsNamedSoStillUseTheirTemplate) {
-  f->Caption = "Pegasus II";
+  f->Caption = f->RigName = "Pegasus II";
   EXPECT_EQ(SentFor("14070.5", "USB"), "FA00014070500;");
-  f->Caption = "pegasus";
+  f->Caption = f->RigName = "pegasus";
   EXPECT_EQ(SentFor("14070.5", "USB").substr(0, 3), "XX\r") << "the caption is compared upper-cased";
 }
 
