@@ -4,7 +4,6 @@
 // from the rig's address to the controller's: the echo of our own requests, other stations
 // on the bus and line noise are dropped. The serial monitor shows them as received.
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 

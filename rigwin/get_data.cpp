@@ -1,7 +1,5 @@
 // Reading the rig's replies: collecting the bytes of a reply from the rig port and handing
 // them to the session, whose reports are drawn as they come.
-#include <algorithm>
-
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
