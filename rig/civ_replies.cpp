@@ -9,6 +9,7 @@
 
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/report.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -92,7 +93,7 @@ bool Session::CivReply() {
   for (size_t i = BytePos(frame, "FE"); i != kNone; i = BytePos(frame, "FE", i + 2))
     if (BytePos(frame, "FE", i + 2) == i + 2) head = i + 4;
   if (head == kNone || head + 4 > end) return false;  // no preamble, or no room for the addresses
-  const auto addresses = Addresses(d, context_.RigNumber);
+  const auto addresses = Addresses(d, context_->RigNumber);
   if (!addresses || frame.substr(head, 2) != addresses->second || frame.substr(head + 2, 2) != addresses->first)
     return false;  // not from the rig to us
   CivFrame = Right(frame, 14);
@@ -109,7 +110,7 @@ bool Session::CivReply() {
     text = vb::Trim(text);
     if (Left(text, 1) == "0") text = Mid(text, 2);
     // a short or corrupted frame brings other characters than digits
-    if (replies::FrequencyDigits(text)) report_.Frequency = text;
+    if (replies::FrequencyDigits(text)) report_->Frequency = text;
     return true;
   }
 
@@ -120,7 +121,7 @@ bool Session::CivReply() {
     const std::string last8 = Right(CivFrame, 8);
     if (!command || !modeByte || Left(last8, 2) != *command || Mid(last8, 3, 2) != *modeByte) return false;
     ShowMode(caption, usb, lsb);
-    if (narrow) report_.Narrow = true;
+    if (narrow) report_->Narrow = true;
     return true;
   };
   if (mode(d.USB, " USB", true, false, false)) return true;
@@ -143,7 +144,7 @@ bool Session::CivReply() {
     PendingSliderId.clear();
     const long long value = replies::LeadingNumber(Mid(CivFrame, 9, 4));
     if (l.record < 0) {
-      if (value <= 255) report_.Vox = static_cast<int>(value);  // a value outside its range is refused
+      if (value <= 255) report_->Vox = static_cast<int>(value);  // a value outside its range is refused
       return true;
     }
     LevelValue level;
@@ -151,7 +152,7 @@ bool Session::CivReply() {
     level.Slider = l.record + 1;
     level.Queried = false;
     if (value <= 255) level.Value = static_cast<float>(value);
-    report_.Levels.push_back(level);
+    report_->Levels.push_back(level);
     return true;
   }
 
@@ -163,7 +164,7 @@ bool Session::CivReply() {
   // S-meter: the three low digits of the reading
   if (InStr(CivFrame, "1502") > 0) {
     const long long reading = replies::LeadingNumber(Left(Right(CivFrame, 5), 3)) + 20;
-    if (reading >= 0 && reading <= 265) report_.Needle = replies::NeedleOf(static_cast<double>(reading));
+    if (reading >= 0 && reading <= 265) report_->Needle = replies::NeedleOf(static_cast<double>(reading));
     return true;
   }
   return false;

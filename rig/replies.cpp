@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/basic/vb.h"
+#include "rig/report.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -31,11 +32,13 @@ void Session::TakeBytes(std::string_view input, const ReplyHooks& hooks) {
 
 void Session::ParseBuffer(const ReplyContext& context, const ReplyHooks& hooks) {
   // a report's drawing may lead to another parse: each parse keeps its own context
-  const ReplyContext heldContext = context_;
+  Report report;
+  const ReplyContext* heldContext = context_;
   const ReplyHooks* heldHooks = hooks_;
-  context_ = context;
+  Report* heldReport = report_;
+  context_ = &context;
   hooks_ = &hooks;
-  report_ = Report{};
+  report_ = &report;
   const std::string family = vb::UCase(RigType);
   if (context.Muted) {
     RcvBuffer.clear();  // the rig's answers to our own frequency command
@@ -54,19 +57,20 @@ void Session::ParseBuffer(const ReplyContext& context, const ReplyHooks& hooks) 
   Emit();
   context_ = heldContext;
   hooks_ = heldHooks;
+  report_ = heldReport;
   ReplyTail();
   if (hooks.Parsed) hooks.Parsed();
 }
 
 void Session::Emit() {
-  if (!report_.Empty() && hooks_ && hooks_->Take) {
-    report_.Request = Sequence;
-    hooks_->Take(report_);
+  if (!report_->Empty() && hooks_ && hooks_->Take) {
+    report_->Request = Sequence;
+    hooks_->Take(*report_);
   }
-  report_ = Report{};
+  *report_ = Report{};
 }
 
-void Session::ShowMode(const char* caption, bool usb, bool lsb) { report_.Mode = ModeValue{caption, usb, lsb}; }
+void Session::ShowMode(const char* caption, bool usb, bool lsb) { report_->Mode = ModeValue{caption, usb, lsb}; }
 
 void Session::ReplyTail() {
   using vb::InStr;

@@ -12,7 +12,6 @@
 
 #include "rig/commands.h"
 #include "rig/port.h"
-#include "rig/report.h"
 #include "rig/rig_def.h"
 
 namespace rig {
@@ -26,6 +25,8 @@ struct ReplySpecRec {
 };
 
 struct CommandEntry;  // how a symbolic name chooses its template
+struct Report;        // rig/report.h
+struct ReplyContext;
 
 class Session {
  public:
@@ -140,9 +141,9 @@ class Session {
   bool modelKnown_ = false;
 
   // the reply being parsed: what the station said, where the report goes
-  ReplyContext context_;
+  const ReplyContext* context_ = nullptr;
   const ReplyHooks* hooks_ = nullptr;
-  Report report_;
+  Report* report_ = nullptr;
   // Hands the report made so far over (when it holds anything) and starts a new one.
   void Emit();
   // The stages of the reply parser.

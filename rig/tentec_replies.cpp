@@ -3,6 +3,7 @@
 // the frequency, the mode and the S-meter each show as soon as their reply arrives.
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/report.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -84,7 +85,7 @@ void Session::TenTecReplies() {
       const double hz = GetDecFromBCD(ByteAt(b, 1), ByteAt(b, 2), ByteAt(b, 3), ByteAt(b, 4));
       std::string text = vb::CStr(hz / 1000);
       if (vb::Left(text, 1) == "0") text = Mid(text, 2);
-      report_.Frequency = text;
+      report_->Frequency = text;
       b.erase(0, 12);
       Emit();
       continue;
@@ -134,7 +135,7 @@ void Session::TenTecReplies() {
         b.erase(0, 2);  // not an S-meter reply after all: look again from the next byte
         continue;
       }
-      if (v >= 0 && v <= 265) report_.Needle = replies::NeedleOf(v);
+      if (v >= 0 && v <= 265) report_->Needle = replies::NeedleOf(v);
       b.erase(0, 2 * length);
       Emit();
       continue;

@@ -9,6 +9,7 @@
 
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/report.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -57,7 +58,7 @@ bool Session::ModeDigit(char digit) {
 void Session::Needle(int reading) {
   // the needle stays on its scale: a signed or garbled reading rests at 0
   reading = std::clamp(reading, 0, 200);
-  report_.Needle = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
+  report_->Needle = static_cast<int>(vb::RoundHalfEven(200.0 * reading / 255)) + 60;
 }
 
 void Session::TextReplies() {
@@ -83,15 +84,15 @@ void Session::TextReplies() {
     if (has("IF") && has(";") && vb::Len(b) >= 35) {
       cutBeforeIf();
       if (vb::Len(b) >= 35) {
-        if (at(31) == "1") report_.Vfo = 'B';
-        else if (at(31) == "0") report_.Vfo = 'A';
+        if (at(31) == "1") report_->Vfo = 'B';
+        else if (at(31) == "0") report_->Vfo = 'A';
       }
     }
     if (has("IF") && has(";") && vb::Len(b) > 33) {
       cutBeforeIf();
-      report_.Clarifier = Mid(b, 19, 5);
-      if (at(33) == "0") report_.Split = false;
-      else if (at(33) == "1") report_.Split = true;
+      report_->Clarifier = Mid(b, 19, 5);
+      if (at(33) == "0") report_->Split = false;
+      else if (at(33) == "1") report_->Split = true;
     }
     if (has("IF") && has(";") && InStr(RigDef.SetFreq, "<FREQ7") > 0) {
       cutBeforeIf();
@@ -106,17 +107,17 @@ void Session::TextReplies() {
   if (ftdx && has("IF") && has(";")) {
     // RIT and XIT from the reply's own places
     cutBeforeIf();
-    report_.Rit = at(19) != "0";
-    report_.Xit = at(20) != "0";
+    report_->Rit = at(19) != "0";
+    report_->Xit = at(20) != "0";
     if (at(12) != " " && at(3) != ";") {
       const std::string c = at(21);
       if (!c.empty()) ModeDigit(c[0]);
       // the frequency in Hz at 6..13; a field that is not all digits is not shown
-      if (context_.VfoALit && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
+      if (context_->VfoALit && AllDigits(Mid(b, 6, 8)) && Mid(b, 6, 8).size() == 8) {
         // shown under the echo lock: a frequency from the rig never goes back to it
-        report_.Frequency = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
+        report_->Frequency = Mid(b, 6, 5) + "." + Mid(b, 11, 2);
       }
-      if (Left(b, 3) != "IF;") report_.Clarifier = Mid(b, 14, 5);
+      if (Left(b, 3) != "IF;") report_->Clarifier = Mid(b, 14, 5);
       return;
     }
   }
@@ -156,8 +157,8 @@ void Session::VfoReply(char vfo) {
 
   if (whole) {
     const std::string shown = vb::CStr(vb::Val(text));
-    report_.Frequency = shown;
-    if (vfo == 'B') report_.VfoBFrequency = shown;
+    report_->Frequency = shown;
+    if (vfo == 'B') report_->VfoBFrequency = shown;
     ReplySpec.Kind.clear();
   }
 
@@ -181,14 +182,14 @@ void Session::KenwoodIf() {
       std::string khz = hz.substr(0, 8);
       while (khz.size() > 5 && khz[0] == '0') khz.erase(0, 1);
       // shown under the echo lock: a frequency from the rig never goes back to it
-      report_.Frequency = khz + "." + hz.substr(8, 2);
+      report_->Frequency = khz + "." + hz.substr(8, 2);
     }
   }
-  if (Left(b, 3) != "IF;") report_.Clarifier = Mid(b, 14, 5);
+  if (Left(b, 3) != "IF;") report_->Clarifier = Mid(b, 14, 5);
   if (const std::string c = at(30); !c.empty()) ModeDigit(c[0]);
-  report_.Rit = at(24) == "1";
-  report_.Xit = at(25) == "1";
-  report_.Function9 = at(33) == "1";
+  report_->Rit = at(24) == "1";
+  report_->Xit = at(25) == "1";
+  report_->Function9 = at(33) == "1";
 }
 
 void Session::KenwoodBlock() {
@@ -208,12 +209,12 @@ void Session::KenwoodBlock() {
   // bar display: the marker over the bar of the reading
   if (long long p = InStr(b, "BG"); p > 0) {
     double v = replies::LeadingDecimal(Mid(b, p + 3, 2));
-    if (at(p + 2) == "2" && v >= 2 && v < 20) report_.Bar = v;
+    if (at(p + 2) == "2" && v >= 2 && v < 20) report_->Bar = v;
   }
 
   // power state: any reply holding the power-on text (or any reply at all, without one)
   const std::string& on = RigDef.PowerOnText;
-  if (on.empty() ? !b.empty() : InStr(b, on) > 0) report_.PowerOn = true;
+  if (on.empty() ? !b.empty() : InStr(b, on) > 0) report_->PowerOn = true;
 
   // S-meter, read before the status reply: the poll asks "SM0;IF;" and both replies come
   // in one read, and taking the status reply drops what stands before it
@@ -270,7 +271,7 @@ void Session::KenwoodBlock() {
       const double v = replies::LeadingDecimal(value);
       if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) level.Value = static_cast<float>(v);
     }
-    report_.Levels.push_back(level);
+    report_->Levels.push_back(level);
     if (pos >= 1) {
       const long long e = InStr(pos, b, ";");
       if (e > pos) b = Left(b, pos - 1) + Mid(b, e + 1, 1024);
@@ -289,7 +290,7 @@ void Session::KenwoodBlock() {
       if (q > p) b = Left(b, p - 1) + Mid(b, q + 1, 1024);
       if (text.empty() || static_cast<unsigned char>(text[0]) < ';') read(text, reading);
       Needle(reading);
-      report_.MeterReply = true;
+      report_->MeterReply = true;
     }
   }
 }

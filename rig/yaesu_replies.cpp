@@ -5,6 +5,7 @@
 
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
+#include "rig/report.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -69,7 +70,7 @@ void Session::SliderValueReplies() {
     level.Slider = row.record + 1;
     level.Value = static_cast<float>(value);
     level.AtMostTop = true;
-    report_.Levels.push_back(level);
+    report_->Levels.push_back(level);
     RcvBuffer.clear();  // the rest of the reply is not used
   }
 }
@@ -95,7 +96,7 @@ bool Session::BinaryYaesuReplies() {
     // a block still on its way would give part of the digits: wait for the rest
     if (vb::Len(t) < part.count) return false;
     const std::string text = Mid(t, 7, 2) + Mid(t, 5, 2) + Mid(t, 3, 2) + "." + Mid(t, 1, 2);
-    if (replies::FrequencyDigits(text)) report_.Frequency = text;  // a corrupted block is not shown
+    if (replies::FrequencyDigits(text)) report_->Frequency = text;  // a corrupted block is not shown
     spec.Kind.clear();
   }
 
@@ -120,7 +121,7 @@ bool Session::BinaryYaesuReplies() {
       if (Contains(g, "0210[5-6]38") || Contains(g, "0210[3-6]32")) rescale(999999);
       if (Contains(g, "010[5-6]")) v *= 2;
       v /= 1600;
-      report_.Frequency = vb::Trim(vb::CStr(v));
+      report_->Frequency = vb::Trim(vb::CStr(v));
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F" && HasReplyPart(d.GetFreq)) {
@@ -129,7 +130,7 @@ bool Session::BinaryYaesuReplies() {
     const std::string t = Mid(b, part.start, part.count);
     if (have >= 10 && vb::Len(t) >= part.count) {
       const std::string text = Left(t, 6) + "." + Mid(t, 7);
-      if (replies::FrequencyDigits(text)) report_.Frequency = text;  // a corrupted block is not shown
+      if (replies::FrequencyDigits(text)) report_->Frequency = text;  // a corrupted block is not shown
       spec.Kind.clear();
     }
   } else if (spec.Kind == "F") {
@@ -141,7 +142,7 @@ bool Session::BinaryYaesuReplies() {
       text = vb::Trim(Right(text, 9));
       // a short or corrupted block (FD or other non-digits among the digits) is dropped
       if (!replies::FrequencyDigits(text)) return true;
-      report_.Frequency = text;
+      report_->Frequency = text;
       spec.Kind.clear();
     }
   }
@@ -149,7 +150,7 @@ bool Session::BinaryYaesuReplies() {
   // 4. S-meter in one hexadecimal digit
   if (spec.Kind == "S" && d.GetSMeter == "00000000E7[5-4]8" && !b.empty()) {
     const double digit = ConvertDec(Right(b, 1)).value_or(0);
-    report_.Needle = static_cast<int>(digit) * 20;
+    report_->Needle = static_cast<int>(digit) * 20;
     spec.Kind.clear();
     return true;
   }
@@ -159,7 +160,7 @@ bool Session::BinaryYaesuReplies() {
     CivFrame = Mid(b, spec.Start, spec.Count);
     const double v = ConvertDec(CivFrame).value_or(0);
     if (v > 0 && v <= 255) {
-      report_.Needle = replies::NeedleOf(v);
+      report_->Needle = replies::NeedleOf(v);
       spec.Kind.clear();
     }
   }

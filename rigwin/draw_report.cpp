@@ -5,6 +5,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
+#include "rig/report.h"
 
 namespace rig {
 

@@ -3,6 +3,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "rig/report.h"
 #include "rigwin/debug_form.h"
 
 namespace rig {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rig/commands.h"
+#include "rig/report.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
 
@@ -289,23 +291,33 @@ TEST_F(Replies, TenTecRepliesReportEachOnItsOwn) {
 
 // A report carries the number of the last command written before its reply.
 TEST_F(Replies, AReportCarriesTheRequestItAnswers) {
-  Kenwood();
+  RigDefinition& d = Kenwood();
+  d.GetFreq = "FA;";
+  d.ReadMode = "IF;";
+  d.GetSMeter = "SM0;";
   testing::RecordingPort port;
   s.RigPort = &port;
   EXPECT_EQ(One("FA00014250000;").Request, 0u) << "nothing asked yet";
 
-  s.RigPort->Write("FA;");
-  ++s.Sequence;
-  EXPECT_EQ(One("FA00007050000;").Request, 1u);
-  s.RigPort->Write("IF;");
-  ++s.Sequence;
-  s.RigPort->Write("SM0;");
-  ++s.Sequence;
+  const CommandInputs in;
+  EXPECT_TRUE(s.Command("XGETFREQ", in).Written);
+  const Report frequency = One("FA00007050000;");
+  EXPECT_EQ(frequency.Request, 1u);
+  EXPECT_EQ(frequency.Frequency, "7050");
+  s.Command("XREADMODE", in);
+  s.Command("XGETSMETER", in);
   Take("IF00014250000     -001011000030000000;SM00015;");
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].Request, 3u);
   EXPECT_EQ(reports[1].Request, 3u);
   EXPECT_EQ(port.All(), "FA;IF;SM0;");
+  EXPECT_EQ(port.Writes.size(), 3u);
+
+  // nothing written while the port is not ready: the next reply answers the same request
+  port.Open = false;
+  EXPECT_FALSE(s.Command("XGETFREQ", in).Written);
+  EXPECT_EQ(One("FA00014250000;").Request, 3u);
+  EXPECT_EQ(port.Writes.size(), 3u);
 }
 
 // Text replies are parsed one at a time, each one's report handed over before the next is
