@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "rig/origin.h"
 #include "rig/port.h"
 #include "rig/report.h"
 #include "rig/rig_def.h"
@@ -79,6 +80,8 @@ class Session {
   // ---- commands
 
   // ---- replies
+
+  Origins Changes;  // where the change being made comes from; operators' requests by value
 
  private:
   std::string modelName_, modelFamily_;

@@ -3,6 +3,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "rig/origin.h"
 #include "tuning/ldisplay.h"
 
 namespace tuning {
@@ -76,7 +77,7 @@ void Tuning::FreqDisp_Change() {
   ui::FormRef<mainwin::RigForm> me(&f);
   if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
   if (!me) return;
-  if (f.DdeAdviseActive && !f.DdeSetting && !f.DdeBusy) f.SendDDEx("");  // advise the rig service's clients
+  if (f.DdeAdviseActive && !f.Changes.FromClient(rig::Value::Frequency)) f.SendDDEx("");  // a client's own change is not told back
   if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
 }
 

@@ -240,8 +240,7 @@ TEST_F(RigServiceTest, CallbackAnswersEachTransactionType) {
     EXPECT_EQ(r.value, c.value) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(r.data, c.data) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(w.DdeAdviseActive, c.advising) << c.item;
-    EXPECT_FALSE(w.DdeBusy);
-    EXPECT_FALSE(w.DdeSetting);
+    EXPECT_TRUE(w.Changes.Settled());
   }
 }
 
@@ -275,8 +274,31 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
 
   w.FreqDisp.InputText("7025.55", 7);
   ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
-  EXPECT_FALSE(w.DdeBusy);
-  EXPECT_FALSE(w.DdeSetting);
+  EXPECT_TRUE(w.Changes.Settled());
+}
+
+// A client's frequency and mode reach the rig once each, and neither that client nor any
+// other advising one is told its own change back; the next operator change is told again.
+TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
+  RigForm& w = Start();
+  dde::Client a, b;
+  ASSERT_TRUE(a.connect(kService, kTopic));
+  ASSERT_TRUE(b.connect(kService, kTopic));
+  std::vector<string> heard;
+  for (dde::Client* c : {&a, &b})
+    ASSERT_TRUE(c->advise("HRD_HERTZ", [&](const string& item, const string& data) { heard.push_back(item + "=" + data); }));
+  ASSERT_TRUE(a.execute("MODE USB FREQ 7025500"));
+  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
+  clk::DoEvents(50);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(w.Changes.Settled());
+
+  rig->clearRecord();
+  w.FreqDisp.InputText("7025.55", 7);
+  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
+  EXPECT_EQ(heard, (std::vector<string>{"HRD_HERTZ=07025550", "HRD_HERTZ=07025550"}));
+  EXPECT_EQ(RigGot(), "FA00007025550;");
 }
 
 TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
@@ -303,8 +325,7 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
     EXPECT_EQ(w.FreqDisp.Text(), c.display) << c.command;
     EXPECT_EQ(w.Mode.Caption(), c.mode) << c.command;
     EXPECT_EQ(RigGot(), c.wire) << c.command;
-    EXPECT_FALSE(w.DdeBusy);
-    EXPECT_FALSE(w.DdeSetting);
+    EXPECT_TRUE(w.Changes.Settled());
   }
 }
 
@@ -355,8 +376,7 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   ASSERT_TRUE(late.connect(kService, kTopic));
   EXPECT_TRUE(late.execute("FREQ 7025500"));
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
-  EXPECT_FALSE(w.DdeBusy);
-  EXPECT_FALSE(w.DdeSetting);
+  EXPECT_TRUE(w.Changes.Settled());
 }
 
 TEST_F(RigServiceTest, PokeRestoresTheMinimisedWindow) {
