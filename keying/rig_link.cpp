@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "rigwin/debug_form.h"
 #include "rig/reply_fields.h"
+#include "rig/origin.h"
 
 namespace keying {
 
@@ -176,9 +177,8 @@ void Keying::DecodeRequests() {
     if (row.record < 0) {
       // a value the bar cannot hold leaves it as it was
       if (auto w = Whole(v)) {
-        f.SliderFromRig = true;
-        f.VOX.Value = *w;
-        f.SliderFromRig = false;
+        rig::OriginScope peer(f.Changes, rig::Value::Level, rig::Origin::Client);
+        f.VOX.Value = *w;  // shown only
       }
     } else if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
       f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
