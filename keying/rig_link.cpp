@@ -127,11 +127,13 @@ void Keying::ShowRequestedFrequency(const std::string& khz) {
   ui::FormRef<mainwin::RigForm> me(&f);
   const std::string before = f.FreqDisp.Text();
   const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = khz;
-  f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
+  {
+    // the write only shows it: the command goes out once, from the lost focus
+    rig::OriginScope shown(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = khz;
+    f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
+  }
   if (!me) return;
-  f.FreqEchoLock = false;
   // the rig follows the peer's setting also when the display did not hold the focus
   if (!hadFocus && f.FreqDisp.Text() != before) f.FreqDisp_LostFocus();
 }

@@ -112,10 +112,10 @@ void Engine::ShowRigFrequency(const std::string& khz) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
   if (f.FreqTyping && f.ActiveControl() == &f.FreqDisp) return;
-  const bool held = f.FreqEchoLock;
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = khz;
-  f.FreqEchoLock = held;
+  {
+    rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = khz;
+  }
   RigReportedKHz = vb::Val(khz);
 }
 

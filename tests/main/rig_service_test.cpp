@@ -158,9 +158,8 @@ class RigServiceTest : public CoreTest {
   }
   // The display as the rig's frequency reply writes it: no change handling.
   void Display(const string& khz) {
-    f().FreqEchoLock = true;
+    rig::OriginScope fromRig(f().Changes, rig::Value::Frequency, rig::Origin::Rig);
     f().FreqDisp.Text = khz;
-    f().FreqEchoLock = false;
   }
   // What reached the rig, once the line has settled.
   string RigGot() {
@@ -285,8 +284,8 @@ TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
   ASSERT_TRUE(a.connect(kService, kTopic));
   ASSERT_TRUE(b.connect(kService, kTopic));
   std::vector<string> heard;
-  for (dde::Client* c : {&a, &b})
-    ASSERT_TRUE(c->advise("HRD_HERTZ", [&](const string& item, const string& data) { heard.push_back(item + "=" + data); }));
+  auto hear = [&](const string& item, const string& data) { heard.push_back(item + "=" + data); };
+  for (dde::Client* c : {&a, &b}) ASSERT_TRUE(c->advise("HRD_HERTZ", hear));
   ASSERT_TRUE(a.execute("MODE USB FREQ 7025500"));
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
   EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
