@@ -111,7 +111,7 @@ void Engine::ReplyTail() {
 void Engine::ShowRigFrequency(const std::string& khz) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
-  if (f.FreqTyping && f.ActiveControl() == &f.FreqDisp) return;
+  if (Changes.Superseded(rig::Value::Frequency, Sequence) && f.ActiveControl() == &f.FreqDisp) return;
   {
     rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
     f.FreqDisp.Text = khz;

@@ -170,18 +170,18 @@ void Tuning::Calculate(std::string_view) {}
 void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
   mainwin::RigForm& f = F();
   if (KeyAscii != 13) {
-    FreqTyping = true;
+    f.Changes.Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
     return;
   }
   // Enter: the displayed frequency goes to the rig once
   KeyAscii = 0;
-  FreqTyping = false;
+  f.Changes.Editing(rig::Value::Frequency, false);
   f.SendFreq("");
 }
 
 void Tuning::FreqDisp_LostFocus() {
   mainwin::RigForm& f = F();
-  FreqTyping = false;
+  f.Changes.Editing(rig::Value::Frequency, false);
   const double F = vb::Val(f.FreqDisp.Text());
   double offset = 0;
   if (f.LowerSideband) offset = 1.8;

@@ -120,10 +120,6 @@ class Tuning {
   std::string SplitRxFreq;    // the receive frequency kept at the first split transmission
   bool KnobDragFlag = false;  // the tuning knob is being dragged
   bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
-  // The operator has typed into the frequency display since it took the focus, and has not
-  // pressed Enter: while the display keeps the focus, a frequency read from the rig does
-  // not overwrite the typing.
-  bool FreqTyping = false;
 
  protected:
   mainwin::RigForm& F();
