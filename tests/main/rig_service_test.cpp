@@ -280,19 +280,17 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
 // other advising one is told its own change back; the next operator change is told again.
 TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
   RigForm& w = Start();
-  dde::Client a, b;
-  ASSERT_TRUE(a.connect(kService, kTopic));
-  ASSERT_TRUE(b.connect(kService, kTopic));
   std::vector<string> heard;
   auto hear = [&](const string& item, const string& data) { heard.push_back(item + "=" + data); };
-  for (dde::Client* c : {&a, &b}) ASSERT_TRUE(c->advise("HRD_HERTZ", hear));
-  ASSERT_TRUE(a.execute("MODE USB FREQ 7025500"));
+  dde::Client clients[2];
+  for (dde::Client& c : clients) ASSERT_TRUE(c.connect(kService, kTopic) && c.advise("HRD_HERTZ", hear));
+  ASSERT_TRUE(clients[0].execute("MODE USB FREQ 7025500"));
+  clk::DoEvents(50);
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
   EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
-  clk::DoEvents(50);
   EXPECT_TRUE(heard.empty());
   EXPECT_TRUE(w.Changes.Settled());
-
+  // the operator's next change is told to both again
   rig->clearRecord();
   w.FreqDisp.InputText("7025.55", 7);
   ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
