@@ -11,6 +11,12 @@ void Origins::Requested(Value value, uint64_t sequence) {
   newest = std::max(newest, sequence);
 }
 
+void Origins::Reported(Value value, double v) { state_->reported[Index(value)] = v; }
+
+bool Origins::RigHolds(Value value, double v) const { return state_->reported[Index(value)] == v; }
+
+void Origins::Sent(Value value) { state_->reported[Index(value)].reset(); }
+
 void Origins::Editing(Value value, bool on) { state_->editing[Index(value)] = on; }
 
 bool Origins::Superseded(Value value, uint64_t request) const {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace rig {
 
@@ -38,6 +39,12 @@ class Origins {
   // The operator is setting the value and has not sent it yet (typing): it is newer than
   // every reply until it ends.
   void Editing(Value value, bool on);
+  // The rig reported the value: sending it again would only echo the rig's own value.
+  void Reported(Value value, double v);
+  // The value is the one the rig reported last.
+  bool RigHolds(Value value, double v) const;
+  // An operator's setting of the value went out: the rig's last report no longer holds.
+  void Sent(Value value);
   // A reply answering `request` is older than the operator's newest setting of the value:
   // the operator's setting stands and the reply does not move the display.
   bool Superseded(Value value, uint64_t request) const;
@@ -50,6 +57,7 @@ class Origins {
     std::array<Origin, kValues> current{};
     std::array<uint64_t, kValues> newest{};
     std::array<bool, kValues> editing{};
+    std::array<std::optional<double>, kValues> reported{};
   };
   // shared with the scopes, so that a scope that outlives its window writes nowhere harmful
   std::shared_ptr<State> state_;

@@ -116,7 +116,7 @@ void Engine::ShowRigFrequency(const std::string& khz) {
     rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
     f.FreqDisp.Text = khz;
   }
-  RigReportedKHz = vb::Val(khz);
+  Changes.Reported(rig::Value::Frequency, vb::Val(khz));
 }
 
 void Engine::ShowRigMode(const char* caption, bool usb, bool lsb) {
