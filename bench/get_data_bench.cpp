@@ -41,9 +41,10 @@ BENCHMARK(VfoFrequencyReply);
 
 // Builds the set-frequency command for 14070.5 kHz over and over; it must come out as `want`.
 void BuildFreqCommand(benchmark::State& state, mainwin::RigForm& f, const std::string& want) {
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = "14070.5";
-  f.FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = "14070.5";
+  }
   std::string out;
   for (auto _ : state) {
     out = f.BuildFreqCommand("");

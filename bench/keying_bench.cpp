@@ -110,9 +110,10 @@ void LinkAnswer(benchmark::State& state, const char* request, const char* other)
   d.Bravo = "RX;";
   f.CandyButton1(9).ColorButtonUp = f.LitColor;
   f.Mode.Caption = " USB";
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = "14025";
-  f.FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = "14025";
+  }
   bool flip = false;
   for (auto _ : state) {
     f.LinkBuffer = flip && other ? other : request;

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "rigwin/debug_form.h"
 #include "rig/reply_fields.h"
+#include "rig/origin.h"
 
 namespace keying {
 
@@ -126,11 +127,13 @@ void Keying::ShowRequestedFrequency(const std::string& khz) {
   ui::FormRef<mainwin::RigForm> me(&f);
   const std::string before = f.FreqDisp.Text();
   const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = khz;
-  f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
+  {
+    // the write only shows it: the command goes out once, from the lost focus
+    rig::OriginScope shown(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = khz;
+    f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
+  }
   if (!me) return;
-  f.FreqEchoLock = false;
   // the rig follows the peer's setting also when the display did not hold the focus
   if (!hadFocus && f.FreqDisp.Text() != before) f.FreqDisp_LostFocus();
 }
@@ -176,9 +179,8 @@ void Keying::DecodeRequests() {
     if (row.record < 0) {
       // a value the bar cannot hold leaves it as it was
       if (auto w = Whole(v)) {
-        f.SliderFromRig = true;
-        f.VOX.Value = *w;
-        f.SliderFromRig = false;
+        rig::OriginScope peer(f.Changes, rig::Value::Level, rig::Origin::Client);
+        f.VOX.Value = *w;  // shown only
       }
     } else if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
       f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);

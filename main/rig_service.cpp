@@ -9,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "platform/dde/client.h"
 #include "platform/ui/dialogs.h"
+#include "rig/origin.h"
 
 namespace mainwin {
 
@@ -145,17 +146,8 @@ void RigService::SendDDEx(std::string_view) {
 }
 
 dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
-  // Both flags are back as they were on every return: clear after the outermost call,
-  // also when a transaction arrives while another one yields.
-  struct Restore {
-    bool &busy, &setting;
-    bool wasBusy, wasSetting;
-    ~Restore() {
-      busy = wasBusy;
-      setting = wasSetting;
-    }
-  } restore{DdeBusy, DdeSetting, DdeBusy, DdeSetting};
-  DdeBusy = true;
+  // everything a transaction changes is the client's: the rig follows, the clients are not told
+  rig::OriginScope client(F().Changes, rig::Value::Frequency, rig::Origin::Client);
 
   const std::string item = vb::UCase(t.item);
   switch (t.type) {
@@ -206,7 +198,6 @@ unsigned RigService::Execute(const std::string& data) {
   RigForm& f = F();
   ui::FormRef<RigForm> me(&f);
   if (hasMode) {
-    DdeSetting = true;
     if (mode == "USB") f.SetUpper();
     if (mode == "LSB") f.SetLower();
     if (mode == "CW") f.SetCW();
@@ -215,10 +206,7 @@ unsigned RigService::Execute(const std::string& data) {
     if (mode == "RTTY") f.SetRTTY();
     if (!me) return dde::DDE_FACK;
   }
-  if (freq) {
-    DdeSetting = true;
-    f.FreqDisp.Text = *freq;  // its change event sends it to the rig, without advising back
-  }
+  if (freq) f.FreqDisp.Text = *freq;  // its change event sends it to the rig, without advising back
   return dde::DDE_FACK;
 }
 

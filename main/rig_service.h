@@ -56,9 +56,7 @@ class RigService {
   void SendPacket();
 
   bool DdeReady = false;         // serving, or another server answered at start
-  bool DdeBusy = false;          // a transaction is being handled
   bool DdeAdviseActive = false;  // a client advises the frequency or the mode
-  bool DdeSetting = false;       // a client's mode or frequency is being applied
 
  protected:
   mainwin::RigForm& F();

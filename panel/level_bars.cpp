@@ -1,6 +1,6 @@
 // The level scroll bars: a change stores the bar's value in its slider record, shows it in
-// the status line and sends the bar's command. A value the rig reported (SliderFromRig) is
-// shown and not sent back; while SliderEchoLock is held nothing is sent.
+// the status line and sends the bar's command. A level the emulated-rig peer reports (a
+// client's level) is shown only; while SliderEchoLock is held nothing is sent.
 #include "panel/level_bars.h"
 
 #include <exception>
@@ -8,6 +8,7 @@
 
 #include "main/rig_form.h"
 #include "panel/value_text.h"
+#include "rig/origin.h"
 
 namespace panel {
 
@@ -37,7 +38,7 @@ void Panel::LevelBarChange(int record, int slider, const char* command, bool fil
   if (bar.Visible()) {
     f.SliderValueText[static_cast<size_t>(record)] = BlankForm(v);
     f.Label8.Caption = SliderStatusLine();
-    if (f.SliderFromRig) return;
+    if (f.Changes.FromClient(rig::Value::Level)) return;
   }
   f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
   ui::FormRef<mainwin::RigForm> me(&f);
@@ -66,7 +67,7 @@ void Panel::VScroll2_Change() {
     f.SendTone.Text = t;
     f.SliderValueText[3] = f.SendTone.Text();
     f.Label8.Caption = SliderStatusLine();
-    if (f.SliderFromRig) return;
+    if (f.Changes.FromClient(rig::Value::Level)) return;
   }
   f.Sliders[3].Value = static_cast<float>(v);
   ui::FormRef<mainwin::RigForm> me(&f);
@@ -100,7 +101,7 @@ void Panel::VScroll1_Change(int Index) {
       }
     }
     f.Label8.Caption = SliderStatusLine();
-    if (f.SliderFromRig) return;
+    if (f.Changes.FromClient(rig::Value::Level)) return;
     if (Index == 0 && speed) {
       f.CWSpeed.Text = std::to_string(v);
       if (!me) return;

@@ -2,7 +2,7 @@
 // The level scroll bars of the slider panel (AFGain, RFGain, PGain, Filter, Knotch, VOX,
 // VScroll1(0..3), VScroll2): a change shows the value and sends it to the rig, except while
 // SliderEchoLock is held (a reply or the slider set-up is writing the value) or the value
-// came from the rig (SliderFromRig).
+// is the emulated-rig peer's (a client's level: shown only).
 namespace mainwin {
 class RigForm;
 }

@@ -3,9 +3,12 @@
 // colour and meter faces, function keys and their records, the toggle array, the power
 // button, RIT/XIT and the single keys, the level bars, the value lines and shortcuts, and
 // the graphic sliders' events.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rig/origin.h"
 
 namespace mainwin {
 class RigForm;
@@ -161,6 +164,9 @@ class Panel {
   void PowerOff();
 
   bool powerRunning_ = false;   // a power sequence is running
+  // from a press of the power button until the rig's frequency is asked for (and for good
+  // when it switches off): the frequency display only shows, nothing is sent
+  std::optional<rig::OriginScope> powerFreqHold_;
   long long getFnRound_ = 0;    // counts GetFN calls; an older one stops pressing keys
 };
 

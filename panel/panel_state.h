@@ -25,9 +25,6 @@ struct PanelState {
   // "B = A": the next set-frequency command goes to VFO B (copy), 2 kHz up (split)
   bool VfoBCopyFlag = false, VfoBSplitFlag = false;
 
-  // true only while a value the rig reported is written into a level bar: the bar shows
-  // it and sends nothing
-  bool SliderFromRig = false;
   // a step key of RIT or XIT is held down (the step repeats)
   bool RitXitHeld = false;
   // the zero-beat tone plays

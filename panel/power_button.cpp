@@ -54,7 +54,7 @@ void Panel::Command1_Click() {
   } done{me, powerRunning_};
 
   f.InitStringSent = false;
-  f.FreqEchoLock = true;
+  powerFreqHold_.emplace(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
   f.SliderEchoLock = true;
   f.GetDataBusy = false;
   if (!f.Shape2.Visible())
@@ -120,7 +120,7 @@ void Panel::PowerOn() {
   // on/off pair would flip it at every power-on); the "Brk In" button switches it
   if (!Pause(me, 0.5)) return;
   f.ReplySpec.Kind = "F";
-  f.FreqEchoLock = false;
+  powerFreqHold_.reset();
   f.SendData("XGETFREQ");
   if (!Pause(me, 1.0)) return;
   LightCurrentMode(f);

@@ -11,6 +11,7 @@
 
 #include "main/rig_form.h"
 #include "panel/value_text.h"
+#include "rig/origin.h"
 
 namespace panel {
 
@@ -109,7 +110,7 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
     LocalCWClick();
     if (!me) return;
     f.SendData(c.command);
-  } else if (!f.SliderFromRig) {
+  } else if (!f.Changes.FromClient(rig::Value::Level)) {
     f.SendData(c.command);
   }
 }

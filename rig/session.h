@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "rig/commands.h"
+#include "rig/origin.h"
 #include "rig/port.h"
 #include "rig/rig_def.h"
 
@@ -130,6 +131,8 @@ class Session {
   // Trims RcvBuffer after a parse: one screen at most, a status reply out whole, only an
   // unfinished reply stays.
   void ReplyTail();
+
+  Origins Changes;  // where the change being made comes from; operators' requests by value
 
  private:
   // Chooses the template of a known name; false when the call ends there.

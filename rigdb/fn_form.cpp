@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rig/origin.h"
 #include "rigdb/fn_csv.h"
 #include "sound/meter_input.h"
 
@@ -23,21 +24,6 @@ std::vector<DataGrid::Column> GridColumns() {
   c.push_back({"Mode", "Mode", 700});
   return c;
 }
-
-// Holds FreqEchoLock for a scope and puts back what it was.
-class EchoLock {
- public:
-  explicit EchoLock(mainwin::RigForm& f) : f_(&f), was_(f.FreqEchoLock) { f.FreqEchoLock = true; }
-  ~EchoLock() {
-    if (f_) f_->FreqEchoLock = was_;
-  }
-  EchoLock(const EchoLock&) = delete;
-  EchoLock& operator=(const EchoLock&) = delete;
-
- private:
-  ui::FormRef<mainwin::RigForm> f_;
-  bool was_;
-};
 
 }  // namespace
 
@@ -264,7 +250,8 @@ void FNForm::DBGrid1_DblClick() {
   ui::FormRef<FNForm> me(this);
   ui::FormRef<mainwin::RigForm> main(f);
   {
-    EchoLock lock(*f);
+    // the recalled frequency is sent once, when it is committed
+    rig::OriginScope shown(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
     if (!freq.empty()) f->FreqDisp.Text = freq;
     CommitFrequency(*f);
     if (!main) return;

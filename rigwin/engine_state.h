@@ -11,10 +11,6 @@ namespace rig {
 
 struct EngineState {
   bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
-  // The frequency (kHz) the rig last reported, until the next set-frequency command goes
-  // out: a frequency that came from the rig is not sent back to it. Below 0: none.
-  double RigReportedKHz = -1;
-
   // while set, the slider handlers do not send values back to the rig
   bool SliderEchoLock = false, SliderQueryActive = false, SliderSetupActive = false;
   // the level values last read from the rig, three digits with leading zeros ("128")

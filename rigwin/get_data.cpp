@@ -70,12 +70,12 @@ void Engine::TakeReply(std::string_view input) {
 void Engine::ShowRigFrequency(const std::string& khz) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
-  if (f.FreqTyping && f.ActiveControl() == &f.FreqDisp) return;
-  const bool held = f.FreqEchoLock;
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = khz;
-  f.FreqEchoLock = held;
-  RigReportedKHz = vb::Val(khz);
+  if (Changes.Superseded(rig::Value::Frequency, Sequence) && f.ActiveControl() == &f.FreqDisp) return;
+  {
+    rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = khz;
+  }
+  Changes.Reported(rig::Value::Frequency, vb::Val(khz));
 }
 
 void Engine::ShowRigMode(const std::string& caption, bool usb, bool lsb) {

@@ -59,9 +59,9 @@ void Engine::SendFreq(std::string& freq) {
   // for the same VFO that comes before the line is free takes its place, so holding an
   // arrow never sends more than the line carries, and the last frequency always goes out.
   comm::CommPort& port = f.MSComm1;
-  const bool fromRig = !vfoB && khz == RigReportedKHz;
+  const bool fromRig = !vfoB && Changes.RigHolds(rig::Value::Frequency, khz);
   if (!out.empty() && !fromRig && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) {
-    RigReportedKHz = -1;
+    Changes.Sent(rig::Value::Frequency);
     const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
     port.OutputLatest(b ? "SendFreq B" : "SendFreq A", out, echo);
     ++Sequence;

@@ -3,6 +3,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "rig/origin.h"
 #include "tuning/ldisplay.h"
 
 namespace tuning {
@@ -69,14 +70,15 @@ double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
 void Tuning::FreqDisp_Change() {
   mainwin::RigForm& f = F();
-  if (f.FreqEchoLock) {
+  if (f.Changes.FromRig(rig::Value::Frequency)) {
     FollowBand();  // a frequency from the rig: the band follows it, nothing goes back
     return;
   }
   ui::FormRef<mainwin::RigForm> me(&f);
   if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
   if (!me) return;
-  if (f.DdeAdviseActive && !f.DdeSetting && !f.DdeBusy) f.SendDDEx("");  // advise the rig service's clients
+  // the rig service's clients are told, except of a change one of them made
+  if (f.DdeAdviseActive && !f.Changes.FromClient(rig::Value::Frequency)) f.SendDDEx("");
   if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
 }
 
@@ -168,18 +170,18 @@ void Tuning::Calculate(std::string_view) {}
 void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
   mainwin::RigForm& f = F();
   if (KeyAscii != 13) {
-    FreqTyping = true;
+    f.Changes.Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
     return;
   }
   // Enter: the displayed frequency goes to the rig once
   KeyAscii = 0;
-  FreqTyping = false;
+  f.Changes.Editing(rig::Value::Frequency, false);
   f.SendFreq("");
 }
 
 void Tuning::FreqDisp_LostFocus() {
   mainwin::RigForm& f = F();
-  FreqTyping = false;
+  f.Changes.Editing(rig::Value::Frequency, false);
   const double F = vb::Val(f.FreqDisp.Text());
   double offset = 0;
   if (f.LowerSideband) offset = 1.8;
@@ -299,18 +301,16 @@ void Tuning::Switch() {
     if (key->ColorButtonUp() == f.LitColor && vb::UCase(key->Caption()) == "SPLT") split = true;
   if (!split) return;
 
+  // the rig holds both frequencies: the display only shows them
+  rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
   if (f.XmitDot1.Visible() && !f.MemEnabled.Text().empty()) {
-    f.FreqEchoLock = true;
     SplitRxFreq = f.FreqDisp.Text();
     f.FreqDisp.Text = f.MemEnabled.Text();
-    f.FreqEchoLock = false;
     return;
   }
   if (SplitRxFreq.empty()) return;
   // the rig's frequency reply brings the receive frequency back
-  f.FreqEchoLock = true;
   f.SendData("XGETFREQ");
-  f.FreqEchoLock = false;
 }
 
 // ---- large display mirrors -------------------------------------------------------------------

@@ -4,7 +4,7 @@
 // The frequency display FreqDisp is the one copy of the operating frequency: whatever
 // changes the frequency writes its text, and the display's change event (FreqDisp_Change,
 // running inside the write) re-detects the band, runs the band plan and sends the new
-// frequency to the rig. Writes under FreqEchoLock (frequencies read from the rig) do nothing.
+// frequency to the rig. Writes whose origin is the rig (frequencies read from it) do nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +18,8 @@ namespace tuning {
 class Tuning {
  public:
   // ---- the frequency display and the road of a change
-  // Change of the frequency display. While FreqEchoLock is held (a frequency read from the
-  // rig, shown without going back to it) the band follows it (FollowBand) and nothing is
+  // Change of the frequency display. When the change comes from the rig (a frequency read
+  // from it, shown without going back to it) the band follows it (FollowBand) and nothing is
   // sent; otherwise the change goes to the rig (FChange) unless the RIT or XIT lamp is
   // shown; DDE clients are advised and, while VFO B alone is lit, the display is copied
   // into MemEnabled.
@@ -120,10 +120,6 @@ class Tuning {
   std::string SplitRxFreq;    // the receive frequency kept at the first split transmission
   bool KnobDragFlag = false;  // the tuning knob is being dragged
   bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
-  // The operator has typed into the frequency display since it took the focus, and has not
-  // pressed Enter: while the display keeps the focus, a frequency read from the rig does
-  // not overwrite the typing.
-  bool FreqTyping = false;
 
  protected:
   mainwin::RigForm& F();

@@ -84,9 +84,10 @@ mainwin::RigForm& Main() {
     w.main = &m;
   }
   mainwin::RigForm& m = *w.main;
-  m.FreqEchoLock = true;
-  m.FreqDisp.Text = "14025.00";
-  m.FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(m.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    m.FreqDisp.Text = "14025.00";
+  }
   m.RcvBuffer.clear();
   w.dialogs->shown.clear();
   w.dialogs->msgBoxAnswers.clear();

@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.SetFreq = in.ConsumeBool() ? std::string(in.PickValueInArray(templates)) : in.ConsumeRandomLengthString(64);
   f.Mode.Caption = in.PickValueInArray(modes);
   const std::string text = in.ConsumeRemainingBytesAsString();
-  f.FreqEchoLock = true;
-  f.FreqDisp.Text = text;
-  f.FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = text;
+  }
   f.BuildFreqCommand("");
   f.SendFreq(std::string(text));
   return 0;

@@ -202,6 +202,28 @@ TEST_F(EmulatedRig, ValueTemplates) {
   EXPECT_EQ(RigGot(), "") << "values from the link are not sent back";
 }
 
+// The peer's level in a shown bar: the bar and its text show it, it is neither kept as the
+// operator's setting nor sent to the rig; the operator's next move of the bar is kept again.
+TEST_F(EmulatedRig, APeersLevelIsShownOnly) {
+  f->RigDef.USR1 = "VG;";
+  f->SliderSet = 1;
+  f->selslidert();
+  f->VOX.Min = 0;
+  f->VOX.Max = 255;
+  f->VOX.Value = 10;
+  f->Sliders[4].Value = 10;
+  ASSERT_TRUE(f->VOX.Visible());
+  RigGot();
+  Ask("VG042;");
+  EXPECT_EQ(f->VOX.Value(), 42);
+  EXPECT_EQ(f->SliderValueText[4], "   42");
+  EXPECT_EQ(f->Sliders[4].Value, 10);
+  EXPECT_EQ(RigGot(), "");
+  EXPECT_TRUE(f->Changes.Settled());
+  f->VOX.Value = 50;
+  EXPECT_EQ(f->Sliders[4].Value, 50);
+}
+
 // The cluster terminal shows the peer's traffic when asked to; the link decodes only what
 // the peer sent.
 TEST_F(EmulatedRig, ClusterEcho) {

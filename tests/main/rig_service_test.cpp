@@ -158,9 +158,8 @@ class RigServiceTest : public CoreTest {
   }
   // The display as the rig's frequency reply writes it: no change handling.
   void Display(const string& khz) {
-    f().FreqEchoLock = true;
+    rig::OriginScope fromRig(f().Changes, rig::Value::Frequency, rig::Origin::Rig);
     f().FreqDisp.Text = khz;
-    f().FreqEchoLock = false;
   }
   // What reached the rig, once the line has settled.
   string RigGot() {
@@ -240,8 +239,7 @@ TEST_F(RigServiceTest, CallbackAnswersEachTransactionType) {
     EXPECT_EQ(r.value, c.value) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(r.data, c.data) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(w.DdeAdviseActive, c.advising) << c.item;
-    EXPECT_FALSE(w.DdeBusy);
-    EXPECT_FALSE(w.DdeSetting);
+    EXPECT_TRUE(w.Changes.Settled());
   }
 }
 
@@ -275,8 +273,29 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
 
   w.FreqDisp.InputText("7025.55", 7);
   ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
-  EXPECT_FALSE(w.DdeBusy);
-  EXPECT_FALSE(w.DdeSetting);
+  EXPECT_TRUE(w.Changes.Settled());
+}
+
+// A client's frequency and mode reach the rig once each, and neither that client nor any
+// other advising one is told its own change back; the next operator change is told again.
+TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
+  RigForm& w = Start();
+  std::vector<string> heard;
+  auto hear = [&](const string& item, const string& data) { heard.push_back(item + "=" + data); };
+  dde::Client clients[2];
+  for (dde::Client& c : clients) ASSERT_TRUE(c.connect(kService, kTopic) && c.advise("HRD_HERTZ", hear));
+  ASSERT_TRUE(clients[0].execute("MODE USB FREQ 7025500"));
+  clk::DoEvents(50);
+  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
+  EXPECT_TRUE(heard.empty());
+  EXPECT_TRUE(w.Changes.Settled());
+  // the operator's next change is told to both again
+  rig->clearRecord();
+  w.FreqDisp.InputText("7025.55", 7);
+  ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
+  EXPECT_EQ(heard, (std::vector<string>{"HRD_HERTZ=07025550", "HRD_HERTZ=07025550"}));
+  EXPECT_EQ(RigGot(), "FA00007025550;");
 }
 
 TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
@@ -303,8 +322,7 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
     EXPECT_EQ(w.FreqDisp.Text(), c.display) << c.command;
     EXPECT_EQ(w.Mode.Caption(), c.mode) << c.command;
     EXPECT_EQ(RigGot(), c.wire) << c.command;
-    EXPECT_FALSE(w.DdeBusy);
-    EXPECT_FALSE(w.DdeSetting);
+    EXPECT_TRUE(w.Changes.Settled());
   }
 }
 
@@ -355,8 +373,7 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   ASSERT_TRUE(late.connect(kService, kTopic));
   EXPECT_TRUE(late.execute("FREQ 7025500"));
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
-  EXPECT_FALSE(w.DdeBusy);
-  EXPECT_FALSE(w.DdeSetting);
+  EXPECT_TRUE(w.Changes.Settled());
 }
 
 TEST_F(RigServiceTest, PokeRestoresTheMinimisedWindow) {

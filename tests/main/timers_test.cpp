@@ -514,9 +514,10 @@ class WatchTest : public TimersTest {
     w.Shape2.Visible = power;
     w.StartedFlag = true;
     w.Rport.Text = "1";
-    w.FreqEchoLock = true;
-    w.FreqDisp.Text = "14025";
-    w.FreqEchoLock = false;
+    {
+      rig::OriginScope fromRig(w.Changes, rig::Value::Frequency, rig::Origin::Rig);
+      w.FreqDisp.Text = "14025";
+    }
     return w;
   }
   PtyPair* link = nullptr;

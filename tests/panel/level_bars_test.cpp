@@ -1,9 +1,11 @@
-// The level scroll bars: shown or hidden, with and without SliderFromRig and the echo
-// lock; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
+// The level scroll bars: shown or hidden, with and without a client's (the emulated-rig
+// peer's) level and the echo lock; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "panel/value_text.h"
+#include "rig/origin.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -69,11 +71,13 @@ TEST_F(LevelBarsTest, AfGainShownOrHiddenWithEachFlag) {
     f->SliderValueText[5] = "old";
     f->Label8.Caption = "";
     Wire();
-    f->SliderFromRig = c.fromRig;
-    f->SliderEchoLock = c.lock;
-    f->AFGain.Value = 7;
-    f->SliderFromRig = false;
-    f->SliderEchoLock = false;
+    {
+      std::optional<rig::OriginScope> peer;
+      if (c.fromRig) peer.emplace(f->Changes, rig::Value::Level, rig::Origin::Client);
+      f->SliderEchoLock = c.lock;
+      f->AFGain.Value = 7;
+      f->SliderEchoLock = false;
+    }
     EXPECT_EQ(Wire(), c.sent);
     EXPECT_EQ(f->SliderValueText[5], c.text ? "   07" : "old");
     if (c.text) EXPECT_EQ(Column(7), "07");
@@ -142,11 +146,12 @@ TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
   EXPECT_EQ(Wire(), "");
   EXPECT_EQ(Whole(3), 600);
   f->SliderEchoLock = false;
-  f->SliderFromRig = true;
-  f->VScroll2.Value = 650;
+  {
+    rig::OriginScope peer(f->Changes, rig::Value::Level, rig::Origin::Client);
+    f->VScroll2.Value = 650;
+  }
   EXPECT_EQ(f->SendTone.Text(), "650");
   EXPECT_EQ(Whole(3), 600);
-  f->SliderFromRig = false;
 }
 
 TEST_F(LevelBarsTest, CwSpeedBarWritesTheSpeedBoxOnlyInRange) {

@@ -53,7 +53,7 @@ TEST_F(PowerButton, OnOpensThePortSendsThePowerTextAndAsksForTheFrequency) {
   EXPECT_LT(wire.find("PS1;"), wire.find("FA;")) << "power text before the frequency query: " << wire;
   EXPECT_EQ(f().FreqDisp.Text(), "14070") << "the rig's answer reaches the display";
   EXPECT_FALSE(f().SliderEchoLock);
-  EXPECT_FALSE(f().FreqEchoLock);
+  EXPECT_FALSE(f().Changes.FromRig(rig::Value::Frequency));
   // the lamp waits for the rig to report its power-on text
   EXPECT_FALSE(f().Shape2.Visible());
   rig->send("PS1;");
@@ -224,7 +224,7 @@ TEST_F(PowerSequence, OnSendsItsCommandsInOrderAndTakesAboutThreeAndAHalfSeconds
   EXPECT_TRUE(Lit(f->Command16));
   for (auto* b : {&f->Command17, &f->Command18, &f->Command14}) EXPECT_FALSE(Lit(*b));
   EXPECT_FALSE(f->SliderEchoLock);
-  EXPECT_FALSE(f->FreqEchoLock);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
 }
 
 TEST_F(PowerSequence, ModeButtonOfTheCaption) {
@@ -289,7 +289,7 @@ TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
     EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
   EXPECT_FALSE(f->Shape33.Visible());
   EXPECT_TRUE(f->SliderEchoLock);
-  EXPECT_TRUE(f->FreqEchoLock);
+  EXPECT_TRUE(f->Changes.FromRig(rig::Value::Frequency));
   EXPECT_FALSE(f->InitStringSent);
   // a level bar moved while off sends nothing
   f->SliderSet = 1;

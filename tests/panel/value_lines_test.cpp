@@ -1,6 +1,7 @@
 // The value rows Label2 (step 10) and Label8 (step 1) and the label shortcuts.
 #include "panel/panel.h"
 #include "tests/panel/panel_fixture.h"
+#include "rig/origin.h"
 
 namespace {
 
@@ -62,9 +63,10 @@ TEST_F(ValueLines, StatusLineRightClickLowersByOneAndSendsTwice) {
   f->SliderEchoLock = false;
   EXPECT_EQ(Wire(), "AG098;") << "only the click's";
 
-  f->SliderFromRig = true;
-  f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
-  f->SliderFromRig = false;
+  {
+    rig::OriginScope peer(f->Changes, rig::Value::Level, rig::Origin::Client);
+    f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
+  }
   EXPECT_EQ(std::floor(Value(5)), 97);
   EXPECT_EQ(Wire(), "") << "a value from the rig is not sent";
 }

@@ -59,7 +59,7 @@ TEST_F(CivReplies, FrequencyFrames) {
     Display("1000.00");
     EXPECT_EQ(TakeHex(c.frame), "") << "not sent back: " << c.frame;
     EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.frame;
-    EXPECT_FALSE(f->FreqEchoLock);
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
     EXPECT_EQ(f->RcvBuffer, "");
   }
 }

@@ -87,9 +87,10 @@ class RigFixture : public ::testing::Test {
   }
   // The display shows the frequency without sending it to the rig.
   void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
+    {
+      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      f->FreqDisp.Text = khz;
+    }
   }
 
   TempFolder folder;

@@ -354,7 +354,7 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   EXPECT_EQ(Sent("XSETALPHA"), "TX;") << "no set-frequency command goes out";
   EXPECT_EQ(f->FreqDisp.Text(), "14025.00");
   EXPECT_EQ(f->SplitRxFreq, "14020.00");
-  EXPECT_FALSE(f->FreqEchoLock);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
   EXPECT_EQ(Sent("XSETBRAVO"), "FA;RX;") << "the frequency query reaches the rig before the receive command";
 
   EXPECT_EQ(Sent("XAL"), "TX;") << "the plain names send the same texts";

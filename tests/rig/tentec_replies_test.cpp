@@ -68,7 +68,7 @@ TEST_F(TenTecReplies, Replies) {
     EXPECT_EQ(f->Mode.Caption(), c.mode) << c.bytes;
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.bytes;
     EXPECT_EQ(f->RcvBuffer, c.left) << c.bytes;
-    EXPECT_FALSE(f->FreqEchoLock);
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
   }
   Reset();
   TakeHex("41 00 D7 84 10 0D 4D 00 31 00 0D");

@@ -138,16 +138,17 @@ TEST_F(TextReplies, VfoFrequencyRepliesAreShownUnderTheLock) {
   };
   for (const Case& c : cases) {
     TextRig(c.name, c.family).SetFreq = c.setFreq;
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = "1000.00";
-    f->MemEnabled.Text = "";
-    f->FreqEchoLock = false;
+    {
+      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      f->FreqDisp.Text = "1000.00";
+      f->MemEnabled.Text = "";
+    }
     f->ReplySpec.Kind = "F";
     EXPECT_EQ(Take(c.reply), "") << c.reply << ": the lock keeps the change handling quiet";
     EXPECT_EQ(f->FreqDisp.Text(), c.freqDisp) << c.name << " " << c.reply;
     EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled) << c.name << " " << c.reply;
     EXPECT_EQ(f->RcvBuffer, "") << c.reply;
-    EXPECT_FALSE(f->FreqEchoLock);
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
   }
 }
 

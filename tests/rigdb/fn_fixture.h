@@ -20,9 +20,8 @@ class FnFormTest : public RigDbTest {
     main->Timer1.Enabled = false;
     main->Timer2.Enabled = false;
     main->Show();
-    main->FreqEchoLock = false;
     main->FreqDisp.LostFocus.connect([this] {
-      log.push_back("send " + main->FreqDisp.Text() + (main->FreqEchoLock ? " locked" : ""));
+      log.push_back("send " + main->FreqDisp.Text() + (main->Changes.FromRig(rig::Value::Frequency) ? " locked" : ""));
     });
     main->Mode.Change.connect([this] {
       if (!main->Mode.Caption().empty()) log.push_back("mode " + vb::Trim(main->Mode.Caption()));

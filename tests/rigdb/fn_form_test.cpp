@@ -157,7 +157,7 @@ TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
     expected.insert(expected.end(), c.modes.begin(), c.modes.end());
     EXPECT_EQ(log, expected);
     EXPECT_EQ(main->FreqDisp.Text(), "14060.00");
-    EXPECT_FALSE(main->FreqEchoLock);
+    EXPECT_FALSE(main->Changes.FromRig(rig::Value::Frequency));
     EXPECT_EQ(ui::Forms::ActiveForm(), main);
   }
 }
@@ -173,13 +173,14 @@ TEST_F(FnForm, RecallEdgeCases) {
   w.DBGrid1_DblClick();
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(main->FreqDisp.Text(), "7000.00");
-  EXPECT_FALSE(main->FreqEchoLock);
+  EXPECT_FALSE(main->Changes.FromRig(rig::Value::Frequency));
   // a lock held by someone else stays held
   main->Show();
-  main->FreqEchoLock = true;
-  w.DBGrid1_DblClick();
-  EXPECT_TRUE(main->FreqEchoLock);
-  main->FreqEchoLock = false;
+  {
+    rig::OriginScope other(main->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    w.DBGrid1_DblClick();
+    EXPECT_TRUE(main->Changes.FromRig(rig::Value::Frequency));
+  }
   // an empty frequency: the box keeps its text, which is sent again
   Select(w, 1);
   main->FreqDisp.Text = "7000.00";

@@ -90,9 +90,10 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
   ShowWindow();
   f->DispLarge();
   ASSERT_TRUE(L() && L()->Visible());
-  f->FreqEchoLock = true;
-  f->FreqDisp.Text = "14070.00";
-  f->FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f->FreqDisp.Text = "14070.00";
+  }
   EXPECT_EQ(L()->Screen.Text(), "14070.00");
   f->Shape33.Visible = true;  // RIT lit: the display's change does no tuning either
   f->FreqDisp.Text = "14071.00";
@@ -102,9 +103,10 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
   f->FreqDisp.Text = "7000";  // closed: nothing to follow
   f->DispLarge();
   EXPECT_EQ(L()->Screen.Text(), "7000") << "opening brings it up to date";
-  f->FreqEchoLock = true;
-  f->FreqDisp.Text = "7001.00";
-  f->FreqEchoLock = false;
+  {
+    rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f->FreqDisp.Text = "7001.00";
+  }
   EXPECT_EQ(L()->Screen.Text(), "7001.00") << "and it follows again after a reopening";
 }
 

@@ -158,6 +158,24 @@ TEST_F(Road, EnterSendsTheDisplayOnce) {
   EXPECT_EQ(Sends(), 0) << Sent();
 }
 
+// The rig's frequency reply is shown and never goes back: not as it comes in, not when the
+// display's focus comes and goes; the operator's own frequency after it goes out once.
+TEST_F(Road, TheRigsFrequencyIsShownAndNeverSentBack) {
+  ShowWindow();
+  Display("14000.00");
+  Clear();
+  f->TakeReply("FA00014070000;");
+  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  EXPECT_EQ(f->BandCode, 20);
+  EXPECT_TRUE(f->Changes.Settled());
+  f->FreqDisp.SetFocus();
+  f->Command38.SetFocus();
+  EXPECT_EQ(Sends(), 0) << Sent();
+
+  f->FreqDisp.Text = "14071";
+  EXPECT_EQ(Sent(), "F00014071000;");
+}
+
 // A frequency read from the rig does not overwrite what the operator is typing while the
 // display has the focus; once the focus moves on, the rig's frequency shows again.
 TEST_F(Road, TheRigDoesNotOverwriteTyping) {

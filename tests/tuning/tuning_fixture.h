@@ -73,9 +73,10 @@ class TuningTest : public ::testing::Test {
   }
   // The display shows the frequency without the change road (as a rig reply does).
   void Display(const std::string& khz) {
-    f->FreqEchoLock = true;
-    f->FreqDisp.Text = khz;
-    f->FreqEchoLock = false;
+    {
+      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      f->FreqDisp.Text = khz;
+    }
   }
   // The window shown, so that its controls can take the focus.
   void ShowWindow() { f->Show(); }

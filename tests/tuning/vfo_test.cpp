@@ -86,7 +86,7 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   f->XmitDot1.Visible = false;
   f->Switch();
   EXPECT_EQ(Sent(), "FA;");
-  EXPECT_FALSE(f->FreqEchoLock);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
 }
 
 TEST_F(Vfo, DisplayIsCopiedForVfoB) {

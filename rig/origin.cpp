@@ -1,0 +1,39 @@
+#include "rig/origin.h"
+
+#include <algorithm>
+
+namespace rig {
+
+Origins::Origins() : state_(std::make_shared<State>()) {}
+
+void Origins::Requested(Value value, uint64_t sequence) {
+  uint64_t& newest = state_->newest[Index(value)];
+  newest = std::max(newest, sequence);
+}
+
+void Origins::Reported(Value value, double v) { state_->reported[Index(value)] = v; }
+
+bool Origins::RigHolds(Value value, double v) const { return state_->reported[Index(value)] == v; }
+
+void Origins::Sent(Value value) { state_->reported[Index(value)].reset(); }
+
+void Origins::Editing(Value value, bool on) { state_->editing[Index(value)] = on; }
+
+bool Origins::Superseded(Value value, uint64_t request) const {
+  return state_->editing[Index(value)] || request < state_->newest[Index(value)];
+}
+
+bool Origins::Settled() const {
+  for (Origin o : state_->current)
+    if (o != Origin::Operator) return false;
+  return true;
+}
+
+OriginScope::OriginScope(const Origins& origins, Value value, Origin origin)
+    : state_(origins.state_), value_(Origins::Index(value)), was_(state_->current[value_]) {
+  state_->current[value_] = origin;
+}
+
+OriginScope::~OriginScope() { state_->current[value_] = was_; }
+
+}  // namespace rig
