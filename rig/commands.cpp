@@ -213,6 +213,9 @@ CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
   if (entry && !SelectTemplate(*entry, in, cmd, r)) return r;
   Expand(entry, in, cmd, r.Bytes);
   if (!r.Bytes.empty()) r.Written = Write(r.Bytes);
+  // the frequency queries: the report of the frequency that comes next answers this one
+  if (r.Written && (cmd == "XGETFREQ" || cmd == "XGETFREQB" || cmd == "XREADFREQ" || cmd == "XREADMODE"))
+    Changes.Asked(Value::Frequency, Sequence);
   r.VfoSwap = r.Bytes == "SV;" && Quirks.Ftdx;
   // Ten-Tec replies start afresh after each command
   if (vb::UCase(RigType) == "TEN-TEC") {

@@ -23,6 +23,15 @@ bool Origins::Superseded(Value value, uint64_t request) const {
   return state_->editing[Index(value)] || request < state_->newest[Index(value)];
 }
 
+void Origins::Asked(Value value, uint64_t sequence) { state_->asked[Index(value)] = sequence; }
+
+uint64_t Origins::Answer(Value value, uint64_t now) {
+  std::optional<uint64_t>& asked = state_->asked[Index(value)];
+  const uint64_t request = asked.value_or(now);
+  asked.reset();
+  return request;
+}
+
 bool Origins::Settled() const {
   for (Origin o : state_->current)
     if (o != Origin::Operator) return false;

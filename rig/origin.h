@@ -48,6 +48,15 @@ class Origins {
   // A reply answering `request` is older than the operator's newest setting of the value:
   // the operator's setting stands and the reply does not move the display.
   bool Superseded(Value value, uint64_t request) const;
+  // The operator is editing the value (Editing).
+  bool Edited(Value value) const { return state_->editing[Index(value)]; }
+
+  // A query for the value went out as command number `sequence`.
+  void Asked(Value value, uint64_t sequence);
+  // The request a report of the value answers: the newest query for it not yet answered
+  // (then answered), or `now` for a report nobody asked for (the rig's own report is as new
+  // as everything sent before it).
+  uint64_t Answer(Value value, uint64_t now);
 
  private:
   friend class OriginScope;
@@ -58,6 +67,7 @@ class Origins {
     std::array<uint64_t, kValues> newest{};
     std::array<bool, kValues> editing{};
     std::array<std::optional<double>, kValues> reported{};
+    std::array<std::optional<uint64_t>, kValues> asked{};
   };
   // shared with the scopes, so that a scope that outlives its window writes nowhere harmful
   std::shared_ptr<State> state_;

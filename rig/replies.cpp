@@ -64,7 +64,7 @@ void Session::ParseBuffer(const ReplyContext& context, const ReplyHooks& hooks) 
 
 void Session::Emit() {
   if (!report_->Empty() && hooks_ && hooks_->Take) {
-    report_->Request = Sequence;
+    report_->Request = report_->Frequency ? Changes.Answer(Value::Frequency, Sequence) : Sequence;
     hooks_->Take(*report_);
   }
   *report_ = Report{};

@@ -57,7 +57,7 @@ void Engine::DrawReport(const Report& r) {
     if (r.MeterReply && vb::Contains(vb::UCase(f.Label10.Caption()), "SWR") && f.Gauge1.Value() > 128)
       f.Label16.Visible = true;
   }
-  if (r.Frequency) ShowRigFrequency(*r.Frequency);
+  if (r.Frequency) ShowRigFrequency(*r.Frequency, r.Request);
   if (r.Clarifier) f.Text4.Text = *r.Clarifier;
   if (r.Mode) ShowRigMode(r.Mode->Caption, r.Mode->Usb, r.Mode->Lsb);
   if (r.Narrow) f.Nar1.Visible = true;

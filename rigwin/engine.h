@@ -135,7 +135,8 @@ class Engine : public Session, public EngineState {
 
   // What the rig reported, shown without going back to the rig: the frequency in kHz, and
   // the mode caption with its sideband flags (neither sideband: a carrier mode).
-  void ShowRigFrequency(const std::string& khz);
+  // A frequency answering an older query than the operator's newest setting is not shown.
+  void ShowRigFrequency(const std::string& khz, uint64_t request);
   void ShowRigMode(const std::string& caption, bool usb, bool lsb);
 
   RigFormPort port_{*this};  // the session's RigPort once the port is wired

@@ -67,10 +67,12 @@ void Engine::TakeReply(std::string_view input) {
   TakeBytes(input, hooks);
 }
 
-void Engine::ShowRigFrequency(const std::string& khz) {
+void Engine::ShowRigFrequency(const std::string& khz, uint64_t request) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
-  if (Changes.Superseded(rig::Value::Frequency, Sequence) && f.ActiveControl() == &f.FreqDisp) return;
+  if (Changes.Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
+  // an answer to a query older than the operator's newest frequency: the operator's stands
+  if (!Changes.Edited(rig::Value::Frequency) && Changes.Superseded(rig::Value::Frequency, request)) return;
   {
     rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
     f.FreqDisp.Text = khz;

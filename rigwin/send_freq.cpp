@@ -65,6 +65,7 @@ void Engine::SendFreq(std::string& freq) {
     const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
     port.OutputLatest(b ? "SendFreq B" : "SendFreq A", out, echo);
     ++Sequence;
+    Changes.Requested(rig::Value::Frequency, Sequence);  // no answer to an older query moves it back
   } else if (!fromRig) {
     echo();
   }

@@ -207,6 +207,30 @@ TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
   }
 }
 
+// The answer to a query that the operator's newer frequency overtook does not move the
+// display back; the rig's own report after it does; nothing goes back to the rig.
+TEST_F(RigLink, AnAnswerToAnOlderQueryDoesNotUndoTheOperatorsFrequency) {
+  Connect("TS-2000", Family::Kenwood);
+  f->CandyButton1(13).ColorButtonUp = f->UnlitColor;  // no auto-information
+  Display("14000.00");
+  f->SendData("XGETFREQ");              // the poll asks ...
+  f->FreqDisp.InputText("14070.5", 0);  // ... and the operator tunes before the answer
+  Run(0.1);
+  const std::string asked = rig->received();
+  ASSERT_EQ(asked.substr(asked.size() - 14), "FA00014070500;");
+  rig->send("FA00014000000;");  // the answer, from before the change
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  rig->send("FA00014100000;");  // the rig's own report afterwards: its dial was turned
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14100");
+  f->SendData("XGETFREQ");  // a query after the operator's frequency is answered as ever
+  rig->send("FA00014120000;");
+  Run(0.2);
+  EXPECT_EQ(f->FreqDisp.Text(), "14120");
+  EXPECT_EQ(rig->received(), asked + "PS;FA;") << "only the last query went out";
+}
+
 // ---- the serial monitor's command line ------------------------------------------------------
 
 TEST_F(RigLink, TypedCommandGoesToTheRigAndItsReplyShows) {

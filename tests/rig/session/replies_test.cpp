@@ -308,16 +308,23 @@ TEST_F(Replies, AReportCarriesTheRequestItAnswers) {
   s.Command("XGETSMETER", in);
   Take("IF00014250000     -001011000030000000;SM00015;");
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].Request, 3u);
+  EXPECT_EQ(reports[0].Request, 2u) << "the status reply's frequency answers the status query";
   EXPECT_EQ(reports[1].Request, 3u);
   EXPECT_EQ(port.All(), "FA;IF;SM0;");
   EXPECT_EQ(port.Writes.size(), 3u);
 
-  // nothing written while the port is not ready: the next reply answers the same request
+  // a frequency nobody asked for (the rig's own report) is as new as everything sent
+  s.Command("XGETSMETER", in);
+  EXPECT_EQ(One("FA00014250000;").Request, 4u);
+
+  // a newer query answers the next report; nothing written while the port is not ready
+  s.Command("XGETFREQ", in);
+  s.Command("XGETSMETER", in);
+  EXPECT_EQ(One("FA00014250000;").Request, 5u);
   port.Open = false;
   EXPECT_FALSE(s.Command("XGETFREQ", in).Written);
-  EXPECT_EQ(One("FA00014250000;").Request, 3u);
-  EXPECT_EQ(port.Writes.size(), 3u);
+  EXPECT_EQ(One("FA00014250000;").Request, 6u);
+  EXPECT_EQ(port.Writes.size(), 6u);
 }
 
 // Text replies are parsed one at a time, each one's report handed over before the next is
