@@ -175,12 +175,13 @@ void Keying::DecodeRequests() {
     const long long n = p.empty() ? 0 : find(p);
     if (n == 0) continue;
     const double v = Number(Mid(b, n + Len(p)));
-    f.SliderEchoLock = true;
+    f.HoldLevels();
     if (row.record < 0) {
       // a value the bar cannot hold leaves it as it was
       if (auto w = Whole(v)) {
-        rig::OriginScope peer(f.Changes, rig::Value::Level, rig::Origin::Client);
-        f.VOX.Value = *w;  // shown only
+        // shown only; a hidden bar only stores it
+        rig::OriginScope peer(f.Changes, rig::Value::Level, f.VOX.Visible() ? rig::Origin::Client : rig::Origin::Rig);
+        f.VOX.Value = *w;
       }
     } else if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
       f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
@@ -189,7 +190,7 @@ void Keying::DecodeRequests() {
       else if (digits.size() == 2) digits = "0" + digits;
       f.*(row.text) = digits;
     }
-    f.SliderEchoLock = false;
+    f.ReleaseLevels();
   }
 
   // (the rig's awaited reply kinds are left alone: the peer's requests are not rig replies)

@@ -1,6 +1,6 @@
 // The level scroll bars: a change stores the bar's value in its slider record, shows it in
 // the status line and sends the bar's command. A level the emulated-rig peer reports (a
-// client's level) is shown only; while SliderEchoLock is held nothing is sent.
+// client's level) is shown only; a level from the rig is stored and sent nowhere.
 #include "panel/level_bars.h"
 
 #include <exception>
@@ -42,12 +42,12 @@ void Panel::LevelBarChange(int record, int slider, const char* command, bool fil
   }
   f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
   ui::FormRef<mainwin::RigForm> me(&f);
-  // the filter bar sends its command once more while it is shown, whatever the lock
+  // the filter bar sends its command once more while it is shown, wherever the value came from
   if (filter && bar.Visible()) f.SendData("XFILTER");
   if (!me) return;
-  if (!f.SliderEchoLock) f.SendData(command);
+  if (!f.Changes.FromRig(rig::Value::Level)) f.SendData(command);
   if (!me) return;
-  if (bar.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(slider);
+  if (bar.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(slider);
 }
 
 void Panel::AFGain_Change() { LevelBarChange(5, 6, "XAFGAIN", false); }
@@ -73,9 +73,9 @@ void Panel::VScroll2_Change() {
   ui::FormRef<mainwin::RigForm> me(&f);
   LocalCWClick();
   if (!me) return;
-  if (!f.SliderEchoLock) f.SendData("XSIDETONE");
+  if (!f.Changes.FromRig(rig::Value::Level)) f.SendData("XSIDETONE");
   if (!me) return;
-  if (f.VScroll2.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(4);
+  if (f.VScroll2.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(4);
 }
 
 void Panel::VScroll1_Change(int Index) {
@@ -112,9 +112,9 @@ void Panel::VScroll1_Change(int Index) {
     static const char* commands[] = {nullptr, "XSENDBRAVO", "XSENDALPHA", "XSENDCHAR"};
     static const int sliders[] = {0, 3, 11, 1};
     f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
-    if (!f.SliderEchoLock) f.SendData(commands[Index]);
+    if (!f.Changes.FromRig(rig::Value::Level)) f.SendData(commands[Index]);
     if (!me) return;
-    if (bar.Visible() && !f.SliderEchoLock) f.UpdateSliderTexts(sliders[Index]);
+    if (bar.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(sliders[Index]);
   } catch (const std::exception&) {
   }
 }

@@ -55,7 +55,7 @@ void Panel::Command1_Click() {
 
   f.InitStringSent = false;
   powerFreqHold_.emplace(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
-  f.SliderEchoLock = true;
+  f.HoldLevels();
   f.GetDataBusy = false;
   if (!f.Shape2.Visible())
     PowerOn();
@@ -124,7 +124,7 @@ void Panel::PowerOn() {
   f.SendData("XGETFREQ");
   if (!Pause(me, 1.0)) return;
   LightCurrentMode(f);
-  f.SliderEchoLock = false;
+  f.ReleaseLevels();
   f.FChange();
   if (!me) return;
   f.SetLimits("");

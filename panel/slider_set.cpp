@@ -62,7 +62,7 @@ void Panel::selslidert() {
 void Panel::Picture6_MouseDown(int Index, int, int, float X, float Y) {
   if (Index < 1 || Index > 11) return;
   auto& f = F();
-  f.SliderEchoLock = false;
+  f.ReleaseLevels();  // the operator moves it: a held level no longer holds
   f.GetDataBusy = false;
   // a pressed slider takes the keyboard focus: its arrow keys step it, losing the focus
   // hides the value box
@@ -110,7 +110,7 @@ void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
 void Panel::Picture6_MouseUp(int Index, int, int, float X, float Y) {
   if (Index < 1 || Index > 11) return;
   auto& f = F();
-  f.SliderEchoLock = false;
+  f.ReleaseLevels();
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(Index - 1)];
   if (rec.KnobHeld) widgets::DragSlider(rec, f.Picture6(Index), X, Y);
   rec.KnobHeld = 0;

@@ -75,13 +75,13 @@ void Engine::DrawReport(const Report& r) {
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
     if (l.Queried) {
       SliderQueryActive = true;
-      SliderEchoLock = true;
+      HoldLevels();  // until the reply is parsed
       if (l.Value) rec.Value = l.AtMostTop && *l.Value > rec.TopValue ? rec.TopValue : *l.Value;
       f.UpdateSliderTexts(l.Slider);
       SliderQueryActive = false;
     } else {
       if (l.Value) {
-        SliderEchoLock = true;
+        HoldLevels();
         rec.Value = *l.Value;
       }
       if (std::string* text = LevelText(*this, l.Record)) *text = ThreeDigits(rec.Value);

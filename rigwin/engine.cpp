@@ -36,6 +36,10 @@ CommandInputs Engine::CommandInputsNow() {
   return in;
 }
 
+void Engine::HoldLevels() {
+  if (!levelHold_) levelHold_.emplace(Changes, Value::Level, Origin::Rig);
+}
+
 void Engine::SendData(std::string_view name) {
   mainwin::RigForm& f = F();
   if (!f.StartedFlag) return;
@@ -143,8 +147,8 @@ bool Engine::SetRig(std::string_view) {
   auto& S = f.Sliders;
   // a bar whose value the new range moves sends nothing to the rig: the operator did not
   // move it
-  const bool echoLock = SliderEchoLock;
-  SliderEchoLock = true;
+  const bool held = LevelsHeld();
+  HoldLevels();
   apply(RigDef.Notch, S[9], f.Knotch);
   apply(RigDef.Power, S[7], f.PGain);
   apply(RigDef.SET_ALPHA, S[10], f.VScroll1(2));
@@ -162,7 +166,8 @@ bool Engine::SetRig(std::string_view) {
   }
   apply(RigDef.USER4, S[4], f.VOX);
   apply(RigDef.RFGain, S[6], f.RFGain);
-  SliderEchoLock = echoLock;
+  if (!held) ReleaseLevels();
+  else HoldLevels();  // held again if a reply released it meanwhile
 
   f.Caption = f.RigName;
   f.Label10.Caption = "ALC";

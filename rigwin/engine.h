@@ -34,6 +34,13 @@ class RigFormPort : public Port {
 
 class Engine : public Session, public EngineState {
  public:
+  // The levels being written now come from the rig (a reply, the slider set-up, the power
+  // sequence, the peer's values): the bars show them and send nothing until released. One
+  // hold for all of them: whichever releases it releases it.
+  void HoldLevels();
+  void ReleaseLevels() { levelHold_.reset(); }
+  bool LevelsHeld() const { return levelHold_.has_value(); }
+
   // Sends the rig command of a symbolic name ("XUSB", "XGETFREQ", "xBand", "ALC" ...),
   // compared exactly. Nothing is sent before the main window has started, while no rig
   // port is selected, or when the rig definition holds no command for the name; the
@@ -132,6 +139,7 @@ class Engine : public Session, public EngineState {
   FreqInputs FreqInputsNow();
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
+  std::optional<OriginScope> levelHold_;
 
   // What the rig reported, shown without going back to the rig: the frequency in kHz, and
   // the mode caption with its sideband flags (neither sideband: a carrier mode).

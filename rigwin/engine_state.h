@@ -11,8 +11,8 @@ namespace rig {
 
 struct EngineState {
   bool GetDataBusy = false;       // a GetData call is running (re-entry guard)
-  // while set, the slider handlers do not send values back to the rig
-  bool SliderEchoLock = false, SliderQueryActive = false, SliderSetupActive = false;
+  // a reply's level is being drawn; the slider set-up is running
+  bool SliderQueryActive = false, SliderSetupActive = false;
   // the level values last read from the rig, three digits with leading zeros ("128")
   std::string AFGainValueText, RFGainValueText, PowerValueText, FilterValueText, NotchValueText;
 

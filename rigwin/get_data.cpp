@@ -63,7 +63,7 @@ void Engine::TakeReply(std::string_view input) {
     return c;
   };
   hooks.Take = [this](const Report& r) { DrawReport(r); };
-  hooks.Parsed = [this] { SliderEchoLock = false; };
+  hooks.Parsed = [this] { ReleaseLevels(); };
   TakeBytes(input, hooks);
 }
 

@@ -30,19 +30,20 @@ void Engine::InitSlides() {
     ui::FormRef<mainwin::RigForm>& me;
     ~Release() {
       if (!me) return;
-      e.SliderEchoLock = false;
+      e.ReleaseLevels();
       e.SliderQueryActive = false;
       e.SliderSetupActive = false;
     }
   } release{*this, me};
 
-  SliderEchoLock = true;
+  HoldLevels();
   SliderSetupActive = true;
   try {
     SetUpSliders();
   } catch (const std::exception& e) {
     if (!me) return;
-    SliderEchoLock = SliderQueryActive = SliderSetupActive = false;
+    ReleaseLevels();
+    SliderQueryActive = SliderSetupActive = false;
     ui::MsgBox(e.what());
   }
 }

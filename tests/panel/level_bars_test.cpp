@@ -1,5 +1,5 @@
 // The level scroll bars: shown or hidden, with and without a client's (the emulated-rig
-// peer's) level and the echo lock; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
+// peer's) level and a level from the rig; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -72,11 +72,10 @@ TEST_F(LevelBarsTest, AfGainShownOrHiddenWithEachFlag) {
     f->Label8.Caption = "";
     Wire();
     {
-      std::optional<rig::OriginScope> peer;
+      std::optional<rig::OriginScope> peer, lock;
       if (c.fromRig) peer.emplace(f->Changes, rig::Value::Level, rig::Origin::Client);
-      f->SliderEchoLock = c.lock;
+      if (c.lock) lock.emplace(f->Changes, rig::Value::Level, rig::Origin::Rig);
       f->AFGain.Value = 7;
-      f->SliderEchoLock = false;
     }
     EXPECT_EQ(Wire(), c.sent);
     EXPECT_EQ(f->SliderValueText[5], c.text ? "   07" : "old");
@@ -111,10 +110,11 @@ TEST_F(LevelBarsTest, EachBarSendsItsCommandWithTheValue) {
 TEST_F(LevelBarsTest, TheShownFilterBarSendsTwice) {
   f->Filter.Value = 128;
   EXPECT_EQ(Wire(), "FL+0004;FL+0004;");
-  f->SliderEchoLock = true;
-  f->Filter.Value = 0;
-  EXPECT_EQ(Wire(), "FL-1100;") << "the first whatever the lock";
-  f->SliderEchoLock = false;
+  {
+    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    f->Filter.Value = 0;
+    EXPECT_EQ(Wire(), "FL-1100;") << "the first whatever the lock";
+  }
   ShowBars(false);
   f->Filter.Value = 128;
   EXPECT_EQ(Wire(), "FL+0004;") << "hidden: once";
@@ -141,11 +141,12 @@ TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
     EXPECT_EQ(Wire(), "PT" + std::string(c.v < 10 ? "0" : "") + std::to_string(c.v) + ";");
   }
   Wire();
-  f->SliderEchoLock = true;
-  f->VScroll2.Value = 600;
-  EXPECT_EQ(Wire(), "");
-  EXPECT_EQ(Whole(3), 600);
-  f->SliderEchoLock = false;
+  {
+    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    f->VScroll2.Value = 600;
+    EXPECT_EQ(Wire(), "");
+    EXPECT_EQ(Whole(3), 600);
+  }
   {
     rig::OriginScope peer(f->Changes, rig::Value::Level, rig::Origin::Client);
     f->VScroll2.Value = 650;

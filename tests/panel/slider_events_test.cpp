@@ -44,10 +44,10 @@ TEST_F(SliderEvents, ADragOfAfGainMovesTheBarAndSendsTheValue) {
   auto& rec = f->Sliders[5];
   ui::PictureBox& p = f->Picture6(6);
   rec.KnobPos = 4;  // at the bottom: value 0
-  f->SliderEchoLock = true;
+  f->HoldLevels();
   f->GetDataBusy = true;
   p.InputMouseDown(ui::vbLeftButton, 0, MidX(6), KnobY(rec, p));
-  EXPECT_FALSE(f->SliderEchoLock);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level));
   EXPECT_FALSE(f->GetDataBusy);
   EXPECT_TRUE(rec.KnobHeld);
   EXPECT_EQ(f->ActiveControl(), &p);

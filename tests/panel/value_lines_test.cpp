@@ -58,9 +58,10 @@ TEST_F(ValueLines, StatusLineRightClickLowersByOneAndSendsTwice) {
   EXPECT_EQ(std::floor(Value(5)), 99);
   EXPECT_EQ(Wire(), "AG099;AG099;") << "the bar's handler and the click";
 
-  f->SliderEchoLock = true;
-  f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
-  f->SliderEchoLock = false;
+  {
+    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
+  }
   EXPECT_EQ(Wire(), "AG098;") << "only the click's";
 
   {

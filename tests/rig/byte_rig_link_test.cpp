@@ -144,7 +144,7 @@ TEST_F(ByteRigLink, CivSliderSetUpAtPowerOn) {
             (std::vector<std::string>{Hex("FE FE 94 E0 14 0C FD"), Hex("FE FE 94 E0 14 07 FD"),
                                       Hex("FE FE 94 E0 14 0A FD"), Hex("FE FE 94 E0 14 02 FD"),
                                       Hex("FE FE 94 E0 14 01 FD"), Hex("FE FE 94 E0 14 0D FD")}));
-  EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
   EXPECT_EQ(f->PendingSliderId, "");
 }
 
@@ -162,7 +162,7 @@ TEST_F(ByteRigLink, CivSliderSetUpAgainstASilentRig) {
   EXPECT_NEAR(initTook, 9 * rig::Engine::kSliderQueryWait, 0.05);
   EXPECT_GE(served, 40) << "the program went on meanwhile";
   EXPECT_EQ(state->freqA, 14070500) << "the operator's frequency reached the rig during the waits";
-  EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
   EXPECT_EQ(f->PendingSliderId, "SL5");
   EXPECT_EQ(f->Sliders[5].Value, 0);
   // and the link works as before

@@ -128,7 +128,7 @@ TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
       EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], v.panel) << "the panel's value text";
       EXPECT_FALSE(f->Picture6(c.slider).DisplayList().empty()) << "slider redrawn";
       EXPECT_EQ(f->PendingSliderId, "");
-      EXPECT_FALSE(f->SliderEchoLock) << "released by the end of the call";
+      EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released by the end of the call";
     }
   }
 }
@@ -141,8 +141,8 @@ TEST_F(CivReplies, MiscLevelGoesToTheVoxBarAndItsChangeHandler) {
   EXPECT_EQ(fakerig::ToHex(TakeHex("FE FE E0 5C 14 0C 00 50 FD")), "FE FE 5C E0 14 0C 32 FD");
   EXPECT_EQ(f->VOX.Value(), 50);
   EXPECT_EQ(f->Sliders[4].Value, 50);
-  // while the set-up holds the echo lock nothing goes out
-  f->SliderEchoLock = true;
+  // while the set-up holds the levels nothing goes out
+  f->HoldLevels();
   EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 00 60 FD"), "");
   EXPECT_EQ(f->VOX.Value(), 60);
   // a value beyond the bar's range is refused by the bar

@@ -19,7 +19,7 @@ class InitSlides : public RigFixture {
       if (all.empty() || all.back() != ';') return;
       const size_t from = all.find_last_of(';', all.size() - 2);
       sent.push_back({all.substr(from == std::string::npos ? 0 : from + 1), f->PendingSliderId, clk::Monotonic(),
-                      f->SliderEchoLock, f->SliderQueryActive, f->SliderSetupActive});
+                      f->Changes.FromRig(rig::Value::Level), f->SliderQueryActive, f->SliderSetupActive});
     });
   }
   // A rig with a query template for every slider ("Q<tag>;").
@@ -93,7 +93,7 @@ TEST_F(InitSlides, QueriesByFamilyAgainstASilentRig) {
       EXPECT_TRUE(s.echoLock && s.setupActive) << s.command;
       EXPECT_EQ(s.queryActive, c.queries.size() == 9) << s.command;
     }
-    EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive || f->SliderSetupActive);
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
     EXPECT_EQ(f->PendingSliderId, "SL5") << "the last query went unanswered";
     // the Icom families: every level slider 0..255 at 0
     EXPECT_EQ(f->Sliders[5].TopValue, c.fixedRanges ? 255 : 100);
@@ -269,7 +269,7 @@ TEST_F(InitSlides, NothingWhileThePowerIsOff) {
   EXPECT_EQ(f->Sliders[5].TopValue, 100);
   EXPECT_FALSE(f->AFGain.Enabled());
   EXPECT_EQ(f->CandyButton1(13).ColorButtonUp(), f->UnlitColor);
-  EXPECT_FALSE(f->SliderEchoLock || f->SliderSetupActive);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderSetupActive);
 }
 
 TEST_F(InitSlides, TheProgramStaysResponsiveDuringTheWaits) {

@@ -1,5 +1,9 @@
 // The level scroll bars: a change shows the value and sends the bar's command, except while
-// the echo lock is held by a reply or the slider set-up.
+// the level comes from the rig (a reply or the slider set-up).
+#include <optional>
+#include <utility>
+
+#include "rig/origin.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -41,13 +45,13 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
     // value texts are left to the graphic sliders
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
 
-    f->SliderEchoLock = true;
+    std::optional<rig::OriginScope> fromRig(std::in_place, f->Changes, rig::Value::Level, rig::Origin::Rig);
     monitor->AscSend.Text = "";
     c.bar->Value = 43;
     EXPECT_EQ(monitor->AscSend.Text(), "") << "a value from the rig is not sent back";
     EXPECT_EQ(f->Sliders[c.record].Value, 43);
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
-    f->SliderEchoLock = false;
+    fromRig.reset();
   }
   // the operator's move of the bar goes out like a program's write
   monitor->AscSend.Text = "";
@@ -59,6 +63,35 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
   EXPECT_EQ(monitor->AscSend.Text(), "");
 }
 
+// A level the rig reports (asked for by the slider set-up or on its own) moves the shown
+// bar and is not sent back; the operator's move of the same bar afterwards is.
+TEST_F(LevelBars, ALevelTheRigReportsIsDrawnNotSentBackTheOperatorsMoveIsSent) {
+  auto& d = TextRig("TS-X", "KENWOOD");
+  d.AFGain = "AG0<AFGAIN>;";
+  d.GetAF = "AG0;";
+  f->SliderSet = 1;
+  f->selslidert();  // the bars show
+  ASSERT_TRUE(f->AFGain.Visible());
+  Slider(5, 0);
+  f->AFGain.Max = 0;
+  f->AFGain.Min = 255;
+  for (const char* pending : {"", "SL1"}) {
+    SCOPED_TRACE(std::string("pending query '") + pending + "'");
+    f->AFGain.Value = 0;
+    f->PendingSliderId = pending;
+    EXPECT_EQ(Take("AG0100;"), "") << "the rig's own level goes nowhere";
+    EXPECT_EQ(f->AFGain.Value(), 100) << "drawn on the bar";
+    EXPECT_EQ(f->Sliders[5].Value, 100);
+    EXPECT_EQ(f->SliderValueText[5], "100");
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released once the reply is parsed";
+
+    monitor->AscSend.Text = "";
+    f->AFGain.InputValue(101);
+    EXPECT_EQ(monitor->AscSend.Text(), "AG0101;");
+    EXPECT_EQ(f->Sliders[5].Value, 101);
+  }
+}
+
 TEST_F(LevelBars, ANewRangeFromTheRigDefinitionSendsNothing) {
   AddRow("Ranges", {{"RigType", "Kenwood"}, {"AFGain", "AG0<AFGAIN>;{60-10}"}, {"Notch", "BP<NOTCH>;{90-20}"}});
   f->AFGain.Value = 0;
@@ -68,7 +101,7 @@ TEST_F(LevelBars, ANewRangeFromTheRigDefinitionSendsNothing) {
   EXPECT_EQ(f->AFGain.Value(), 10) << "moved into the new range";
   EXPECT_EQ(f->Knotch.Value(), 20);
   EXPECT_EQ(monitor->AscSend.Text(), "") << "the rig keeps its own values";
-  EXPECT_FALSE(f->SliderEchoLock);
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level));
 }
 
 }  // namespace

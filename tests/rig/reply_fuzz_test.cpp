@@ -62,7 +62,7 @@ class ReplyFuzz : public RigFixture {
     f->TakeReply(bytes);
     const std::string hex = fakerig::ToHex(bytes);
     EXPECT_EQ(monitor->AscSend.Text(), "") << "sent back for " << hex;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency) || f->SliderEchoLock || f->SliderQueryActive || f->GetDataBusy) << hex;
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency) || f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->GetDataBusy) << hex;
     EXPECT_LE(f->RcvBuffer.size(), 1024u) << hex;
     const std::string& shown = f->FreqDisp.Text();
     if (shown != "1000.00") {

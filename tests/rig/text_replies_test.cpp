@@ -261,7 +261,7 @@ TEST_F(TextReplies, LevelRepliesSetTheirSliders) {
   f->Sliders[6].Value = 9;
   Take("RG" + std::string(300, '9') + ";");
   EXPECT_EQ(f->Sliders[6].Value, 9) << "a value no slider can hold leaves it";
-  EXPECT_FALSE(f->SliderEchoLock) << "released at the end of the call";
+  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released at the end of the call";
 }
 
 // ---- the buffer between calls -----------------------------------------------------------

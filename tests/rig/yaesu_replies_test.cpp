@@ -57,7 +57,7 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "127") << c.tag;
     EXPECT_EQ(f->PendingSliderId, "") << c.tag;
     EXPECT_EQ(f->RcvBuffer, "") << c.tag;
-    EXPECT_FALSE(f->SliderEchoLock || f->SliderQueryActive) << c.tag;
+    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive) << c.tag;
   }
   // a value above the top of the range takes the top; only the first byte counts
   Slider(9, 0, 100, 0);
