@@ -1,5 +1,5 @@
 // Drawing what the rig reported: the one place a reply writes the panel and the tuning
-// display. Under the echo locks as a reply's values always were: nothing goes back.
+// display. A reply's values are marked as coming from the rig: nothing goes back.
 #include <cmath>
 
 #include "main/rig_form.h"
