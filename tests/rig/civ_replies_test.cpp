@@ -3,6 +3,7 @@
 // into the main window, and frames that must change nothing.
 #include "platform/basic/vb.h"
 #include "tests/rig/rig_fixture.h"
+#include "tests/rig/session/civ_rows.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ class CivReplies : public RigFixture {
   // An Icom rig at address 5C, its templates as the rig database holds them.
   rig::RigDefinition& Icom(const std::string& type = "ICOM") {
     auto& d = HexRig("IC-X", type);
-    d.RevData = true;
-    d.GetFreq = "FEFE<ADDR>E003FD";
-    d.ReadMode = "FEFE<ADDR>E004FD";
-    d.GetSMeter = "FEFE<ADDR>E01502FD";
-    d.USB = "FEFE<ADDR>E0060102FD";
-    d.LSB = "FEFE<ADDR>E0060002FD";
-    d.CWw = "FEFE<ADDR>E0060302FD";
-    d.CWn = "FEFE<ADDR>E0060702FD";
+    rig::testing::CivTemplates(d);
     d.AM = "FEFE<ADDR>E0060202FD";
     d.FMw = "FEFE<ADDR>E0060502FD";
     d.FMn = "FEFE<ADDR>E0060602FD";

@@ -9,6 +9,7 @@
 #include "rig/report.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
+#include "tests/rig/session/civ_rows.h"
 
 namespace rig {
 namespace {
@@ -72,14 +73,7 @@ class Replies : public ::testing::Test {
   }
   RigDefinition& Icom() {
     RigDefinition& d = Rig("IC-X", "ICOM", true);
-    d.RevData = true;
-    d.GetFreq = "FEFE<ADDR>E003FD";
-    d.ReadMode = "FEFE<ADDR>E004FD";
-    d.GetSMeter = "FEFE<ADDR>E01502FD";
-    d.USB = "FEFE<ADDR>E0060102FD";
-    d.LSB = "FEFE<ADDR>E0060002FD";
-    d.CWw = "FEFE<ADDR>E0060302FD";
-    d.CWn = "FEFE<ADDR>E0060702FD";
+    testing::CivTemplates(d);
     d.GetAF = "FEFE<ADDR>E01401FD";
     d.USR1 = "FEFE<ADDR>E0140CFD";
     d.Add[1] = "5C";
