@@ -13,6 +13,9 @@
 namespace mainwin {
 class RigForm;
 }
+namespace rig {
+struct Report;
+}
 namespace widgets {
 class CandyButton;
 }
@@ -34,6 +37,11 @@ std::vector<ValueColumn> ValueColumns(const ui::Label& row);
 
 class Panel {
  public:
+  // Draws what a rig report says of the panel: band-scope bar, power, meter, RIT, XIT, F9,
+  // levels, VOX, the VFO lamps and split. Levels drawn are held as the rig's: nothing goes
+  // back to the rig.
+  void DrawPanelReport(const rig::Report& report);
+
   // ---- colours and button state
 
   // Applies the body colour and the button colours and style to the window; every panel

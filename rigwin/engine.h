@@ -98,8 +98,8 @@ class Engine : public Session, public EngineState {
   // parse (TakeBytes), each report drawn as it comes. Text replies are parsed one at a
   // time; while ReplyMuteTicks runs, what came is dropped unread.
   void TakeReply(std::string_view input);
-  // Draws what the rig reported on the panel and the tuning display: the one place a reply
-  // writes them. Nothing goes back to the rig.
+  // Draws what the rig reported: the tuning display's part, then the panel's (each drawn in
+  // one place, DrawTuningReport and DrawPanelReport). Nothing goes back to the rig.
   void DrawReport(const Report& report);
 
   // ---- set-frequency command
@@ -140,12 +140,6 @@ class Engine : public Session, public EngineState {
   // Slider set-up and queries, under the flags InitSlides holds.
   void SetUpSliders();
   std::optional<OriginScope> levelHold_;
-
-  // What the rig reported, shown without going back to the rig: the frequency in kHz, and
-  // the mode caption with its sideband flags (neither sideband: a carrier mode).
-  // A frequency answering an older query than the operator's newest setting is not shown.
-  void ShowRigFrequency(const std::string& khz, uint64_t request);
-  void ShowRigMode(const std::string& caption, bool usb, bool lsb);
 
   RigFormPort port_{*this};  // the session's RigPort once the port is wired
 };

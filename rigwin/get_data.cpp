@@ -67,25 +67,11 @@ void Engine::TakeReply(std::string_view input) {
   TakeBytes(input, hooks);
 }
 
-void Engine::ShowRigFrequency(const std::string& khz, uint64_t request) {
+void Engine::DrawReport(const Report& r) {
   mainwin::RigForm& f = F();
-  // the operator's typing in the display is not overwritten while it has the focus
-  if (Changes.Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
-  // an answer to a query older than the operator's newest frequency: the operator's stands
-  if (!Changes.Edited(rig::Value::Frequency) && Changes.Superseded(rig::Value::Frequency, request)) return;
-  {
-    rig::OriginScope fromRig(Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f.FreqDisp.Text = khz;
-  }
-  Changes.Reported(rig::Value::Frequency, vb::Val(khz));
-}
-
-void Engine::ShowRigMode(const std::string& caption, bool usb, bool lsb) {
-  mainwin::RigForm& f = F();
-  f.Mode.Caption = caption;
-  f.UpperSideband = usb;
-  f.LowerSideband = lsb;
-  f.CarrierMode = !usb && !lsb;
+  ui::FormRef<mainwin::RigForm> me(&f);
+  f.DrawTuningReport(r);
+  if (me) f.DrawPanelReport(r);
 }
 
 }  // namespace rig

@@ -12,6 +12,9 @@
 namespace mainwin {
 class RigForm;
 }
+namespace rig {
+struct Report;
+}
 
 namespace tuning {
 
@@ -27,6 +30,11 @@ class Tuning {
   // A frequency shown without being sent: band, band plan, edges, band lamps, chart ruler
   // and slider, and the large display follow it.
   void FollowBand();
+  // Draws what a rig report says of the tuning: frequency, clarifier, mode, narrow filter
+  // and VFO B's frequency. Nothing goes back to the rig. A frequency answering an older
+  // query than the operator's newest setting, or one that would overwrite the operator's
+  // typing, is not shown.
+  void DrawTuningReport(const rig::Report& report);
   // A key typed into the display: Enter sends the displayed frequency once; any other key
   // marks the display as being typed into (rig replies then leave it alone).
   void FreqDisp_KeyPress(int& KeyAscii);
@@ -128,6 +136,9 @@ class Tuning {
 
  private:
   void Adjust(int sign, std::string_view freq);
+  // A frequency the rig reported, shown without going back to it (kHz text; the request
+  // the report answers).
+  void ShowRigFrequency(const std::string& khz, uint64_t request);
   // Band detection of a frequency and what follows from it: band code, band-plan pass and
   // edges, chart slider, and the ruler when the band changed.
   void DetectAndFollow(double F, int16_t heldBand);

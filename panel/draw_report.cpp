@@ -1,5 +1,5 @@
-// Drawing what the rig reported: the one place a reply writes the panel and the tuning
-// display. A reply's values are marked as coming from the rig: nothing goes back.
+// Drawing what the rig reported on the panel: the one place a reply writes it. The values
+// are marked as coming from the rig: nothing goes back.
 #include <cmath>
 
 #include "main/rig_form.h"
@@ -7,7 +7,7 @@
 #include "platform/basic/vb.h"
 #include "rig/report.h"
 
-namespace rig {
+namespace panel {
 
 namespace {
 
@@ -29,20 +29,20 @@ std::string ThreeDigits(float value) {
 }
 
 // Where the three-digit text of a CI-V level is kept, by slider record.
-std::string* LevelText(EngineState& s, int record) {
+std::string* LevelText(mainwin::RigForm& f, int record) {
   switch (record) {
-    case 5: return &s.AFGainValueText;
-    case 6: return &s.RFGainValueText;
-    case 7: return &s.PowerValueText;
-    case 8: return &s.FilterValueText;
-    case 9: return &s.NotchValueText;
+    case 5: return &f.AFGainValueText;
+    case 6: return &f.RFGainValueText;
+    case 7: return &f.PowerValueText;
+    case 8: return &f.FilterValueText;
+    case 9: return &f.NotchValueText;
     default: return nullptr;
   }
 }
 
 }  // namespace
 
-void Engine::DrawReport(const Report& r) {
+void Panel::DrawPanelReport(const rig::Report& r) {
   mainwin::RigForm& f = F();
   if (r.Bar) {
     f.Shape13.Left = 75 + 114 * *r.Bar;
@@ -57,10 +57,6 @@ void Engine::DrawReport(const Report& r) {
     if (r.MeterReply && vb::Contains(vb::UCase(f.Label10.Caption()), "SWR") && f.Gauge1.Value() > 128)
       f.Label16.Visible = true;
   }
-  if (r.Frequency) ShowRigFrequency(*r.Frequency, r.Request);
-  if (r.Clarifier) f.Text4.Text = *r.Clarifier;
-  if (r.Mode) ShowRigMode(r.Mode->Caption, r.Mode->Usb, r.Mode->Lsb);
-  if (r.Narrow) f.Nar1.Visible = true;
   if (r.Rit) {
     f.Shape33.Visible = *r.Rit;
     Light(f.Command54, *r.Rit, f);
@@ -71,20 +67,20 @@ void Engine::DrawReport(const Report& r) {
   }
   if (r.Function9) Light(f.Command21, *r.Function9, f);
 
-  for (const LevelValue& l : r.Levels) {
+  for (const rig::LevelValue& l : r.Levels) {
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
     if (l.Queried) {
-      SliderQueryActive = true;
-      HoldLevels();  // until the reply is parsed
+      f.SliderQueryActive = true;
+      f.HoldLevels();  // until the reply is parsed
       if (l.Value) rec.Value = l.AtMostTop && *l.Value > rec.TopValue ? rec.TopValue : *l.Value;
       f.UpdateSliderTexts(l.Slider);
-      SliderQueryActive = false;
+      f.SliderQueryActive = false;
     } else {
       if (l.Value) {
-        HoldLevels();
+        f.HoldLevels();
         rec.Value = *l.Value;
       }
-      if (std::string* text = LevelText(*this, l.Record)) *text = ThreeDigits(rec.Value);
+      if (std::string* text = LevelText(f, l.Record)) *text = ThreeDigits(rec.Value);
       f.UpdateSliderTexts(l.Slider);
     }
   }
@@ -102,7 +98,6 @@ void Engine::DrawReport(const Report& r) {
     Light(f.VFOB, false, f);
   }
   if (r.Split) f.SDDe.Visible = *r.Split;
-  if (r.VfoBFrequency) f.MemEnabled.Text = *r.VfoBFrequency;
 }
 
-}  // namespace rig
+}  // namespace panel

@@ -1,0 +1,36 @@
+// Drawing what the rig reported on the tuning display: the one place a reply writes it.
+// The values are marked as coming from the rig: nothing goes back.
+#include "main/rig_form.h"
+#include "platform/basic/vb.h"
+#include "rig/report.h"
+
+namespace tuning {
+
+void Tuning::DrawTuningReport(const rig::Report& r) {
+  mainwin::RigForm& f = F();
+  if (r.Frequency) ShowRigFrequency(*r.Frequency, r.Request);
+  if (r.Clarifier) f.Text4.Text = *r.Clarifier;
+  if (r.Mode) {
+    f.Mode.Caption = r.Mode->Caption;
+    f.UpperSideband = r.Mode->Usb;
+    f.LowerSideband = r.Mode->Lsb;
+    f.CarrierMode = !r.Mode->Usb && !r.Mode->Lsb;
+  }
+  if (r.Narrow) f.Nar1.Visible = true;
+  if (r.VfoBFrequency) f.MemEnabled.Text = *r.VfoBFrequency;
+}
+
+void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {
+  mainwin::RigForm& f = F();
+  // the operator's typing in the display is not overwritten while it has the focus
+  if (f.Changes.Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
+  // an answer to a query older than the operator's newest frequency: the operator's stands
+  if (!f.Changes.Edited(rig::Value::Frequency) && f.Changes.Superseded(rig::Value::Frequency, request)) return;
+  {
+    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    f.FreqDisp.Text = khz;
+  }
+  f.Changes.Reported(rig::Value::Frequency, vb::Val(khz));
+}
+
+}  // namespace tuning
