@@ -142,9 +142,7 @@ void FastTimer::SendInitString() {
   f.InitStringSent = true;
   ui::FormRef<RigForm> me(&f);
   auto monitorShown = [] { return ui::Forms::get<rig::DebugFormF>().Visible(); };
-  auto write = [&f](const std::string& bytes) {
-    if (f.MSComm1.PortOpen()) f.MSComm1.Output(bytes);
-  };
+  auto write = [&f](const std::string& bytes) { f.Send(bytes, rig::Reach::Open); };
 
   if (f.RigDef.SendAsHex || f.RigDef.RevData) {
     const bool reversed = f.RigDef.RevData;
@@ -223,7 +221,7 @@ void FastTimer::MeterQuery() {
   if (++MeterPollTicks < 10) return;
   MeterPollTicks = 0;
   const std::string query = f.XmitDot1.Visible() ? "PS;RM" + f.MeterNumber + ";" : std::string("PS;SM0;");
-  if (f.MSComm1.PortOpen()) f.MSComm1.Output(query);
+  f.Send(query, rig::Reach::Open);
   if (ui::Forms::get<rig::DebugFormF>().Visible()) ui::Forms::get<rig::DebugFormF>().DisplayTX(query);
 }
 

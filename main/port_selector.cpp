@@ -85,9 +85,9 @@ void PortSelector::SelectRigAddress(int k) {
   const std::string& address = f.RigDef.Add[k];
   if (vb::InStr(address, ";") == 0) {
     f.SendData(f.Shape29.Visible() ? "XGETFREQ" : "XGETFREQB");
-  } else if (f.MSComm1.PortOpen()) {
-    // a text command is written as it stands: no placeholder, no echo
-    f.MSComm1.Output(address);
+  } else {
+    // a text command is written as it stands (while the port is open): no placeholder, no echo
+    f.Send(address, rig::Reach::Open);
   }
 }
 

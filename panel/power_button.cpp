@@ -114,7 +114,7 @@ void Panel::PowerOn() {
       f.WinkeyInPort <= 18)
     f.CandyButton1(5).ColorButtonUp = f.LitColor;
   if (!Pause(me, 0.5)) return;
-  if (!f.RigDef.PowerOnText.empty() && f.MSComm1.PortOpen()) f.MSComm1.Output(f.RigDef.PowerOnText);
+  if (!f.RigDef.PowerOnText.empty()) f.Send(f.RigDef.PowerOnText, rig::Reach::Open);
   if (!Pause(me, 0.5)) return;
   // no "xBand" here: switching the station on leaves the rig's break-in as it is (its
   // on/off pair would flip it at every power-on); the "Brk In" button switches it
@@ -139,7 +139,7 @@ void Panel::PowerOn() {
 
 void Panel::PowerOff() {
   auto& f = F();
-  if (f.MSComm1.PortOpen() && !f.RigDef.PowerOffText.empty()) f.MSComm1.Output(f.RigDef.PowerOffText);
+  if (!f.RigDef.PowerOffText.empty()) f.Send(f.RigDef.PowerOffText, rig::Reach::Open);
   f.Shape2.Visible = false;
   f.Command1.ColorButtonUp = f.UnlitColor;
   f.ReplyMuteTicks = 40;

@@ -197,13 +197,6 @@ std::string Session::AddressText(const std::string& rigNumber) const {
   return {};
 }
 
-bool Session::Write(std::string_view bytes) {
-  if (!RigPort || !RigPort->Ready()) return false;
-  RigPort->Write(bytes);
-  ++Sequence;
-  return true;
-}
-
 CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
   CommandResult r;
   std::string cmd(name);

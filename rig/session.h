@@ -91,7 +91,14 @@ class Session {
   CommandResult Command(std::string_view name, const CommandInputs& in);
   // Writes bytes to RigPort while it is ready, and counts the write in Sequence. False:
   // nothing written.
-  bool Write(std::string_view bytes);
+  bool Write(std::string_view bytes) { return Send(bytes, Reach::Ready); }
+  // Writes bytes to RigPort while it reaches the rig as `reach` asks, and counts the write
+  // in Sequence. False: nothing written.
+  bool Send(std::string_view bytes, Reach reach);
+  // A paced write to RigPort while it is ready (Port::WriteLatest), counted in Sequence when
+  // handed to the port; a newer one with the same key replaces one still waiting, and
+  // `written` runs when its bytes go out. False: nothing written.
+  bool SendLatest(std::string_view key, std::string_view bytes, std::function<void()> written = {});
   // The address Add1..Add7 a rig number "1".."7" chooses ("" for any other).
   std::string AddressText(const std::string& rigNumber) const;
 

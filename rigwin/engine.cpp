@@ -69,10 +69,7 @@ void Engine::SendData(std::string_view name) {
     ui::FormRef<mainwin::RigForm> alive(&f);
     clk::Wait(0.5);
     if (!alive) return;
-    if (f.MSComm1.PortOpen()) {
-      f.MSComm1.Output("IF;");
-      ++Sequence;
-    }
+    Send("IF;", Reach::Open);
     f.Shape29.Visible = true;
     f.VFOA.ColorButtonUp = f.LitColor;
   }

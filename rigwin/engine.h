@@ -2,6 +2,7 @@
 // Procedures of the main window for the rig command engine: the rig definition, symbolic
 // commands and their expansion into the bytes written to the rig port.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +22,14 @@ namespace rig {
 class Engine;
 
 // The rig port as the session sees it: MSComm1, ready while it is the selected rig port
-// (Rport) and open.
+// (Rport) and open; paced writes wait for its line (OutputLatest).
 class RigFormPort : public Port {
  public:
   explicit RigFormPort(Engine& engine) : engine_(engine) {}
   bool Ready() const override;
+  bool IsOpen() const override;
   void Write(std::string_view bytes) override;
+  void WriteLatest(std::string_view key, std::string_view bytes, std::function<void()> written) override;
 
  private:
   Engine& engine_;

@@ -13,7 +13,7 @@ void Poll::PollRig(std::string_view divider) {
     if (f.XmitDot1.Visible()) {
       // the meter chosen last: select it and read it
       const std::string query = "RM" + f.MeterNumber + ";RM;";
-      if (f.MSComm1.PortOpen()) f.MSComm1.Output(query);
+      f.Send(query, Reach::Open);
       if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(query);
       return;
     }

@@ -1,5 +1,6 @@
 // The rig port: opening it with the selected port's profile and its receive event.
 #include <exception>
+#include <utility>
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
@@ -11,7 +12,13 @@ bool RigFormPort::Ready() const {
   return vb::Val(f.Rport.Text()) == f.MSComm1.CommPortNumber() && f.MSComm1.PortOpen();
 }
 
-void RigFormPort::Write(std::string_view bytes) { engine_.F().MSComm1.Output(std::string(bytes)); }
+bool RigFormPort::IsOpen() const { return engine_.F().MSComm1.PortOpen(); }
+
+void RigFormPort::Write(std::string_view bytes) { engine_.F().MSComm1.Output(bytes); }
+
+void RigFormPort::WriteLatest(std::string_view key, std::string_view bytes, std::function<void()> written) {
+  engine_.F().MSComm1.OutputLatest(key, bytes, std::move(written));
+}
 
 void Engine::WireRigPort() {
   RigPort = &port_;

@@ -58,13 +58,10 @@ void Engine::SendFreq(std::string& freq) {
   // frequency from the rig never goes back to it). It waits for the line: a newer command
   // for the same VFO that comes before the line is free takes its place, so holding an
   // arrow never sends more than the line carries, and the last frequency always goes out.
-  comm::CommPort& port = f.MSComm1;
   const bool fromRig = !vfoB && Changes.RigHolds(rig::Value::Frequency, khz);
-  if (!out.empty() && !fromRig && vb::Val(f.Rport.Text()) == port.CommPortNumber() && port.PortOpen()) {
+  const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
+  if (!out.empty() && !fromRig && SendLatest(b ? "SendFreq B" : "SendFreq A", out, echo)) {
     Changes.Sent(rig::Value::Frequency);
-    const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
-    port.OutputLatest(b ? "SendFreq B" : "SendFreq A", out, echo);
-    ++Sequence;
     Changes.Requested(rig::Value::Frequency, Sequence);  // no answer to an older query moves it back
   } else if (!fromRig) {
     echo();
@@ -88,10 +85,7 @@ std::string Engine::PegasusCommand(const std::string& freqText) {
   std::optional<PegasusCommands> bytes = PegasusBytes(vb::Val(freqText), f.Mode.Caption());
   if (!bytes) return {};
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(bytes->Receive);
-  if (f.MSComm1.PortOpen()) {
-    f.MSComm1.Output(bytes->Receive);
-    ++Sequence;
-  }
+  Send(bytes->Receive, Reach::Open);
   return bytes->Transmit;
 }
 

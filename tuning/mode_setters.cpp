@@ -93,10 +93,10 @@ void ModeSetters::Command39_Click() {
   const bool ftdx = f.Quirks.Ftdx;
   if (f.Xnarrow.Value() == 1) {
     NarrowClear();
-    if (ftdx && f.MSComm1.PortOpen()) f.MSComm1.Output("NA00;");
+    if (ftdx) f.Send("NA00;", rig::Reach::Open);
     return;
   }
-  if (ftdx && f.MSComm1.PortOpen()) f.MSComm1.Output("NA01;");
+  if (ftdx) f.Send("NA01;", rig::Reach::Open);
   f.Xnarrow.Value = 1;
   f.Nar1.Visible = true;
 }
