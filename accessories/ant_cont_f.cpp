@@ -11,6 +11,7 @@
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rig/port.h"
 #include "rigwin/debug_form.h"
 
 namespace accessories {
@@ -236,7 +237,8 @@ void AntContF::SendIt() {
   ui::FormRef<AntContF> me(this);
   if (UseRig.Value() == 1) {
     if (ui::Forms::Visible<rig::DebugFormF>()) ui::Forms::get<rig::DebugFormF>().DisplayTX(command);
-    if (auto* main = ui::Forms::find<mainwin::RigForm>()) main->MSComm1.Output(command);  // closed: skipped
+    // through the rig session, to the open rig port (closed: skipped)
+    if (auto* main = ui::Forms::find<mainwin::RigForm>()) main->Send(command, rig::Reach::Open);
   } else {
     // the own port opens when it is closed or no longer matches the port settings
     const int16_t n = Whole(Rport.Text());

@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rig/port.h"
 
 namespace cluster {
 
@@ -24,9 +25,10 @@ const char* const kButtonCaptions[11] = {"BYE", "SH/DX", "WWV", "SH/F", "ACC", "
 
 mainwin::RigForm* MainWindow() { return ui::Forms::find<mainwin::RigForm>(); }
 
-// Writes to the main window's rig port; a closed port or a failing write is passed over.
+// Writes to the main window's rig port through its rig session; a closed port or a failing
+// write is passed over.
 void ToRigPort(const std::string& bytes) {
-  if (auto* m = MainWindow()) m->MSComm1.Output(bytes);
+  if (auto* m = MainWindow()) m->Send(bytes, rig::Reach::Open);
 }
 
 }  // namespace
