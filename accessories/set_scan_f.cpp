@@ -156,7 +156,7 @@ void SetScanF::Form_Load() {
 
   ReadState();
 
-  if (main) ScanBand = LoadBand(vb::Val(main->FreqDisp.Text()), ScanBand);
+  if (main) ScanBand = LoadBand(main->Frequency.KHz(), ScanBand);
 }
 
 void SetScanF::ReadState() {
@@ -240,7 +240,7 @@ void SetScanF::Command3_MouseDown(int Button, int, float, float) {
     return;
   }
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  const double f = main ? vb::Val(main->FreqDisp.Text()) : 0;
+  const double f = main ? main->Frequency.KHz() : 0;
   if (const int16_t band = PresetBand(f)) ScanBand = band;
   const auto [start, end] = PresetScanRange(ScanBand);
   if (start) {

@@ -42,7 +42,7 @@ constexpr Segment kSegments[] = {
 // The frequency the main window displays, in kHz (0 without a main window).
 double DisplayedKHz() {
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  return main ? vb::Val(main->FreqDisp.Text()) : 0;
+  return main ? main->Frequency.KHz() : 0;
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void TunerF::FindIt() {
     ui::MsgBox("The rig is not visible", ui::vbOKOnly);
     return;
   }
-  shownKey_ = TunerSegmentKey(vb::Val(main->FreqDisp.Text()));
+  shownKey_ = TunerSegmentKey(main->Frequency.KHz());
   db::Database base;
   if (!base.Open(kDatabase)) return;
   auto rs = base.OpenTable("Tuner");

@@ -28,7 +28,7 @@ void ParseReply(benchmark::State& state, const std::string& reply, const std::st
     f.TakeReply(reply);
     benchmark::DoNotOptimize(f.RcvBuffer);
   }
-  if (f.FreqDisp.Text() != shown) state.SkipWithError("not parsed");
+  if (f.Frequency.Text() != shown) state.SkipWithError("not parsed");
 }
 
 void KenwoodStatusReply(benchmark::State& state) {
@@ -43,7 +43,7 @@ BENCHMARK(VfoFrequencyReply);
 void BuildFreqCommand(benchmark::State& state, mainwin::RigForm& f, const std::string& want) {
   {
     rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f.FreqDisp.Text = "14070.5";
+    f.ShowFrequency("14070.5");
   }
   std::string out;
   for (auto _ : state) {

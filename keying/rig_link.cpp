@@ -125,17 +125,17 @@ void Keying::ShowRequestedFrequency(const std::string& khz) {
   // only a frequency the band logic can take goes into the display
   if (!rig::replies::FrequencyDigits(vb::Trim(khz)) || !PeerFrequency(vb::Val(khz))) return;
   ui::FormRef<mainwin::RigForm> me(&f);
-  const std::string before = f.FreqDisp.Text();
+  const std::string before = f.Frequency.Text();
   const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
   {
     // the write only shows it: the command goes out once, from the lost focus
     rig::OriginScope shown(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f.FreqDisp.Text = khz;
+    f.ShowFrequency(khz);
     f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
   }
   if (!me) return;
   // the rig follows the peer's setting also when the display did not hold the focus
-  if (!hadFocus && f.FreqDisp.Text() != before) f.FreqDisp_LostFocus();
+  if (!hadFocus && f.Frequency.Text() != before) f.FreqDisp_LostFocus();
 }
 
 void Keying::DecodeRequests() {
@@ -375,7 +375,7 @@ void Keying::SendFreqx(std::string& kind) {
   try {
     if (!LinkLit()) return;
     if (!f.StartedFlag || f.Rport.Text() == "0") return;
-    const std::string answer = AnswerFor(kind, vb::Val(f.FreqDisp.Text()));
+    const std::string answer = AnswerFor(kind, f.Frequency.KHz());
     if (!answer.empty() && f.MSComm3.PortOpen()) f.MSComm3.Output(answer);
   } catch (const std::exception&) {
   }

@@ -90,13 +90,13 @@ void FastTimer::StepBandScan() {
       scan.ScanTicks = 0;
       accessories::ScanStepHold hold;
       // every write tunes the rig through the display's change event
-      if (vb::Val(f.FreqDisp.Text()) < scan.StartKHz) f.FreqDisp.Text = vb::CStr(scan.StartKHz);
+      if (f.Frequency.KHz() < scan.StartKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
       if (!me) return;
-      if (vb::Val(f.FreqDisp.Text()) > scan.EndKHz) f.FreqDisp.Text = vb::CStr(scan.StartKHz);
+      if (f.Frequency.KHz() > scan.EndKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
       if (!me) return;
-      double next = vb::Val(f.FreqDisp.Text()) + scan.StepKHz;
+      double next = f.Frequency.KHz() + scan.StepKHz;
       if (next > scan.EndKHz) next = scan.StartKHz;
-      f.FreqDisp.Text = vb::CStr(next);
+      f.ShowFrequency(vb::CStr(next));
     }
   } else if (running && (scan.StartKHz == 0 || scan.EndKHz == 0)) {
     // a scan without a range is cancelled, whether the window is shown or not

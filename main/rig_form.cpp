@@ -15,6 +15,7 @@ RigForm::RigForm()
       PanelControls(*static_cast<ui::Form*>(this)),
       KeyingControls(*static_cast<ui::Form*>(this)),
       RigControls(*static_cast<ui::Form*>(this)) {
+  FreqDisp.Keep(Frequency);
   Caption = RigName;
   Move(0, 0, 11400, 4545);
   PlaceNewWindowsByMainWindow();  // no tool window opens over this one

@@ -177,7 +177,7 @@ dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
 std::optional<std::string> RigService::Answer(const std::string& item) {
   RigForm& f = F();
   if (Contains(item, "HRD_RADIO")) return vb::Trim(f.Caption());
-  if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.FreqDisp.Text());
+  if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.Frequency.Text());
   if (Contains(item, "HRD_MODE")) return rigservice::ModeAnswer(f.Mode.Caption());
   return std::nullopt;
 }
@@ -206,7 +206,7 @@ unsigned RigService::Execute(const std::string& data) {
     if (mode == "RTTY") f.SetRTTY();
     if (!me) return dde::DDE_FACK;
   }
-  if (freq) f.FreqDisp.Text = *freq;  // its change event sends it to the rig, without advising back
+  if (freq) f.ShowFrequency(*freq);  // its change event sends it to the rig, without advising back
   return dde::DDE_FACK;
 }
 

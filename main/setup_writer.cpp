@@ -36,7 +36,7 @@ std::vector<std::string> SetupWriter::SetupLines() {
   out.push_back(Flag(f.Rem1.Visible()));
   out.push_back(Flag(f.Nar1.Visible()));
   for (int i : {1, 0, 4, 11, 12}) out.push_back(PrintWhole(f.CandyButton1(i).ColorButtonUp()));
-  out.push_back(f.FreqDisp.Text());
+  out.push_back(f.Frequency.Text());
   out.push_back(Flag(f.Shape29.Visible()));
   out.push_back(Flag(f.Shape30.Visible()));
   out.push_back(Flag(f.Shape33.Visible()));

@@ -29,7 +29,7 @@ bool IsNone(const mainwin::RigForm& f) { return vb::UCase(f.RigName) == "NONE"; 
 // table's order. Both values are bound, so no character in them can change the search.
 db::Recordset FindRecord(db::Database& base, mainwin::RigForm& f) {
   return base.OpenQuery("SELECT * FROM rigfn WHERE RigName = ? AND Freq = ?",
-                        {db::Value(f.RigName), db::Value(f.FreqDisp.Text())});
+                        {db::Value(f.RigName), db::Value(f.Frequency.Text())});
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void Panel::UpdateRig(std::string_view KeyText) {
     if (!rs.Edit()) return;
   } else {
     if (!rs.AddNew()) return;
-    rs.SetField("Freq", f.FreqDisp.Text());
+    rs.SetField("Freq", f.Frequency.Text());
     rs.SetField("RigName", f.RigName);
   }
   // a field that cannot be written is passed over

@@ -150,7 +150,7 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
       if (Button == ui::vbLeftButton) f.VfoBCopyFlag = true;
       else f.VfoBSplitFlag = true;
       ui::FormRef<mainwin::RigForm> me(&f);
-      std::string freq = f.FreqDisp.Text();
+      std::string freq = f.Frequency.Text();
       f.SendFreq(freq);
       // armed for this one command only, also when nothing could be sent
       if (!me) return;

@@ -252,7 +252,7 @@ void FNForm::DBGrid1_DblClick() {
   {
     // the recalled frequency is sent once, when it is committed
     rig::OriginScope shown(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
-    if (!freq.empty()) f->FreqDisp.Text = freq;
+    if (!freq.empty()) f->ShowFrequency(freq);
     CommitFrequency(*f);
     if (!main) return;
     RecallModes(*f, mode);

@@ -114,7 +114,7 @@ void FNForm::ScanRecall() {
   RecallModes(*f, mode);
   if (!main) return;
   for (int pass = 0; pass < 2; ++pass) {
-    if (!freq.empty()) f->FreqDisp.Text = freq;
+    if (!freq.empty()) f->ShowFrequency(freq);
     if (!main) return;
     CommitFrequency(*f);
     if (!main) return;

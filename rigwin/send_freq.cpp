@@ -13,7 +13,7 @@ std::string Engine::SetFreqText(const std::string& freq) {
   // blanks carry no meaning; they leave the stored template for good
   if (f.Shape29.Visible()) DropFreqTemplateBlanks();
   // the frequency in kHz as its shortest decimal text (14070.5, 7050)
-  std::string text = vb::CStr(vb::Val(f.FreqDisp.Text()));
+  std::string text = vb::CStr(f.Frequency.KHz());
   if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0) {
     text = freq;
     if (f.VfoBSplitFlag) text = vb::CStr(vb::Val(freq) + 2);  // 2 kHz up, into VFO B

@@ -100,7 +100,7 @@ class Replay {
     // 26: the frequency, taken over as typed when the display loses the focus
     Next();
     if (IsFrequencyText(line_)) {
-      f.FreqDisp.Text = line_;
+      f.ShowFrequency(line_);
       Pause(0.1);
       if (!f.FreqDisp.SetFocus()) throw ActionError("Invalid procedure call or argument");
       Pause(0.1);

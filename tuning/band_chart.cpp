@@ -86,7 +86,7 @@ void Tuning::HScroll1_Scroll() {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   const double kHz = f.HScroll1.Value() * ScrollFactor(f.BandCode) + ScrollBase(f.BandCode);
-  f.FreqDisp.Text = vb::Str(kHz);
+  f.ShowFrequency(vb::Str(kHz));
   if (!me) return;
   SetPriv("");
 }
@@ -126,7 +126,7 @@ void Tuning::Command50_Click() { Sweep(+1); }
 
 void Tuning::Command37_MouseDown(int, int, float, float) {
   mainwin::RigForm& f = F();
-  const double kHz = vb::Val(f.FreqDisp.Text());
+  const double kHz = f.Frequency.KHz();
   if (const int16_t band = accessories::PresetBand(kHz)) f.BandCode = band;
   const auto [start, end] = accessories::PresetScanRange(f.BandCode);
   auto& scan = ui::Forms::get<accessories::SetScanF>();

@@ -186,7 +186,7 @@ std::string MemoryText(const std::string& shown, double freq) {
 void Tuning::SetPriv(std::string_view) {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
-  const double freq = vb::Val(f.FreqDisp.Text());
+  const double freq = f.Frequency.KHz();
   ui::Shape* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
   for (ui::Shape* s : indicators) s->Visible = false;
   if (f.ActiveScreenColor == 0) return;  // panel switched off
@@ -204,7 +204,7 @@ void Tuning::SetPriv(std::string_view) {
   int lit = 0;
   for (const MemoryRow& m : kMemory) {
     if (m.code != f.BandCode || freq < m.lo || freq > m.hi) continue;
-    f.BandMemory[m.slot] = {MemoryText(f.FreqDisp.Text(), freq), f.Mode.Caption()};
+    f.BandMemory[m.slot] = {MemoryText(f.Frequency.Text(), freq), f.Mode.Caption()};
     if (m.slot <= 14 && buttons[m.slot]->ColorButtonUp() == f.UnlitColor) {
       buttons[m.slot]->ColorButtonUp = f.LitColor;
       lit = m.slot;

@@ -87,7 +87,7 @@ void Tuning::SwitchBand(int row) {
     f.UpperSideband = Has(slot.Mode, "USB");
     f.LowerSideband = !f.UpperSideband && Has(slot.Mode, "LSB");
     f.CarrierMode = !f.UpperSideband && !f.LowerSideband;
-    f.FreqDisp.Text = slot.Freq;
+    f.ShowFrequency(slot.Freq);
     if (!me) return;
     f.SetDial(vb::Val(slot.Freq));
     f.VFO.SetFocus();
@@ -98,7 +98,7 @@ void Tuning::SwitchBand(int row) {
     f.Mode.Caption = "  CW";
     f.CarrierMode = true;
     f.LowerSideband = f.UpperSideband = false;
-    f.FreqDisp.Text = b.start;
+    f.ShowFrequency(b.start);
     if (!me) return;
     f.SetDial(vb::Val(b.start));
     if (b.code == 160) f.SendData("XCWW");

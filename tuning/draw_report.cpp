@@ -28,7 +28,7 @@ void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {
   if (!f.Changes.Edited(rig::Value::Frequency) && f.Changes.Superseded(rig::Value::Frequency, request)) return;
   {
     rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f.FreqDisp.Text = khz;
+    f.ShowFrequency(khz);
   }
   f.Changes.Reported(rig::Value::Frequency, vb::Val(khz));
 }

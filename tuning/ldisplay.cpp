@@ -57,9 +57,9 @@ void LDisplay::Form_Load() {
   if (!main) return;
   main_ = main;
   followId_ = main->FreqDisp.Change.connect([me = ui::FormRef<LDisplay>(this)] {
-    if (me && me->Visible() && me->main_) me->Screen.Text = me->main_->FreqDisp.Text();
+    if (me && me->Visible() && me->main_) me->Screen.Text = me->main_->Frequency.Text();
   });
-  Screen.Text = main->FreqDisp.Text();
+  Screen.Text = main->Frequency.Text();
   Left = main->Left();  // always aligned with the main window
   Text1.Text = main->Mode.Caption();
   if (main->GenDot.Visible()) Text2.Text = "GEN";

@@ -104,7 +104,7 @@ void ModeSetters::Command39_Click() {
 void ModeSetters::SetMode() {
   mainwin::RigForm& f = F();
   if (!f.AMScb.Checked()) return;
-  const double kHz = vb::Val(f.FreqDisp.Text());
+  const double kHz = f.Frequency.KHz();
   const bool digital = ui::Forms::Visible<sound::KVOVARIF>();
   // The RTTY keyer of the separate digital-mode program is out of reach: taken as off.
   const bool keyerOn = false, keyerPsk = false;

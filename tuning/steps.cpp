@@ -21,16 +21,16 @@ void Tuning::Adjust(int sign, std::string_view freq) {
   TuneHeld = false;
   // A frequency already past the edge the step goes towards (60 m from 5302, below its
   // edge 5332) stays: the edge would put it back over the band, against the step.
-  if (BeyondEdge(sign, vb::Val(f.FreqDisp.Text()))) return;
+  if (BeyondEdge(sign, f.Frequency.KHz())) return;
   const double step = sign * f.TuneStep;
   const double dial = vb::Val(f.VFO.Text()) - step;  // the analog dial turns the other way
   f.VFO.Text = vb::Str(dial);
-  f.FreqDisp.Text = vb::Trim(vb::Str(vb::Val(f.FreqDisp.Text()) + step));
+  f.ShowFrequency(vb::Trim(vb::Str(f.Frequency.KHz() + step)));
   if (!me) return;
-  const double now = vb::Val(f.FreqDisp.Text());
+  const double now = f.Frequency.KHz();
   const double edge = sign > 0 ? f.BandHigh : f.BandLow;
   if (sign > 0 ? now >= edge : now <= edge) {
-    f.FreqDisp.Text = vb::Str(edge);
+    f.ShowFrequency(vb::Str(edge));
     if (!me) return;
     f.VFO.Text = vb::Str(vb::Val(vb::Str(dial)) + step);
     return;
@@ -72,15 +72,15 @@ void Tuning::Repeat(int sign, int Button) {
   for (;;) {
     if (!TuneHeld) return;
     if (!(Button & ui::vbLeftButton)) TuneHeld = false;  // another button: this one step only
-    if (BeyondEdge(sign, vb::Val(f.FreqDisp.Text()))) return;  // past the edge: no step back over it
+    if (BeyondEdge(sign, f.Frequency.KHz())) return;  // past the edge: no step back over it
     const double step = sign * f.TuneStep;
     f.VFO.Text = vb::Str(vb::Val(f.VFO.Text()) - step);
-    f.FreqDisp.Text = vb::Trim(vb::Str(vb::Val(f.FreqDisp.Text()) + step));
+    f.ShowFrequency(vb::Trim(vb::Str(f.Frequency.KHz() + step)));
     if (!me) return;
-    const double now = vb::Val(f.FreqDisp.Text());
+    const double now = f.Frequency.KHz();
     const double edge = sign > 0 ? f.BandHigh : f.BandLow;
     if (sign > 0 ? now >= edge : now <= edge) {
-      f.FreqDisp.Text = vb::Str(edge);
+      f.ShowFrequency(vb::Str(edge));
       if (!me) return;
       f.VFO.Text = vb::Str(vb::Val(f.VFO.Text()) + step);
       return;  // held at the edge until released

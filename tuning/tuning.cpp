@@ -68,6 +68,8 @@ double ScrollBase(int bandCode) {
 
 double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
+void Tuning::ShowFrequency(const std::string& text) { F().FreqDisp.Text = text; }
+
 void Tuning::FreqDisp_Change() {
   mainwin::RigForm& f = F();
   if (f.Changes.FromRig(rig::Value::Frequency)) {
@@ -79,16 +81,16 @@ void Tuning::FreqDisp_Change() {
   if (!me) return;
   // the rig service's clients are told, except of a change one of them made
   if (f.DdeAdviseActive && !f.Changes.FromClient(rig::Value::Frequency)) f.SendDDEx("");
-  if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.FreqDisp.Text();
+  if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.Frequency.Text();
 }
 
 void Tuning::FollowBand() {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   const int16_t heldBand = f.BandCode;
-  const double F = vb::Val(f.FreqDisp.Text());
-  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.FreqDisp.Text();
-  f.PreviousFreqText = f.FreqDisp.Text();
+  const double F = f.Frequency.KHz();
+  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.Frequency.Text();
+  f.PreviousFreqText = f.Frequency.Text();
   if (DetectBand(F) == 0) return;  // beyond every band: the band shown stays
   DetectAndFollow(F, heldBand);
 }
@@ -131,13 +133,13 @@ void Tuning::FChange() {
   ui::FormRef<mainwin::RigForm> me(&f);
   const int16_t heldBand = f.BandCode;
   f.BandCode = 0;
-  const double F = vb::Val(f.FreqDisp.Text());
-  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.FreqDisp.Text();
+  const double F = f.Frequency.KHz();
+  if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.Frequency.Text();
   if (F > vb::Val(f.PreviousFreqText))
     CircleRight();
   else
     CircleLeft();
-  f.PreviousFreqText = f.FreqDisp.Text();
+  f.PreviousFreqText = f.Frequency.Text();
 
   if (f.DigitalPokeOn) {  // the digital-mode program follows the display, in MHz
     f.Freq.Text = vb::Str((F + vb::Val(f.DigitalPokeOffset)) * 0.001);
@@ -154,7 +156,7 @@ void Tuning::FChange() {
 
 void Tuning::CIt() {
   mainwin::RigForm& f = F();
-  const double F = vb::Val(f.FreqDisp.Text());
+  const double F = f.Frequency.KHz();
   f.SetDial(F);
   switch (f.BandCode) {
     case 35: case 440: case 60: case 30: case 17: case 12: case 220: case 2: case 6:
@@ -182,7 +184,7 @@ void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
 void Tuning::FreqDisp_LostFocus() {
   mainwin::RigForm& f = F();
   f.Changes.Editing(rig::Value::Frequency, false);
-  const double F = vb::Val(f.FreqDisp.Text());
+  const double F = f.Frequency.KHz();
   double offset = 0;
   if (f.LowerSideband) offset = 1.8;
   if (f.UpperSideband) offset = -1.8;
@@ -201,8 +203,8 @@ void Tuning::FreqDisp_DblClick() {
   mainwin::RigForm& f = F();
   std::string* entry = BaseEntry(f);
   if (!entry) return;
-  *entry = f.FreqDisp.Text();
-  ui::MsgBox("Base frequency set to " + f.FreqDisp.Text(), ui::vbOKOnly);
+  *entry = f.Frequency.Text();
+  ui::MsgBox("Base frequency set to " + f.Frequency.Text(), ui::vbOKOnly);
 }
 
 void Tuning::Command38_Click() {
@@ -214,7 +216,7 @@ void Tuning::Command38_Click() {
   }
   ui::FormRef<mainwin::RigForm> me(&f);
   const std::string base = *entry;
-  f.FreqDisp.Text = base;
+  f.ShowFrequency(base);
   if (!me) return;
   f.FreqDisp.SetFocus();
   f.SetMode();
@@ -304,8 +306,8 @@ void Tuning::Switch() {
   // the rig holds both frequencies: the display only shows them
   rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
   if (f.XmitDot1.Visible() && !f.MemEnabled.Text().empty()) {
-    SplitRxFreq = f.FreqDisp.Text();
-    f.FreqDisp.Text = f.MemEnabled.Text();
+    SplitRxFreq = f.Frequency.Text();
+    f.ShowFrequency(f.MemEnabled.Text());
     return;
   }
   if (SplitRxFreq.empty()) return;

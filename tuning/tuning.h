@@ -1,10 +1,12 @@
 #pragma once
 // Procedures of the main window for frequency, bands and tuning.
 //
-// The frequency display FreqDisp is the one copy of the operating frequency: whatever
-// changes the frequency writes its text, and the display's change event (FreqDisp_Change,
-// running inside the write) re-detects the band, runs the band plan and sends the new
-// frequency to the rig. Writes whose origin is the rig (frequencies read from it) do nothing.
+// The operating frequency is a value of the tuning state (Frequency), always the one the
+// frequency display FreqDisp shows; readers read the value. Whatever changes the frequency
+// shows it through ShowFrequency (or the operator types it), and the display's change event
+// (FreqDisp_Change, running inside the write) re-detects the band, runs the band plan and
+// sends the new frequency to the rig. Writes whose origin is the rig (frequencies read from
+// it) do nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ namespace tuning {
 class Tuning {
  public:
   // ---- the frequency display and the road of a change
+  // Shows a frequency (kHz, the text kept as given) in the display: the value follows it and
+  // the change event runs as for any write.
+  void ShowFrequency(const std::string& text);
   // Change of the frequency display. When the change comes from the rig (a frequency read
   // from it, shown without going back to it) the band follows it (FollowBand) and nothing is
   // sent; otherwise the change goes to the rig (FChange) unless the RIT or XIT lamp is

@@ -3,17 +3,39 @@
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "tuning/frequency.h"
 #include "widgets/candy_button.h"
 
 namespace tuning {
 
 using widgets::CandyButton;
 
+// The frequency display. Every text it takes, typed or written, reaches the frequency it
+// keeps before its Change event runs, whether or not the window's events are wired.
+class FrequencyDisplay : public ui::TextBox {
+ public:
+  using ui::TextBox::TextBox;
+  // From now on the display keeps this frequency equal to its text.
+  void Keep(OperatingFrequency& frequency) {
+    kept_ = &frequency;
+    kept_->Shown(Text());
+  }
+
+ protected:
+  void PropertyChanged(std::string_view name) override {
+    ui::TextBox::PropertyChanged(name);
+    if (kept_ && name == "Text") kept_->Shown(Text());
+  }
+
+ private:
+  OperatingFrequency* kept_ = nullptr;
+};
+
 struct TuningControls {
   explicit TuningControls(ui::Form& f);
   ui::Form& form_;
 
-  ui::TextBox FreqDisp{form_, "FreqDisp"};  // operating frequency in kHz
+  FrequencyDisplay FreqDisp{form_, "FreqDisp"};  // operating frequency in kHz
   ui::Label Mode{form_, "Mode"};
   ui::TextBox Channel{form_, "Channel"};    // tuning step
   ui::Label FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges
