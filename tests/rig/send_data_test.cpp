@@ -276,9 +276,9 @@ TEST_F(SendData, TogglesSendTheirHalvesByFlagColourOrLamp) {
   EXPECT_EQ(Sent("XAUTOINFO"), "AI0;");
   EXPECT_EQ(info.ColorButtonUp(), unlit);
 
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Sent("XRIT"), "RT1;");
-  f->Shape33.Visible = false;
+  f->SetToggle(rig::Toggle::Rit, false);
   EXPECT_EQ(Sent("XRIT"), "RT0;");
   EXPECT_EQ(f->Command54.ColorButtonUp(), unlit) << "the lamp toggles change no colour";
 }
