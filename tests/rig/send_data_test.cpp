@@ -272,7 +272,7 @@ TEST_F(SendData, TogglesSendTheirHalvesByFlagColourOrLamp) {
   info.ColorButtonUp = unlit;
   EXPECT_EQ(Sent("XAUTOINFO"), "AI1;");
   EXPECT_EQ(info.ColorButtonUp(), lit);
-  info.ColorButtonUp = 255;  // any colour but the off colour counts as on
+  info.ColorButtonUp = 255;  // a face of another colour: the state decides
   EXPECT_EQ(Sent("XAUTOINFO"), "AI0;");
   EXPECT_EQ(info.ColorButtonUp(), unlit);
 
