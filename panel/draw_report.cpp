@@ -57,14 +57,8 @@ void Panel::DrawPanelReport(const rig::Report& r) {
     if (r.MeterReply && vb::Contains(vb::UCase(f.Label10.Caption()), "SWR") && f.Gauge1.Value() > 128)
       f.Label16.Visible = true;
   }
-  if (r.Rit) {
-    f.Shape33.Visible = *r.Rit;
-    Light(f.Command54, *r.Rit, f);
-  }
-  if (r.Xit) {
-    f.Shape34.Visible = *r.Xit;
-    Light(f.Command58, *r.Xit, f);
-  }
+  if (r.Rit) SetToggle(rig::Toggle::Rit, *r.Rit);
+  if (r.Xit) SetToggle(rig::Toggle::Xit, *r.Xit);
   if (r.Function9) Light(f.Command21, *r.Function9, f);
 
   for (const rig::LevelValue& l : r.Levels) {

@@ -91,6 +91,39 @@ void Panel::SetBColor() {
     c->ForeColor = White;
   for (widgets::CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
   for (widgets::CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
+  // the faces just darkened are these toggles' state
+  f.Toggles.AutoInfo = f.Toggles.Receive = f.Toggles.Processor = false;
+}
+
+void Panel::DrawToggle(rig::Toggle t) {
+  auto& f = F();
+  const bool on = f.Toggles[t];
+  auto face = [&](widgets::CandyButton& b) {
+    const vb::Colour c = on ? f.LitColor : f.UnlitColor;
+    if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
+  };
+  switch (t) {
+    case rig::Toggle::AutoInfo: face(f.CandyButton1(13)); break;
+    case rig::Toggle::Receive: face(f.CandyButton1(12)); break;
+    case rig::Toggle::Processor: face(f.CandyButton1(11)); break;
+    case rig::Toggle::Rit:
+      f.Shape33.Visible = on;
+      face(f.Command54);
+      break;
+    case rig::Toggle::Xit:
+      f.Shape34.Visible = on;
+      face(f.Command58);
+      break;
+  }
+}
+
+void Panel::DrawToggles() {
+  for (rig::Toggle t : rig::kToggles) DrawToggle(t);
+}
+
+void Panel::SetToggle(rig::Toggle t, bool on) {
+  F().Toggles[t] = on;
+  DrawToggle(t);
 }
 
 void Panel::ScreenC(std::string_view) {
@@ -104,10 +137,8 @@ void Panel::ScreenC(std::string_view) {
     f.Nar1.Visible = false;
     f.PaddleFlag = 0;
     f.Rem1.Visible = false;
-    f.Shape33.Visible = false;
-    f.Command54.ColorButtonUp = f.UnlitColor;
-    f.Shape34.Visible = false;
-    f.Command58.ColorButtonUp = f.UnlitColor;
+    SetToggle(rig::Toggle::Rit, false);
+    SetToggle(rig::Toggle::Xit, false);
     f.Shape30.Visible = false;
     f.VFOB.ColorButtonUp = f.UnlitColor;
     f.Shape29.Visible = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rig/origin.h"
+#include "rig/toggles.h"
 
 namespace mainwin {
 class RigForm;
@@ -45,8 +46,17 @@ class Panel {
   // ---- colours and button state
 
   // Applies the body colour and the button colours and style to the window; every panel
-  // button then shows the off colour (flags kept elsewhere keep their values).
+  // button then shows the off colour (flags kept elsewhere keep their values). "A Info",
+  // "RCV" and "PR" go off with their faces; RIT and XIT keep their lamps.
   void SetBColor();
+
+  // Draws a rig toggle from its state (the session's Toggles): the face of "A Info", "RCV"
+  // or "PR"; the lamp of RIT or XIT with its button's face. Faces are painted only when
+  // their colour changes.
+  void DrawToggle(rig::Toggle t);
+  void DrawToggles();
+  // The toggle's state set and drawn; no command goes out.
+  void SetToggle(rig::Toggle t, bool on);
 
   // ---- screen colour, meter faces, hover highlight, always on top
 

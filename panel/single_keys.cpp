@@ -8,19 +8,11 @@ namespace panel {
 
 namespace {
 
-// The lamp changes first, so the engine sends the half of the state switched to.
-void RitXit(mainwin::RigForm& f, widgets::CandyButton& key, ui::Shape& lamp, const char* command) {
-  if (lamp.Visible()) {
-    lamp.Visible = false;
-    key.ColorButtonUp = f.UnlitColor;
-    f.SendData(command);
-  } else {
-    lamp.Visible = true;
-    ui::FormRef<mainwin::RigForm> me(&f);
-    f.SendData(command);
-    if (!me) return;
-    key.ColorButtonUp = f.LitColor;
-  }
+// The state changes first, so the engine sends the half of the state switched to; it
+// changes also when no command can go out.
+void RitXit(mainwin::RigForm& f, rig::Toggle t, const char* command) {
+  f.SetToggle(t, !f.Toggles[t]);
+  f.SendData(command);
 }
 
 const char* StepCommand(int k) {
@@ -37,12 +29,12 @@ const char* StepCommand(int k) {
 
 void Panel::Command54_Click() {
   auto& f = F();
-  RitXit(f, f.Command54, f.Shape33, "XRIT");
+  RitXit(f, rig::Toggle::Rit, "XRIT");
 }
 
 void Panel::Command58_Click() {
   auto& f = F();
-  RitXit(f, f.Command58, f.Shape34, "XXIT");
+  RitXit(f, rig::Toggle::Xit, "XXIT");
 }
 
 void Panel::StepKey_MouseDown(int k, int Button, int, float, float) {

@@ -19,8 +19,8 @@ struct CommandEntry {
     Receive,       // "XSETBRAVO"
     Nothing,       // known, no template
     FlagToggle,    // on/off halves chosen by a flag of the session
-    ColourToggle,  // ... by the face of the toggle's button
-    LampToggle,    // ... by a lamp the caller set
+    StateToggle,   // ... by a toggle of Toggles, switched here
+    SetToggle,     // ... by a toggle of Toggles the caller set
     FunctionKey,   // "XFN1".."XFN9"
     Meter,         // "ALC".."COMP", taken after the expansion
     Agc,           // "AGCOFF".."AGCSLOW", likewise
@@ -31,6 +31,7 @@ struct CommandEntry {
   bool clears = false;  // empties RcvBuffer
   int index = 0;        // toggle, key, meter or AGC number
   ToggleButton button = ToggleButton::None;
+  Toggle toggle = Toggle::AutoInfo;  // StateToggle, SetToggle
 };
 
 namespace {
@@ -59,6 +60,9 @@ struct Vocabulary {
   void toggle(std::string_view name, Entry::Kind kind, std::string RigDefinition::* f, int index,
               ToggleButton button) {
     add(name, {kind, f, false, false, index, button});
+  }
+  void toggle(std::string_view name, Entry::Kind kind, std::string RigDefinition::* f, Toggle t) {
+    add(name, {kind, f, false, false, 0, ToggleButton::None, t});
   }
 
   Vocabulary() {
@@ -115,13 +119,13 @@ struct Vocabulary {
     for (auto n : {"XMEMCH", "XMEMTOVFO", "XVFOTOMEM"}) add(n, {Entry::Nothing, nullptr, false, true, 0});
     for (auto n : {"XSETFREQB", "XGEN", "XMEMO6"}) add(n, {Entry::Nothing, nullptr, false, false, 0});
 
-    // on/off toggles; index: the toggle's number (flags) or lamp (RIT 33, XIT 34)
+    // on/off toggles; index: the flag toggle's number
     toggle("xBand", Entry::FlagToggle, &D::Band, 0, ToggleButton::Band);
-    toggle("XAUTOINFO", Entry::ColourToggle, &D::GENOFF, 13, ToggleButton::AutoInfo);
-    toggle("XRCV", Entry::ColourToggle, &D::Adesc, 12, ToggleButton::Receive);
-    toggle("XPROC", Entry::ColourToggle, &D::Bdesc, 11, ToggleButton::Processor);
-    toggle("XRIT", Entry::LampToggle, &D::RITON, 33, ToggleButton::None);
-    toggle("XXIT", Entry::LampToggle, &D::XITON, 34, ToggleButton::None);
+    toggle("XAUTOINFO", Entry::StateToggle, &D::GENOFF, Toggle::AutoInfo);
+    toggle("XRCV", Entry::StateToggle, &D::Adesc, Toggle::Receive);
+    toggle("XPROC", Entry::StateToggle, &D::Bdesc, Toggle::Processor);
+    toggle("XRIT", Entry::SetToggle, &D::RITON, Toggle::Rit);
+    toggle("XXIT", Entry::SetToggle, &D::XITON, Toggle::Xit);
     toggle("xUSER5", Entry::FlagToggle, &D::user5, 5, ToggleButton::User);
     toggle("xUSER6", Entry::FlagToggle, &D::user6, 6, ToggleButton::User);
     toggle("xUSER7", Entry::FlagToggle, &D::user7, 7, ToggleButton::User);
@@ -222,7 +226,7 @@ bool Session::SelectTemplate(const CommandEntry& e, const CommandInputs& in, std
   RigDefinition& d = RigDef;
   std::string& tpl = r.Bytes;
 
-  // toggles: the on half or the off half, as the flag, the face or the lamp says; a field
+  // toggles: the on half or the off half, as the flag or the toggle state says; a field
   // without both halves is sent whole
   std::string on, off;
   auto halves = [&](const std::string& field) {
@@ -264,19 +268,17 @@ bool Session::SelectTemplate(const CommandEntry& e, const CommandInputs& in, std
     case Entry::FlagToggle:
       byFlag(d.*(e.field), e.index == 0 ? BandToggleOn : UserToggleOn[e.index]);
       break;
-    case Entry::ColourToggle: {
+    case Entry::StateToggle: {
       if (!halves(d.*(e.field))) break;
-      const bool dark = e.index == 13 ? in.AutoInfoDark : e.index == 12 ? in.ReceiveDark : in.ProcessorDark;
-      light(dark);
-      tpl = dark ? on : off;
+      bool& state = Toggles[e.toggle];
+      state = !state;
+      r.Switched = e.toggle;
+      tpl = state ? on : off;
       break;
     }
-    case Entry::LampToggle: {
-      if (!halves(d.*(e.field))) break;
-      const bool shown = e.index == 33 ? in.RitShown : in.XitShown;
-      tpl = shown ? on : off;
+    case Entry::SetToggle:
+      if (halves(d.*(e.field))) tpl = Toggles[e.toggle] ? on : off;
       break;
-    }
     case Entry::FunctionKey: {
       int n = e.index;
       const std::string text = d.Function[n];

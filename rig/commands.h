@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rig/toggles.h"
+
 namespace rig {
 
 // One slider as the command sees it: its value and the values at its two ends.
@@ -19,14 +21,10 @@ struct CommandInputs {
   std::string RigNumber;                 // "1".."7": the address Add1..Add7 stands for "<ADDR>"
   std::array<SliderValues, 11> Sliders;  // the eleven slider records, from 0
   std::array<std::string, 10> KeyValues;  // [1]..[9]: the values given to F1..F9
-  // the "A Info", "RCV" and "PR" buttons show the dark face, and the RIT and XIT lamps are
-  // lit: the on half of their toggle is sent while the button is dark or the lamp lit
-  bool AutoInfoDark = false, ReceiveDark = false, ProcessorDark = false;
-  bool RitShown = false, XitShown = false;
 };
 
-// The button of a toggle whose state a command changed.
-enum class ToggleButton { None, Band, User, FunctionKey, AutoInfo, Receive, Processor };
+// The button of a flag toggle whose state a command changed.
+enum class ToggleButton { None, Band, User, FunctionKey };
 
 struct CommandResult {
   std::string Bytes;     // the expanded command, as it goes out ("" when there is none)
@@ -37,6 +35,8 @@ struct CommandResult {
   ToggleButton Toggle = ToggleButton::None;
   int ToggleIndex = 0;
   bool ToggleOn = false;
+  // the toggle of Session::Toggles the command switched: the window draws it
+  std::optional<rig::Toggle> Switched;
   bool VfoSwap = false;  // "SV;" went to an FT-DX: the VFO lamps follow the swap
 };
 

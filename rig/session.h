@@ -49,6 +49,9 @@ class Session {
   std::array<bool, 10> FunctionKeyOn{};
   bool BandToggleOn = false;
   std::array<bool, 9> UserToggleOn{};
+  // "A Info", "RCV" and "PR" switch here as their commands go out; RIT and XIT are set by
+  // the caller before their command, which sends the half of the state set
+  ToggleStates Toggles;
 
   std::string ManualCommand;  // typed in the serial monitor, sent as "ManString"
   std::string MessageText;    // error text of the last failed conversion

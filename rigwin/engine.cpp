@@ -28,11 +28,6 @@ CommandInputs Engine::CommandInputsNow() {
     in.Sliders[i] = {rec.Value, rec.TopValue, rec.BottomValue};
   }
   for (int n = 1; n <= 9; ++n) in.KeyValues[n] = f.Text5(n - 1).Text();
-  in.AutoInfoDark = f.CandyButton1(13).ColorButtonUp() == f.UnlitColor;
-  in.ReceiveDark = f.CandyButton1(12).ColorButtonUp() == f.UnlitColor;
-  in.ProcessorDark = f.CandyButton1(11).ColorButtonUp() == f.UnlitColor;
-  in.RitShown = f.Shape33.Visible();
-  in.XitShown = f.Shape34.Visible();
   return in;
 }
 
@@ -55,6 +50,7 @@ void Engine::SendData(std::string_view name) {
   const CommandResult r = Command(name, CommandInputsNow());
   if (r.Toggle != ToggleButton::None)
     ToggleButtonOf(r.Toggle, r.ToggleIndex).ColorButtonUp = r.ToggleOn ? f.LitColor : f.UnlitColor;
+  if (r.Switched) f.DrawToggle(*r.Switched);
   if (!r.Refusal.empty()) {
     ui::MsgBox(r.Refusal, ui::vbOKOnly);
     return;
@@ -79,9 +75,6 @@ widgets::CandyButton& Engine::ToggleButtonOf(ToggleButton button, int index) {
   mainwin::RigForm& f = F();
   switch (button) {
     case ToggleButton::Band: return f.CandyButton1(6);
-    case ToggleButton::AutoInfo: return f.CandyButton1(13);
-    case ToggleButton::Receive: return f.CandyButton1(12);
-    case ToggleButton::Processor: return f.CandyButton1(11);
     case ToggleButton::FunctionKey: {
       widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
                                       &f.Command7, &f.Command19, &f.Command20, &f.Command21};

@@ -133,7 +133,7 @@ class Engine : public Session, public EngineState {
  private:
   // What a command is expanded from, as the main window shows it now.
   CommandInputs CommandInputsNow();
-  // The button of a toggle a command changed.
+  // The button of a flag toggle a command changed.
   widgets::CandyButton& ToggleButtonOf(ToggleButton button, int index);
   // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
   // flags choose freq or freq + 2 kHz), after the blanks left the stored template.

@@ -69,7 +69,7 @@ void Engine::SetUpSliders() {
   }
 
   // the rig's start-up text switches its automatic reports on
-  if (Contains(d.US7, "AI1;")) f.CandyButton1(13).ColorButtonUp = f.LitColor;
+  if (Contains(d.US7, "AI1;")) f.SetToggle(Toggle::AutoInfo, true);
 
   // only the controls the rig definition has a command for
   auto any = [](const auto& texts, int from, int to) {
@@ -84,7 +84,7 @@ void Engine::SetUpSliders() {
   f.CandyButton1(4).Enabled = Defined(d.user7);
   f.CandyButton1(6).Enabled = Defined(d.Band);
   f.CandyButton1(12).Enabled = Defined(d.Adesc);
-  f.CandyButton1(12).ColorButtonUp = Defined(d.Adesc) ? f.LitColor : f.UnlitColor;
+  f.SetToggle(Toggle::Receive, Defined(d.Adesc));
   f.CandyButton1(11).Enabled = Defined(d.Bdesc);
   f.CandyButton1(0).Enabled = Defined(d.user5);
   f.Command35.Enabled = Defined(d.GenON);

@@ -50,7 +50,7 @@ void Engine::SendFreq(std::string& freq) {
     if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
   };
   // the rig's own reports of the new frequency are dropped until the clock has counted down
-  if (f.CandyButton1(13).ColorButtonUp() == f.LitColor) {
+  if (f.Toggles.AutoInfo) {
     f.DropRepliesCount = 2;
     f.DropRepliesFlag = true;
   }

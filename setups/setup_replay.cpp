@@ -118,10 +118,10 @@ class Replay {
     if (f.VFOB.Enabled() && SavedFlag(line_) != f.Shape30.Visible()) f.VFOB_Click();
     Pause(0.05);
     Next();
-    if (f.Command54.Enabled() && SavedFlag(line_) != f.Shape33.Visible()) f.Command54_Click();
+    if (f.Command54.Enabled() && SavedFlag(line_) != f.Toggles.Rit) f.Command54_Click();
     Pause(0.05);
     Next();
-    if (f.Command58.Enabled() && SavedFlag(line_) != f.Shape34.Visible()) f.Command58_Click();
+    if (f.Command58.Enabled() && SavedFlag(line_) != f.Toggles.Xit) f.Command58_Click();
     Pause(0.05);
     // 31: the meter
     Next();

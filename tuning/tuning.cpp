@@ -77,7 +77,7 @@ void Tuning::FreqDisp_Change() {
     return;
   }
   ui::FormRef<mainwin::RigForm> me(&f);
-  if (!f.Shape33.Visible() && !f.Shape34.Visible()) FChange();
+  if (!f.Toggles.Rit && !f.Toggles.Xit) FChange();
   if (!me) return;
   // the rig service's clients are told, except of a change one of them made
   if (f.DdeAdviseActive && !f.Changes.FromClient(rig::Value::Frequency)) f.SendDDEx("");

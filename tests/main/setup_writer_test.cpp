@@ -28,7 +28,7 @@ void KnownPanelState(RigForm& f) {
   f.HScroll2.Value = 800;
   f.PollOn.Visible = true;
   f.CandyButton1(6).ColorButtonUp = 65280;
-  f.CandyButton1(13).ColorButtonUp = 8421504;
+  f.SetToggle(rig::Toggle::AutoInfo, false);
   f.Command42.ColorButtonUp = 65280;
   f.SDDe.Visible = true;
   f.GenDot.Visible = false;
@@ -37,13 +37,13 @@ void KnownPanelState(RigForm& f) {
   f.CandyButton1(1).ColorButtonUp = 65280;
   f.CandyButton1(0).ColorButtonUp = 8421504;
   f.CandyButton1(4).ColorButtonUp = 8421504;
-  f.CandyButton1(11).ColorButtonUp = 65280;
-  f.CandyButton1(12).ColorButtonUp = 8421504;
+  f.SetToggle(rig::Toggle::Processor, true);
+  f.SetToggle(rig::Toggle::Receive, false);
   f.FreqDisp.Text = "14025.50";
   f.Shape29.Visible = true;
   f.Shape30.Visible = false;
-  f.Shape33.Visible = false;
-  f.Shape34.Visible = true;
+  f.SetToggle(rig::Toggle::Rit, false);
+  f.SetToggle(rig::Toggle::Xit, true);
   f.Label10.Caption = "SWR";
   f.Mode.Caption = " USB";
   auto& digital = ui::Forms::get<sound::KVOVARIF>();

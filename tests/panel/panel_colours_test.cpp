@@ -38,7 +38,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   f->BandToggleOn = true;
   f->FunctionKeyOn[3] = true;
   f->PaddleFlag = 1;
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   f->CandyButton1(0).ColorButtonUp = f->LitColor;
   f->Rig3.ForeColor = 255;
   f->Rig4.ForeColor = 42;

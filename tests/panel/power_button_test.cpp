@@ -280,14 +280,15 @@ TEST_F(PowerSequence, APressWhileTheSequenceRunsIsNotTaken) {
 
 TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
   f->Command1_Click();
-  f->CandyButton1(11).ColorButtonUp = f->LitColor;
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Processor, true);
+  f->SetToggle(rig::Toggle::Rit, true);
   Wire();
   f->Command1_Click();
   EXPECT_EQ(Wire(), "");
   for (widgets::CandyButton* b : panel::PanelButtons(*f))
     EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
   EXPECT_FALSE(f->Shape33.Visible());
+  for (rig::Toggle t : rig::kToggles) EXPECT_FALSE(f->Toggles[t]) << "the rig toggles off";
   EXPECT_TRUE(f->Changes.FromRig(rig::Value::Level));
   EXPECT_TRUE(f->Changes.FromRig(rig::Value::Frequency));
   EXPECT_FALSE(f->InitStringSent);

@@ -25,7 +25,7 @@ TEST_F(SingleKeys, RitAndXitSendTheHalfOfTheStateSwitchedTo) {
     EXPECT_FALSE(Lit(*c.key));
   }
   // the rig reported RIT on: the next click sends the off half
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   f->Command54_Click();
   EXPECT_EQ(Wire(), "RT0;");
   // without a template the lamp and colour switch all the same

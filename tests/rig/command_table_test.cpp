@@ -90,8 +90,8 @@ TEST_F(CommandTable, EveryToggleUsesItsOwnButtonFlagOrLamp) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     TextRig().*(r.field) = "ON;/OFF;";
-    f->Shape33.Visible = false;
-    f->Shape34.Visible = false;
+    f->SetToggle(rig::Toggle::Rit, false);
+    f->SetToggle(rig::Toggle::Xit, false);
     if (r.button) r.button->ColorButtonUp = unlit;
     switch (r.by) {
       case Flag:
@@ -111,7 +111,7 @@ TEST_F(CommandTable, EveryToggleUsesItsOwnButtonFlagOrLamp) {
         break;
       case Lamp:
         EXPECT_EQ(Sent(r.name), "OFF;");
-        r.lamp->Visible = true;
+        f->SetToggle(r.lamp == &f->Shape33 ? rig::Toggle::Rit : rig::Toggle::Xit, true);
         EXPECT_EQ(Sent(r.name), "ON;");
         EXPECT_EQ(Sent(r.name), "ON;") << "the lamp decides, not the calls before";
         break;

@@ -252,7 +252,7 @@ TEST_F(InitSlides, EnablesTheControlsTheDefinitionHasCommandsFor) {
 TEST_F(InitSlides, StartUpTextWithAutoInformationLightsAInfo) {
   auto& d = TextRig("TS-X", "KENWOOD");
   d.US7 = "PS1;AI1;";
-  f->CandyButton1(13).ColorButtonUp = f->UnlitColor;
+  f->SetToggle(rig::Toggle::AutoInfo, false);
   Run();
   EXPECT_EQ(f->CandyButton1(13).ColorButtonUp(), f->LitColor);
   EXPECT_FALSE(f->CandyButton1(13).Enabled()) << "lit, yet without a command to switch it";
@@ -263,7 +263,7 @@ TEST_F(InitSlides, NothingWhileThePowerIsOff) {
   f->Command1.ColorButtonUp = f->UnlitColor;
   Slider(5, 17, 100, 10);
   f->AFGain.Enabled = false;
-  f->CandyButton1(13).ColorButtonUp = f->UnlitColor;
+  f->SetToggle(rig::Toggle::AutoInfo, false);
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(f->Sliders[5].TopValue, 100);

@@ -54,7 +54,7 @@ TEST_F(StatusReplies, RigsOtherThanFtDxModels) {
     f->Text4.Text = "";
     f->Mode.Caption = "x";
     f->Shape2.Visible = false;
-    f->Shape33.Visible = false;
+    f->SetToggle(rig::Toggle::Rit, false);
     f->RcvBuffer.clear();
 
     EXPECT_EQ(Take(c.reply), "") << "nothing goes back to the rig";

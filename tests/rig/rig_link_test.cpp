@@ -188,7 +188,7 @@ TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
   Connect("TS-2000", Family::Kenwood);
   for (bool aInfo : {true, false}) {
     SCOPED_TRACE(aInfo);
-    f->CandyButton1(13).ColorButtonUp = aInfo ? f->LitColor : f->UnlitColor;
+    f->SetToggle(rig::Toggle::AutoInfo, aInfo);
     Display("14000.00");
     monitor->Command2_Click();
     f->FreqDisp.InputText("14070.5", 0);
@@ -211,7 +211,7 @@ TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
 // display back; the rig's own report after it does; nothing goes back to the rig.
 TEST_F(RigLink, AnAnswerToAnOlderQueryDoesNotUndoTheOperatorsFrequency) {
   Connect("TS-2000", Family::Kenwood);
-  f->CandyButton1(13).ColorButtonUp = f->UnlitColor;  // no auto-information
+  f->SetToggle(rig::Toggle::AutoInfo, false);  // no auto-information
   Display("14000.00");
   f->SendData("XGETFREQ");              // the poll asks ...
   f->FreqDisp.InputText("14070.5", 0);  // ... and the operator tunes before the answer

@@ -272,13 +272,13 @@ TEST_F(SendData, TogglesSendTheirHalvesByFlagColourOrLamp) {
   info.ColorButtonUp = unlit;
   EXPECT_EQ(Sent("XAUTOINFO"), "AI1;");
   EXPECT_EQ(info.ColorButtonUp(), lit);
-  info.ColorButtonUp = 255;  // any colour but the off colour counts as on
+  info.ColorButtonUp = 255;  // a face of another colour: the state decides
   EXPECT_EQ(Sent("XAUTOINFO"), "AI0;");
   EXPECT_EQ(info.ColorButtonUp(), unlit);
 
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Sent("XRIT"), "RT1;");
-  f->Shape33.Visible = false;
+  f->SetToggle(rig::Toggle::Rit, false);
   EXPECT_EQ(Sent("XRIT"), "RT0;");
   EXPECT_EQ(f->Command54.ColorButtonUp(), unlit) << "the lamp toggles change no colour";
 }

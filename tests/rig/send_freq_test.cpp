@@ -114,7 +114,7 @@ TEST_F(SendFreq, VfoBOfAKenwoodRig) {
 
 TEST_F(SendFreq, NothingBeforeTheStartOrWithoutARigPort) {
   TextRig().SetFreq = "FA<FREQ11>;";
-  f->CandyButton1(13).ColorButtonUp = f->LitColor;
+  f->SetToggle(rig::Toggle::AutoInfo, true);
   for (int step = 0; step < 2; ++step) {
     f->StartedFlag = step != 0;
     f->Rport.Text = step == 0 ? "1" : "0";
@@ -143,7 +143,7 @@ TEST_F(SendFreq, FlagsForTheRepliesThatFollow) {
     f->DropRepliesFlag = false;
     f->DropRepliesCount = 0;
     f->ReplyMuteTicks = 0;
-    f->CandyButton1(13).ColorButtonUp = c.aInfo ? f->LitColor : f->UnlitColor;
+    f->SetToggle(rig::Toggle::AutoInfo, c.aInfo);
     SentFor("14070.5");
     EXPECT_EQ(f->DropRepliesFlag, c.drop) << c.name << " " << c.aInfo;
     EXPECT_EQ(f->DropRepliesCount, c.drop ? 2 : 0) << c.name;
@@ -161,12 +161,12 @@ TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
 
   monitor->AscSend.Text = "";
   Display("14100");
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   f->FreqDisp.Text = "14200";
-  f->Shape33.Visible = false;
-  f->Shape34.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, false);
+  f->SetToggle(rig::Toggle::Xit, true);
   f->FreqDisp.Text = "14300";
-  f->Shape34.Visible = false;
+  f->SetToggle(rig::Toggle::Xit, false);
   EXPECT_EQ(monitor->AscSend.Text(), "");
 
   // with VFO B alone lit the display is copied into MemEnabled

@@ -126,8 +126,8 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
         // slider names list
         if (name == "XSETFREQ" || name == "XSETHAM" || name == "XSSSCAN") continue;
         for (bool lamp : {true, false}) {
-          f->Shape33.Visible = lamp;
-          f->Shape34.Visible = lamp;
+          f->SetToggle(rig::Toggle::Rit, lamp);
+          f->SetToggle(rig::Toggle::Xit, lamp);
           f->MessageText.clear();
           std::string out = Sent(name);
           EXPECT_EQ(f->MessageText, "") << name;

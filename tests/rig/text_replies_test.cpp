@@ -48,8 +48,8 @@ TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
     EXPECT_EQ(f->RcvBuffer, "");
     // the lamps are on now: the next change of the display is not sent
     Display("1000.00");
-    f->Shape33.Visible = false;
-    f->Shape34.Visible = false;
+    f->SetToggle(rig::Toggle::Rit, false);
+    f->SetToggle(rig::Toggle::Xit, false);
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(TextReplies, ShortStatusRepliesChangeNothing) {
 
 TEST_F(TextReplies, FtDxStatusReply) {
   TextRig("FT-DX9000", "YAESU").SetFreq = "FA<FREQ8>;";
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   // a frequency from the rig never goes back to it
   EXPECT_EQ(Take("IF00114250000+001000300000;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");

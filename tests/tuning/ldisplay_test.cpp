@@ -95,9 +95,9 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
     f->FreqDisp.Text = "14070.00";
   }
   EXPECT_EQ(L()->Screen.Text(), "14070.00");
-  f->Shape33.Visible = true;  // RIT lit: the display's change does no tuning either
+  f->SetToggle(rig::Toggle::Rit, true);  // RIT lit: the display's change does no tuning either
   f->FreqDisp.Text = "14071.00";
-  f->Shape33.Visible = false;
+  f->SetToggle(rig::Toggle::Rit, false);
   EXPECT_EQ(L()->Screen.Text(), "14071.00");
   f->DispLarge();
   f->FreqDisp.Text = "7000";  // closed: nothing to follow

@@ -64,7 +64,7 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
 }
 
 TEST_F(Road, WithRitShownOnlyTheCopyForVfoBHappens) {
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   f->Shape30.Visible = true;
   f->Shape29.Visible = false;
   f->FreqDisp.Text = "7050";

@@ -73,7 +73,7 @@ TEST_F(Steps, SixtyMetresFromItsDefault) {
 }
 
 TEST_F(Steps, WithRitShownAStepIsSentOnlyDirectly) {
-  f->Shape33.Visible = true;
+  f->SetToggle(rig::Toggle::Rit, true);
   At("14100", 0.05);
   f->AdjLeft("");
   EXPECT_EQ(Sends(), 1);

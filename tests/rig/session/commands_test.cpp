@@ -75,7 +75,7 @@ TEST_F(Commands, EachFamilyExpandsItsTemplatesFromTheInputs) {
   }
 }
 
-TEST_F(Commands, TogglesFlipTheSessionOrFollowTheWindowsFace) {
+TEST_F(Commands, TogglesFlipTheSessionOrFollowTheStateTheCallerSet) {
   RigDefinition& d = Rig("TS-2000", "KENWOOD");
   d.Band = "BS1;/BS0;";
   d.user6 = "US61;/US60;";
@@ -104,21 +104,72 @@ TEST_F(Commands, TogglesFlipTheSessionOrFollowTheWindowsFace) {
   EXPECT_FALSE(s.BandToggleOn);
   EXPECT_TRUE(s.UserToggleOn[6]);
 
-  // the "RCV" button's face chooses the half and comes back the other way round
-  in.ReceiveDark = true;
+  // "RCV" switches its state and says so, for the window to draw
   CommandResult r = s.Command("XRCV", in);
   EXPECT_EQ(r.Bytes, "RA01;");
-  EXPECT_EQ(r.Toggle, ToggleButton::Receive);
-  EXPECT_TRUE(r.ToggleOn);
-  in.ReceiveDark = false;
+  EXPECT_EQ(r.Switched, Toggle::Receive);
+  EXPECT_TRUE(s.Toggles.Receive);
   EXPECT_EQ(s.Command("XRCV", in).Bytes, "RA00;");
-  // the RIT lamp is set by the caller: it only chooses the half
-  in.RitShown = true;
+  EXPECT_FALSE(s.Toggles.Receive);
+  // the RIT state is set by the caller: it only chooses the half
+  s.Toggles.Rit = true;
   r = s.Command("XRIT", in);
   EXPECT_EQ(r.Bytes, "RT1;");
   EXPECT_EQ(r.Toggle, ToggleButton::None);
-  in.RitShown = false;
+  EXPECT_FALSE(r.Switched);
+  EXPECT_TRUE(s.Toggles.Rit);
+  s.Toggles.Rit = false;
   EXPECT_EQ(s.Command("XRIT", in).Bytes, "RT0;");
+}
+
+TEST_F(Commands, RigTogglesSendTheHalfOfTheirState) {
+  RigDefinition& d = Rig("TS-2000", "KENWOOD");
+  d.GENOFF = "AI1;/AI0;";
+  d.Adesc = "RA01;/RA00;";
+  d.Bdesc = "PR1;/PR0;";
+  d.RITON = "RT1;/RT0;";
+  d.XITON = "XT1;/XT0;";
+  struct Case {
+    const char* command;
+    Toggle toggle;
+    bool switches;  // the session switches it; otherwise the caller set it
+    const char *on, *off;
+  } cases[] = {
+      {"XAUTOINFO", Toggle::AutoInfo, true, "AI1;", "AI0;"}, {"XRCV", Toggle::Receive, true, "RA01;", "RA00;"},
+      {"XPROC", Toggle::Processor, true, "PR1;", "PR0;"},    {"XRIT", Toggle::Rit, false, "RT1;", "RT0;"},
+      {"XXIT", Toggle::Xit, false, "XT1;", "XT0;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    for (bool before : {false, true, false}) {
+      s.Toggles[c.toggle] = before;
+      port.Writes.clear();
+      const CommandResult r = s.Command(c.command, in);
+      const bool after = c.switches ? !before : before;
+      EXPECT_EQ(s.Toggles[c.toggle], after);
+      EXPECT_EQ(r.Switched, c.switches ? std::optional(c.toggle) : std::nullopt);
+      EXPECT_EQ(port.All(), after ? c.on : c.off);
+      EXPECT_EQ(r.Toggle, ToggleButton::None);
+      // the others stay as they were
+      for (Toggle other : kToggles)
+        if (other != c.toggle) EXPECT_FALSE(s.Toggles[other]);
+    }
+    s.Toggles[c.toggle] = false;
+  }
+  // a port that is not ready: nothing goes out, the state switches all the same
+  port.Open = false;
+  port.Writes.clear();
+  const CommandResult r = s.Command("XAUTOINFO", in);
+  EXPECT_FALSE(r.Written);
+  EXPECT_TRUE(port.Writes.empty());
+  EXPECT_TRUE(s.Toggles.AutoInfo);
+  EXPECT_EQ(s.Sequence, 3u * 5u);
+  // a template without both halves goes whole and switches nothing
+  port.Open = true;
+  d.GENOFF = "AI;";
+  EXPECT_EQ(s.Command("XAUTOINFO", in).Bytes, "AI;");
+  EXPECT_TRUE(s.Toggles.AutoInfo);
+  EXPECT_FALSE(s.Command("XAUTOINFO", in).Switched);
 }
 
 TEST_F(Commands, AKeyWithoutItsValueSendsNothing) {
