@@ -2,9 +2,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,19 @@ class Child {
   Child(const fs::path& program, const std::string& argv0) {
     std::string a0 = argv0, a1 = "60";
     char* argv[] = {a0.data(), a1.data(), nullptr};
-    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    if (::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+      pid_ = -1;
+      return;
+    }
+    // posix_spawn returns once the exec has begun; the new arguments are in place a moment
+    // later
+    const std::string cmdline = "/proc/" + std::to_string(pid_) + "/cmdline";
+    for (int i = 0; i < 10000; ++i) {
+      std::ifstream in(cmdline);
+      std::string first;
+      if (std::getline(in, first, '\0') && first == a0) break;
+      ::usleep(1000);
+    }
   }
   ~Child() { Stop(); }
   void Stop() {
