@@ -11,13 +11,6 @@ namespace panel {
 
 namespace {
 
-// A drawn button paints its face at every write, also of the colour it has: a reply that
-// says what the panel already shows paints nothing.
-void Light(widgets::CandyButton& b, bool on, const mainwin::RigForm& f) {
-  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
-  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
-}
-
 // The whole part of a value in three digits with leading zeros ("007", "128"; "-005").
 std::string ThreeDigits(float value) {
   const double whole = vb::Int(value);
@@ -44,13 +37,15 @@ std::string* LevelText(mainwin::RigForm& f, int record) {
 
 void Panel::DrawPanelReport(const rig::Report& r) {
   mainwin::RigForm& f = F();
+  // a face is painted only when it changes: a reply that says what the panel already shows
+  // paints nothing
   if (r.Bar) {
     f.Shape13.Left = 75 + 114 * *r.Bar;
     f.Shape13.Visible = true;
   }
   if (r.PowerOn) {
     f.Shape2.Visible = true;
-    Light(f.Command1, true, f);
+    Light(f.Command1, true);
   }
   if (r.Needle) {
     f.Gauge1.Value = *r.Needle;
@@ -59,7 +54,7 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   }
   if (r.Rit) SetToggle(rig::Toggle::Rit, *r.Rit);
   if (r.Xit) SetToggle(rig::Toggle::Xit, *r.Xit);
-  if (r.Function9) Light(f.Command21, *r.Function9, f);
+  if (r.Function9) Light(f.Command21, *r.Function9);
 
   for (const rig::LevelValue& l : r.Levels) {
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
@@ -82,14 +77,14 @@ void Panel::DrawPanelReport(const rig::Report& r) {
 
   if (r.Vfo == 'B') {
     f.Shape30.Visible = true;
-    Light(f.VFOB, true, f);
+    Light(f.VFOB, true);
     f.Shape29.Visible = false;
-    Light(f.VFOA, false, f);
+    Light(f.VFOA, false);
   } else if (r.Vfo == 'A') {
     f.Shape29.Visible = true;
-    Light(f.VFOA, true, f);
+    Light(f.VFOA, true);
     f.Shape30.Visible = false;
-    Light(f.VFOB, false, f);
+    Light(f.VFOB, false);
   }
   if (r.Split) f.SDDe.Visible = *r.Split;
 }

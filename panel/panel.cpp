@@ -98,23 +98,25 @@ void Panel::SetBColor() {
 void Panel::DrawToggle(rig::Toggle t) {
   auto& f = F();
   const bool on = f.Toggles[t];
-  auto face = [&](widgets::CandyButton& b) {
-    const vb::Colour c = on ? f.LitColor : f.UnlitColor;
-    if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
-  };
   switch (t) {
-    case rig::Toggle::AutoInfo: face(f.CandyButton1(13)); break;
-    case rig::Toggle::Receive: face(f.CandyButton1(12)); break;
-    case rig::Toggle::Processor: face(f.CandyButton1(11)); break;
+    case rig::Toggle::AutoInfo: Light(f.CandyButton1(13), on); break;
+    case rig::Toggle::Receive: Light(f.CandyButton1(12), on); break;
+    case rig::Toggle::Processor: Light(f.CandyButton1(11), on); break;
     case rig::Toggle::Rit:
       f.Shape33.Visible = on;
-      face(f.Command54);
+      Light(f.Command54, on);
       break;
     case rig::Toggle::Xit:
       f.Shape34.Visible = on;
-      face(f.Command58);
+      Light(f.Command58, on);
       break;
   }
+}
+
+void Panel::Light(widgets::CandyButton& b, bool on) {
+  auto& f = F();
+  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
+  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
 }
 
 void Panel::DrawToggles() {

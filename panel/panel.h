@@ -176,6 +176,8 @@ class Panel {
   mainwin::RigForm& F();
 
  private:
+  // Lights or darkens a button's face; a face already so is not painted again.
+  void Light(widgets::CandyButton& b, bool on);
   void LevelBarChange(int record, int slider, const char* command, bool filter);
   void ValueLineClick(bool shortNames, int Button, float X);
   void PowerOn();
