@@ -32,6 +32,11 @@ ScanSettingsRec& ScanSettings() {
   return settings;
 }
 
+void StopScans() {
+  ScanSettings().Scanning = false;
+  if (auto* sf = ui::Forms::find<SetScanF>(); sf && sf->Command4.Caption() == "Stop") sf->Command4.Caption = "Scan";
+}
+
 int16_t PresetBand(double kHz) {
   static constexpr Range kRanges[] = {{14000, 14300, 20}, {21000, 21450, 15}, {28000, 29700, 10},
                                       {1800, 2000, 160},  {3500, 4500, 80},   {7000, 8500, 40},

@@ -40,6 +40,11 @@ class ScanStepHold {
   static bool Held() { return ScanSettings().Held > 0; }
 };
 
+// Ends every scan that runs: the band scan (its button back to "Scan") and the
+// function-record scan. A scan step that has to tell the operator something calls it
+// before its message box, so the box never stands in front of a scan that goes on.
+void StopScans();
+
 // The band code of the scan presets (160, 80, 40, 20, 17, 15, 12, 10, 6, and from the load
 // also 220, 440, 35, 23, 2): the last band recognised; read only by the preset button.
 inline int16_t ScanBand = 0;

@@ -134,14 +134,20 @@ int main(int argc, char** argv) {
   if (!db::EnsureRigDatabase(&error))
     std::fprintf(stderr, "torvin: cannot create the rig database: %s\n", error.c_str());
 
+  // what the load has to say (a keyer that does not answer, a parallel port that cannot be
+  // used) is said over the main window, once it is up
+  ui::HoldOkBoxes(true);
   mainwin::Main().Show();
+  ui::HoldOkBoxes(false);
   // a rig database that cannot serve is said once (unless the load said it already)
   if (auto* main = ui::Forms::find<mainwin::RigForm>()) main->CheckRigDatabase();
   starting = false;
   if (endWhenStarted) {
+    for (const std::string& unsaid : ui::DropHeldBoxes()) std::fprintf(stderr, "torvin: %s\n", unsaid.c_str());
     if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);
   } else {
     hooks.Started();
+    QTimer::singleShot(0, [] { ui::ShowHeldBoxes(); });
   }
   // the start-up's scratch memory (rig database set-up, fonts, first paints) goes back to
   // the system once the window has settled

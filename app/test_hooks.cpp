@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -57,6 +58,20 @@ ClickArgs ParseClick(const std::string& args) {
 }
 
 void Run(const std::string& line) {
+  if (line == "modal") {
+    QWidget* box = QApplication::activeModalWidget();
+    auto* main = ui::Forms::find<mainwin::RigForm>();
+    QWidget* window = main ? ui::qt::WindowOf(*main) : nullptr;
+    const bool shown = window && window->isVisible();
+    if (!box)
+      std::printf("modal none\n");
+    else if (auto* message = qobject_cast<QMessageBox*>(box))
+      std::printf("modal over %s: %s\n", shown ? "the main window" : "nothing", message->text().toStdString().c_str());
+    else
+      std::printf("modal over %s: a window\n", shown ? "the main window" : "nothing");
+    std::fflush(stdout);
+    return;
+  }
   if (line == "answer") {
     QWidget* box = QApplication::activeModalWidget();
     if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
@@ -126,7 +141,7 @@ void TestHooks::readCommands() {
   for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
     const std::string line = pending_.substr(0, end);
     pending_.erase(0, end + 1);
-    if (started_ || line == "answer")
+    if (started_ || line == "answer" || line == "modal")
       Run(line);
     else
       waiting_.push_back(line);

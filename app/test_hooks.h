@@ -13,6 +13,9 @@
 //   close        closes the main window as its close box does
 //   answer       answers the message box on top as its close box does; taken at once, also
 //                while the start-up shows a message (the others wait for "ready")
+//   modal        writes "modal none", or "modal over the main window: TEXT" ("over
+//                nothing" while the main window is not shown) for the message box on top;
+//                taken at once as "answer" is
 //
 // Unknown commands are reported on standard error and ignored.
 #include <memory>

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/files/files.h"
 #include "platform/ui/form.h"
 
@@ -32,9 +33,9 @@ inline mainwin::RigForm& Window(const char* rigPort) {
 // A rig of the family with an empty definition that the benchmark fills in.
 inline rig::RigDefinition& UseRig(mainwin::RigForm& f, const char* name, const char* type) {
   f.RigName = name;
-  f.RigType = type;
-  f.RigDef = {};
-  return f.RigDef;
+  f.RigSession().RigType = type;
+  f.RigSession().RigDef = {};
+  return f.RigSession().RigDef;
 }
 
 // Runs the benchmarks named on the command line offscreen in a fresh working folder.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/bench_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void Kenwood(mainwin::RigForm& f) {
   d.PowerOnText = "PS1;";
   d.GetAF = "AG0;";
   d.GetRF = "RG;";
-  f.RcvBuffer.clear();
+  f.RigSession().RcvBuffer.clear();
 }
 
 // Parses `reply` over and over; the display must then show `shown`.
@@ -26,7 +27,7 @@ void ParseReply(benchmark::State& state, const std::string& reply, const std::st
   Kenwood(f);
   for (auto _ : state) {
     f.TakeReply(reply);
-    benchmark::DoNotOptimize(f.RcvBuffer);
+    benchmark::DoNotOptimize(f.RigSession().RcvBuffer);
   }
   if (f.Frequency.Text() != shown) state.SkipWithError("not parsed");
 }
@@ -42,7 +43,7 @@ BENCHMARK(VfoFrequencyReply);
 // Builds the set-frequency command for 14070.5 kHz over and over; it must come out as `want`.
 void BuildFreqCommand(benchmark::State& state, mainwin::RigForm& f, const std::string& want) {
   {
-    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f.ShowFrequency("14070.5");
   }
   std::string out;

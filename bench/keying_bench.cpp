@@ -108,10 +108,10 @@ void LinkAnswer(benchmark::State& state, const char* request, const char* other)
   d.SetFreq = "FA<FREQ11>;";
   d.Alpha = "TX;";
   d.Bravo = "RX;";
-  f.CandyButton1(9).ColorButtonUp = f.LitColor;
+  f.SetRigLink(true);
   f.Mode.Caption = " USB";
   {
-    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f.ShowFrequency("14025");
   }
   bool flip = false;

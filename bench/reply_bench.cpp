@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "rig/session.h"
 #include "platform/db/db.h"
 
 namespace {
@@ -32,8 +33,8 @@ struct Case {
 std::vector<Case> Cases() {
   auto awaiting = [](const char* kind, int16_t start, int16_t count, int16_t total) {
     return [=](mainwin::RigForm& f) {
-      f.ReplySpec = {kind, start, count, total};
-      f.RcvBuffer.clear();  // the query emptied it
+      f.RigSession().ReplySpec = {kind, start, count, total};
+      f.RigSession().RcvBuffer.clear();  // the query emptied it
     };
   };
   return {
@@ -63,7 +64,7 @@ mainwin::RigForm& Load(const char* model) {
     f.RigName = model;
     f.SetRig();
   }
-  f.RcvBuffer.clear();
+  f.RigSession().RcvBuffer.clear();
   f.ReplyMuteTicks = 0;
   return f;
 }
@@ -79,7 +80,7 @@ void Parse(benchmark::State& state, const Case& c) {
   Take(f, c, c.replyA);  // from here on nothing changes
   for (auto _ : state) {
     Take(f, c, c.replyA);
-    benchmark::DoNotOptimize(f.RcvBuffer);
+    benchmark::DoNotOptimize(f.RigSession().RcvBuffer);
   }
 }
 
@@ -89,7 +90,7 @@ void React(benchmark::State& state, const Case& c) {
   for (auto _ : state) {
     Take(f, c, b ? c.replyB : c.replyA);
     b = !b;
-    benchmark::DoNotOptimize(f.RcvBuffer);
+    benchmark::DoNotOptimize(f.RigSession().RcvBuffer);
   }
 }
 

@@ -43,16 +43,36 @@ function(torvin_subsystem folder)
   target_link_libraries(${lib} PUBLIC ${S_LINK})
   set_target_properties(${lib} PROPERTIES AUTOMOC ON TORVIN_DEPS "${S_DEPS}")
   add_dependencies(${lib} torvin_include_check)
-  string(REPLACE ";" "," deps "${S_DEPS}")
-  set_property(GLOBAL APPEND PROPERTY TORVIN_INCLUDE_RULES "${folder}:${deps}")
-  set_property(GLOBAL APPEND PROPERTY TORVIN_SUBSYSTEM_SOURCES ${srcs})
+  torvin_include_rule(${folder} DEPS ${S_DEPS})
   if(S_HUB)
     set_property(GLOBAL APPEND PROPERTY TORVIN_HUB ${lib})
   endif()
 endfunction()
 
+# torvin_include_rule(<folder> [DEPS <folders...>] [ANY] [NO_QT])
+# What a folder that is no subsystem library may include (torvin_subsystem() declares its own):
+# DEPS the folders (or a folder below one, such as platform/ui/qt, the Qt view), ANY every
+# folder of the tree, NO_QT no Qt header at all. Every folder with sources needs a rule.
+function(torvin_include_rule folder)
+  cmake_parse_arguments(R "ANY;NO_QT" "" "DEPS" ${ARGN})
+  set(deps ${R_DEPS})
+  if(R_ANY)
+    list(APPEND deps "*")
+  endif()
+  string(REPLACE ";" "," deps "${deps}")
+  set(flags "")
+  if(R_NO_QT)
+    set(flags ":noqt")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TORVIN_INCLUDE_RULES "${folder}:${deps}${flags}")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
+       ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+  set_property(GLOBAL APPEND PROPERTY TORVIN_SUBSYSTEM_SOURCES ${srcs})
+endfunction()
+
 # torvin_include_check([CYCLE_EXEMPT <folder>])
-# The include check over every folder declared with torvin_subsystem() (call once, after them).
+# The include check over every folder declared with torvin_subsystem() or torvin_include_rule()
+# (call once, after them).
 # CYCLE_EXEMPT: the declared folders must not go round in a circle once that folder is left out.
 function(torvin_include_check)
   cmake_parse_arguments(C "" "CYCLE_EXEMPT" "" ${ARGN})

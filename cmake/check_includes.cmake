@@ -1,11 +1,16 @@
-# Fails when a folder includes a header of a top-level folder it does not declare, or when
-# the declared folders go round in a circle outside the exempt folder.
+# Fails when a folder includes a header of a top-level folder it does not declare, when a
+# folder with sources has no rule, or when the declared folders go round in a circle outside
+# the exempt folder.
 #   cmake -DSOURCE_DIR=<tree> -DRULES=<file> [-DSTAMP=<file>] [-DCYCLE_EXEMPT=<folder>] -P check_includes.cmake
-# RULES holds one line per folder: "<folder>:<declared folder>,<declared folder>...".
-# Every include counts, quoted or in angle brackets ("rigwin/engine.h", <rig/engine.h>); its
-# first path element names the folder. A relative path ("../rig/engine.h") counts from the
-# including file's folder. A folder may always include its own headers; "platform/ui/qt/"
-# (the Qt view) is for the program's start-up only, so no folder with rules may include it.
+# RULES holds one line per folder: "<folder>:<declared>,<declared>...[:noqt]". A declared
+# entry is a top-level folder, a folder below one ("platform/ui/qt"), or "*" for any folder
+# of the tree; "noqt": the folder includes no Qt header.
+# Every include counts, quoted or in angle brackets ("rigwin/engine.h", <rig/engine.h>). Its
+# path is normalised ("rig/../main/x.h" is "main/x.h"); a quoted one counts from the
+# including file's folder when it names a file there, or starts with "./" or "../", and
+# from the top of the tree otherwise; then its first path element names the folder. A
+# folder may always include its own headers; "platform/ui/qt/" (the Qt view) is for the
+# program's start-up: only a folder that declares it (or "*") may include it.
 # With CYCLE_EXEMPT the declared folders must not go round in a circle once that one
 # folder (the main window, which gathers every other) is left out.
 cmake_minimum_required(VERSION 3.25)
@@ -17,46 +22,80 @@ foreach(line IN LISTS rule_lines)
   string(SUBSTRING "${line}" 0 ${colon} folder)
   math(EXPR rest "${colon} + 1")
   string(SUBSTRING "${line}" ${rest} -1 deps)
+  set(flags "")
+  string(FIND "${deps}" ":" colon)
+  if(colon GREATER_EQUAL 0)
+    math(EXPR rest "${colon} + 1")
+    string(SUBSTRING "${deps}" ${rest} -1 flags)
+    string(SUBSTRING "${deps}" 0 ${colon} deps)
+  endif()
   string(REPLACE "," ";" deps "${deps}")
   list(APPEND folders ${folder})
   set(allowed_${folder} ${deps})
+  set(noqt_${folder} OFF)
+  if(flags STREQUAL "noqt")
+    set(noqt_${folder} ON)
+  elseif(flags)
+    message(FATAL_ERROR "${folder}: unknown flag \"${flags}\" in ${RULES}")
+  endif()
 endforeach()
 
 # the folders an include can name: every top-level folder of the tree
 file(GLOB tops RELATIVE "${SOURCE_DIR}" LIST_DIRECTORIES true "${SOURCE_DIR}/*")
 set(top_folders "")
 foreach(t IN LISTS tops)
-  if(IS_DIRECTORY "${SOURCE_DIR}/${t}" AND NOT t MATCHES "^(\\.|build)")
+  if(IS_DIRECTORY "${SOURCE_DIR}/${t}" AND NOT t MATCHES "^(\\.|build)"
+     AND NOT EXISTS "${SOURCE_DIR}/${t}/CMakeCache.txt")  # a build tree inside the sources
     list(APPEND top_folders ${t})
   endif()
 endforeach()
 
-set(include_regex "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]+)[\">]")
+set(include_regex "^[ \t]*#[ \t]*include[ \t]*([<\"])([^\">]+)[\">]")
+# Qt's headers: <QString>, <QtCore/QString>, and in angle brackets <qglobal.h>
+set(qt_regex "^(Q[A-Za-z0-9_]+|Qt[A-Za-z0-9_]*/.*)$")
+set(qt_lower_regex "^q[a-z0-9_]+\\.h$")
 set(faults "")
+# every folder with C or C++ sources needs a rule
+foreach(t IN LISTS top_folders)
+  if(NOT t IN_LIST folders)
+    file(GLOB_RECURSE unruled "${SOURCE_DIR}/${t}/*.h" "${SOURCE_DIR}/${t}/*.cpp" "${SOURCE_DIR}/${t}/*.c")
+    if(unruled)
+      list(APPEND faults "${t} holds sources but has no include rule")
+    endif()
+  endif()
+endforeach()
 foreach(folder IN LISTS folders)
   foreach(dep IN LISTS allowed_${folder})
-    if(NOT dep IN_LIST top_folders)
+    if(NOT dep STREQUAL "*" AND NOT IS_DIRECTORY "${SOURCE_DIR}/${dep}")
       list(APPEND faults "${folder} declares ${dep}, which is no folder of the tree")
     endif()
   endforeach()
-  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  set(any OFF)
+  if("*" IN_LIST allowed_${folder})
+    set(any ON)
+  endif()
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.c")
   foreach(src IN LISTS sources)
     file(STRINGS "${src}" includes REGEX "${include_regex}")
     file(RELATIVE_PATH rel "${SOURCE_DIR}" "${src}")
     get_filename_component(src_dir "${rel}" DIRECTORY)
     foreach(inc IN LISTS includes)
-      string(REGEX REPLACE "${include_regex}.*" "\\1" header "${inc}")
-      set(path "${header}")
-      if(header MATCHES "^\\.\\.?/")
-        # relative to the including file: the path inside the tree it names
-        cmake_path(APPEND src_dir "${header}" OUTPUT_VARIABLE path)
-        cmake_path(NORMAL_PATH path)
-      endif()
-      if(path MATCHES "^platform/ui/qt/")
-        list(APPEND faults "${rel} includes ${header}: the Qt view is for the program's start-up only")
+      string(REGEX REPLACE "${include_regex}.*" "\\1" bracket "${inc}")
+      string(REGEX REPLACE "${include_regex}.*" "\\2" header "${inc}")
+      if(noqt_${folder} AND (header MATCHES "${qt_regex}" OR (bracket STREQUAL "<" AND header MATCHES "${qt_lower_regex}")))
+        list(APPEND faults "${rel} includes ${header}: ${folder} includes no Qt header")
         continue()
       endif()
-      if(path MATCHES "^\\.\\./")
+      # the path inside the tree it names: from the including file's folder, or from the top
+      set(path "${header}")
+      cmake_path(APPEND src_dir "${header}" OUTPUT_VARIABLE beside)
+      cmake_path(NORMAL_PATH beside)
+      if(header MATCHES "^\\.\\.?/" OR (bracket STREQUAL "\"" AND EXISTS "${SOURCE_DIR}/${beside}"
+                                        AND NOT IS_DIRECTORY "${SOURCE_DIR}/${beside}"))
+        set(path "${beside}")
+      endif()
+      cmake_path(NORMAL_PATH path)
+      if(path MATCHES "^\\.\\./" OR path STREQUAL "..")
         list(APPEND faults "${rel} includes ${header}, which lies outside the tree")
         continue()
       endif()
@@ -64,7 +103,13 @@ foreach(folder IN LISTS folders)
         continue()  # a system header, or a generated header of the folder's own build
       endif()
       string(REGEX REPLACE "/.*" "" target_folder "${path}")
-      if(target_folder STREQUAL folder OR NOT target_folder IN_LIST top_folders)
+      if(any OR target_folder STREQUAL folder OR NOT target_folder IN_LIST top_folders)
+        continue()
+      endif()
+      if(path MATCHES "^platform/ui/qt/")
+        if(NOT "platform/ui/qt" IN_LIST allowed_${folder})
+          list(APPEND faults "${rel} includes ${header}: the Qt view is for the program's start-up only")
+        endif()
         continue()
       endif()
       if(NOT target_folder IN_LIST allowed_${folder})

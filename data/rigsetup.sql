@@ -168,7 +168,9 @@ INSERT INTO "rigsetup" ("RigName") VALUES ('NONE');
 -- VOX, which acts as break-in in CW only): "Band" stays empty. Its modes (MD) are 1 LSB,
 -- 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK, 7 CW-R and 9 FSK-R; narrow CW is not a mode but the DSP
 -- filter width (FW, four digits of 1 Hz): 600 Hz wide, 300 Hz narrow. Both FM names select
--- FM.
+-- FM. Its CW pitch (PT, 00..12 for 400..1000 Hz in 50 Hz steps) is no linear scale of the
+-- tone slider's hertz, which is all the tone placeholder gives: the side-tone command stays
+-- empty, the rig keeps the pitch set on it and the tone slider sets the local side tone.
 INSERT INTO "rigsetup" ("RigName", "RigType", "SendAsHEX", "RevData") VALUES ('TS-2000', 'Kenwood', 0, 0);
 UPDATE "rigsetup" SET
   -- start-up and power
@@ -207,7 +209,6 @@ UPDATE "rigsetup" SET
   "XITDOWN" = 'RD;',
   "XITUP" = 'RU;',
   -- sliders {top-bottom}
-  "MEMO4" = 'PT<TONE>;{12-0}',
   "SET ALPHA" = 'MG<ALPHA>;{100-0}',
   "SET BRAVO" = 'VG0<BRAVO>;{9-0}',
   "SET CHAR" = 'SQ0<CHAR>;{255-0}',
@@ -228,8 +229,8 @@ UPDATE "rigsetup" SET
   "USER2" = 'SH;',
   "USER3" = 'BP;',
   -- slider names
-  "SSScan" = 'cw pt mg vg sq ks af rf pw hc nt',
-  "MEMO3" = 'CW Speed, CW Pitch, Mic Gain, VOX Gain, Squelch, Key Speed, AF Gain, RF Gain, Power, Hi Cut, Notch',
+  "SSScan" = 'cw tn mg vg sq ks af rf pw hc nt',
+  "MEMO3" = 'CW Speed, CW Tone, Mic Gain, VOX Gain, Squelch, Key Speed, AF Gain, RF Gain, Power, Hi Cut, Notch',
   -- meters (RM n selects; {n} is the selector) and AGC
   "Meter1" = 'RM3;{3}',
   "Meter3" = 'RM1;{1}',

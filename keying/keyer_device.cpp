@@ -160,10 +160,10 @@ void Keying::InitWinkey() {
     c.Output(b);
   };
   if (page.sideTone) out({0x01, *page.sideTone});
-  if (c.PortOpen()) {
-    const auto speed = vb::CLng(vb::Val(f.CWSpeed.Text()));
-    c.Output(Converthex1("02") + Converthex1(vb::Hex(speed ? *speed : 0)));
-  }
+  // the speed box is still empty while the main window loads (a speed of 0 would hand the
+  // keyer to its speed pot): the box sends the speed when it gets one
+  if (const auto speed = vb::CLng(vb::Val(f.CWSpeed.Text())); c.PortOpen() && speed && *speed > 0)
+    c.Output(Converthex1("02") + Converthex1(vb::Hex(*speed)));
   out({0x0E, page.mode});
   out({0x04, page.lead, page.tail});
   out({0x11, page.compensation});
@@ -209,7 +209,7 @@ void Keying::KeyBack() {
     if (b == 0xC4) KeyerIdle = false;
     else if (b >= 190) KeyerIdle = true;
   }
-  if (f.CandyButton1(5).ColorButtonUp() == f.LitColor && f.MSComm4.PortOpen() && !text.empty())
+  if (f.KeyerLinkOn && f.MSComm4.PortOpen() && !text.empty())
     f.MSComm4.Output(text);
 }
 
@@ -225,6 +225,25 @@ void Keying::MSComm2_OnLost() {
     f.TuneIt.ColorButtonUp = f.UnlitColor;
   }
   KeyerSending = false;
+}
+
+void Keying::KeyerStatusCycle() {
+  auto& f = F();
+  if (!KeyerSending) return;
+  auto& port = f.MSComm2;
+  if (KeyerBytesSeen != KeyerBytesAtRequest) KeyerUnanswered = 0;  // it spoke since the last request
+  if (port.PortOpen()) {
+    port.Output(Converthex1("15"));
+    ++KeyerUnanswered;
+    KeyerBytesAtRequest = KeyerBytesSeen;
+  }
+  if (KeyerIdle || !port.PortOpen() || KeyerUnanswered > kKeyerSilentRequests) {
+    KeyerSending = false;
+    KeyerIdle = false;
+    KeyerUnanswered = 0;
+    KeyerBytesAtRequest = -1;
+    f.XmitDot1.Visible = false;
+  }
 }
 
 void Keying::CWSpeed_Change() {

@@ -90,7 +90,7 @@ void Keying::GetWInkey() {
   // a clear-buffer command anywhere stops the local senders, lit or not
   for (char c : batch)
     if (c == 0x0A) devices::SendAbort = true;
-  if (f.CandyButton1(5).ColorButtonUp() != f.LitColor) return;
+  if (!f.KeyerLinkOn) return;
 
   if (f.MSComm2.PortOpen() && !batch.empty()) f.MSComm2.Output(batch);
 

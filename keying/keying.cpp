@@ -177,7 +177,7 @@ void Keying::SendKeyerQueue() {
 
 void Keying::TuneIt_Click() {
   auto& f = F();
-  if (vb::InStr(f.Mode.Caption(), "CW") == 0) {
+  if (!f.CurrentMode.Has("CW")) {
     if (f.XmitDot1.Visible()) {
       f.XmitDot1.Visible = false;
       f.TuneIt.ColorButtonUp = f.UnlitColor;

@@ -97,6 +97,12 @@ class Keying {
   static constexpr int kKeyBackBatch = 4096;
   // The keyer's port went away: said in the message area; a held key is let go.
   void MSComm2_OnLost();
+  // The status cycle, once a second (the clock): while text went to the keyer, asks it
+  // for its status (15); an idle status ends the cycle and puts the transmit lamp out. A
+  // keyer that has said nothing for kKeyerSilentRequests requests (switched off, gone) or
+  // a closed port ends it too: the lamp never stays lit over a silent keyer.
+  void KeyerStatusCycle();
+  static constexpr int kKeyerSilentRequests = 3;
   // Speed box: 02 and the speed to the keyer device; tooltip "CW Speed".
   void CWSpeed_Change();
   void CWSpeed_MouseMove(int Button, int Shift, float X, float Y);
@@ -111,7 +117,7 @@ class Keying {
   void InitComm3(std::string_view unused = {});
   void MSComm4_OnComm();
   void MSComm4_OnLost();
-  // The relay: a client's bytes to the keyer device while CandyButton1(5) is lit, its
+  // The relay: a client's bytes to the keyer device while the keyer-input link is on, its
   // readable characters to the local side tone, its speed commands into CWSpeed.
   void GetWInkey();
   // Hexadecimal text as a number; characters that are not hexadecimal count 0 but keep
@@ -125,22 +131,32 @@ class Keying {
   // until the port opens again).
   void InitComm2(std::string_view unused = {});
   void MSComm3_OnComm();
-  // Reads the waiting requests into the link's own buffer LinkBuffer (at most 255
-  // characters are kept) and, while CandyButton1(9) or (5) is lit, answers and obeys them.
+  // Reads the waiting requests into the link's own buffer LinkBuffer and, while
+  // either program link is on, takes each complete one (up to its ";") in turn and
+  // writes its answer: FA, FB, IF, ID, PS, AI and MD are answered as a TS-2000 answers
+  // them, a setting the station carries out (FA/FB with eleven digits, TX, RX outside CW,
+  // AIn, PS1, a value command of the rig definition) gets no answer, anything else "?;".
+  // While both buttons are dark requests are dropped, not kept for later.
   void GetDatax(std::string_view unused = {});
   void MSComm3_OnLost();
-  // Writes the answer of a request kind ("FA", "FB", "IF"; others nothing) with the
-  // displayed frequency to MSComm3 while a link button is lit.
+  // Pushes the frequency answer of a kind ("FA", "FB", "IF"; others nothing) to MSComm3
+  // while a link button is lit and the peer has auto-information on (SendFreq's push).
   void SendFreqx(std::string& kind);
-  // The answer text of a kind for a displayed frequency (kHz).
-  static std::string AnswerFor(std::string_view kind, double khz);
+  // The answer text of a kind for a displayed frequency (kHz) and a Kenwood mode digit.
+  static std::string AnswerFor(std::string_view kind, double khz, char mode);
+  // The station's mode as a Kenwood mode digit: 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 RTTY;
+  // 0 for none of them.
+  char StationModeDigit();
   // The displayed frequency (kHz) as 11 digits of Hz.
   static std::string FrequencyDigits(double khz);
   // A frequency a peer may put into the display: 1 kHz up to below 10 GHz.
   static bool PeerFrequency(double khz) { return khz >= 1 && khz < 10000000; }
-  // Requests of the emulated-rig peer waiting to be decoded (never the rig's replies).
+  // Requests of the emulated-rig peer not yet complete (never the rig's replies).
   std::string LinkBuffer;
   static constexpr long long kLinkBufferCap = 255;
+  // The peer's auto-information setting ("AI" and a digit); frequency changes are pushed
+  // while it is not '0'. '1' when the link opens.
+  char LinkAutoInfo = '1';
   // Decoding failures of the link, shown in the serial monitor at most once a second.
   int LinkFailures = 0;
   static int HiByte(int32_t n) { return static_cast<int>((static_cast<uint32_t>(n) & 0xFF00u) >> 8); }
@@ -168,6 +184,9 @@ class Keying {
   // order they were typed.
   std::deque<double> KeyerQueue;
   long long KeyerBytesSeen = 0;  // bytes received from the keyer device
+  // status requests of the cycle since the keyer last said something, and what it had said
+  int KeyerUnanswered = 0;
+  long long KeyerBytesAtRequest = -1;
   int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
   int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
   std::shared_ptr<devices::SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
@@ -181,8 +200,11 @@ class Keying {
   // device the user may not open names the group that gives access.
   static std::string Why(const comm::CommPort& port);
   bool LinkLit();
-  void DecodeRequests();
-  void ShowRequestedFrequency(const std::string& khz);
+  // Carries out one request (up to and with its ";"); its answer ("" for none).
+  std::string Obey(const std::string& command);
+  // A frequency a peer set goes into the display and to the rig; false when it is none.
+  bool ShowRequestedFrequency(const std::string& khz);
+  bool linkBusy_ = false;  // requests are being carried out
   void CapLinkBuffer();
   void LinkFailure(const std::string& what);
   double linkFailureShownAt_ = -1e9;

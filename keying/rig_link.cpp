@@ -1,8 +1,11 @@
 // The emulated Kenwood rig on MSComm3: a skimmer or logger on a virtual serial port asks
-// for the frequency ("FA;", "FB;", "IF;"), sets it ("FA" with eleven digits) and switches
-// the transmitter ("TX;", "RX;"). The peer's requests collect in the link's own buffer
-// (never mixed with the rig's replies); the Kenwood value and meter forms found there are
-// applied as the rig's reply parser would apply them.
+// for the frequency and the mode ("FA;", "FB;", "IF;", "MD;"), sets the frequency ("FA"
+// with eleven digits) and switches the transmitter ("TX;", "RX;"). The link answers as a
+// TS-2000 does: each request in its turn, one answer per query, nothing for a setting it
+// carries out and "?;" for anything else, so that a peer never takes one answer for
+// another. The peer's requests collect in the link's own buffer, never mixed with the
+// rig's replies.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,6 +16,7 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
+#include "rig/rig_def.h"
 #include "rigwin/debug_form.h"
 #include "rig/reply_fields.h"
 #include "rig/origin.h"
@@ -40,13 +44,16 @@ std::optional<int16_t> Whole(double v) { return std::isfinite(v) ? vb::CInt(v) :
 
 bool Keying::LinkLit() {
   auto& f = F();
-  return f.CandyButton1(9).ColorButtonUp() == f.LitColor || f.CandyButton1(5).ColorButtonUp() == f.LitColor;
+  return f.RigLinkOn || f.KeyerLinkOn;
 }
 
 void Keying::InitComm2(std::string_view) {
   auto& f = F();
   if (vb::UCase(f.RigName) == "NONE" || f.CWSKIMMER == 0 || f.CWSKIMMER == 19 || !f.Visible()) return;
   OpenLink(f.MSComm3, f.CWSKIMMER);
+  // a new session: nothing of an earlier peer is answered, and changes are pushed again
+  LinkBuffer.clear();
+  LinkAutoInfo = '1';
   std::string& shown = linkFailure_[0];
   if (f.MSComm3.PortOpen()) {
     shown.clear();
@@ -71,15 +78,15 @@ void Keying::GetDatax(std::string_view) {
   ui::FormRef<mainwin::RigForm> me(&f);
   auto& port = f.MSComm3;
   try {
-    port.InputLen(255);
-    // a request gets about 100 ms to arrive whole (a full read needs no wait)
-    for (int round = 0; round < 10; ++round) {
-      const int waiting = port.InBufferCount();
-      if (waiting == 0 || waiting >= 255) continue;
-      clk::Wait(0.01);
-      if (!me) return;
+    // everything waiting is read at once: a request is taken when its ";" has come, so no
+    // settle wait delays the answer (a peer waits only a fraction of a second for it)
+    port.InputLen(0);
+    std::string request;
+    while (port.InBufferCount() > 0 && request.size() < 4096) {
+      std::string got = port.Input();
+      if (got.empty()) break;
+      request += got;
     }
-    const std::string request = port.InBufferCount() > 0 ? port.Input() : std::string();
 
     // the cluster terminal shows the traffic when it is set to use the rig's link; what it
     // hands back is its own text, not the peer's
@@ -91,18 +98,39 @@ void Keying::GetDatax(std::string_view) {
     if (!me) return;
 
     if (f.EmulatedRigEnabled) LinkBuffer += request;
-    CapLinkBuffer();
-    if (!LinkLit()) return;
-    DecodeRequests();
-    if (!me) return;
-    CapLinkBuffer();
+    if (!LinkLit()) {
+      // a rig that is off hears nothing: requests are not kept to be answered later, when
+      // the peer has long stopped waiting for them
+      if (const size_t end = LinkBuffer.rfind(';'); end != std::string::npos) LinkBuffer.erase(0, end + 1);
+      CapLinkBuffer();
+      return;
+    }
+    // a request that arrives while one is carried out (its commands may yield) is taken
+    // by the loop below, in its turn
+    if (linkBusy_) return;
+    linkBusy_ = true;
+    struct Clear {
+      bool& flag;
+      ~Clear() { flag = false; }
+    } clear{linkBusy_};
+    // one answer per request, in the order asked, so that no reply is taken for another
+    for (size_t end; me && LinkLit() && (end = LinkBuffer.find(';')) != std::string::npos;) {
+      const std::string command = LinkBuffer.substr(0, end + 1);
+      LinkBuffer.erase(0, end + 1);
+      const std::string answer = Obey(command);
+      if (!me) return;
+      if (!answer.empty() && port.PortOpen()) port.Output(answer);
+    }
+    if (me) CapLinkBuffer();
   } catch (const std::exception& e) {
     if (me) LinkFailure(e.what());
   }
 }
 
 void Keying::CapLinkBuffer() {
-  if (Len(LinkBuffer) > kLinkBufferCap) LinkBuffer = Mid(LinkBuffer, 70, kLinkBufferCap);
+  // no request is that long: the end of an endless one is kept, and answered "?;" when
+  // its ";" comes
+  if (Len(LinkBuffer) > kLinkBufferCap) LinkBuffer = vb::Right(LinkBuffer, kLinkBufferCap);
 }
 
 void Keying::LinkFailure(const std::string& what) {
@@ -120,37 +148,83 @@ void Keying::MSComm3_OnLost() {
   f.MsgArea.Text = "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost";
 }
 
-void Keying::ShowRequestedFrequency(const std::string& khz) {
+bool Keying::ShowRequestedFrequency(const std::string& khz) {
   auto& f = F();
   // only a frequency the band logic can take goes into the display
-  if (!rig::replies::FrequencyDigits(vb::Trim(khz)) || !PeerFrequency(vb::Val(khz))) return;
+  if (!rig::replies::FrequencyDigits(vb::Trim(khz)) || !PeerFrequency(vb::Val(khz))) return false;
   ui::FormRef<mainwin::RigForm> me(&f);
   const std::string before = f.Frequency.Text();
   const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
   {
     // the write only shows it: the command goes out once, from the lost focus
-    rig::OriginScope shown(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f.ShowFrequency(khz);
     f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
   }
-  if (!me) return;
+  if (!me) return true;
   // the rig follows the peer's setting also when the display did not hold the focus
   if (!hadFocus && f.Frequency.Text() != before) f.FreqDisp_LostFocus();
+  return true;
 }
 
-void Keying::DecodeRequests() {
-  auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
-  std::string& b = LinkBuffer;
-  auto has = [&](std::string_view s) { return InStr(b, s) > 0; };
-  auto find = [&](std::string_view s) { return InStr(b, s); };
-  auto at = [&](long long i) { return Mid(b, i, 1); };
-  auto tail = [&](long long p, long long n) { b = Mid(b, p < 1 ? 1 : p, n); };
-  auto cutAt = [&](std::string_view s) { tail(find(s), 1024); };
-  // ";" after the first s (from position 1 when s is absent)
-  auto semicolonAfter = [&](std::string_view s) { return InStr(find(s) + 1, b, ";") > 0; };
+char Keying::StationModeDigit() {
+  // the mode state holds the caption as shown (" USB", "  CW", "RTTY" ...)
+  const std::string m = vb::UCase(F().CurrentMode.Caption());
+  auto has = [&](const char* s) { return InStr(m, s) > 0; };
+  if (has("RTTY") || has("FSK")) return '6';
+  if (has("LSB")) return '1';
+  if (has("USB")) return '2';
+  if (has("CW")) return '3';
+  if (has("FM")) return '4';
+  if (has("AM")) return '5';
+  return '0';
+}
 
-  // 1. value commands of the rig definition, written as the rig's reply would be
+std::string Keying::Obey(const std::string& command) {
+  auto& f = F();
+  static const std::string kRefused = "?;";
+  const std::string body = command.substr(0, command.size() - 1);  // without its ";"
+  auto digitsOnly = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+
+  // queries, answered as a TS-2000 answers them
+  if (body == "FA" || body == "FB" || body == "IF") return AnswerFor(body, f.Frequency.KHz(), StationModeDigit());
+  if (body == "ID") return "ID019;";
+  if (body == "PS") return "PS1;";  // the link is open only while the station is on
+  if (body == "AI") return std::string("AI") + LinkAutoInfo + ";";
+  if (body == "MD") return std::string("MD") + StationModeDigit() + ";";
+
+  // settings the station carries out: nothing is answered, as a Kenwood answers nothing
+  if (body.size() == 3 && vb::Left(body, 2) == "AI" && digitsOnly(body.substr(2))) {
+    LinkAutoInfo = body[2];  // frequency changes are pushed to the peer while it is not 0
+    return {};
+  }
+  if (body == "PS1") return {};
+  if (body.size() == 13 && (vb::Left(body, 2) == "FA" || vb::Left(body, 2) == "FB") && digitsOnly(body.substr(2))) {
+    // eleven digits of Hz as kHz with three decimals: 00014025000 gives 00014025.000
+    const std::string s = body.substr(2, 8) + "." + body.substr(10);
+    const double khz = Number(s);
+    if (body[1] == 'A') {
+      if (khz > 1700 && ShowRequestedFrequency(vb::CStr(khz))) return {};
+    } else {
+      // nine characters hold frequencies below 100 MHz; above, the whole number
+      if (ShowRequestedFrequency(khz < 100000 ? vb::Right(s, 9) : vb::CStr(khz))) return {};
+    }
+    return kRefused;
+  }
+  if (body == "TX" || body == "RX") {
+    // not in CW, where the keyer keys the transmitter
+    if (StationModeDigit() == '3') return kRefused;
+    ui::FormRef<mainwin::RigForm> me(&f);
+    const char* name = body == "TX" ? "XSETALPHA" : "XSETBRAVO";
+    f.SendData(name);
+    if (me) f.SendData(name);
+    return {};
+  }
+
+  // the rig definition's value commands, a value after the command part: shown on the
+  // slider the rig's answer would set
   struct ValueRow {
     std::string rig::RigDefinition::* tpl;
     int record;  // -1: the VOX bar
@@ -168,20 +242,26 @@ void Keying::DecodeRequests() {
       {&rig::RigDefinition::User3, 9, &rig::EngineState::NotchValueText},
   };
   for (const ValueRow& row : rows) {
-    const std::string& tpl = f.RigDef.*(row.tpl);
+    const std::string& tpl = f.Definition().*(row.tpl);
     const long long k = InStr(tpl, ";");
-    if (tpl.empty() || k == 0) continue;
+    if (tpl.empty() || k <= 1) continue;
     const std::string p = Left(tpl, k - 1);
-    const long long n = p.empty() ? 0 : find(p);
-    if (n == 0) continue;
-    const double v = Number(Mid(b, n + Len(p)));
+    if (body.size() <= p.size() || body.compare(0, p.size(), p) != 0) continue;
+    const std::string value = body.substr(p.size());
+    // a value: digits, after a sign, around one point
+    const std::string_view unsigned_ =
+        std::string_view(value).substr(value[0] == '+' || value[0] == '-' ? 1 : 0);
+    if (!rig::replies::FrequencyDigits(unsigned_)) continue;
+    const double v = Number(value);
+    bool taken = false;
     f.HoldLevels();
     if (row.record < 0) {
       // a value the bar cannot hold leaves it as it was
       if (auto w = Whole(v)) {
         // shown only; a hidden bar only stores it
-        rig::OriginScope peer(f.Changes, rig::Value::Level, f.VOX.Visible() ? rig::Origin::Client : rig::Origin::Rig);
+        rig::OriginScope peer(f.Changes(), rig::Value::Level, f.VOX.Visible() ? rig::Origin::Client : rig::Origin::Rig);
         f.VOX.Value = *w;
+        taken = true;
       }
     } else if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) {
       f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
@@ -189,166 +269,14 @@ void Keying::DecodeRequests() {
       if (digits.size() == 1) digits = "00" + digits;
       else if (digits.size() == 2) digits = "0" + digits;
       f.*(row.text) = digits;
+      taken = true;
     }
     f.ReleaseLevels();
+    return taken ? std::string() : kRefused;
   }
 
-  // (the rig's awaited reply kinds are left alone: the peer's requests are not rig replies)
-
-  // 3. the power-on text (only while the serial monitor is shown)
-  const std::string& on = f.RigDef.PowerOnText;
-  if (ui::Forms::get<rig::DebugFormF>().Visible() && !on.empty() && has(on)) {
-    f.Shape2.Visible = true;
-    f.Command1.ColorButtonUp = f.LitColor;
-  }
-
-  // 4.-5. meters
-  auto needle = [&](const std::string& text, double factor) {
-    auto reading = Whole(vb::Int(Number(text)) * factor);
-    if (!reading) return;
-    int r = std::min<int>(*reading, 255);
-    auto pos = Whole(r / 255.0 * 200);
-    if (!pos) return;
-    f.Gauge1.Value = std::min<int>(*pos, 200) + 60;
-  };
-  if (has("SM") && has(";")) needle(Mid(b, find("SM") + 3, 3), 9.5);
-  if (has("RM") && has(";")) needle(Mid(b, find("RM") + 5, 2), 11);
-
-  // 6.-7. an "IF" answer: VFO, clarifier offset and lamp
-  if (has("IF") && has(";") && Len(b) >= 35) {
-    cutAt("IF");
-    if (Len(b) >= 35) {
-      if (at(31) == "1") {
-        f.Shape30.Visible = true;
-        f.VFOB.ColorButtonUp = f.LitColor;
-        f.Shape29.Visible = false;
-        f.VFOA.ColorButtonUp = f.UnlitColor;
-      } else if (at(31) == "0") {
-        f.Shape29.Visible = true;
-        f.VFOA.ColorButtonUp = f.LitColor;
-        f.Shape30.Visible = false;
-        f.VFOB.ColorButtonUp = f.UnlitColor;
-      }
-    }
-  }
-  if (has("IF") && has(";") && Len(b) > 33) {
-    cutAt("IF");
-    f.Text4.Text = Mid(b, 19, 5);
-    if (at(33) == "0") f.SDDe.Visible = false;
-    else if (at(33) == "1") f.SDDe.Visible = true;
-  }
-
-  auto modeDigit = [&](const std::string& c) {
-    struct M {
-      const char* digit;
-      const char* caption;
-      bool carrier, lsb, usb;
-    } static const modes[] = {{"3", "  CW", true, false, false},  {"1", " LSB", false, true, false},
-                              {"2", " USB", false, false, true},  {"5", "  AM", true, false, false},
-                              {"4", "  FM", true, false, false},  {"6", "RTTY", true, false, false}};
-    for (const M& m : modes)
-      if (c == m.digit) {
-        f.Mode.Caption = m.caption;
-        f.CarrierMode = m.carrier;
-        f.LowerSideband = m.lsb;
-        f.UpperSideband = m.usb;
-        return true;
-      }
-    return false;
-  };
-
-  // 8. the mode of an "IF" answer, for rigs with 7-digit frequencies
-  if (InStr(f.RigDef.SetFreq, "<FREQ7") > 0 && has("IF") && has(";")) {
-    cutAt("IF");
-    if (modeDigit(at(21))) {
-      tail(find("IF") + 14, 255);
-      return;
-    }
-  }
-
-  // 9.-10. auto information and power requests get no answer
-  if (has("AI")) {
-    std::string kind = "AI";
-    SendFreqx(kind);
-  }
-  if (has("PS")) {
-    std::string kind = "PS";
-    SendFreqx(kind);
-  }
-
-  // 11. frequency queries and "FA" settings
-  if (has("FA") || has("IF") || (has("FB") && (semicolonAfter("FB") || semicolonAfter("FA") || semicolonAfter("IF")))) {
-    for (const char* kind : {"FA", "FB", "IF"})
-      if (has(std::string(kind) + ";")) {
-        std::string k = kind;
-        SendFreqx(k);
-        if (!me) return;
-      }
-    const long long n = find("FA");
-    std::string s = Mid(b, n + 2, 11);
-    tail(n + 14, 255);
-    s = Left(s, 8) + "." + Mid(s, 9);
-    if (InStr(s, ";") == 0 && Number(s) > 1700 && rig::replies::FrequencyDigits(s)) {
-      ShowRequestedFrequency(vb::CStr(Number(s)));
-      if (!me) return;
-    }
-    if (const long long p = find("FA"); p > 0) {
-      b.replace(static_cast<size_t>(p - 1), 2, "00");
-      if (has("FA")) cutAt("FA");
-    }
-  }
-
-  // 12.-13. transmit and receive (not in CW); a request is obeyed once and leaves the buffer
-  for (const auto& [request, command] : {std::pair<const char*, const char*>{"TX;", "XSETALPHA"},
-                                         std::pair<const char*, const char*>{"RX;", "XSETBRAVO"}}) {
-    const long long p = find(request);
-    if (p == 0) continue;
-    b.erase(static_cast<size_t>(p - 1), 3);
-    if (InStr(f.Mode.Caption(), "CW") > 0) continue;
-    f.SendData(command);
-    if (!me) return;
-    f.SendData(command);
-    if (!me) return;
-  }
-
-  // 14. "FB" settings (no lower limit)
-  if (has("FB") && semicolonAfter("FB")) {
-    std::string s = Mid(b, find("FB") + 2, 11);
-    tail(find("FB") + 14, 255);
-    s = Left(s, 8) + "." + Mid(s, 9);
-    if (InStr(s, ";") == 0) {
-      // nine characters hold frequencies below 100 MHz; above, the whole number
-      ShowRequestedFrequency(Number(s) < 100000 ? vb::Trim(vb::Right(s, 9)) : vb::CStr(Number(s)));
-      if (!me) return;
-    }
-    if (const long long p = find("FB"); p > 0) {
-      b.replace(static_cast<size_t>(p - 1), 2, "00");
-      if (has("FB")) cutAt("FB");
-    }
-  }
-
-  // 15. "IF" settings (the buffer is not cut)
-  if (has("IF") && semicolonAfter("IF")) {
-    std::string s = Mid(b, find("IF") + 2, 11);
-    s = Left(s, 8) + "." + Mid(s, 9);
-    if (InStr(s, ";") == 0 && rig::replies::FrequencyDigits(s)) {
-      ShowRequestedFrequency(vb::CStr(Number(s)));
-      if (!me) return;
-    }
-  }
-
-  // 16. the mode of an "IF" answer
-  if (has("IF") && semicolonAfter("IF")) {
-    cutAt("IF");
-    if (modeDigit(at(30))) {
-      tail(find("IF") + 14, 255);
-      return;
-    }
-    tail(find("IF") + 2, 1024);
-  }
-
-  // 17. length cap
-  if (Len(b) > 255) tail(70, 255);
+  // anything else, as a Kenwood answers a command it does not take
+  return kRefused;
 }
 
 std::string Keying::FrequencyDigits(double khz) {
@@ -360,11 +288,13 @@ std::string Keying::FrequencyDigits(double khz) {
   return out;
 }
 
-std::string Keying::AnswerFor(std::string_view kind, double khz) {
+std::string Keying::AnswerFor(std::string_view kind, double khz, char mode) {
   std::string tpl;
   if (kind == "FA") tpl = "FA<FREQ11>;";
   else if (kind == "FB") tpl = "FB<FREQ11>;";
-  else if (kind == "IF") tpl = "IF<FREQ11>0001+0000000000030000000;";
+  // 38 characters as a TS-2000 answers: the frequency, step, clarifier offset, RIT and XIT
+  // off, memory channel, receive, the mode (position 30), VFO A, no scan, no split, no tone
+  else if (kind == "IF") tpl = std::string("IF<FREQ11>0001+00000000000") + mode + "0000000;";
   if (tpl.empty()) return {};
   const long long p = InStr(tpl, "<FREQ11>");
   return vb::Trim(Left(tpl, p - 1) + FrequencyDigits(khz) + Mid(tpl, p + 8));
@@ -374,8 +304,11 @@ void Keying::SendFreqx(std::string& kind) {
   auto& f = F();
   try {
     if (!LinkLit()) return;
+    // pushed only while the peer wants them: a peer that switched auto-information off
+    // reads each answer right after its own request
+    if (LinkAutoInfo == '0') return;
     if (!f.StartedFlag || f.Rport.Text() == "0") return;
-    const std::string answer = AnswerFor(kind, f.Frequency.KHz());
+    const std::string answer = AnswerFor(kind, f.Frequency.KHz(), StationModeDigit());
     if (!answer.empty() && f.MSComm3.PortOpen()) f.MSComm3.Output(answer);
   } catch (const std::exception&) {
   }

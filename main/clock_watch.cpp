@@ -8,15 +8,6 @@
 
 namespace mainwin {
 
-namespace {
-
-// Sets a lamp's colour; the same colour again draws nothing (the watch runs every 2 s).
-void Light(widgets::CandyButton& lamp, vb::Colour colour) {
-  if (lamp.ColorButtonUp() != colour) lamp.ColorButtonUp = colour;
-}
-
-}  // namespace
-
 void ClockWatch::WireClockWatch() {
   auto& f = F();
   f.Timer2.Timer.set([this] { Timer2_Timer(); });
@@ -56,12 +47,12 @@ void ClockWatch::ProgramWatch() {
 
   // the keyer-input link follows the logging program only
   if (f.Shape2.Visible() && LoggerRunning) {
-    if (f.CandyButton1(5).ColorButtonUp() != f.LitColor && f.WinkeyInPort >= 9 && f.WinkeyInPort <= 18) {
+    if (!f.KeyerLinkOn && f.WinkeyInPort >= 9 && f.WinkeyInPort <= 18) {
       if (!f.MSComm4.PortOpen()) f.InitComm3("");
-      f.CandyButton1(5).ColorButtonUp = f.LitColor;
+      f.SetKeyerLink(true);
     }
   } else if (!LoggerRunning) {
-    Light(f.CandyButton1(5), f.UnlitColor);
+    f.SetKeyerLink(false);
     if (f.MSComm4.PortOpen()) f.MSComm4.PortOpen(false);
   }
 }
@@ -73,9 +64,9 @@ void ClockWatch::EmulatedRigLink(bool running) {
   auto& f = F();
   if (f.Shape2.Visible() && running) {
     if (!f.MSComm3.PortOpen() && f.CWSKIMMER >= 1 && f.CWSKIMMER <= 18) f.InitComm2("");
-    if (f.MSComm3.PortOpen()) Light(f.CandyButton1(9), f.LitColor);
+    if (f.MSComm3.PortOpen()) f.SetRigLink(true);
   } else if (!SkimmerRunning && !LoggerRunning) {
-    Light(f.CandyButton1(9), f.UnlitColor);
+    f.SetRigLink(false);
     if (f.MSComm3.PortOpen()) f.MSComm3.PortOpen(false);
   }
 }
@@ -96,14 +87,7 @@ void ClockWatch::RIGGMT_Change() {
     --f.DropRepliesCount;
   else
     f.DropRepliesFlag = false;
-  if (f.KeyerSending) {
-    if (f.MSComm2.PortOpen()) f.MSComm2.Output(f.Converthex1("15"));
-    if (f.KeyerIdle) {
-      f.KeyerSending = false;
-      f.KeyerIdle = false;
-      f.XmitDot1.Visible = false;
-    }
-  }
+  f.KeyerStatusCycle();
 }
 
 void ClockWatch::Polling_Click() { PollingOF(); }

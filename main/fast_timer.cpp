@@ -7,6 +7,9 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "rig/family.h"
+#include "rig/port.h"
+#include "rig/rig_def.h"
 #include "rigwin/debug_form.h"
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
@@ -60,9 +63,8 @@ void FastTimer::Timer1_Timer() {
 bool FastTimer::HasWork() {
   auto& f = F();
   if (f.Shape13.Visible() || f.ReplyMuteTicks > 0) return true;
-  f.KeepModel(f.RigName);
-  if (f.Quirks.Ftdx) return true;
-  if (f.Shape2.Visible() && !f.RigDef.US7.empty() && !f.InitStringSent && f.MSComm1.PortOpen()) return true;
+  if (f.ModelQuirks().Ftdx) return true;
+  if (f.Shape2.Visible() && !f.Definition().US7.empty() && !f.InitStringSent && f.MSComm1.PortOpen()) return true;
   if (auto* sf = ui::Forms::find<accessories::SetScanF>())
     if (sf->Visible() || sf->Command4.Caption() == "Stop") return true;
   if (auto* fn = ui::Forms::find<rigdb::FNForm>())
@@ -89,11 +91,13 @@ void FastTimer::StepBandScan() {
     if (scan.DwellSeconds * k <= scan.ScanTicks) {
       scan.ScanTicks = 0;
       accessories::ScanStepHold hold;
-      // every write tunes the rig through the display's change event
+      // every write tunes the rig through the display's change event, which may yield: a
+      // Stop pressed meanwhile ends the step there
+      auto stopped = [&] { return !me || !window || sf.Command4.Caption() != "Stop"; };
       if (f.Frequency.KHz() < scan.StartKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
-      if (!me) return;
+      if (stopped()) return;
       if (f.Frequency.KHz() > scan.EndKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
-      if (!me) return;
+      if (stopped()) return;
       double next = f.Frequency.KHz() + scan.StepKHz;
       if (next > scan.EndKHz) next = scan.StartKHz;
       f.ShowFrequency(vb::CStr(next));
@@ -137,15 +141,15 @@ void FastTimer::LevelStops() {
 
 void FastTimer::SendInitString() {
   auto& f = F();
-  const std::string us7 = f.RigDef.US7;
+  const std::string us7 = f.Definition().US7;
   if (!f.Shape2.Visible() || us7.empty() || f.InitStringSent || !f.MSComm1.PortOpen()) return;
   f.InitStringSent = true;
   ui::FormRef<RigForm> me(&f);
   auto monitorShown = [] { return ui::Forms::get<rig::DebugFormF>().Visible(); };
   auto write = [&f](const std::string& bytes) { f.Send(bytes, rig::Reach::Open); };
 
-  if (f.RigDef.SendAsHex || f.RigDef.RevData) {
-    const bool reversed = f.RigDef.RevData;
+  if (f.Definition().SendAsHex || f.Definition().RevData) {
+    const bool reversed = f.Definition().RevData;
     const long long length = vb::Len(us7);
     // groups of ten digits (five bytes); a shorter last group is not sent
     for (long long pos = 1; pos <= length - 9; pos += 10) {
@@ -162,7 +166,7 @@ void FastTimer::SendInitString() {
       if (!me) return;
       if (reversed && monitorShown()) ui::Forms::get<rig::DebugFormF>().DisplayTX(piece);
     }
-  } else if (vb::UCase(f.RigType) == "KENWOOD") {
+  } else if (f.Family().InitTextByCommand()) {
     // each command up to and including its ";"; text behind the last ";" is not sent
     std::string rest = us7;
     for (long long p = vb::InStr(rest, ";"); p > 0; p = vb::InStr(rest, ";")) {
@@ -187,20 +191,20 @@ void FastTimer::LightInitButtons(const std::string& us7) {
     widgets::CandyButton& button;
   };
   Row rows[] = {
-      {f.RigDef.user8, f.UserToggleOn[8], f.Command42},
-      {f.RigDef.Band, f.BandToggleOn, f.CandyButton1(6)},
-      {f.RigDef.user7, f.UserToggleOn[7], f.CandyButton1(4)},
-      {f.RigDef.user6, f.UserToggleOn[6], f.CandyButton1(1)},
-      {f.RigDef.user5, f.UserToggleOn[5], f.CandyButton1(0)},
-      {f.RigDef.Function[1], f.FunctionKeyOn[1], f.Command2},
-      {f.RigDef.Function[2], f.FunctionKeyOn[2], f.Command3},
-      {f.RigDef.Function[3], f.FunctionKeyOn[3], f.Command4},
-      {f.RigDef.Function[4], f.FunctionKeyOn[4], f.Command5},
-      {f.RigDef.Function[5], f.FunctionKeyOn[5], f.Command6},
-      {f.RigDef.Function[6], f.FunctionKeyOn[6], f.Command7},
-      {f.RigDef.Function[7], f.FunctionKeyOn[7], f.Command19},
-      {f.RigDef.Function[8], f.FunctionKeyOn[8], f.Command20},
-      {f.RigDef.Function[9], f.FunctionKeyOn[9], f.Command21},
+      {f.Definition().user8, f.UserToggleFlag(8), f.Command42},
+      {f.Definition().Band, f.BandToggleFlag(), f.CandyButton1(6)},
+      {f.Definition().user7, f.UserToggleFlag(7), f.CandyButton1(4)},
+      {f.Definition().user6, f.UserToggleFlag(6), f.CandyButton1(1)},
+      {f.Definition().user5, f.UserToggleFlag(5), f.CandyButton1(0)},
+      {f.Definition().Function[1], f.FunctionKeyFlag(1), f.Command2},
+      {f.Definition().Function[2], f.FunctionKeyFlag(2), f.Command3},
+      {f.Definition().Function[3], f.FunctionKeyFlag(3), f.Command4},
+      {f.Definition().Function[4], f.FunctionKeyFlag(4), f.Command5},
+      {f.Definition().Function[5], f.FunctionKeyFlag(5), f.Command6},
+      {f.Definition().Function[6], f.FunctionKeyFlag(6), f.Command7},
+      {f.Definition().Function[7], f.FunctionKeyFlag(7), f.Command19},
+      {f.Definition().Function[8], f.FunctionKeyFlag(8), f.Command20},
+      {f.Definition().Function[9], f.FunctionKeyFlag(9), f.Command21},
   };
   for (Row& r : rows) {
     const long long slash = vb::InStr(r.field, "/");
@@ -216,11 +220,10 @@ void FastTimer::LightInitButtons(const std::string& us7) {
 
 void FastTimer::MeterQuery() {
   auto& f = F();
-  f.KeepModel(f.RigName);
-  if (!f.Quirks.Ftdx) return;
+  if (!f.ModelQuirks().Ftdx) return;
   if (++MeterPollTicks < 10) return;
   MeterPollTicks = 0;
-  const std::string query = f.XmitDot1.Visible() ? "PS;RM" + f.MeterNumber + ";" : std::string("PS;SM0;");
+  const std::string query = f.XmitDot1.Visible() ? "PS;RM" + f.MeterNumber() + ";" : std::string("PS;SM0;");
   f.Send(query, rig::Reach::Open);
   if (ui::Forms::get<rig::DebugFormF>().Visible()) ui::Forms::get<rig::DebugFormF>().DisplayTX(query);
 }

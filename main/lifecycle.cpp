@@ -8,6 +8,8 @@
 #include "devices/sound_out.h"
 #include "main/menus.h"
 #include "main/rig_form.h"
+#include "rig/family.h"
+#include "rig/rig_def.h"
 #include "sound/sound_devices.h"
 #include "panel/slider_records.h"
 #include "panel/slider_set.h"
@@ -16,6 +18,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "ports/rig_speed_f.h"
+#include "settings/rig_ini.h"
 #include "tuning/band_chart.h"
 #include "widgets/sld60mdl.h"
 
@@ -43,12 +46,15 @@ void Lifecycle::LoadSideTone(double rate) {
 void Lifecycle::LoadSteps() {
   auto& f = F();
   clk::SetShuttingDown(false);
+  // what a writer stopped half-way left behind (the file it wrote kept its old contents):
+  // a leftover "Rig.$$$" would hold up every rewrite of rig.ini
+  files::RemoveLeftovers(files::ProgramStart(), {rigini::TempName});
 
   f.SliderColor1 = 8421504;
   f.SliderColor2 = 4210752;
   for (int r = 0; r <= 10; ++r)
     if (f.SliderValueText[r].empty()) f.SliderValueText[r] = r == 1 ? "   0" : "      0";
-  f.ToneScale = 1000;
+  f.SetToneScale(1000);
 
   ResumeNext([&] { sound::OpenSoundDevice(); });
   ResumeNext([&] { LoadSideTone(22050 * 1.8); });
@@ -123,9 +129,9 @@ void Lifecycle::LoadSteps() {
   if (ui::Forms::get<keying::KeyScreen>().LocalCW.Value() == 1) {
     ResumeNext([&] {
       if (f.SideTone) f.SideTone->Stop();
-      if (f.ToneScale == 0) return;  // no scale: the tone keeps its rate
+      if (f.ToneScale() == 0) return;  // no scale: the tone keeps its rate
       const double rate =
-          vb::Val(vb::Trim(vb::Str(vb::Int(f.Sliders[3].Value) * (1000 / f.ToneScale)))) * 70.5;
+          vb::Val(vb::Trim(vb::Str(vb::Int(f.Sliders[3].Value) * (1000 / f.ToneScale())))) * 70.5;
       LoadSideTone(rate);
     });
     f.DigitalPokeOn = true;
@@ -173,17 +179,17 @@ void Lifecycle::ActivateSteps() {
   f.Command14.ColorButtonUp = f.UnlitColor;
 }
 
-// The first queries: VFO, mode (twice, except for YAESU rigs) and frequency, once.
+// The first queries: VFO, mode (twice, where the family asks it) and frequency, once.
 void Lifecycle::SendFirstQueries() {
   auto& f = F();
-  if (f.RigDef.GetFreq.empty() || f.FirstQueriesSent) return;
+  if (f.Definition().GetFreq.empty() || f.FirstQueriesSent) return;
   ui::FormRef<RigForm> me(&f);
   f.RIGNUMBER = "1";
   f.SendData("XVFOA");
-  f.SendData(f.Shape29.Visible() ? "XVFOA" : "XVFOB");
+  f.SendData(f.VfoInUse() == rig::Vfo::A ? "XVFOA" : "XVFOB");
   clk::DoEvents(1000);
   if (!me) return;
-  if (vb::UCase(f.RigType) != "YAESU") {
+  if (f.Family().AsksModeAtStart()) {
     f.SendData("XREADMODE");
     clk::DoEvents(1000);
     if (!me) return;
@@ -191,7 +197,7 @@ void Lifecycle::SendFirstQueries() {
     clk::DoEvents(1000);
     if (!me) return;
   }
-  f.SendData(f.Shape29.Visible() ? "XGETFREQ" : "XGETFREQB");
+  f.SendData(f.VfoInUse() == rig::Vfo::A ? "XGETFREQ" : "XGETFREQB");
   f.FirstQueriesSent = true;
   clk::DoEvents(500);
   if (!me) return;

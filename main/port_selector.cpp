@@ -4,6 +4,8 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "rig/port.h"
+#include "rig/rig_def.h"
 
 namespace mainwin {
 
@@ -61,10 +63,7 @@ void PortSelector::SelectRigPort(int n) {
   f.GenDot.Visible = false;
   f.Nar1.Visible = false;
   if (n != 6) {
-    f.Shape29.Visible = true;
-    f.VFOA.ColorButtonUp = f.LitColor;
-    f.Shape30.Visible = false;
-    f.VFOB.ColorButtonUp = f.UnlitColor;
+    f.SetVfo(rig::Vfo::A);
   }
   f.PollOn.Visible = false;
   f.Polling.ColorButtonUp = f.UnlitColor;
@@ -82,9 +81,9 @@ void PortSelector::SelectRigAddress(int k) {
     AddressLamp(f, i)->Visible = i == k;
   }
   f.RIGNUMBER = std::string(1, static_cast<char>('0' + k));
-  const std::string& address = f.RigDef.Add[k];
+  const std::string& address = f.Definition().Add[k];
   if (vb::InStr(address, ";") == 0) {
-    f.SendData(f.Shape29.Visible() ? "XGETFREQ" : "XGETFREQB");
+    f.SendData(f.VfoInUse() == rig::Vfo::A ? "XGETFREQ" : "XGETFREQB");
   } else {
     // a text command is written as it stands (while the port is open): no placeholder, no echo
     f.Send(address, rig::Reach::Open);

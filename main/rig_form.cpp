@@ -16,6 +16,7 @@ RigForm::RigForm()
       KeyingControls(*static_cast<ui::Form*>(this)),
       RigControls(*static_cast<ui::Form*>(this)) {
   FreqDisp.Keep(Frequency);
+  Mode.Keep(CurrentMode);
   Caption = RigName;
   Move(0, 0, 11400, 4545);
   PlaceNewWindowsByMainWindow();  // no tool window opens over this one

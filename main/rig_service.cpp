@@ -147,7 +147,7 @@ void RigService::SendDDEx(std::string_view) {
 
 dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
   // everything a transaction changes is the client's: the rig follows, the clients are not told
-  rig::OriginScope client(F().Changes, rig::Value::Frequency, rig::Origin::Client);
+  rig::OriginScope client(F().Changes(), rig::Value::Frequency, rig::Origin::Client);
 
   const std::string item = vb::UCase(t.item);
   switch (t.type) {
@@ -178,21 +178,24 @@ std::optional<std::string> RigService::Answer(const std::string& item) {
   RigForm& f = F();
   if (Contains(item, "HRD_RADIO")) return vb::Trim(f.Caption());
   if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.Frequency.Text());
-  if (Contains(item, "HRD_MODE")) return rigservice::ModeAnswer(f.Mode.Caption());
+  if (Contains(item, "HRD_MODE")) return rigservice::ModeAnswer(f.CurrentMode.Caption());
   return std::nullopt;
 }
 
 // A command text: the mode first, then the frequency. A MODE part that names no mode, or a
-// frequency that is not a valid number of hertz, refuses the whole command, so nothing
-// changes.
+// frequency that is not a valid number of hertz or one no set-frequency command carries,
+// refuses the whole command, so nothing changes. What is taken is carried out: the
+// frequency reaches the rig also when the display shows it already and while RIT or XIT is
+// on (when the display's change sends nothing).
 unsigned RigService::Execute(const std::string& data) {
   const std::string command = vb::UCase(data.substr(0, data.find('\0')));  // text ends at a zero byte
   std::optional<std::string> freq;
   if (rigservice::HasFreqPart(command)) {
     freq = rigservice::CommandFrequency(command);
-    if (!freq) return dde::DDE_FNOTPROCESSED;
+    if (!freq || !rig::Engine::ValidFrequency(vb::Val(*freq))) return dde::DDE_FNOTPROCESSED;
   }
   const bool hasMode = vb::InStr(command, "MODE") != 0;
+  if (!hasMode && !freq) return dde::DDE_FNOTPROCESSED;  // nothing to do: not carried out
   const std::string mode = hasMode ? rigservice::CommandMode(command) : std::string();
   if (hasMode && mode.empty()) return dde::DDE_FNOTPROCESSED;
   RigForm& f = F();
@@ -206,7 +209,10 @@ unsigned RigService::Execute(const std::string& data) {
     if (mode == "RTTY") f.SetRTTY();
     if (!me) return dde::DDE_FACK;
   }
-  if (freq) f.ShowFrequency(*freq);  // its change event sends it to the rig, without advising back
+  if (!freq) return dde::DDE_FACK;
+  f.ShowFrequency(*freq);  // its change event sends it to the rig, without advising back
+  if (!me) return dde::DDE_FACK;
+  if (f.Toggles().Rit || f.Toggles().Xit) f.SendFreq("");
   return dde::DDE_FACK;
 }
 

@@ -76,7 +76,7 @@ void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) 
   if (auto v = ValueOf(line, "PADDLELPT=")) {
     if (auto n = WholeNumberDown(*v)) f.PADDLELPT = *n;
   }
-  if (auto v = ValueOf(line, "RIGTYPE=")) f.RigType = vb::Trim(*v);
+  if (auto v = ValueOf(line, "RIGTYPE=")) f.SetRigType(vb::Trim(*v));
   if (auto v = ValueOf(line, "INVERT="); v && vb::InStr(line, "DIRECTINVERT=") == 0) f.INVERT = vb::Val(*v) != 0 ? 1 : 0;
 
   if (port == " ") {
@@ -122,7 +122,7 @@ bool SettingsFile::SaveRig(std::string_view rigName) {
       {"SCREENMETER", "SCREENMETER=" + vb::Str(f.SCREENMETER), {}},
       {"BODYCOLOR", "BODYCOLOR=" + vb::Str(static_cast<double>(f.BodyColor)), {}},
       {"XRIG=", "XRIG=" + f.RigName, {}},
-      {"RIGTYPE", "RIGTYPE=" + f.RigType, {}},
+      {"RIGTYPE", "RIGTYPE=" + f.RigType(), {}},
       {"SCREENCOLOR", "SCREENCOLOR=" + vb::Str(static_cast<double>(f.SCREENCOLOR)), {}},
   };
   for (int slot = 1; slot <= 15; ++slot) {

@@ -31,22 +31,22 @@ std::vector<std::string> SetupWriter::SetupLines() {
   out.push_back(PrintWhole(f.CandyButton1(6).ColorButtonUp()));
   // a toggle of the rig as the colour of its face
   auto face = [&f](bool on) { return PrintWhole(on ? f.LitColor : f.UnlitColor); };
-  out.push_back(face(f.Toggles.AutoInfo));
+  out.push_back(face(f.Toggles().AutoInfo));
   out.push_back(PrintWhole(f.Command42.ColorButtonUp()));
   out.push_back(Flag(f.SDDe.Visible()));
   out.push_back(Flag(f.GenDot.Visible()));
   out.push_back(Flag(f.Rem1.Visible()));
   out.push_back(Flag(f.Nar1.Visible()));
   for (int i : {1, 0, 4}) out.push_back(PrintWhole(f.CandyButton1(i).ColorButtonUp()));
-  out.push_back(face(f.Toggles.Processor));
-  out.push_back(face(f.Toggles.Receive));
+  out.push_back(face(f.Toggles().Processor));
+  out.push_back(face(f.Toggles().Receive));
   out.push_back(f.Frequency.Text());
-  out.push_back(Flag(f.Shape29.Visible()));
-  out.push_back(Flag(f.Shape30.Visible()));
-  out.push_back(Flag(f.Toggles.Rit));
-  out.push_back(Flag(f.Toggles.Xit));
+  out.push_back(Flag(f.VfoInUse() == rig::Vfo::A));
+  out.push_back(Flag(f.VfoInUse() == rig::Vfo::B));
+  out.push_back(Flag(f.Toggles().Rit));
+  out.push_back(Flag(f.Toggles().Xit));
   out.push_back(f.Label10.Caption());
-  out.push_back(f.Mode.Caption());
+  out.push_back(f.CurrentMode.Caption());
 
   auto& digital = ui::Forms::get<sound::KVOVARIF>();
   bool shown = digital.Visible();

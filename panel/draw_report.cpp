@@ -54,7 +54,7 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   }
   if (r.Rit) SetToggle(rig::Toggle::Rit, *r.Rit);
   if (r.Xit) SetToggle(rig::Toggle::Xit, *r.Xit);
-  if (r.Function9) Light(f.Command21, *r.Function9);
+  if (r.Split) f.SetSplit(*r.Split);  // the split keys' state: the next press switches it off
 
   for (const rig::LevelValue& l : r.Levels) {
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
@@ -75,18 +75,10 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   }
   if (r.Vox) f.VOX.Value = *r.Vox;
 
-  if (r.Vfo == 'B') {
-    f.Shape30.Visible = true;
-    Light(f.VFOB, true);
-    f.Shape29.Visible = false;
-    Light(f.VFOA, false);
-  } else if (r.Vfo == 'A') {
-    f.Shape29.Visible = true;
-    Light(f.VFOA, true);
-    f.Shape30.Visible = false;
-    Light(f.VFOB, false);
-  }
-  if (r.Split) f.SDDe.Visible = *r.Split;
+  // the VFO the rig reports is the one the commands use
+  if (r.Vfo == 'B') f.SetVfo(rig::Vfo::B);
+  else if (r.Vfo == 'A') f.SetVfo(rig::Vfo::A);
+  if (r.SplitLamp) f.SDDe.Visible = *r.SplitLamp;
 }
 
 }  // namespace panel

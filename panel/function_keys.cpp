@@ -2,6 +2,8 @@
 // one record per rig model and displayed frequency with the nine values, the auto-press
 // flags, the mode and a note.
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "rig/rig_def.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 
@@ -58,6 +61,8 @@ void Panel::GetFN() {
 
   // the mode stored with the record, spelt exactly; any other text leaves the mode alone
   ui::FormRef<mainwin::RigForm> me(&f);
+  static const char* const kModes[] = {"USB", "LSB", "CW", "FM", "AM", "RTTY"};
+  if (std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes)) ++f.FunctionModesTaken;
   if (mode == "USB") f.SetUpper();
   else if (mode == "LSB") f.SetLower();
   else if (mode == "CW") f.SetCW();
@@ -100,7 +105,7 @@ void Panel::UpdateRig(std::string_view KeyText) {
   for (int n = 1; n <= 9; ++n) rs.SetField("FNT" + std::to_string(n), f.Text5(n - 1).Text());
   if (KeyText.size() == 1 && KeyText[0] >= '1' && KeyText[0] <= '9')
     rs.SetValue("FNP" + std::string(KeyText), db::Value::Bool(true));
-  rs.SetField("Mode", vb::Trim(vb::UCase(f.Mode.Caption())));
+  rs.SetField("Mode", vb::Trim(vb::UCase(f.CurrentMode.Caption())));
   rs.SetField("Desc", f.PendingNote);
   if (!rs.Update()) {
     ui::MsgBox("The function values could not be stored: " + rs.Error(), ui::vbOKOnly);
@@ -159,7 +164,7 @@ void Panel::FunctionKey_MouseMove(int n, int, int, float, float) {
   if (n < 1 || n > 9) return;
   auto& f = F();
   if (n == 1 || n == 4 || n == 7) SwitchColor("");
-  Key(f, n).ToolTipText = f.RigDef.Fdesc[static_cast<size_t>(n)];
+  Key(f, n).ToolTipText = f.Definition().Fdesc[static_cast<size_t>(n)];
 }
 
 void Panel::Text5_KeyDown(int Index, int& KeyCode, int) {
@@ -175,7 +180,7 @@ std::string Panel::FunctionKeyList() {
   auto& f = F();
   std::string text;
   for (int n = 1; n <= 9; ++n) {
-    text += Key(f, n).Caption() + " = " + f.RigDef.Fdesc[static_cast<size_t>(n)];
+    text += Key(f, n).Caption() + " = " + f.Definition().Fdesc[static_cast<size_t>(n)];
     if (n > 1) text += ".";
     text += "\r\n";
   }

@@ -38,16 +38,17 @@ void Panel::LevelBarChange(int record, int slider, const char* command, bool fil
   if (bar.Visible()) {
     f.SliderValueText[static_cast<size_t>(record)] = BlankForm(v);
     f.Label8.Caption = SliderStatusLine();
-    if (f.Changes.FromClient(rig::Value::Level)) return;
+    if (f.Changes().FromClient(rig::Value::Level)) return;
   }
   f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
   ui::FormRef<mainwin::RigForm> me(&f);
-  // the filter bar sends its command once more while it is shown, wherever the value came from
-  if (filter && bar.Visible()) f.SendData("XFILTER");
+  // the filter bar sends its command once more while it is shown; a value from the rig goes
+  // nowhere
+  if (filter && bar.Visible() && !f.Changes().FromRig(rig::Value::Level)) f.SendData("XFILTER");
   if (!me) return;
-  if (!f.Changes.FromRig(rig::Value::Level)) f.SendData(command);
+  if (!f.Changes().FromRig(rig::Value::Level)) f.SendData(command);
   if (!me) return;
-  if (bar.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(slider);
+  if (bar.Visible() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(slider);
 }
 
 void Panel::AFGain_Change() { LevelBarChange(5, 6, "XAFGAIN", false); }
@@ -67,15 +68,15 @@ void Panel::VScroll2_Change() {
     f.SendTone.Text = t;
     f.SliderValueText[3] = f.SendTone.Text();
     f.Label8.Caption = SliderStatusLine();
-    if (f.Changes.FromClient(rig::Value::Level)) return;
+    if (f.Changes().FromClient(rig::Value::Level)) return;
   }
   f.Sliders[3].Value = static_cast<float>(v);
   ui::FormRef<mainwin::RigForm> me(&f);
   LocalCWClick();
   if (!me) return;
-  if (!f.Changes.FromRig(rig::Value::Level)) f.SendData("XSIDETONE");
+  if (!f.Changes().FromRig(rig::Value::Level)) f.SendData("XSIDETONE");
   if (!me) return;
-  if (f.VScroll2.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(4);
+  if (f.VScroll2.Visible() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(4);
 }
 
 void Panel::VScroll1_Change(int Index) {
@@ -101,7 +102,7 @@ void Panel::VScroll1_Change(int Index) {
       }
     }
     f.Label8.Caption = SliderStatusLine();
-    if (f.Changes.FromClient(rig::Value::Level)) return;
+    if (f.Changes().FromClient(rig::Value::Level)) return;
     if (Index == 0 && speed) {
       f.CWSpeed.Text = std::to_string(v);
       if (!me) return;
@@ -112,9 +113,9 @@ void Panel::VScroll1_Change(int Index) {
     static const char* commands[] = {nullptr, "XSENDBRAVO", "XSENDALPHA", "XSENDCHAR"};
     static const int sliders[] = {0, 3, 11, 1};
     f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
-    if (!f.Changes.FromRig(rig::Value::Level)) f.SendData(commands[Index]);
+    if (!f.Changes().FromRig(rig::Value::Level)) f.SendData(commands[Index]);
     if (!me) return;
-    if (bar.Visible() && !f.Changes.FromRig(rig::Value::Level)) f.UpdateSliderTexts(sliders[Index]);
+    if (bar.Visible() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(sliders[Index]);
   } catch (const std::exception&) {
   }
 }

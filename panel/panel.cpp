@@ -44,8 +44,11 @@ std::vector<widgets::CandyButton*> PanelButtons(mainwin::RigForm& f) {
   return out;
 }
 
-void Panel::SetBColor() {
-  auto& f = F();
+namespace {
+
+// The colour settings applied to the window, its labels and every panel button, each button
+// painted off.
+void PaintColours(mainwin::RigForm& f) {
   if (f.ButtonBrightColor == 0) f.ButtonBrightColor = f.SavedUnlitColor;
   f.BackColor = f.BodyColor;
 
@@ -91,13 +94,39 @@ void Panel::SetBColor() {
     c->ForeColor = White;
   for (widgets::CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
   for (widgets::CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
-  // the faces just darkened are these toggles' state
-  f.Toggles.AutoInfo = f.Toggles.Receive = f.Toggles.Processor = false;
+}
+
+}  // namespace
+
+void Panel::SetBColor() {
+  auto& f = F();
+  PaintColours(f);
+  offPainted_ = f.SavedUnlitColor;
+  // the faces just darkened are these toggles' and links' state
+  f.Toggles().AutoInfo = f.Toggles().Receive = f.Toggles().Processor = false;
+  f.RigLinkOn = f.KeyerLinkOn = false;
+}
+
+void Panel::RepaintButtons() {
+  auto& f = F();
+  const auto off = [&](vb::Colour c) { return c == offPainted_ || c == f.UnlitColor || c == f.SavedUnlitColor; };
+  std::vector<widgets::CandyButton*> lit;
+  for (widgets::CandyButton* b : PanelButtons(f))
+    if (!off(b->ColorButtonUp())) lit.push_back(b);
+  PaintColours(f);
+  offPainted_ = f.SavedUnlitColor;
+  for (widgets::CandyButton* b : lit) b->ColorButtonUp = f.LitColor;
+  // the buttons with a state of their own, from it
+  DrawToggles();
+  Light(f.CandyButton1(9), f.RigLinkOn);
+  Light(f.CandyButton1(5), f.KeyerLinkOn);
+  Light(f.CandyButton1(10), f.ZeroBeatOn);
+  f.DrawVfo();
 }
 
 void Panel::DrawToggle(rig::Toggle t) {
   auto& f = F();
-  const bool on = f.Toggles[t];
+  const bool on = f.Toggles()[t];
   switch (t) {
     case rig::Toggle::AutoInfo: Light(f.CandyButton1(13), on); break;
     case rig::Toggle::Receive: Light(f.CandyButton1(12), on); break;
@@ -119,12 +148,22 @@ void Panel::Light(widgets::CandyButton& b, bool on) {
   if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
 }
 
+void Panel::SetRigLink(bool on) {
+  F().RigLinkOn = on;
+  Light(F().CandyButton1(9), on);
+}
+
+void Panel::SetKeyerLink(bool on) {
+  F().KeyerLinkOn = on;
+  Light(F().CandyButton1(5), on);
+}
+
 void Panel::DrawToggles() {
   for (rig::Toggle t : rig::kToggles) DrawToggle(t);
 }
 
 void Panel::SetToggle(rig::Toggle t, bool on) {
-  F().Toggles[t] = on;
+  F().Toggles()[t] = on;
   DrawToggle(t);
 }
 
@@ -141,10 +180,7 @@ void Panel::ScreenC(std::string_view) {
     f.Rem1.Visible = false;
     SetToggle(rig::Toggle::Rit, false);
     SetToggle(rig::Toggle::Xit, false);
-    f.Shape30.Visible = false;
-    f.VFOB.ColorButtonUp = f.UnlitColor;
-    f.Shape29.Visible = true;
-    f.VFOA.ColorButtonUp = f.LitColor;
+    f.SetVfo(rig::Vfo::A);
     f.GenDot.Visible = false;
     f.PollOn.Visible = false;
     f.Polling.ColorButtonUp = f.UnlitColor;

@@ -3,6 +3,7 @@
 // colour and meter faces, function keys and their records, the toggle array, the power
 // button, RIT/XIT and the single keys, the level bars, the value lines and shortcuts, and
 // the graphic sliders' events.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ class Panel {
   // button then shows the off colour (flags kept elsewhere keep their values). "A Info",
   // "RCV" and "PR" go off with their faces; RIT and XIT keep their lamps.
   void SetBColor();
+  // The same colours applied by the colour chooser: what is switched on stays on, drawn in
+  // the lit colour. A button with a state of its own (the rig toggles, the two links, zero
+  // beat, the VFO keys) is drawn from that state; any other button's face is its state, and
+  // a face not painted in an off colour is on (the lit colour may be new since it was lit).
+  void RepaintButtons();
 
   // Draws a rig toggle from its state (the session's Toggles): the face of "A Info", "RCV"
   // or "PR"; the lamp of RIT or XIT with its button's face. Faces are painted only when
@@ -57,6 +63,10 @@ class Panel {
   void DrawToggles();
   // The toggle's state set and drawn; no command goes out.
   void SetToggle(rig::Toggle t, bool on);
+  // A program link's state (RigLinkOn: button 9; KeyerLinkOn: button 5) set and drawn on
+  // its button; no port opens or closes here.
+  void SetRigLink(bool on);
+  void SetKeyerLink(bool on);
 
   // ---- screen colour, meter faces, hover highlight, always on top
 
@@ -188,6 +198,7 @@ class Panel {
   // when it switches off): the frequency display only shows, nothing is sent
   std::optional<rig::OriginScope> powerFreqHold_;
   long long getFnRound_ = 0;    // counts GetFN calls; an older one stops pressing keys
+  int64_t offPainted_ = -1;     // the off colour the last SetBColor painted (-1: none yet)
 };
 
 // The 72 panel buttons in the order of their groups: power and polling, bands, modes,

@@ -22,6 +22,10 @@ struct PanelState {
   int16_t SliderSet = 1;  // 1 graphic sliders, 2 scroll bars
   int16_t PaddleFlag = 0; // 1 on, 0 off
   int16_t SpeakerOn = 0;  // 1 on, 0 off
+  // The program links switched on: the emulated rig for a logger or CW skimmer (button 9)
+  // and the keyer-input link (button 5); their buttons are drawn from here (SetRigLink,
+  // SetKeyerLink).
+  bool RigLinkOn = false, KeyerLinkOn = false;
   // "B = A": the next set-frequency command goes to VFO B (copy), 2 kHz up (split)
   bool VfoBCopyFlag = false, VfoBSplitFlag = false;
 
@@ -30,6 +34,9 @@ struct PanelState {
   // the zero-beat tone plays
   bool ZeroBeatOn = false;
   std::shared_ptr<ZeroBeatTone> ZeroBeatBuffer;
+  // counts the stored modes GetFN has switched to: a recall that sees it move knows the
+  // record's mode is set already
+  long long FunctionModesTaken = 0;
   // the operator's note for the next function record stored
   std::string PendingNote;
 };

@@ -7,6 +7,8 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/proc/proc.h"
+#include "rig/port.h"
+#include "rig/rig_def.h"
 
 namespace panel {
 
@@ -21,7 +23,7 @@ bool Pause(ui::FormRef<mainwin::RigForm>& me, double seconds) {
 // The mode button of the mode label's caption lit, the other five unlit; none matching:
 // all keep their colours.
 void LightCurrentMode(mainwin::RigForm& f) {
-  const std::string caption = f.Mode.Caption();
+  const std::string caption = f.CurrentMode.Caption();
   widgets::CandyButton* buttons[] = {&f.CW, &f.USB, &f.LSB, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)};
   const char* words[] = {"CW", "USB", "LSB", "FM", "AM", "RTTY"};
   for (int i = 0; i < 6; ++i) {
@@ -54,7 +56,7 @@ void Panel::Command1_Click() {
   } done{me, powerRunning_};
 
   f.InitStringSent = false;
-  powerFreqHold_.emplace(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+  powerFreqHold_.emplace(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
   f.HoldLevels();
   f.GetDataBusy = false;
   if (!f.Shape2.Visible())
@@ -80,7 +82,7 @@ void Panel::PowerOn() {
     f.UpdateSliderTexts(n);
     if (!me) return;
   }
-  if (f.RigDef.PowerOnText.empty()) f.Shape2.Visible = true;
+  if (f.Definition().PowerOnText.empty()) f.Shape2.Visible = true;
   f.Command1.ColorButtonUp = f.LitColor;
   f.Rig4_Click();
   if (!me) return;
@@ -109,17 +111,17 @@ void Panel::PowerOn() {
   if (f.Command2.Caption() == "Tuner") f.SendData("XFN1");
   if (!me) return;
   if (proc::IsProcessRunning("CwSkimmer.exe") && f.CWSKIMMER != 0 && f.CWSKIMMER < 19)
-    f.CandyButton1(9).ColorButtonUp = f.LitColor;
+    f.SetRigLink(true);
   if (!f.LoggerProgram.empty() && proc::IsProcessRunning(f.LoggerProgram) && f.WinkeyInPort >= 9 &&
       f.WinkeyInPort <= 18)
-    f.CandyButton1(5).ColorButtonUp = f.LitColor;
+    f.SetKeyerLink(true);
   if (!Pause(me, 0.5)) return;
-  if (!f.RigDef.PowerOnText.empty()) f.Send(f.RigDef.PowerOnText, rig::Reach::Open);
+  if (!f.Definition().PowerOnText.empty()) f.Send(f.Definition().PowerOnText, rig::Reach::Open);
   if (!Pause(me, 0.5)) return;
   // no "xBand" here: switching the station on leaves the rig's break-in as it is (its
   // on/off pair would flip it at every power-on); the "Brk In" button switches it
   if (!Pause(me, 0.5)) return;
-  f.ReplySpec.Kind = "F";
+  f.ExpectFrequencyReply();
   powerFreqHold_.reset();
   f.SendData("XGETFREQ");
   if (!Pause(me, 1.0)) return;
@@ -139,7 +141,7 @@ void Panel::PowerOn() {
 
 void Panel::PowerOff() {
   auto& f = F();
-  if (!f.RigDef.PowerOffText.empty()) f.Send(f.RigDef.PowerOffText, rig::Reach::Open);
+  if (!f.Definition().PowerOffText.empty()) f.Send(f.Definition().PowerOffText, rig::Reach::Open);
   f.Shape2.Visible = false;
   f.Command1.ColorButtonUp = f.UnlitColor;
   f.ReplyMuteTicks = 40;

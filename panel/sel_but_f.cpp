@@ -300,7 +300,7 @@ void SelButF::Command2_Click() {
   }
   auto& f = mainwin::Main();
   f.BodyColor = Label7.BackColor();
-  f.SetBColor();
+  f.RepaintButtons();  // what is switched on stays on, in the lit colour chosen
 }
 
 void SelButF::Command3_Click() {
@@ -312,7 +312,7 @@ void SelButF::Command3_Click() {
   f.ButtonForeColor = 0;
   f.ButtonBrightColor = 0xC0C0C0;
   f.LitColor = 65280;
-  f.SetBColor();
+  f.RepaintButtons();  // what is switched on stays on, in the default lit colour
 }
 
 void SelButF::Command4_Click() {

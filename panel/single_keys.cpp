@@ -11,7 +11,7 @@ namespace {
 // The state changes first, so the engine sends the half of the state switched to; it
 // changes also when no command can go out.
 void RitXit(mainwin::RigForm& f, rig::Toggle t, const char* command) {
-  f.SetToggle(t, !f.Toggles[t]);
+  f.SetToggle(t, !f.Toggles()[t]);
   f.SendData(command);
 }
 

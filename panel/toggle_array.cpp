@@ -7,6 +7,7 @@
 #include "panel/zero_beat.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "rig/rig_def.h"
 
 namespace panel {
 
@@ -24,13 +25,13 @@ void MeterCycle(mainwin::RigForm& f) {
   // row k follows the row before it; the first follows the last
   static const Row rows[] = {{"ALC", "1", "ALC"}, {"PWR", "2", "PWR"}, {"SWR", "3", "SWR"},
                              {"ID", "4", "ID"},   {"VDD", "5", "VDD"}, {"Comp", "6", "COMP"}};
-  f.MeterNumber = "0";
+  f.SetMeterNumber("0");
   const std::string shown = f.Label10.Caption();
   for (int k = 0; k < 6; ++k) {
     const Row& now = rows[(k + 5) % 6];
     if (shown != now.word && shown != now.number) continue;
     const Row& next = rows[k];
-    const bool present = MeterPresent(f.RigDef.Meter[static_cast<size_t>(k + 1)]);
+    const bool present = MeterPresent(f.Definition().Meter[static_cast<size_t>(k + 1)]);
     f.Label10.Caption = present ? next.word : next.number;
     // "ID" is asked for with or without a template
     if (present || k == 3) f.SendData(next.command);
@@ -57,7 +58,7 @@ void AgcCycle(mainwin::RigForm& f) {
     bool match = false;
     for (int i = 0; i < r.count; ++i) match = match || shown == r.from[i];
     if (!match) continue;
-    if (!f.RigDef.AGC[static_cast<size_t>(k + 1)].empty()) {
+    if (!f.Definition().AGC[static_cast<size_t>(k + 1)].empty()) {
       f.Label14.Caption = r.word;
       f.SendData(r.command);
     } else {
@@ -69,16 +70,15 @@ void AgcCycle(mainwin::RigForm& f) {
 
 // A program-link button: off and with a port, it lights; on, it unlights; off without a
 // port, the operator is told. Ports are opened and closed elsewhere.
-void LinkButton(mainwin::RigForm& f, widgets::CandyButton& button, bool hasPort, const char* message) {
-  if (button.ColorButtonUp() != f.UnlitColor) {
-    button.ColorButtonUp = f.UnlitColor;
-    return;
-  }
+// A link that is on goes off; one that is off goes on when it has a port, else the
+// message says which port to choose.
+bool LinkPress(bool on, bool hasPort, const char* message) {
+  if (on) return false;
   if (!hasPort) {
     ui::MsgBox(message, ui::vbOKOnly);
-    return;
+    return false;
   }
-  button.ColorButtonUp = f.LitColor;
+  return true;
 }
 
 void ZeroBeat(mainwin::RigForm& f) {
@@ -132,15 +132,15 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
     }
     case 4: f.SendData("xUSER7"); break;
     case 5:
-      LinkButton(f, f.CandyButton1(5), f.WinkeyInPort >= 1 && f.WinkeyInPort <= 18 && f.WinkeyInPort != 8,
-                 "Please select a comm port for Winkeyin in the config menu.");
+      f.SetKeyerLink(LinkPress(f.KeyerLinkOn, f.WinkeyInPort >= 1 && f.WinkeyInPort <= 18 && f.WinkeyInPort != 8,
+                               "Please select a comm port for Winkeyin in the config menu."));
       break;
     case 6: f.SendData("xBand"); break;
     case 7: MeterCycle(f); break;
     case 8: AgcCycle(f); break;
     case 9:
-      LinkButton(f, f.CandyButton1(9), f.CWSKIMMER != 0 && f.CWSKIMMER != 19,
-                 "Please select a comm port for N1MM or CWSkimmer in the config menu.");
+      f.SetRigLink(LinkPress(f.RigLinkOn, f.CWSKIMMER != 0 && f.CWSKIMMER != 19,
+                             "Please select a comm port for N1MM or CWSkimmer in the config menu."));
       break;
     case 10: ZeroBeat(f); break;
     case 11: f.SendData("XPROC"); break;

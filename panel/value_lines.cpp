@@ -110,7 +110,7 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
     LocalCWClick();
     if (!me) return;
     f.SendData(c.command);
-  } else if (!f.Changes.FromClient(rig::Value::Level)) {
+  } else if (!f.Changes().FromClient(rig::Value::Level)) {
     f.SendData(c.command);
   }
 }

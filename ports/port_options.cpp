@@ -274,10 +274,11 @@ void RigSpeedF::Command2_Click() { ui::Forms::Show<QuickHelp>(); }
 
 void RigSpeedF::Command7_Click() {
   ui::MsgBox(
-      "To set up cw skimmer or N1MM you first must install some virtual serial port emulator such as com0com "
-      "(free on the internet). Once you have a pair of virtual ports defined you can continue. In KVO simply "
-      "select the port in the above list. In CW Skimmer or N1MM select the other virtual port and a rig type of "
-      "Kenwood.",
+      "To set up CW Skimmer or N1MM you first need a pair of linked serial ports. On Linux a pseudo-terminal "
+      "pair is one, made for example with socat: socat pty,raw,echo=0,link=/tmp/com9 "
+      "pty,raw,echo=0,link=/tmp/logger9. Give one end a port number in comports.ini (COM9=/tmp/com9) and "
+      "select that port in the above list. In CW Skimmer or N1MM select the other end (a program under Wine "
+      "reaches it through a link in its dosdevices folder) and a rig type of Kenwood.",
       ui::vbOKOnly);
 }
 

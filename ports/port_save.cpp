@@ -117,7 +117,7 @@ bool RigSpeedF::RewriteRigIni(std::string* error) {
     k.push_back({"WINKEY1=", "WINKEY1=" + Signed(f.WINKEY1)});
     k.push_back({"WINKEY2=", "WINKEY2=" + Signed(f.WINKEY2)});
     k.push_back({"PADDLELPT=", "PADDLELPT=" + Signed(f.PADDLELPT)});
-    k.push_back({"RIGTYPE", "RIGTYPE=" + f.RigType});
+    k.push_back({"RIGTYPE", "RIGTYPE=" + f.RigType()});
     k.push_back({"COMMSPEED=", "COMMSPEED=" + comm.Cspeed.Text()});
     k.push_back({"COMMPORT=", "COMMPORT=" + comm.Cport.Text()});
     k.push_back({"ANTPORT", "ANTPORT=" + ant.Rport.Text()});

@@ -6,6 +6,7 @@
 
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -164,9 +165,10 @@ std::string FilterOffset(float value) {
 }
 
 struct Placeholder {
+  using enum Level::Kind;
   const char* tag;
   int record;
-  enum Kind { Gain, Tone, Misc, Power, Filter, Plain } kind;
+  Level::Kind kind;
 };
 
 // In the order in which they are filled.
@@ -201,6 +203,21 @@ std::string Session::AddressText(const std::string& rigNumber) const {
   return {};
 }
 
+bool Session::IsSplitKey(int n) const {
+  return n >= 1 && n <= 9 && vb::UCase(RigDef.Cap[static_cast<size_t>(n)]) == "SPLT";
+}
+
+bool Session::SplitOn() const {
+  for (int n = 1; n <= 9; ++n)
+    if (IsSplitKey(n) && FunctionKeyOn[static_cast<size_t>(n)]) return true;
+  return false;
+}
+
+void Session::SetSplitOn(bool on) {
+  for (int n = 1; n <= 9; ++n)
+    if (IsSplitKey(n)) FunctionKeyOn[static_cast<size_t>(n)] = on;
+}
+
 CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
   CommandResult r;
   std::string cmd(name);
@@ -214,8 +231,8 @@ CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
   if (r.Written && (cmd == "XGETFREQ" || cmd == "XGETFREQB" || cmd == "XREADFREQ" || cmd == "XREADMODE"))
     Changes.Asked(Value::Frequency, Sequence);
   r.VfoSwap = r.Bytes == "SV;" && Quirks.Ftdx;
-  // Ten-Tec replies start afresh after each command
-  if (vb::UCase(RigType) == "TEN-TEC") {
+  // a family whose rig answers each command on its own: replies start afresh
+  if (Family().RepliesPerCommand()) {
     RcvBuffer.clear();
     CivFrame.clear();
   }
@@ -347,7 +364,7 @@ void Session::Expand(const CommandEntry* e, const CommandInputs& in, const std::
 
   // 4. slider values, first occurrence of each placeholder
   const bool ftdx = Quirks.Ftdx;
-  const bool tentec = vb::UCase(RigType) == "TEN-TEC";
+  const RigFamily& family = Family();
   for (const Placeholder& ph : kPlaceholders) {
     size_t pos = tpl.find(ph.tag);
     if (pos == std::string::npos) continue;
@@ -383,11 +400,9 @@ void Session::Expand(const CommandEntry* e, const CommandInputs& in, const std::
       if (tone) top = scaled(top), bottom = scaled(bottom);
       if ((top > 99 || bottom > 99) && v.size() == 2) v = "0" + v;
     }
-    const bool alwaysHex = tentec && (ph.kind == Placeholder::Power || ph.kind == Placeholder::Filter ||
-                                      ph.kind == Placeholder::Plain);
-    if (d.SendAsHex || alwaysHex) {  // hexadecimal
+    if (d.SendAsHex || family.HexLevel(ph.kind)) {  // hexadecimal
       double n = vb::Val(v);
-      if (tentec) n = vb::Int(n / (ph.kind == Placeholder::Filter ? 6.9 : 2));
+      if (const double step = family.LevelStep(ph.kind); step != 1) n = vb::Int(n / step);
       if (std::fabs(n) < 2147483648.0) {
         v = vb::Hex(static_cast<long long>(n));
         if (v.size() == 1) v = "0" + v;

@@ -2,6 +2,7 @@
 
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -31,7 +32,7 @@ std::string HexByte(long long v) {
 // ---------------------------------------------------------------------------- conversions
 
 std::string Session::ConvertHex(std::string& text) {
-  if (vb::UCase(RigType) == "KENWOOD") return text;
+  if (Family().TextCommands()) return text;
   text = vb::Trim(text);
   if (text.size() == 1) text = "0" + text;
   // blanks go one at a time; the character that moves up is not looked at again

@@ -4,6 +4,7 @@
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
 #include "rig/rig_database.h"
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -109,9 +110,9 @@ LoadedRig Session::LoadRig(std::string_view name) {
   RigDef = std::move(d);
   RigType = type;
   KeepModel(out.Name);
-  // the side tone's range gives its scale; an ICOM rig has its own
+  // the side tone's range gives its scale, unless the family has its own
   if (SliderRange r = RangeOf(RigDef.Memo4); r.fits && r.given) ToneScale = r.top;
-  if (vb::UCase(RigType) == "ICOM") ToneScale = 254;
+  if (std::optional<double> scale = Family().ToneScale()) ToneScale = *scale;
   out.Loaded = true;
   return out;
 }

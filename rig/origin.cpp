@@ -11,11 +11,9 @@ void Origins::Requested(Value value, uint64_t sequence) {
   newest = std::max(newest, sequence);
 }
 
-void Origins::Reported(Value value, double v) { state_->reported[Index(value)] = v; }
+void Origins::Reported(Value value) { state_->reported[Index(value)] = true; }
 
-bool Origins::RigHolds(Value value, double v) const { return state_->reported[Index(value)] == v; }
-
-void Origins::Sent(Value value) { state_->reported[Index(value)].reset(); }
+void Origins::Chosen(Value value) { state_->reported[Index(value)] = false; }
 
 void Origins::Editing(Value value, bool on) { state_->editing[Index(value)] = on; }
 

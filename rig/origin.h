@@ -1,7 +1,8 @@
 #pragma once
 // Where a change comes from, so that an update does not echo. The operator's changes
 // (typed, clicked, a client of the rig service, the emulated-rig peer) become commands; a
-// change from the rig updates the display and never goes back to it. An operator's request
+// change from the rig updates the display and never goes back to it: what decides is where
+// the value came from, not whether it equals the rig's last report. An operator's request
 // is stamped with the session's sequence number, and a reply that answers an older request
 // than the newest one for the same value does not move the display.
 #include <array>
@@ -39,12 +40,13 @@ class Origins {
   // The operator is setting the value and has not sent it yet (typing): it is newer than
   // every reply until it ends.
   void Editing(Value value, bool on);
-  // The rig reported the value: sending it again would only echo the rig's own value.
-  void Reported(Value value, double v);
-  // The value is the one the rig reported last.
-  bool RigHolds(Value value, double v) const;
-  // An operator's setting of the value went out: the rig's last report no longer holds.
-  void Sent(Value value);
+  // The value shown is the rig's own report: nobody asked for it, so it does not go back.
+  void Reported(Value value);
+  // The operator or a client asked for the value shown (also one equal to the rig's last
+  // report: the rig may have moved since): it goes to the rig.
+  void Chosen(Value value);
+  // The value shown is the rig's own, and nobody has asked for it since.
+  bool RigHolds(Value value) const { return state_->reported[Index(value)]; }
   // A reply answering `request` is older than the operator's newest setting of the value:
   // the operator's setting stands and the reply does not move the display.
   bool Superseded(Value value, uint64_t request) const;
@@ -66,7 +68,7 @@ class Origins {
     std::array<Origin, kValues> current{};
     std::array<uint64_t, kValues> newest{};
     std::array<bool, kValues> editing{};
-    std::array<std::optional<double>, kValues> reported{};
+    std::array<bool, kValues> reported{};
     std::array<std::optional<uint64_t>, kValues> asked{};
   };
   // shared with the scopes, so that a scope that outlives its window writes nowhere harmful

@@ -1,16 +1,12 @@
 #include "platform/basic/vb.h"
+#include "rig/family.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {
 
-RigQuirks QuirksOf(std::string_view name, std::string_view family) {
+RigQuirks QuirksOf(std::string_view name) {
   RigQuirks q;
-  const std::string type = vb::UCase(vb::Trim(family));
-  q.Kenwood = type == "KENWOOD";
-  q.Yaesu = type == "YAESU";
-  q.Icom = type == "ICOM" || type == "CI-V";
-  q.TenTec = type == "TEN-TEC";
   const std::string upper = vb::UCase(name);
   q.Ftdx = upper.find("FT-DX") != std::string::npos;
   q.FtdxEightDigits = upper == "FT-DX5000" || upper == "FT-DX9000" || upper == "FT-DX2000" || upper == "FT-DX2000D";
@@ -28,7 +24,15 @@ void Session::KeepModel(std::string_view name) {
   modelName_ = name;
   modelFamily_ = RigType;
   modelKnown_ = true;
-  Quirks = QuirksOf(name, RigType);
+  Quirks = QuirksOf(name);
+}
+
+const RigFamily& Session::Family() const {
+  if (!family_ || familyType_ != RigType) {
+    family_ = &FamilyOf(RigType);
+    familyType_ = RigType;
+  }
+  return *family_;
 }
 
 }  // namespace rig

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/basic/vb.h"
+#include "rig/family.h"
 #include "rig/report.h"
 #include "rig/session.h"
 
@@ -39,20 +40,11 @@ void Session::ParseBuffer(const ReplyContext& context, const ReplyHooks& hooks) 
   context_ = &context;
   hooks_ = &hooks;
   report_ = &report;
-  const std::string family = vb::UCase(RigType);
   if (context.Muted) {
     RcvBuffer.clear();  // the rig's answers to our own frequency command
-  } else if (family == "TEN-TEC") {
-    TenTecReplies();
   } else {
-    // the first family parser that takes the reply ends the dispatch
-    bool taken = false;
-    if ((family == "ICOM" || family == "CI-V") && vb::InStr(RcvBuffer, "FD") > 0) taken = CivReplies();
-    if (!taken && family == "YAESU") {
-      SliderValueReplies();
-      taken = BinaryYaesuReplies();
-    }
-    if (!taken) TextReplies();
+    ReplyParse parse(*this);
+    Family().Parse(parse);
   }
   Emit();
   context_ = heldContext;

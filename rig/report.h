@@ -38,9 +38,9 @@ struct Report {
   std::optional<ModeValue> Mode;
   bool Narrow = false;                   // a narrow filter mode (CI-V)
   std::optional<std::string> Clarifier;  // the clarifier offset, five characters
-  std::optional<bool> Split;
+  std::optional<bool> SplitLamp;  // the split character of an "IF" reply, shown by the SDDe lamp
   std::optional<bool> Rit, Xit;
-  std::optional<bool> Function9;  // the F9 function's state ("IF" reply)
+  std::optional<bool> Split;      // the rig transmits on its other VFO (a Kenwood "IF" reply)
   std::optional<double> Bar;      // the bar display's reading (2 .. <20)
   bool PowerOn = false;           // the rig said it is on
   std::optional<int> Needle;      // the meter needle, on the gauge's scale (60 .. 260)
@@ -49,8 +49,8 @@ struct Report {
   std::vector<LevelValue> Levels;  // in the order they came
 
   bool Empty() const {
-    return !Frequency && !VfoBFrequency && !Vfo && !Mode && !Narrow && !Clarifier && !Split && !Rit && !Xit &&
-           !Function9 && !Bar && !PowerOn && !Needle && !Vox && Levels.empty();
+    return !Frequency && !VfoBFrequency && !Vfo && !Mode && !Narrow && !Clarifier && !SplitLamp && !Rit && !Xit &&
+           !Split && !Bar && !PowerOn && !Needle && !Vox && Levels.empty();
   }
 };
 

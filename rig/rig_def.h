@@ -42,11 +42,9 @@ struct RigDefinition {
   std::string PowerOnText, PowerOffText;
 };
 
-// What sets a model apart from the rest of its family, found once from its name and family
-// when its definition is loaded.
+// What sets a model apart from the rest of its family, found once from its name when its
+// definition is loaded (the family itself: rig/family.h).
 struct RigQuirks {
-  // family ("KENWOOD", "YAESU", "ICOM" or "CI-V", "TEN-TEC", in any case)
-  bool Kenwood = false, Yaesu = false, Icom = false, TenTec = false;
   bool Ftdx = false;         // an "FT-DX" model: 27-character status reply, "SV;" VFO swap, signed MISC
   bool FtdxEightDigits = false;  // FT-DX5000/9000/2000/2000D: 8 frequency digits in the Kenwood family
   bool Ft1000d = false;      // FT-1000D: its frequency reply's digits come reversed
@@ -55,6 +53,6 @@ struct RigQuirks {
   bool Pegasus = false;      // PEGASUS: tuned by factors of its own, not by a template
 };
 
-RigQuirks QuirksOf(std::string_view name, std::string_view family);
+RigQuirks QuirksOf(std::string_view name);
 
 }  // namespace rig

@@ -14,6 +14,7 @@
 #include "rig/origin.h"
 #include "rig/port.h"
 #include "rig/rig_def.h"
+#include "rig/vfo.h"
 
 namespace rig {
 
@@ -26,14 +27,20 @@ struct ReplySpecRec {
 };
 
 struct CommandEntry;  // how a symbolic name chooses its template
+class RigFamily;      // rig/family.h
+class ReplyParse;
 struct Report;        // rig/report.h
 struct ReplyContext;
 
 class Session {
  public:
   RigDefinition RigDef;  // the selected model (SetRig)
-  std::string RigType;   // its family: "KENWOOD", "YAESU", "ICOM", "TEN-TEC" (any case)
-  RigQuirks Quirks;      // found from the model's name and family when it is loaded
+  std::string RigType;   // its family's name as stored (rig/family.cpp lists the families)
+  RigQuirks Quirks;      // found from the model's name when it is loaded
+
+  // The family of RigType: chosen when a model is loaded, and again when RigType was
+  // written since (a saved setting, a test).
+  const RigFamily& Family() const;
 
   ReplySpecRec ReplySpec;
   std::string MeterNumber = "0";  // meter selector of the last meter command
@@ -49,9 +56,17 @@ class Session {
   std::array<bool, 10> FunctionKeyOn{};
   bool BandToggleOn = false;
   std::array<bool, 9> UserToggleOn{};
+  // Split: a split key (a function key the definition captions "SPLT", any case) is on.
+  // The rig's report of split sets every split key; the VFO clicks and the transmit hook
+  // read it.
+  bool IsSplitKey(int n) const;
+  bool SplitOn() const;
+  void SetSplitOn(bool on);
   // "A Info", "RCV" and "PR" switch here as their commands go out; RIT and XIT are set by
   // the caller before their command, which sends the half of the state set
   ToggleStates Toggles;
+  // The VFO in use: commands and the set-frequency command read it, the window draws it.
+  Vfo VfoInUse = Vfo::A;
 
   std::string ManualCommand;  // typed in the serial monitor, sent as "ManString"
   std::string MessageText;    // error text of the last failed conversion
@@ -71,8 +86,8 @@ class Session {
 
   // One pair of hexadecimal digits to the byte it stands for ("FE" gives "\xFE"); a longer
   // text gives its pairs from the last to the first. "" on failure, with MessageText set.
-  // Outside the KENWOOD family the argument is trimmed, padded and stripped of blanks in
-  // place; for KENWOOD rigs the text comes back unchanged.
+  // The argument is trimmed, padded and stripped of blanks in place; a family of text
+  // commands gets the text back unchanged.
   std::string ConvertHex(std::string& text);
   // The value of a text of hexadecimal digits (other characters count as 0); 0 for texts
   // longer than 12 characters; nothing for an empty text.
@@ -152,6 +167,10 @@ class Session {
 
   std::string modelName_, modelFamily_;
   bool modelKnown_ = false;
+  mutable const RigFamily* family_ = nullptr;
+  mutable std::string familyType_;  // the RigType the family was chosen for
+
+  friend class ReplyParse;  // the family's view of the parser stages
 
   // the reply being parsed: what the station said, where the report goes
   const ReplyContext* context_ = nullptr;

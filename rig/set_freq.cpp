@@ -7,6 +7,7 @@
 
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -66,7 +67,7 @@ std::string Session::FreqCommand(double v, const FreqInputs& in) {
   std::string text = vb::CStr(v);
   const size_t dot = std::min(text.find('.'), text.size());
   std::string whole = text.substr(0, dot);
-  const size_t wholeDigits = vb::UCase(RigType) == "YAESU" || v >= 100000 ? 6 : 5;
+  const size_t wholeDigits = v >= 100000 ? 6 : Family().WholeKHzDigits();
   if (whole.size() < wholeDigits) whole.insert(0, wholeDigits - whole.size(), '0');
   if (d.RevData && freq8) whole = "0" + whole;
   text = whole + (dot < text.size() ? text.substr(dot + 1) : std::string());
@@ -96,20 +97,11 @@ std::string Session::FreqCommand(double v, const FreqInputs& in) {
   std::string out = cmd;
   if (d.SendAsHex) {
     if (size_t dot = cmd.find('.'); dot != std::string::npos) cmd.erase(dot, 1);
-    if (vb::UCase(RigType) == "TEN-TEC") {
-      // the frequency in Hz as four bytes, most significant first, then a carriage return
-      const double hz = vb::Val(Mid(cmd, 5, 10));
-      if (hz < 0 || hz > 2147483647.0) return {};  // does not fit the four bytes
-      GetByteArrayFromDec(static_cast<int32_t>(hz));
-      out = PairsToBytes(Left(cmd, 4) + FreqBytes[4] + FreqBytes[3] + FreqBytes[2] + FreqBytes[1] + "0D");
-    } else {
-      out = PairsToBytes(cmd);
-    }
+    std::optional<std::string> bytes = Family().FrequencyBytes(*this, cmd);
+    if (!bytes) return {};
+    out = std::move(*bytes);
   }
-
-  // VFO B of a Kenwood rig takes the same command as "FB"
-  if (vb::UCase(RigType) == "KENWOOD" && Left(out, 2) == "FA" && !out.empty() && out.back() == ';' && in.VfoB)
-    out[1] = 'B';
+  if (in.VfoB) out = Family().ForVfoB(std::move(out));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
 #include "rig/report.h"
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -77,7 +78,7 @@ void Session::TextReplies() {
     }
   }
 
-  if (vb::UCase(vb::Trim(RigType)) == "KENWOOD") KenwoodBlock();
+  if (Family().StatusBlock()) KenwoodBlock();
 
   if (!ftdx) {
     // VFO, clarifier, split indicator and mode of the status reply
@@ -91,8 +92,8 @@ void Session::TextReplies() {
     if (has("IF") && has(";") && vb::Len(b) > 33) {
       cutBeforeIf();
       report_->Clarifier = Mid(b, 19, 5);
-      if (at(33) == "0") report_->Split = false;
-      else if (at(33) == "1") report_->Split = true;
+      if (at(33) == "0") report_->SplitLamp = false;
+      else if (at(33) == "1") report_->SplitLamp = true;
     }
     if (has("IF") && has(";") && InStr(RigDef.SetFreq, "<FREQ7") > 0) {
       cutBeforeIf();
@@ -122,8 +123,7 @@ void Session::TextReplies() {
     }
   }
 
-  const std::string family = vb::UCase(RigType);
-  if (family != "KENWOOD" && family != "YAESU") return;
+  if (!Family().VfoFrequencyReplies()) return;
   VfoReply('B');
   VfoReply('A');
   // the status reply once more: its mode
@@ -141,8 +141,8 @@ void Session::VfoReply(char vfo) {
   const long long p = InStr(b, tag);
   if (p == 0 || InStr(p, b, ";") == 0) return;
 
-  const bool elevenDigits = vb::UCase(RigType) == "KENWOOD" && !Quirks.FtdxEightDigits;
-  const long long n = elevenDigits ? 11 : 8;
+  const long long n = Family().FrequencyReplyDigits(Quirks);
+  const bool elevenDigits = n == 11;
   const std::string digits = Mid(b, p + 2, n);
   // whole: the letters, n digits and the ";" straight behind them; a reply of another
   // length leaves the buffer up to its own ";" and shows nothing
@@ -189,7 +189,7 @@ void Session::KenwoodIf() {
   if (const std::string c = at(30); !c.empty()) ModeDigit(c[0]);
   report_->Rit = at(24) == "1";
   report_->Xit = at(25) == "1";
-  report_->Function9 = at(33) == "1";
+  report_->Split = at(33) == "1";
 }
 
 void Session::KenwoodBlock() {
@@ -245,7 +245,7 @@ void Session::KenwoodBlock() {
   static const Row rows[] = {
       {&RigDefinition::GetAF, 5, 6},      {&RigDefinition::GetRF, 6, 7},      {&RigDefinition::User1, 7, 8},
       {&RigDefinition::User2, 8, 9},      {&RigDefinition::User3, 9, 10},     {&RigDefinition::GET_ALPHA, 10, 11},
-      {&RigDefinition::GET_BRAVO, 2, 3},  {&RigDefinition::GET_CHAR, 0, 1},
+      {&RigDefinition::GET_BRAVO, 2, 3},  {&RigDefinition::GET_CHAR, 0, 1},     {&RigDefinition::USR1, 4, 5},
   };
   for (const Row& row : rows) {
     const std::string& tpl = RigDef.*(row.query);

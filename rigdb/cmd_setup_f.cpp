@@ -270,6 +270,8 @@ void CmdSetupF::Layout() {
   }
   Command1.Move(12900, 9060, 1100, 330);
   Command1.Caption = "Close";
+  ImportProgress.Move(8500, 9100, 4250, 255);
+  ImportProgress.Visible = false;
 }
 
 ui::TextBox* CmdSetupF::FieldOf(std::string_view column) const {
@@ -290,7 +292,12 @@ void CmdSetupF::Form_Load() {
   }
 }
 
-void CmdSetupF::Form_Unload(int&) { SavePendingEdits(); }
+void CmdSetupF::Form_Unload(int&) {
+  // an import that runs meanwhile stores nothing
+  if (importing_) importing_->Rollback();
+  importing_ = nullptr;
+  SavePendingEdits();
+}
 
 void CmdSetupF::PointAtName(DataControl& data, const std::string& name) {
   data.RecordSource = "SELECT * FROM rigsetup WHERE RigName = ?";
@@ -479,6 +486,9 @@ void CmdSetupF::SetButtonsEnabled(bool on) {
   for (ui::CommandButton* b : {&Command1, &Command2, &Command3, &Command4, &Command5, &Command6, &ExportIt, &ImportIt})
     b->Enabled = on;
   ContestCombo.Enabled = on;
+  SendAsHEX.Enabled = on;
+  ReverseData.Enabled = on;
+  for (ui::TextBox* box : fieldList_) box->Enabled = on;
 }
 
 }  // namespace rigdb

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "rigdb/data_control.h"
+#include "widgets/progress_bar.h"
 
 namespace rigdb {
 
@@ -57,6 +58,7 @@ class CmdSetupF : public ui::Form {
   ui::CommandButton Command6{*this, "Command6"};
   ui::CommandButton ExportIt{*this, "ExportIt"};
   ui::CommandButton ImportIt{*this, "ImportIt"};
+  widgets::ProgressBar ImportProgress{*this, "ImportProgress"};  // shown while a long import runs
   DataControl Data1;  // the rows the fields show and edit
   DataControl Data2;  // the source row of a copy
 
@@ -75,6 +77,7 @@ class CmdSetupF : public ui::Form {
   void ShowUpdateError(const std::string& error);
   void PointAtName(DataControl& data, const std::string& name);
   void PointAtTable(DataControl& data);
+  // The buttons, the rig list and the fields: off while an export or import runs.
   void SetButtonsEnabled(bool on);
 
   std::vector<std::unique_ptr<ui::TextBox>> ownedFields_;
@@ -82,6 +85,7 @@ class CmdSetupF : public ui::Form {
   std::vector<ui::TextBox*> fieldList_;
   std::vector<std::pair<std::string, ui::TextBox*>> byColumn_;
   bool exchanging_ = false;  // an export or import runs
+  db::Database* importing_ = nullptr;  // the database an import writes in one transaction
 };
 
 // The help text on the command template notation.

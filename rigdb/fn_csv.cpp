@@ -3,6 +3,7 @@
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rigdb/work_pace.h"
 
 namespace rigdb {
 
@@ -69,7 +70,16 @@ std::optional<std::vector<std::string>> ReadFnValues(std::string_view line) {
   }
 }
 
+namespace {
+
+// One exchange at a time: an import serves events while it runs.
+bool exchanging = false;
+const char* const kStopped = "The import of RigFunctions.csv was stopped when its window closed. Nothing was imported.";
+
+}  // namespace
+
 void ExportFunctions(FnCsvForm form) {
+  if (exchanging) return;
   if (ui::MsgBox("Do you want to export RigFunctions.csv", ui::vbYesNo) != ui::vbYes) return;
   db::Database base;
   db::Recordset rs;
@@ -89,7 +99,9 @@ void ExportFunctions(FnCsvForm form) {
   ui::MsgBox("DONE. ");
 }
 
-void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded) {
+void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::Form* window,
+                     widgets::ProgressBar* bar) {
+  if (exchanging) return;
   if (ui::MsgBox("Do you want to Import RigFunctions.csv ?", ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2,
                  "MsgBox Demonstration") != ui::vbYes)
     return;
@@ -97,21 +109,52 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded) {
     ui::MsgBox("RigFunctions.csv not found");
     return;
   }
-  auto lines = files::ReadLines(kReadName);
-  if (!lines) {
+  exchanging = true;
+  struct Done {
+    ~Done() { exchanging = false; }
+  } done;
+  WorkPace pace(window, bar, 1);
+  std::vector<std::string> lines;
+  bool going = true;
+  if (!files::ReadLinesBy(kReadName, [&](std::string& line) {
+        lines.push_back(std::move(line));
+        return going = pace.Step(0);
+      })) {
     ui::MsgBox("RigFunctions.csv could not be read.");
     return;
   }
+  if (!going) {
+    if (!clk::ShuttingDown()) ui::MsgBox(kStopped);
+    return;
+  }
+  pace.SetTotal(static_cast<long>(lines.size()));
   db::Database base;
-  db::Recordset rs;
-  if (base.Open(kDatabase)) rs = base.OpenQuery("SELECT * FROM rigfn");
-  if (!rs.IsOpen()) {
+  if (!base.Open(kDatabase)) {
     ui::MsgBox(base.Error());
     return;
   }
+  // a statement or two a record, in one transaction
+  db::TableWriter rows(base, "rigfn");
+  if (!rows.IsOpen() || !base.BeginTrans()) {
+    ui::MsgBox(!rows.Error().empty() ? rows.Error() : base.Error());
+    return;
+  }
+  // nothing of the file is kept; the message (if any) says why
+  auto notStored = [&](const std::string& message) {
+    rows.Close();
+    base.Rollback();
+    if (!message.empty()) ui::MsgBox(message);
+  };
+  auto failed = [](const std::string& why) {
+    return "RigFunctions.csv cannot be imported: " + why + "\r\nNothing was imported.";
+  };
 
   const int wanted = static_cast<int>(form);
-  for (const std::string& line : *lines) {
+  db::TableWriter::Fields fields;
+  long count = 0;
+  for (const std::string& line : lines) {
+    if (!pace.Step(++count))
+      return notStored(clk::ShuttingDown() ? "" : kStopped);
     // each line is one record; a line cut short or without the 20 key values is passed over
     auto values = ReadFnValues(line);
     if (!values || values->size() < 20) continue;
@@ -120,18 +163,25 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded) {
     const std::string name = Key(rawName), freq = Key(rawFreq);
     if (name.empty() && freq.empty()) continue;  // a blank row of the grid stays out
     // the row as the table holds it, else the row an earlier import stored from it
-    if (!rs.FindFirst(db::Eq("RigName", rawName) + " AND " + db::Eq("Freq", rawFreq))) continue;
-    if (rs.NoMatch() && (name != rawName || freq != rawFreq) &&
-        !rs.FindFirst(db::Eq("RigName", name) + " AND " + db::Eq("Freq", freq)))
-      continue;
-    bool ok = rs.NoMatch() ? rs.AddNew() && rs.SetField("RigName", name) && rs.SetField("Freq", freq) : rs.Edit();
+    auto id = rows.FindFirst({"RigName", "Freq"}, {db::Value(rawName), db::Value(rawFreq)});
+    if (id && *id == 0 && (name != rawName || freq != rawFreq))
+      id = rows.FindFirst({"RigName", "Freq"}, {db::Value(name), db::Value(freq)});
+    fields.clear();
     const int last = std::min(wanted, static_cast<int>(values->size()));
-    for (int k = 1; ok && k <= last; ++k) {
-      if (k == 19 || k == 20) continue;
-      ok = rs.SetField(FnCsvField(k), (*values)[static_cast<size_t>(k - 1)]);
+    for (int k = 1; k <= last; ++k)
+      if (k != 19 && k != 20) fields.emplace_back(FnCsvField(k), (*values)[static_cast<size_t>(k - 1)]);
+    bool stored = false;
+    if (id && *id == 0) {
+      fields.emplace_back("RigName", name);
+      fields.emplace_back("Freq", freq);
+      stored = rows.Add(fields).has_value();
+    } else if (id) {
+      stored = rows.Edit(*id, fields);
     }
-    if (!ok || !rs.Update()) rs.CancelUpdate();  // the record is abandoned
+    // a record the table refuses is abandoned; a database that fails keeps nothing
+    if (!stored && !rows.Refused()) return notStored(failed(rows.Error()));
   }
+  if (!rows.Close() || !base.CommitTrans()) return notStored(failed(!rows.Error().empty() ? rows.Error() : base.Error()));
   if (reloaded) reloaded();
   ui::MsgBox("DONE");
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/db/db.h"
+#include "platform/ui/form.h"
+#include "widgets/progress_bar.h"
 
 namespace rigdb {
 
@@ -25,7 +27,12 @@ std::string FnCsvLine(db::Recordset& rs, FnCsvForm form);
 std::optional<std::vector<std::string>> ReadFnValues(std::string_view line);
 
 // The export and import of the two windows; the import calls reloaded before its "DONE".
+// The import stores the file in one transaction and serves events while it runs: it stops,
+// storing nothing, when the window it runs for is closed meanwhile, and shows how far it is
+// on the bar once it runs long. One exchange at a time: another asked for meanwhile is
+// passed over.
 void ExportFunctions(FnCsvForm form);
-void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded = {});
+void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded = {}, ui::Form* window = nullptr,
+                     widgets::ProgressBar* bar = nullptr);
 
 }  // namespace rigdb

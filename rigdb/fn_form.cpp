@@ -109,6 +109,8 @@ FNForm::FNForm() : ui::Form("FNForm"), DBGrid1(*this, "DBGrid1", Data1, GridColu
   Label5.Move(11100, y1 + 30, 300, 255);
   Label5.Caption = "VU";
   ProgressBar1.Move(11450, y1, 2400, 255);
+  ImportProgress.Move(6900, y2 + 60, 3900, 255);
+  ImportProgress.Visible = false;
   ProgressBar1.Max = 128;
   Label3.Move(11100, y1 + 300, 1500, 240);
   Label3.Caption = "VU Sensitivity";
@@ -251,11 +253,13 @@ void FNForm::DBGrid1_DblClick() {
   ui::FormRef<mainwin::RigForm> main(f);
   {
     // the recalled frequency is sent once, when it is committed
-    rig::OriginScope shown(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope shown(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
     if (!freq.empty()) f->ShowFrequency(freq);
+    const long long modesTaken = f->FunctionModesTaken;
     CommitFrequency(*f);
     if (!main) return;
-    RecallModes(*f, mode);
+    // the commit loaded this record and switched to its mode: the mode goes out once
+    if (f->FunctionModesTaken == modesTaken) RecallModes(*f, mode);
     if (!me) return;
     SetOtherStuff();
   }
@@ -294,9 +298,19 @@ void FNForm::Command8_Click() { ExportFunctions(FnCsvForm::Full); }
 void FNForm::Command9_Click() {
   DBGrid1.Commit();
   ui::FormRef<FNForm> me(this);
-  ImportFunctions(FnCsvForm::Full, [this, me] {
-    if (me) Data1.Refresh();
-  });
+  // the rows cannot be changed here while the import runs
+  auto editable = [this](bool on) {
+    for (ui::CommandButton* b : {&Command2, &Command8, &Command9}) b->Enabled = on;
+    for (int i = 0; i < DBGrid1.VisibleRows() * DBGrid1.Cols(); ++i) DBGrid1.Cells(i).Enabled = on;
+  };
+  editable(false);
+  ImportFunctions(
+      FnCsvForm::Full,
+      [this, me] {
+        if (me) Data1.Refresh();
+      },
+      this, &ImportProgress);
+  if (me) editable(true);
 }
 
 }  // namespace rigdb

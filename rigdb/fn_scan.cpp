@@ -93,7 +93,7 @@ void FNForm::Timer1_Timer() {
     bool found = rs.IsOpen() && rs.FindNext(kMarked) && !rs.NoMatch();
     DBGrid1.ShowCurrent();
     if (!found) {
-      scan.Scanning = false;
+      accessories::StopScans();  // also a band scan that set the flag: the box ends it
       ui::MsgBox("Could not find a row that had a 'Y' in the scan field");
       if (!me) return;
     }

@@ -19,6 +19,8 @@ ImpExp::ImpExp() : ui::Form("ImpExp") {
   Command3.Move(2700, 900, 1100, 375);
   Command3.Caption = "Close";
   Command3.TabIndex = 2;
+  ImportProgress.Move(240, 960, 2300, 255);
+  ImportProgress.Visible = false;
   Command1.Click.set([this] { Command1_Click(); });
   Command2.Click.set([this] { Command2_Click(); });
   Command3.Click.set([this] { Command3_Click(); });
@@ -27,7 +29,15 @@ ImpExp::ImpExp() : ui::Form("ImpExp") {
 void ImpExp::Command1_Click() { ExportFunctions(FnCsvForm::Short); }
 // the function-record window, loaded hidden for most of the run, shows and scans the
 // imported rows
-void ImpExp::Command2_Click() { ImportFunctions(FnCsvForm::Short, [] { ReloadFunctionRecords(); }); }
+void ImpExp::Command2_Click() {
+  ui::FormRef<ImpExp> me(this);
+  Command1.Enabled = false;
+  Command2.Enabled = false;
+  ImportFunctions(FnCsvForm::Short, [] { ReloadFunctionRecords(); }, this, &ImportProgress);
+  if (!me) return;
+  Command1.Enabled = true;
+  Command2.Enabled = true;
+}
 void ImpExp::Command3_Click() { ui::Forms::Unload(*this); }
 
 }  // namespace rigdb

@@ -2,6 +2,7 @@
 // The small function-record CSV window: export and import without mode, scan mark and note.
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
+#include "widgets/progress_bar.h"
 
 namespace rigdb {
 
@@ -15,6 +16,7 @@ class ImpExp : public ui::Form {
   ui::CommandButton Command1{*this, "Command1"};
   ui::CommandButton Command2{*this, "Command2"};
   ui::CommandButton Command3{*this, "Command3"};
+  widgets::ProgressBar ImportProgress{*this, "ImportProgress"};  // shown while a long import runs
 };
 
 }  // namespace rigdb

@@ -1,5 +1,6 @@
 #include "rigdb/rig_csv.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/basic/vb.h"
@@ -7,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "rigdb/cmd_setup_f.h"
+#include "rigdb/work_pace.h"
 
 namespace rigdb {
 
@@ -66,21 +68,19 @@ std::string RigCsvLine(db::Recordset& rs) {
 
 std::optional<std::vector<std::string>> SplitRigLine(std::string_view line) {
   std::vector<std::string> values;
-  std::string rest(line);
+  std::string_view rest = line;
   while (true) {
     size_t at = rest.find("\",\"");
-    if (at != std::string::npos) {
+    if (at != std::string_view::npos) {
       const size_t p = at + 1;  // from 1
       if (p > 32767) return std::nullopt;  // beyond the reach of the position count
-      std::string value = p >= 3 ? rest.substr(1, p - 2) : std::string();
-      if (value.size() > 1000) value.resize(1000);
+      std::string value(p >= 3 ? rest.substr(1, std::min<size_t>(p - 2, 1000)) : std::string_view());
       if (values.size() < kRigCsvValues) values.push_back(std::move(value));
-      rest = rest.substr(p + 1);  // from the quote that opens the next value
-      if (rest.size() > 10000) rest.resize(10000);
+      rest = rest.substr(p + 1, 10000);  // from the quote that opens the next value
       continue;
     }
     if (rest.size() < 2) return std::nullopt;
-    std::string kept = rest.substr(1, 255);
+    std::string kept(rest.substr(1, 255));
     std::string value = kept == "\"" ? std::string() : kept.substr(0, kept.size() - 1);
     if (values.size() < kRigCsvValues) values.push_back(std::move(value));
     return values;
@@ -152,51 +152,90 @@ void CmdSetupF::ImportRigs() {
     return;
   }
   if (!SavePendingEdits()) return;
+  ui::FormRef<CmdSetupF> me(this);
   ImportIt.Caption = "WAIT";
-  // nothing of the file is kept: the message says where and why
-  auto failed = [this](const std::string& why) {
+  // the window answers while the import runs; nothing of it can be changed meanwhile
+  exchanging_ = true;
+  SetButtonsEnabled(false);
+  auto ended = [&] {
+    if (!me) return;
+    exchanging_ = false;
+    importing_ = nullptr;
+    SetButtonsEnabled(true);
     ImportIt.Caption = "Import";
+  };
+  // nothing of the file is kept: the message says where and why
+  auto failed = [&](const std::string& why) {
+    ended();
     ui::MsgBox("Error Loading File" + kCrLf + why + kCrLf + "Nothing was imported.");
-    ui::Forms::Unload(*this);
+    if (me) ui::Forms::Unload(*this);
+  };
+  // the window was closed, or the program ends, while the import ran
+  auto stopped = [&] {
+    ended();
+    if (!clk::ShuttingDown()) ui::MsgBox("The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported.");
   };
   auto atLine = [](size_t index, std::string why) {
     if (!why.empty() && why.back() == '.') why.pop_back();
     return std::string(kFile) + ", line " + std::to_string(index + 1) + ": " + why + ".";
   };
 
-  auto lines = files::ReadLines(kFile);
-  if (!lines) return failed(std::string(kFile) + " cannot be read.");
-  while (!lines->empty() && lines->back().empty()) lines->pop_back();  // blank lines at the end
-  for (size_t i = 0; i < lines->size(); ++i)
-    if (std::string why = CheckRigLine((*lines)[i]); !why.empty()) return failed(atLine(i, why));
+  WorkPace pace(this, &ImportProgress, 1);
+  std::vector<std::string> lines;
+  bool going = true;
+  if (!files::ReadLinesBy(kFile, [&](std::string& line) {
+        lines.push_back(std::move(line));
+        return going = pace.Step(0);
+      }))
+    return failed(std::string(kFile) + " cannot be read.");
+  if (!going) return stopped();
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();  // blank lines at the end
+  const long count = static_cast<long>(lines.size());
+  pace.SetTotal(2 * count);  // every line checked, then stored
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (std::string why = CheckRigLine(lines[i]); !why.empty()) return failed(atLine(i, why));
+    if (!pace.Step(static_cast<long>(i) + 1)) return stopped();
+  }
 
+  // one statement a line, in one transaction: the file is stored whole or not at all
   db::Database base(Data1.DatabaseName);
-  db::Recordset rs = base.OpenTable("rigsetup");
-  if (!rs.IsOpen() || !rs.SetIndex("RigName") || !base.BeginTrans()) {
-    const std::string why = !rs.Error().empty() ? rs.Error() : base.Error();
+  db::TableWriter rows(base, "rigsetup");
+  if (!rows.IsOpen() || !base.BeginTrans()) {
+    const std::string why = !rows.Error().empty() ? rows.Error() : base.Error();
     return failed("The rig database cannot be written: " + why);
   }
-  for (size_t i = 0; i < lines->size(); ++i) {
-    const std::vector<std::string> values = *SplitRigLine((*lines)[i]);
-    bool stored = rs.Seek(db::Value(values[0])) && (rs.NoMatch() ? rs.AddNew() : rs.Edit());
-    for (int p : RigCsvImportOrder())
-      stored = stored && rs.SetField(RigCsvColumn(p), values[static_cast<size_t>(p - 1)]);
-    if (!stored || !rs.Update()) {
-      const std::string why = rs.Error();
-      rs.Close();
-      base.Rollback();
+  importing_ = &base;
+  auto rollback = [&] {
+    rows.Close();
+    base.Rollback();
+  };
+  const std::vector<int>& order = RigCsvImportOrder();
+  db::TableWriter::Fields fields(order.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> values = *SplitRigLine(lines[i]);
+    // the first row of the name, as the index on RigName finds it, else a new one
+    const auto id = rows.FindFirst({"RigName"}, {db::Value(values[0])});
+    for (size_t k = 0; k < order.size(); ++k)
+      fields[k] = {RigCsvColumn(order[k]), values[static_cast<size_t>(order[k] - 1)]};
+    const bool stored = id && (*id != 0 ? rows.Edit(*id, fields) : rows.Add(fields).has_value());
+    if (!stored) {
+      const std::string why = rows.Error();
+      rollback();
       return failed(atLine(i, why));
     }
+    if (!pace.Step(count + static_cast<long>(i) + 1)) {
+      if (me) rollback();  // else the window's unload rolled it back
+      return stopped();
+    }
   }
-  if (!base.CommitTrans()) {
-    const std::string why = base.Error();
-    rs.Close();
+  if (!rows.Close() || !base.CommitTrans()) {
+    const std::string why = !rows.Error().empty() ? rows.Error() : base.Error();
     base.Rollback();
     return failed("The rig database cannot be written: " + why);
   }
-  ImportIt.Caption = "Import";
+  ended();
   ui::MsgBox("DONE");
-  ui::Forms::Unload(*this);
+  if (me) ui::Forms::Unload(*this);
 }
 
 }  // namespace rigdb

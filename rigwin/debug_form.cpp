@@ -1,5 +1,6 @@
 #include "rigwin/debug_form.h"
 
+#include "rig/session.h"
 #include "widgets/layout.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
@@ -102,10 +103,10 @@ void DebugFormF::Command2_Click() {
 
 void DebugFormF::Command3_Click() {
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (main) main->PendingSliderId = SliderTag(vb::Val(Text2.Text()));
+  if (main) main->RigSession().PendingSliderId = SliderTag(vb::Val(Text2.Text()));
   Text1.Text = vb::UCase(Text1.Text());
   if (!main) return;
-  main->ManualCommand = Text1.Text();
+  main->RigSession().ManualCommand = Text1.Text();
   main->SendData("ManString");
 }
 

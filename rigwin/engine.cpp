@@ -5,7 +5,9 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
+#include "rig/session.h"
 #include "rigwin/debug_form.h"
+#include "rigwin/rig_port.h"
 
 namespace rig {
 
@@ -15,64 +17,8 @@ using vb::Contains;
 
 constexpr const char* kDefaultShortNames = "cw tn na na na sh af rf pw fl nt";
 
-}  // namespace
-
-// ---------------------------------------------------------------------------- SendData
-
-CommandInputs Engine::CommandInputsNow() {
-  mainwin::RigForm& f = F();
-  CommandInputs in;
-  in.RigNumber = f.RIGNUMBER;
-  for (size_t i = 0; i < in.Sliders.size(); ++i) {
-    const widgets::SliderRec& rec = f.Sliders[i];
-    in.Sliders[i] = {rec.Value, rec.TopValue, rec.BottomValue};
-  }
-  for (int n = 1; n <= 9; ++n) in.KeyValues[n] = f.Text5(n - 1).Text();
-  return in;
-}
-
-void Engine::HoldLevels() {
-  if (!levelHold_) levelHold_.emplace(Changes, Value::Level, Origin::Rig);
-}
-
-void Engine::SendData(std::string_view name) {
-  mainwin::RigForm& f = F();
-  if (!f.StartedFlag) return;
-  if (f.Rport.Text() == "0") return;
-
-  // the transmit/receive switch comes before the command: it may ask the rig first
-  if (std::optional<bool> transmit = TransmitSwitchOf(name)) {
-    f.XmitDot1.Visible = *transmit;
-    f.TuneIt.ColorButtonUp = *transmit ? f.LitColor : f.UnlitColor;
-    f.Switch();
-  }
-  KeepModel(f.RigName);
-  const CommandResult r = Command(name, CommandInputsNow());
-  if (r.Toggle != ToggleButton::None)
-    ToggleButtonOf(r.Toggle, r.ToggleIndex).ColorButtonUp = r.ToggleOn ? f.LitColor : f.UnlitColor;
-  if (r.Switched) f.DrawToggle(*r.Switched);
-  if (!r.Refusal.empty()) {
-    ui::MsgBox(r.Refusal, ui::vbOKOnly);
-    return;
-  }
-  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(r.Bytes);
-  // an FT-DX VFO swap: lamps dark, the rig settles, its status refreshes the VFO state
-  if (r.VfoSwap) {
-    f.Shape29.Visible = false;
-    f.VFOA.ColorButtonUp = f.UnlitColor;
-    f.Shape30.Visible = false;
-    f.VFOB.ColorButtonUp = f.UnlitColor;
-    ui::FormRef<mainwin::RigForm> alive(&f);
-    clk::Wait(0.5);
-    if (!alive) return;
-    Send("IF;", Reach::Open);
-    f.Shape29.Visible = true;
-    f.VFOA.ColorButtonUp = f.LitColor;
-  }
-}
-
-widgets::CandyButton& Engine::ToggleButtonOf(ToggleButton button, int index) {
-  mainwin::RigForm& f = F();
+// The button of a flag toggle a command changed.
+widgets::CandyButton& ToggleButtonOf(mainwin::RigForm& f, ToggleButton button, int index) {
   switch (button) {
     case ToggleButton::Band: return f.CandyButton1(6);
     case ToggleButton::FunctionKey: {
@@ -90,6 +36,98 @@ widgets::CandyButton& Engine::ToggleButtonOf(ToggleButton button, int index) {
   }
 }
 
+}  // namespace
+
+Engine::Engine() : session_(std::make_unique<Session>()), port_(std::make_unique<RigFormPort>(*this)) {}
+Engine::~Engine() = default;
+
+// ---------------------------------------------------------------------------- the session
+
+const RigDefinition& Engine::Definition() const { return S().RigDef; }
+void Engine::SetDefinition(const RigDefinition& definition) { S().RigDef = definition; }
+const std::string& Engine::RigType() const { return S().RigType; }
+void Engine::SetRigType(const std::string& type) { S().RigType = type; }
+const RigQuirks& Engine::ModelQuirks() {
+  S().KeepModel(F().RigName);
+  return S().Quirks;
+}
+Origins& Engine::Changes() { return S().Changes; }
+ToggleStates& Engine::Toggles() { return S().Toggles; }
+const ToggleStates& Engine::Toggles() const { return S().Toggles; }
+Vfo Engine::VfoInUse() const { return S().VfoInUse; }
+void Engine::SetVfoInUse(Vfo vfo) { S().VfoInUse = vfo; }
+bool Engine::SplitOn() const { return S().SplitOn(); }
+bool Engine::IsSplitKey(int n) const { return S().IsSplitKey(n); }
+bool& Engine::FunctionKeyFlag(int n) { return S().FunctionKeyOn.at(static_cast<size_t>(n)); }
+bool& Engine::BandToggleFlag() { return S().BandToggleOn; }
+bool& Engine::UserToggleFlag(int n) { return S().UserToggleOn.at(static_cast<size_t>(n)); }
+const std::string& Engine::MeterNumber() const { return S().MeterNumber; }
+void Engine::SetMeterNumber(const std::string& number) { S().MeterNumber = number; }
+const RigFamily& Engine::Family() const { return S().Family(); }
+void Engine::ExpectFrequencyReply() { S().ReplySpec.Kind = "F"; }
+double Engine::ToneScale() const { return S().ToneScale; }
+void Engine::SetToneScale(double scale) { S().ToneScale = scale; }
+std::string Engine::ConvertHex(std::string& text) { return S().ConvertHex(text); }
+bool Engine::Send(std::string_view bytes, Reach reach) { return S().Send(bytes, reach); }
+bool Engine::ValidFrequency(double kHz) { return Session::ValidFrequency(kHz); }
+
+// ---------------------------------------------------------------------------- SendData
+
+CommandInputs Engine::CommandInputsNow() {
+  mainwin::RigForm& f = F();
+  CommandInputs in;
+  in.RigNumber = f.RIGNUMBER;
+  for (size_t i = 0; i < in.Sliders.size(); ++i) {
+    const widgets::SliderRec& rec = f.Sliders[i];
+    in.Sliders[i] = {rec.Value, rec.TopValue, rec.BottomValue};
+  }
+  for (int n = 1; n <= 9; ++n) in.KeyValues[n] = f.Text5(n - 1).Text();
+  return in;
+}
+
+void Engine::HoldLevels() {
+  if (!levelHold_) levelHold_.emplace(S().Changes, Value::Level, Origin::Rig);
+}
+
+void Engine::SendData(std::string_view name) {
+  mainwin::RigForm& f = F();
+  if (!f.StartedFlag) return;
+  if (f.Rport.Text() == "0") return;
+
+  // the transmit/receive switch comes before the command: it may ask the rig first
+  if (std::optional<bool> transmit = TransmitSwitchOf(name)) {
+    f.XmitDot1.Visible = *transmit;
+    f.TuneIt.ColorButtonUp = *transmit ? f.LitColor : f.UnlitColor;
+    f.Switch();
+  }
+  S().KeepModel(f.RigName);
+  const CommandResult r = S().Command(name, CommandInputsNow());
+  if (r.Toggle != ToggleButton::None)
+    ToggleButtonOf(f, r.Toggle, r.ToggleIndex).ColorButtonUp = r.ToggleOn ? f.LitColor : f.UnlitColor;
+  if (r.Switched) f.DrawToggle(*r.Switched);
+  if (!r.Refusal.empty()) {
+    ui::MsgBox(r.Refusal, ui::vbOKOnly);
+    return;
+  }
+  if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(r.Bytes);
+  // an FT-DX VFO swap: lamps dark, the rig settles, its status refreshes the VFO state
+  if (r.VfoSwap) {
+    f.SetVfo(Vfo::None);
+    ui::FormRef<mainwin::RigForm> alive(&f);
+    clk::Wait(0.5);
+    if (!alive) return;
+    S().Send("IF;", Reach::Open);
+    f.SetVfo(Vfo::A);
+  }
+}
+
+void Engine::SetSplit(bool on) {
+  mainwin::RigForm& f = F();
+  S().SetSplitOn(on);
+  for (int n = 1; n <= 9; ++n)
+    if (S().IsSplitKey(n)) ToggleButtonOf(f, ToggleButton::FunctionKey, n).ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+}
+
 // ---------------------------------------------------------------------------- SetRig
 
 bool Engine::SetRig(std::string_view) {
@@ -100,7 +138,7 @@ bool Engine::SetRig(std::string_view) {
 
   // A damaged database, or one without the rig's row: the operator is told once, and the
   // station is not switched on for this rig.
-  LoadedRig loaded = LoadRig(f.RigName);
+  LoadedRig loaded = S().LoadRig(f.RigName);
   if (!loaded.Loaded) {
     RigDefProblem = loaded.Problem;
     SayRigDatabaseProblem(loaded.Problem);
@@ -110,19 +148,19 @@ bool Engine::SetRig(std::string_view) {
   f.RigName = loaded.Name;
 
   // short names of the sliders
-  f.Label2.Caption = RigDef.SSScan.empty() ? kDefaultShortNames : RigDef.SSScan;
+  f.Label2.Caption = S().RigDef.SSScan.empty() ? kDefaultShortNames : S().RigDef.SSScan;
 
   // slider titles: lower case, leading blanks gone, first letter capital
-  SliderTitlesText = SliderTitlesTextOf(RigDef);
+  SliderTitlesText = SliderTitlesTextOf(S().RigDef);
   SliderTitles = SliderTitlesFrom(SliderTitlesText);
 
   // function keys: captions and starting values
   widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
                                   &f.Command7, &f.Command19, &f.Command20, &f.Command21};
-  for (int n = 1; n <= 9; ++n) keys[n - 1]->Caption = RigDef.Cap[n].empty() ? std::to_string(n) : RigDef.Cap[n];
+  for (int n = 1; n <= 9; ++n) keys[n - 1]->Caption = S().RigDef.Cap[n].empty() ? std::to_string(n) : S().RigDef.Cap[n];
   for (int i = 0; i <= 8; ++i) f.Text5(i).Text = "";
   for (int n = 1; n <= 9; ++n)
-    if (!RigDef.FNT[n].empty()) f.Text5(n - 1).Text = RigDef.FNT[n];
+    if (!S().RigDef.FNT[n].empty()) f.Text5(n - 1).Text = S().RigDef.FNT[n];
 
   // slider ranges from the range suffixes: {top-bottom}
   // a bound that does not fit leaves that slider as it was
@@ -134,28 +172,28 @@ bool Engine::SetRig(std::string_view) {
     bar.Max = r.bottom;
     bar.Min = r.top;
   };
-  auto& S = f.Sliders;
+  auto& sl = f.Sliders;
   // a bar whose value the new range moves sends nothing to the rig: the operator did not
   // move it
   const bool held = LevelsHeld();
   HoldLevels();
-  apply(RigDef.Notch, S[9], f.Knotch);
-  apply(RigDef.Power, S[7], f.PGain);
-  apply(RigDef.SET_ALPHA, S[10], f.VScroll1(2));
-  apply(RigDef.SET_BRAVO, S[2], f.VScroll1(1));
-  apply(RigDef.SET_CHAR, S[0], f.VScroll1(3));
-  apply(RigDef.Filter, S[8], f.Filter);
-  apply(RigDef.AFGain, S[5], f.AFGain);
+  apply(S().RigDef.Notch, sl[9], f.Knotch);
+  apply(S().RigDef.Power, sl[7], f.PGain);
+  apply(S().RigDef.SET_ALPHA, sl[10], f.VScroll1(2));
+  apply(S().RigDef.SET_BRAVO, sl[2], f.VScroll1(1));
+  apply(S().RigDef.SET_CHAR, sl[0], f.VScroll1(3));
+  apply(S().RigDef.Filter, sl[8], f.Filter);
+  apply(S().RigDef.AFGain, sl[5], f.AFGain);
   // the side tone: top 1000 on the record, 999 on its bar; the range's top is the scale
   // (LoadRig set the scale)
-  if (SliderRange r = RangeOf(RigDef.Memo4); r.fits) {
-    S[3].TopValue = 1000;
-    S[3].BottomValue = r.given ? r.bottom : 0;
+  if (SliderRange r = RangeOf(S().RigDef.Memo4); r.fits) {
+    sl[3].TopValue = 1000;
+    sl[3].BottomValue = r.given ? r.bottom : 0;
     f.VScroll2.Max = r.given ? r.bottom : 0;
     f.VScroll2.Min = 999;
   }
-  apply(RigDef.USER4, S[4], f.VOX);
-  apply(RigDef.RFGain, S[6], f.RFGain);
+  apply(S().RigDef.USER4, sl[4], f.VOX);
+  apply(S().RigDef.RFGain, sl[6], f.RFGain);
   if (!held) ReleaseLevels();
   else HoldLevels();  // held again if a reply released it meanwhile
 
@@ -164,8 +202,8 @@ bool Engine::SetRig(std::string_view) {
   SendData("ALC");
 
   // the TS-520's dial offset follows the mode
-  if (Quirks.Ts520) {
-    const std::string& mode = f.Mode.Caption();
+  if (S().Quirks.Ts520) {
+    const std::string& mode = f.CurrentMode.Caption();
     if (Contains(mode, "USB")) DialOffset = "-1.5";
     else if (Contains(mode, "LSB")) DialOffset = "1.5";
     else if (Contains(mode, "CW")) DialOffset = "0";

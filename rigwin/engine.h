@@ -2,41 +2,89 @@
 // Procedures of the main window for the rig command engine: the rig definition, symbolic
 // commands and their expansion into the bytes written to the rig port.
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rig/origin.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "rigwin/engine_state.h"
 
 namespace mainwin {
 class RigForm;
 }
-namespace widgets {
-class CandyButton;
-}
 
 namespace rig {
 
-class Engine;
+class Session;
+class RigFamily;
+class RigFormPort;
+struct CommandInputs;
+struct FreqInputs;
+struct Report;
+struct RigDefinition;
+struct RigQuirks;
+enum class Reach;
 
-// The rig port as the session sees it: MSComm1, ready while it is the selected rig port
-// (Rport) and open; paced writes wait for its line (OutputLatest).
-class RigFormPort : public Port {
+// The main window's side of the rig: it holds the session and reaches it through the
+// procedures below; what the rig reports reaches tuning/ and panel/ through DrawReport.
+class Engine : public EngineState {
  public:
-  explicit RigFormPort(Engine& engine) : engine_(engine) {}
-  bool Ready() const override;
-  bool IsOpen() const override;
-  void Write(std::string_view bytes) override;
-  void WriteLatest(std::string_view key, std::string_view bytes, std::function<void()> written) override;
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
- private:
-  Engine& engine_;
-};
+  // The session itself, for rig/, rigwin/ and the tests (include rig/session.h to use it).
+  Session& RigSession() { return *session_; }
+  const Session& RigSession() const { return *session_; }
 
-class Engine : public Session, public EngineState {
- public:
+  // ---- the session as the other subsystems see it
+
+  // The selected model's definition (rig/rig_def.h), as loaded.
+  const RigDefinition& Definition() const;
+  // A definition given whole, as if loaded (the tests' rigs).
+  void SetDefinition(const RigDefinition& definition);
+  // The family of the rig ("KENWOOD", "YAESU", "ICOM", "TEN-TEC", any case), as rig.ini says.
+  const std::string& RigType() const;
+  void SetRigType(const std::string& type);
+  // The rig's family as LoadRig chose it (rig/family.h): what its protocol asks of the window.
+  const RigFamily& Family() const;
+  // The quirks of the model RigName (rig/rig_def.h), found again when the model changed.
+  const RigQuirks& ModelQuirks();
+  // Where the change being made comes from; the operators' requests by value.
+  Origins& Changes();
+  // "A Info", "RCV", "PR", RIT and XIT.
+  ToggleStates& Toggles();
+  const ToggleStates& Toggles() const;
+  // The VFO in use (SetVfo sets and draws it).
+  Vfo VfoInUse() const;
+  void SetVfoInUse(Vfo vfo);
+  // Split: a split key (a function key captioned "SPLT") is on.
+  bool SplitOn() const;
+  bool IsSplitKey(int n) const;
+  // The on/off flags of F1..F9 (1..9), the "xBand" toggle and "xUSER5".."xUSER8" (5..8).
+  bool& FunctionKeyFlag(int n);
+  bool& BandToggleFlag();
+  bool& UserToggleFlag(int n);
+  // The meter selector of the last meter command ("0" none).
+  const std::string& MeterNumber() const;
+  void SetMeterNumber(const std::string& number);
+  // The next byte-coded reply is taken as a frequency.
+  void ExpectFrequencyReply();
+  // Full scale of the side-tone value.
+  double ToneScale() const;
+  void SetToneScale(double scale);
+  // Hexadecimal pairs to bytes as the session converts them (rig::Session::ConvertHex).
+  std::string ConvertHex(std::string& text);
+  // Writes bytes to the rig port while it reaches the rig as `reach` (rig/port.h) asks.
+  bool Send(std::string_view bytes, Reach reach);
+  // A frequency (kHz) the band logic knows.
+  static bool ValidFrequency(double kHz);
+
   // The levels being written now come from the rig (a reply, the slider set-up, the power
   // sequence, the peer's values): the bars show them and send nothing until released. One
   // hold for all of them: whichever releases it releases it.
@@ -105,6 +153,10 @@ class Engine : public Session, public EngineState {
   // one place, DrawTuningReport and DrawPanelReport). Nothing goes back to the rig.
   void DrawReport(const Report& report);
 
+  // The rig's split as it reported it: every split key's state set and its face drawn;
+  // nothing is sent.
+  void SetSplit(bool on);
+
   // ---- set-frequency command
 
   // Tells the rig the frequency of FreqDisp (with the "B = A" flags: freq, or freq + 2 kHz,
@@ -129,12 +181,12 @@ class Engine : public Session, public EngineState {
   mainwin::RigForm& F();
   // Connects the rig port's receive and lost events (the main window's load).
   void WireRigPort();
+  Session& S() { return *session_; }
+  const Session& S() const { return *session_; }
 
  private:
   // What a command is expanded from, as the main window shows it now.
   CommandInputs CommandInputsNow();
-  // The button of a flag toggle a command changed.
-  widgets::CandyButton& ToggleButtonOf(ToggleButton button, int index);
   // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
   // flags choose freq or freq + 2 kHz), after the blanks left the stored template.
   std::string SetFreqText(const std::string& freq);
@@ -144,7 +196,8 @@ class Engine : public Session, public EngineState {
   void SetUpSliders();
   std::optional<OriginScope> levelHold_;
 
-  RigFormPort port_{*this};  // the session's RigPort once the port is wired
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<RigFormPort> port_;  // the session's RigPort once the port is wired
 };
 
 }  // namespace rig

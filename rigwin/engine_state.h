@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "rig/session.h"
 
 namespace rig {
 

@@ -1,6 +1,7 @@
 // Reading the rig's replies: collecting the bytes of a reply from the rig port and handing
 // them to the session, whose reports are drawn as they come.
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "rig/report.h"
@@ -30,7 +31,7 @@ void Engine::GetData(std::string_view) {
   mainwin::RigForm& f = F();
   if (GetDataBusy) return;
   BusyScope busy(GetDataBusy);
-  if (!RigDef.SendAsHex) PendingSliderId.clear();
+  if (!S().RigDef.SendAsHex) S().PendingSliderId.clear();
 
   comm::CommPort& port = f.MSComm1;
   port.InputLen(0);  // one read takes everything waiting
@@ -52,19 +53,19 @@ void Engine::GetData(std::string_view) {
 void Engine::TakeReply(std::string_view input) {
   mainwin::RigForm& f = F();
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
-  KeepModel(f.RigName);
-  ReplyHooks hooks;
+  S().KeepModel(f.RigName);
+  Session::ReplyHooks hooks;
   // read before each parse: an earlier reply may have lit what a later one looks at
-  hooks.Context = [&f] {
+  hooks.Context = [this, &f] {
     ReplyContext c;
     c.RigNumber = f.RIGNUMBER;
-    c.VfoALit = f.Shape29.Visible();
+    c.VfoALit = S().VfoInUse == Vfo::A;
     c.Muted = f.ReplyMuteTicks > 0;
     return c;
   };
   hooks.Take = [this](const Report& r) { DrawReport(r); };
   hooks.Parsed = [this] { ReleaseLevels(); };
-  TakeBytes(input, hooks);
+  S().TakeBytes(input, hooks);
 }
 
 void Engine::DrawReport(const Report& r) {

@@ -3,10 +3,12 @@
 #include <exception>
 
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
+#include "rig/family.h"
 
 namespace rig {
 
@@ -50,11 +52,11 @@ void Engine::InitSlides() {
 
 void Engine::SetUpSliders() {
   mainwin::RigForm& f = F();
-  const RigDefinition& d = RigDef;
-  const std::string family = vb::UCase(RigType);
+  const RigDefinition& d = S().RigDef;
+  const RigFamily& family = S().Family();
 
-  // Icom families: every level slider 0..255
-  if (Contains(family, "IC")) {
+  // a family of byte levels: every level slider 0..255
+  if (family.ByteLevels()) {
     for (int r : {4, 5, 6, 7, 8, 9, 10, 0, 2}) {
       widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(r)];
       rec.TopValue = 255;
@@ -78,7 +80,7 @@ void Engine::SetUpSliders() {
     return false;
   };
   f.VFOB.Enabled = !d.VFOB.empty();
-  f.CandyButton1(14).Enabled = Contains(family, "KENWOOD");
+  f.CandyButton1(14).Enabled = family.VfoCopyKey();
   f.CandyButton1(13).Enabled = Defined(d.GENOFF);
   f.Command42.Enabled = Defined(d.user8);
   f.CandyButton1(4).Enabled = Defined(d.user7);
@@ -110,13 +112,13 @@ void Engine::SetUpSliders() {
   // (PendingSliderId empty), at most kSliderQueryWait seconds, while other events run.
   ui::FormRef<mainwin::RigForm> me(&f);
   auto wait = [&] {
-    clk::WaitUntil([&] { return !me || clk::ShuttingDown() || PendingSliderId.empty(); }, kSliderQueryWait);
+    clk::WaitUntil([&] { return !me || clk::ShuttingDown() || S().PendingSliderId.empty(); }, kSliderQueryWait);
     return me && !clk::ShuttingDown();
   };
   // always: the wait runs even when nothing was sent
   auto query = [&](const char* tag, const char* name, const std::string& tpl, bool always) {
     if (!tpl.empty()) {
-      PendingSliderId = tag;
+      S().PendingSliderId = tag;
       SendData(name);
       if (!me) return false;
     } else if (!always) {
@@ -125,7 +127,7 @@ void Engine::SetUpSliders() {
     return wait();
   };
 
-  if (family == "YAESU" || family == "KENWOOD" || Contains(family, "IC")) {
+  if (family.AsksLevels()) {
     SliderQueryActive = true;
     if (!query("SL6", "XGETMISC", d.USR1, false)) return;
     if (!query("SL4", "XGETFILTER", d.User2, false)) return;

@@ -1,19 +1,19 @@
 #include "rigwin/poll.h"
 
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "rig/family.h"
 #include "rigwin/debug_form.h"
 
 namespace rig {
 
 void Poll::PollRig(std::string_view divider) {
   auto& f = F();
-  if (vb::UCase(f.RigType) == "KENWOOD") {
-    if (f.XmitDot1.Visible()) {
-      // the meter chosen last: select it and read it
-      const std::string query = "RM" + f.MeterNumber + ";RM;";
-      f.Send(query, Reach::Open);
+  if (const RigFamily& family = f.RigSession().Family(); family.QuickPoll()) {
+    if (const std::string query = family.MeterQuery(f.RigSession().MeterNumber); f.XmitDot1.Visible() && !query.empty()) {
+      f.RigSession().Send(query, Reach::Open);
       if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(query);
       return;
     }

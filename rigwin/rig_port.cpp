@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "main/rig_form.h"
+#include "rig/session.h"
+#include "rigwin/rig_port.h"
 #include "platform/basic/vb.h"
 
 namespace rig {
@@ -21,7 +23,7 @@ void RigFormPort::WriteLatest(std::string_view key, std::string_view bytes, std:
 }
 
 void Engine::WireRigPort() {
-  RigPort = &port_;
+  S().RigPort = port_.get();
   comm::CommPort& port = F().MSComm1;
   port.Pacing(true);  // set-frequency commands wait for the line (OutputLatest)
   port.OnComm.set([this] { MSComm1_OnComm(); });

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/basic/vb.h"
 #include "rigwin/debug_form.h"
 
@@ -11,7 +12,7 @@ namespace rig {
 std::string Engine::SetFreqText(const std::string& freq) {
   mainwin::RigForm& f = F();
   // blanks carry no meaning; they leave the stored template for good
-  if (f.Shape29.Visible()) DropFreqTemplateBlanks();
+  if (S().VfoInUse == Vfo::A) S().DropFreqTemplateBlanks();
   // the frequency in kHz as its shortest decimal text (14070.5, 7050)
   std::string text = vb::CStr(f.Frequency.KHz());
   if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0) {
@@ -25,14 +26,14 @@ FreqInputs Engine::FreqInputsNow() {
   mainwin::RigForm& f = F();
   FreqInputs in;
   in.RigNumber = f.RIGNUMBER;
-  in.VfoAShown = f.Shape29.Visible();
-  in.VfoB = f.Shape30.Visible() || f.VfoBCopyFlag || f.VfoBSplitFlag;
+  in.VfoAShown = S().VfoInUse == Vfo::A;
+  in.VfoB = S().VfoInUse == Vfo::B || f.VfoBCopyFlag || f.VfoBSplitFlag;
   return in;
 }
 
 std::string Engine::BuildFreqCommand(const std::string& freq) {
   // A half-typed number in the valid range is sent as it stands: the rig follows the typing.
-  return FreqCommand(vb::Val(SetFreqText(freq)), FreqInputsNow());
+  return S().FreqCommand(vb::Val(SetFreqText(freq)), FreqInputsNow());
 }
 
 void Engine::SendFreq(std::string& freq) {
@@ -40,33 +41,33 @@ void Engine::SendFreq(std::string& freq) {
   if (!f.StartedFlag || f.Rport.Text() == "0") return;
 
   // the "PEGASUS" rig is tuned by factors of its own, not by a template
-  KeepModel(f.RigName);
-  const bool pegasus = Quirks.Pegasus;
+  S().KeepModel(f.RigName);
+  const bool pegasus = S().Quirks.Pegasus;
   const bool vfoB = f.VfoBCopyFlag || f.VfoBSplitFlag;
   const double khz = vb::Val(SetFreqText(freq));
-  const std::string out = !pegasus ? BuildFreqCommand(freq) : ValidFrequency(khz) ? PegasusCommand(SetFreqText(freq))
+  const std::string out = !pegasus ? BuildFreqCommand(freq) : S().ValidFrequency(khz) ? PegasusCommand(SetFreqText(freq))
                                                                                   : std::string();
   auto echo = [out] {
     if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
   };
   // the rig's own reports of the new frequency are dropped until the clock has counted down
-  if (f.Toggles.AutoInfo) {
+  if (f.RigSession().Toggles.AutoInfo) {
     f.DropRepliesCount = 2;
     f.DropRepliesFlag = true;
   }
-  // The command goes to the rig unless the rig itself reported this frequency last (a
-  // frequency from the rig never goes back to it). It waits for the line: a newer command
-  // for the same VFO that comes before the line is free takes its place, so holding an
-  // arrow never sends more than the line carries, and the last frequency always goes out.
-  const bool fromRig = !vfoB && Changes.RigHolds(rig::Value::Frequency, khz);
-  const bool b = vfoB || (!f.Shape29.Visible() && f.Shape30.Visible());
-  if (!out.empty() && !fromRig && SendLatest(b ? "SendFreq B" : "SendFreq A", out, echo)) {
-    Changes.Sent(rig::Value::Frequency);
-    Changes.Requested(rig::Value::Frequency, Sequence);  // no answer to an older query moves it back
+  // The command goes to the rig unless the display shows the rig's own report that nobody
+  // has asked for since (a frequency from the rig never goes back to it; one the operator or
+  // a client asks for goes, also when it equals that report). It waits for the line: a newer
+  // command for the same VFO that comes before the line is free takes its place, so holding
+  // an arrow never sends more than the line carries, and the last frequency always goes out.
+  const bool fromRig = !vfoB && S().Changes.RigHolds(rig::Value::Frequency);
+  const bool b = vfoB || S().VfoInUse == Vfo::B;
+  if (!out.empty() && !fromRig && S().SendLatest(b ? "SendFreq B" : "SendFreq A", out, echo)) {
+    S().Changes.Requested(rig::Value::Frequency, S().Sequence);  // no answer to an older query moves it back
   } else if (!fromRig) {
     echo();
   }
-  if (Quirks.Ftdx && (vb::Left(out, 2) == "FA" || vb::Left(out, 2) == "FB") && !fromRig)
+  if (S().Quirks.Ftdx && (vb::Left(out, 2) == "FA" || vb::Left(out, 2) == "FB") && !fromRig)
     f.ReplyMuteTicks = 40;
 
   std::string kind = "FA";
@@ -82,10 +83,10 @@ void Engine::SendFreq(std::string& freq) {
 
 std::string Engine::PegasusCommand(const std::string& freqText) {
   mainwin::RigForm& f = F();
-  std::optional<PegasusCommands> bytes = PegasusBytes(vb::Val(freqText), f.Mode.Caption());
+  std::optional<PegasusCommands> bytes = S().PegasusBytes(vb::Val(freqText), f.CurrentMode.Caption());
   if (!bytes) return {};
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(bytes->Receive);
-  Send(bytes->Receive, Reach::Open);
+  S().Send(bytes->Receive, Reach::Open);
   return bytes->Transmit;
 }
 

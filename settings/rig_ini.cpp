@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -31,10 +33,60 @@ bool KeyShaped(std::string_view line) {
   return false;
 }
 
+// The key of a line: from its first non-blank to its first "=", upper-cased; "" when the
+// line has no "=" near its start.
+std::string KeyOfLine(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const size_t eq = line.substr(start, 25).find('=');
+  if (eq == std::string_view::npos) return {};
+  return vb::UCase(line.substr(start, eq + 1));
+}
+
+const std::unordered_set<std::string>& OwnKeys() {
+  static const std::unordered_set<std::string> keys = [] {
+    std::unordered_set<std::string> k = {
+        // the main window
+        "XRIG=", "RIGTYPE=", "BODYCOLOR=", "SCREENCOLOR=", "SCREENMETER=", "CWSKIMMER=", "PDOFFSET=", "PADDLECOM=",
+        "PADDLELPT=", "INVERT=", "RIGSPEED=", "RIGPORT=", "RIGSTART=", "RIGSTOP=", "RIGNUMBER=",
+        // the port settings window
+        "WINKEY1=", "WINKEY2=", "ANTLPT1=", "ANTLPT2=", "XPADJUST=", "KYMODX=", "POT2=", "PIN5=", "SIDETONE=",
+        "SIDETONE2=", "REVPADDLE=", "IGNOREPOT=", "HANGTIME=", "XLEADTIME=", "XTAILTIME=", "PTTLEADTIME=",
+        "PTTTAILTIME=", "FIRSTCHARZ=", "KEYINGCOMPX=", "USE2ND=", "PADONLYSIDE=",
+        // the cluster terminal
+        "COMMPORT=", "COMMSPEED=", "HOSTNAME=", "PACKETUSERIG=", "FONTNAME=", "FONTSIZE=",
+        // the rotator window
+        "ANTPORT=", "ANTSPEED=", "ANTSTART=", "ANTSTOP=", "ANTCOMMSTR=", "ANTUSERIG=", "MICROSEC=", "ANT1FROM=",
+        "ANT1TO=", "ANT2FROM=", "ANT2TO=", "ANT3FROM=", "ANT3TO=", "ANT4FROM=", "ANT4TO=",
+        // the direct-line window
+        "DIRECTTEXT=", "DIRECTTEXT1=", "DIRECTINVERT=", "DIRECTOPT1=", "DIRECTOPT2="};
+    for (int n = 1; n <= 8; ++n) {
+      for (const char* word : {"KEYERPORT", "RIG", "SPEED", "STARTBIT", "STOPBIT"}) k.insert(PortKey(word, n));
+      for (const char* word : {"RTSON", "DTRON"}) k.insert(PortKeyNoBlank(word, n));
+    }
+    for (int slot = 1; slot <= 15; ++slot)
+      for (const char* word : {"BANDREM", "BANDMODE"}) k.insert(BandKey(word, slot));
+    return k;
+  }();
+  return keys;
+}
+
+// What was left out of a file, for the message.
+struct LeftOut {
+  uintmax_t bytes = 0;       // of every line left out
+  size_t foreignLines = 0;   // lines that are no settings of the program, beyond the bound
+  uintmax_t foreignBytes = 0;
+  size_t firstForeign = 0;   // line number (from 1) of the first of them
+  size_t longLines = 0;      // lines longer than any setting
+  size_t repeatedOwn = 0;    // own key lines beyond the bound with a later line of their key
+  size_t ownBeyond = 0;      // own key lines beyond even that (more than the bound of them)
+  bool any() const { return bytes > 0; }
+};
+
 // The lines kept of a file, within the bounds, and what was left out.
 struct Kept {
   std::vector<std::string> lines;
-  uintmax_t droppedBytes = 0;
+  LeftOut out;
 };
 
 // Splits the file into lines as files::SplitLines does, a block at a time; a line that no
@@ -45,20 +97,57 @@ std::optional<Kept> ReadBounded(const fs::path& p) {
   Kept kept;
   struct Budget {
     size_t bytes = 0, lines = 0;
-  } keys, others;
+    bool Takes(size_t more) const { return bytes + more <= kMaxKeptBytes && lines < kMaxKeptLines; }
+    void Take(size_t more) {
+      bytes += more;
+      ++lines;
+    }
+  } own, keys, others;
+  // own key lines beyond their bound: the last line of each key, in the order first seen
+  std::vector<std::string> lateOwn;
+  std::unordered_map<std::string, size_t> lateAt;
+  size_t lateBytes = 0;
   std::string line;
   size_t length = 0;  // of the line, also when not all of it is held
+  size_t number = 0;  // of the line, from 1
   bool held = true;
   auto end = [&] {
-    const bool isKey = KeyShaped(line);
-    Budget& b = isKey ? keys : others;
+    ++number;
     const size_t bytes = length + 2;  // as written, with CR LF
-    if (held && b.bytes + bytes <= kMaxKeptBytes && b.lines < kMaxKeptLines) {
-      b.bytes += bytes;
-      ++b.lines;
-      kept.lines.push_back(std::move(line));
+    if (!held) {
+      ++kept.out.longLines;
+      kept.out.bytes += bytes;
+    } else if (const std::string key = KeyOfLine(line); !key.empty() && OwnKeys().count(key)) {
+      if (own.Takes(bytes)) {
+        own.Take(bytes);
+        kept.lines.push_back(std::move(line));
+      } else {
+        const auto at = lateAt.find(key);
+        const size_t before = at == lateAt.end() ? 0 : lateOwn[at->second].size();
+        if (lateBytes - before + line.size() > kMaxKeptBytes) {
+          ++kept.out.ownBeyond;
+          kept.out.bytes += bytes;
+        } else if (at != lateAt.end()) {
+          ++kept.out.repeatedOwn;
+          kept.out.bytes += before + 2;
+          lateBytes = lateBytes - before + line.size();
+          lateOwn[at->second] = std::move(line);
+        } else {
+          lateAt.emplace(key, lateOwn.size());
+          lateBytes += line.size();
+          lateOwn.push_back(std::move(line));
+        }
+      }
     } else {
-      kept.droppedBytes += bytes;
+      Budget& b = KeyShaped(line) ? keys : others;
+      if (b.Takes(bytes)) {
+        b.Take(bytes);
+        kept.lines.push_back(std::move(line));
+      } else {
+        if (kept.out.foreignLines++ == 0) kept.out.firstForeign = number;
+        kept.out.foreignBytes += bytes;
+        kept.out.bytes += bytes;
+      }
     }
     line.clear();
     length = 0;
@@ -94,12 +183,38 @@ std::optional<Kept> ReadBounded(const fs::path& p) {
     }
   }
   if (length > 0) end();
+  // the last line of each own key beyond the bound comes after every earlier line of it
+  for (auto& l : lateOwn) kept.lines.push_back(std::move(l));
   return kept;
 }
 
+// "42 KB", "3.5 MB".
+std::string Size(uintmax_t bytes) {
+  if (bytes < 1024 * 1024) return std::to_string((bytes + 1023) / 1024) + " KB";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
+// What was left out, in words: "2000 lines (42 KB) that are no settings of this program,
+// from line 10001 on; 1 line longer than 1.0 MB".
+std::string LeftOutText(const LeftOut& out) {
+  auto lines = [](size_t n) { return std::to_string(n) + (n == 1 ? " line" : " lines"); };
+  std::string text;
+  auto add = [&](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  if (out.foreignLines > 0)
+    add(lines(out.foreignLines) + " (" + Size(out.foreignBytes) + ") that are no settings of this program, from line " +
+        std::to_string(out.firstForeign) + " on");
+  if (out.longLines > 0) add(lines(out.longLines) + " longer than " + Size(kMaxKeptBytes));
+  if (out.repeatedOwn > 0)
+    add(lines(out.repeatedOwn) + " repeating a setting of this program that a later line sets again");
+  if (out.ownBeyond > 0) add(lines(out.ownBeyond) + " of settings of this program beyond " + Size(kMaxKeptBytes) + " of them");
+  return text;
+}
+
 // A damaged file is said once (for each state of it: a file written anew and damaged
-// again is said again).
-void SayDamaged(const fs::path& p, uintmax_t dropped) {
+// again is said again), in a message box and on standard error.
+void SayDamaged(const fs::path& p, const LeftOut& out) {
   static std::string said;
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
@@ -107,12 +222,11 @@ void SayDamaged(const fs::path& p, uintmax_t dropped) {
   const std::string state = p.string() + "|" + std::to_string(size) + "|" + std::to_string(when);
   if (state == said) return;
   said = state;
-  char text[320];
-  std::snprintf(text, sizeof text,
-                "%s is damaged: %.1f MB of it are lines that are no settings, far more than a settings file "
-                "holds, and are left out. The settings found in it are kept; the file is written again without "
-                "that rest.",
-                std::string(FileName).c_str(), static_cast<double>(dropped) / (1024.0 * 1024.0));
+  const std::string text = std::string(FileName) + " is damaged: it holds far more than a settings file. Left out: " +
+                           LeftOutText(out) +
+                           ". The settings of this program in it are kept; the file is written again without what "
+                           "was left out.";
+  std::fprintf(stderr, "torvin: %s\n", text.c_str());
   ui::MsgBox(text, ui::vbOKOnly | ui::vbExclamation);
 }
 
@@ -124,11 +238,16 @@ std::optional<std::vector<std::string>> rawLines() {
   if (!fs::is_regular_file(p, ec)) return std::nullopt;
   auto kept = ReadBounded(p);
   if (!kept) return std::nullopt;
-  if (kept->droppedBytes > 0) SayDamaged(p, kept->droppedBytes);
+  if (kept->out.any()) SayDamaged(p, kept->out);
   return std::move(kept->lines);
 }
 
 }  // namespace
+
+bool OwnKey(std::string_view line) {
+  const std::string key = KeyOfLine(line);
+  return !key.empty() && OwnKeys().count(key) > 0;
+}
 
 std::optional<std::vector<std::string>> ReadLines() {
   auto lines = rawLines();

@@ -24,12 +24,19 @@ inline constexpr std::string_view FileName = "rig.ini";
 inline constexpr std::string_view TempName = "Rig.$$$";
 inline constexpr double TempWaitSeconds = 6.0;
 
-// What is kept of a file far larger than any the program writes, of each kind of line
-// (lines with the shape of a key, "WORD=...", and all other lines): at most this many
-// bytes (counted with CR LF) and lines. What is beyond is left out, from reading and from
-// every rewrite, and the file is said to be damaged, once.
+// What is kept of a file far larger than any the program writes. The program's own keys
+// (OwnKey) are read wherever they stand. Of the other lines, of each kind (lines with the
+// shape of a key, "WORD=...", and all other lines), at most this many bytes (counted with
+// CR LF) and lines are kept; a line longer than kMaxKeptBytes is no setting and is left out
+// too. What is left out is left out from reading and from every rewrite, and the file is
+// said to be damaged, once, saying what was left out. Should the program's own key lines
+// themselves exceed the bound, of those beyond it only the last line of each key is kept.
 inline constexpr size_t kMaxKeptBytes = 1024 * 1024;
 inline constexpr size_t kMaxKeptLines = 10000;
+
+// True when the line starts (after blanks, in any case) with a key that some window of the
+// program reads or writes: "XRIG=", "SPEED 3=", "BANDREM07=", "HOSTNAME=" ...
+bool OwnKey(std::string_view line);
 
 // The file's lines, upper-cased, within the bounds above. Empty when the file is missing;
 // nullopt when it exists but cannot be read.

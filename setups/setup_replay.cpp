@@ -111,17 +111,17 @@ class Replay {
     }
     // 27: VFO A
     Next();
-    if (SavedFlag(line_) != f.Shape29.Visible()) f.VFOA_Click();
+    if (SavedFlag(line_) != (f.VfoInUse() == rig::Vfo::A)) f.VFOA_Click();
     Pause(0.05);
     // 28 to 30: VFO B, RIT, XIT
     Next();
-    if (f.VFOB.Enabled() && SavedFlag(line_) != f.Shape30.Visible()) f.VFOB_Click();
+    if (f.VFOB.Enabled() && SavedFlag(line_) != (f.VfoInUse() == rig::Vfo::B)) f.VFOB_Click();
     Pause(0.05);
     Next();
-    if (f.Command54.Enabled() && SavedFlag(line_) != f.Toggles.Rit) f.Command54_Click();
+    if (f.Command54.Enabled() && SavedFlag(line_) != f.Toggles().Rit) f.Command54_Click();
     Pause(0.05);
     Next();
-    if (f.Command58.Enabled() && SavedFlag(line_) != f.Toggles.Xit) f.Command58_Click();
+    if (f.Command58.Enabled() && SavedFlag(line_) != f.Toggles().Xit) f.Command58_Click();
     Pause(0.05);
     // 31: the meter
     Next();

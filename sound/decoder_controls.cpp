@@ -1,9 +1,12 @@
 // The Morse decoder's controls on the analyser window: start and stop, speed and frequency
 // locks, filter, AGC, resynchronisation, the centre, threshold and marker bars, help.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "platform/ui/dialogs.h"
 #include "sound/meter_input.h"
 #include "sound/spec_display.h"
 
@@ -37,6 +40,12 @@ void SpecDisplay::StartDecoder() {
 
   m.AudioHold = true;
   Timer2.Enabled = true;
+  SettleAtMs = DecoderClockMs + 1000;
+  // the analysis starts from silence, as the listener does: a spectrum of the analyser's
+  // last block would key the decoder before its first block of audio
+  std::fill(FftRe.begin(), FftRe.end(), 0.0);
+  std::fill(FftIm.begin(), FftIm.end(), 0.0);
+  std::fill(SpectrumDb.begin(), SpectrumDb.end(), 20 * std::log10(0.0000001));
   m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = 0;
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
@@ -227,18 +236,19 @@ void SpecDisplay::CenterF_Change() {
   if (vb::Val(txtFMax.Text()) < 200) txtFMax.Text = "200";
 }
 
+// While the analysis takes its blocks the lines come with the grid drawn at its end.
 void SpecDisplay::Thresh_Change() {
   DrawGrid();
-  if (!Picture1.Visible()) return;
+  if (!Picture1.Visible() || (batchDepth_ > 0 && chkOverWrite.Value() != 1)) return;
   Surface().Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
-  graph_.ShowIn(Picture1);
+  ShowGraph();
 }
 
 void SpecDisplay::CrossIt_Change() {
   DrawGrid();
-  if (!Picture1.Visible()) return;
+  if (!Picture1.Visible() || (batchDepth_ > 0 && chkOverWrite.Value() != 1)) return;
   Surface().Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
-  graph_.ShowIn(Picture1);
+  ShowGraph();
 }
 
 void SpecDisplay::DecoderPause() {
@@ -251,6 +261,16 @@ void SpecDisplay::Timer2_Timer() {
   m.ToneStartTime = 0;
   m.AudioHold = false;
   Timer2.Enabled = false;
+}
+
+void SpecDisplay::OverrunNote_Timer() {
+  OverrunNote.Enabled = false;
+  char lost[32] = "";
+  if (OverrunLostSeconds >= 0.05) std::snprintf(lost, sizeof lost, " %.1f s of", OverrunLostSeconds);
+  ui::MsgBox(std::string("The sound input lost") + lost +
+                 " audio: the program was too busy to take it in time. The decoded text misses what was "
+                 "sent then.",
+             ui::vbOKOnly | ui::vbExclamation);
 }
 
 void SpecDisplay::Check1_Click() {

@@ -46,6 +46,15 @@ void GraphImage::Clear(vb::Colour colour) {
   std::fill(px, px + static_cast<size_t>(w_) * static_cast<size_t>(h_), static_cast<uint32_t>(colour & 0xFFFFFF));
 }
 
+void GraphImage::ScrollLeft(int pixels) {
+  if (pixels <= 0 || pixels >= w_ || h_ == 0) return;
+  uint32_t* px = Writable(true);
+  for (int y = 0; y < h_; ++y) {
+    uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w_);
+    std::copy(row + pixels, row + w_, row);  // the last columns are left as they were
+  }
+}
+
 int GraphImage::PixelX(double x) const {
   return static_cast<int>(std::floor(std::clamp((x - left_) * w_ / width_, -1e6, 1e6)));
 }

@@ -26,6 +26,8 @@ class GraphImage {
   // The pixel of a point in user units (may lie outside the image).
   int PixelX(double x) const;
   int PixelY(double y) const;
+  // Moves the image `pixels` to the left; the rightmost columns keep what they held.
+  void ScrollLeft(int pixels);
   // The colour number of a pixel (-1 outside).
   vb::Colour At(int x, int y) const;
   // Shows the image in the box: the box's drawing is replaced by it.

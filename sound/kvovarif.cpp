@@ -612,6 +612,13 @@ void KVOVARIF::BtnTX_Click() {
     modem_->Transmit(true);
     SendRig("XSETALPHA");
   } else {
+    // what is typed and still waits goes out before the modem returns to receive (the
+    // modem asks for no more once receive is asked for)
+    const std::string text = TxWindow.Text();
+    if (TxSentCount >= 0 && TxSentCount < static_cast<int32_t>(text.size())) {
+      modem_->SendText(text.substr(static_cast<size_t>(TxSentCount)));
+      TxSentCount = static_cast<int32_t>(text.size());
+    }
     modem_->RxRequest(true);
     SendRig("XSETBRAVO");
     if (me) SendRig("XSETBRAVO");
@@ -627,7 +634,15 @@ void KVOVARIF::BtnTXOFF_Click() {
   if (me) SendRig("XSETBRAVO");
 }
 
-void KVOVARIF::TxWindow_GotFocus() { TxWindow.Text = ""; }
+// The transmit window empties when it takes the focus: what the modem has of it goes, what
+// waits stays and goes out next (the sent mark starts again at the front).
+void KVOVARIF::TxWindow_GotFocus() {
+  const std::string text = TxWindow.Text();
+  const size_t sent = static_cast<size_t>(std::clamp<int32_t>(TxSentCount, 0, static_cast<int32_t>(text.size())));
+  TxSentCount = 0;
+  TxWindow.Text = modem_->Transmit() ? text.substr(sent) : std::string();
+  TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
+}
 
 void KVOVARIF::TxWindow_KeyPress(int& KeyAscii) {
   devices::SendAbort = false;

@@ -148,6 +148,7 @@ bool OpenSpecInput() {
     }
     s.buffer = {};
     s.buffer.data.assign(static_cast<size_t>(CaptureBytes), 0);
+    s.in.KeepBacklog(std::max(2.0, 4.0 * CaptureBytes / 2 / rate));  // two seconds, or four buffers
     const int r = s.in.Open(CaptureDevice, {static_cast<int>(rate), 16});
     if (r != audio::kCaptureOk) {
       Report(s.in, r, w ? &w->CaptureErrorShown : nullptr);
@@ -191,6 +192,8 @@ void GetSample(int32_t i, double& out) {
 }
 
 int32_t SpecInputRate() { return S().rate; }
+
+audio::WaveIn::Overruns SpecInputLost() { return S().in.Lost(); }
 
 double SpecSecondsToDone() {
   SpecCapture& s = S();

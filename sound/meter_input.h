@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/capture.h"
+
 namespace ui {
 class Menu;
 }
@@ -56,7 +58,9 @@ void CheckSoundItem(const SoundMenu& items, int item);
 inline bool SpecInputOpen = false;  // the analyser capture is open
 // Opens the analyser capture when it is not open (rate from the analyser's rate box,
 // 16 bits, one buffer of CaptureBytes) and queues its buffer; when it is open, queues the
-// buffer again. False, after a message box, when the device does not open.
+// buffer again. False, after a message box, when the device does not open. Nothing is lost
+// between two buffers: audio that comes while the buffer is being read waits for the next
+// ones, up to two seconds of it (or four buffers when they are longer).
 bool OpenSpecInput();
 // Stops and closes the analyser capture.
 void CloseSpecInput();
@@ -68,5 +72,8 @@ void GetSample(int32_t i, double& out);
 int32_t SpecInputRate();
 // Seconds of audio the analyser buffer still waits for (0 when done or closed).
 double SpecSecondsToDone();
+// Audio the analyser capture lost since it opened because the analysis fell further
+// behind than its backlog holds (or the sound card overran).
+audio::WaveIn::Overruns SpecInputLost();
 
 }  // namespace sound

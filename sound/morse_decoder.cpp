@@ -22,6 +22,8 @@ double ClampY(double y) { return std::clamp(y, -50.0, 1000.0); }
 // Half a dot at 50 words a minute, the fastest speed shown: while the speed is not known,
 // a shorter mark is a click.
 constexpr double kShortestSeed = 12;
+// A lone mark shorter than this (half a dash at 50 words a minute) seeds no speed.
+constexpr double kLoneClickMs = 36;
 // The automatic level (dB over the noise, ms).
 constexpr double kMinAbove = 5;          // the threshold's least height over the noise
 constexpr double kMaxAbove = 10;         // and its greatest
@@ -36,7 +38,7 @@ constexpr double kStuckMs = 2000;        // a key held down longer than this and
 // The narrow detector (dB; dots of the speed; ms while the speed is not known). A single
 // look at it scatters more than the averaged bins of the wide one: its lines stand higher.
 constexpr double kNarrowMaxAbove = 13;   // the threshold's greatest height over the noise
-constexpr double kNarrowIdleAbove = 10;  // where it settles without marks
+constexpr double kNarrowIdleAbove = 8;   // where it settles without marks
 constexpr double kNarrowUnderMark = 16;  // and its greatest depth under the marks
 constexpr double kFastMarkMs = 10;       // the marks' average's while they stand high over the noise:
 constexpr double kMarkLongMs = 1000;     // their average over this much key-down time
@@ -44,8 +46,12 @@ constexpr double kSlowAbove = 18;        // from kMarkMs at this height
 constexpr double kFastAbove = 22;        // to kFastMarkMs at this
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
 constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
+constexpr double kHeardWeight = 0.25;    // of each new dot or element gap in their averages
 constexpr double kUnknownDotMs = 40;     // the dot taken before the speed is known (30 wpm)
-constexpr double kLongestDotMs = 240;    // and at most (5 wpm)
+constexpr double kLongestDotMs = 240;    // and at most (5 wpm); at least a dot at 50 wpm
+constexpr int kOddRun = 4;               // marks in a row all longer (or shorter) than the speed allows
+constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
+constexpr double kStartOverMs = 10000;   // nothing written this long with a tone standing: start over
 // The automatic centring (dB, ms).
 constexpr double kAverageMs = 1000;      // the spectrum's average
 constexpr double kAverageReady = 0.25;   // its weight (the share of the steady state) before it moves the centre
@@ -126,10 +132,16 @@ double MorseDecoder::SpeedShown() { return vb::Val(panel_.Speed()); }
 
 void MorseDecoder::ClearSpeed() {
   if (m_.SeedPending) SettleSeed();
+  ForgetSpeed();
+  if (!m_.FreqLock) panel_.SetCenterF(1000);  // a locked frequency stays where the operator put it
+}
+
+void MorseDecoder::ForgetSpeed() {
   m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
+  m_.DotAverage = m_.GapAverage = 0;
+  m_.OddRun = 0;
   panel_.SetSpeed("0");
   panel_.SetSpeedLocked(false);
-  if (!m_.FreqLock) panel_.SetCenterF(1000);  // a locked frequency stays where the operator put it
 }
 
 void MorseDecoder::ClearLevels() {
@@ -140,18 +152,39 @@ void MorseDecoder::ClearLevels() {
   m_.DipPending = false;
   narrow_.Reset();
   narrowFed_ = narrowFresh_ = false;
+  finder_.Reset();
+  surveyed_ = 0;
 }
 
 void MorseDecoder::Samples(const double* samples, int n, double rate) {
   MorseState& m = m_;
-  if (!m.DecoderOn || !m.AgcOn || m.AudioHold || panel_.Transmitting()) return;
+  if (!m.DecoderOn || m.AudioHold || panel_.Transmitting()) return;
+  if (surveyed_ > 0) {
+    surveyed_ -= n;  // the finder has these already
+  } else {
+    finder_.Feed(samples, n, rate);
+  }
+  if (!m.AgcOn) return;
   const double fmin = panel_.FMin();
   const double fmax = panel_.FMax();
   if (!(fmax > fmin)) return;
-  const double dot = m.DotEstimate > 0 ? std::min(m.DotEstimate, kLongestDotMs) : kUnknownDotMs;
+  // (a speed faster than the unknown one is trusted only once dots have been heard at it: a
+  // narrower window lets in more noise, and noise keyed through it would keep the speed)
+  const double dot = WindowDot();
   const int before = narrow_.Window();
   narrow_.Hold(m.BinLock && m.LockedBin != 0);
-  narrow_.Feed(samples, n, rate, fmax - fmin / 2, m.FilterOn ? 5 : 100, kWindowDots * dot);
+  const double centre = fmax - fmin / 2;
+  if (centre != narrowCentre_ && m.ToneOn) {
+    // the detector starts afresh on the new centre: the mark under way was heard only in
+    // part (a seed taken from it would set a wrong speed); it is dropped like a click
+    m.ToneOn = false;
+    m.DipPending = false;
+    m.LastEdgeTime = m.EdgeBeforeTone;
+    m.CharGapFlag = m.GapBeforeTone;
+  }
+  if (centre != narrowCentre_) restartMs_ = now_();
+  narrowCentre_ = centre;
+  narrow_.Feed(samples, n, rate, centre, m.FilterOn ? 5 : 100, kWindowDots * dot);
   // the noise in a detector goes as the inverse of its window: what was measured through
   // the old window is rescaled to the new one
   if (before > 0 && narrow_.Window() != before) {
@@ -161,6 +194,141 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   }
   narrowFed_ = true;
   narrowFresh_ = narrow_.HasPower();
+}
+
+double MorseDecoder::WindowDot() const {
+  double dot = m_.DotEstimate > 0 ? std::clamp(DotHeard(), 2 * kShortestSeed, kLongestDotMs) : kUnknownDotMs;
+  if (!(m_.DotAverage > 0)) dot = std::max(dot, kUnknownDotMs);
+  return dot;
+}
+
+void MorseDecoder::Survey(const double* samples, int n, double rate, int block) {
+  if (!m_.DecoderOn || n <= 0) return;
+  finder_.Feed(samples, n, rate);
+  surveyed_ += n;
+  if (block > 0 && m_.AgcOn && !panel_.Transmitting()) Prime(samples, n, rate, block);
+}
+
+namespace {
+// The value below which a share q of the values lies.
+double Quantile(std::vector<double> v, double q) {
+  const auto at = static_cast<long>(std::clamp(q, 0.0, 1.0) * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + at, v.end());
+  return v[static_cast<size_t>(at)];
+}
+}  // namespace
+
+// The held audio is there whole before its frames are decoded: the tone, the noise and the
+// marks' level are read from all of it at once, and the speed from the marks it holds
+// (a long and a short kind, far enough apart), so the first marks need not wait.
+void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
+  MorseState& m = m_;
+  const double spacing = rate / block;
+  const double blockMs = 1000.0 * block / rate;
+  if (n < 40 * block) return;  // too little to tell
+  // the centre on the tone's bin, as the centring puts it
+  const auto top = std::min<size_t>(static_cast<size_t>(block / 2), static_cast<size_t>(3000 / 1.325 / spacing));
+  double hz = 0, above = 0;
+  if (top < 3 || !finder_.Peak(0.5 * spacing, (static_cast<double>(top) + 0.5) * spacing, hz, above) ||
+      above < kPeakAbove)
+    return;
+  if (!m.FreqLock && !panel_.SpeedLocked() && !m.FilterOn) {
+    const double bin = std::clamp(std::round(hz / spacing), 1.0, static_cast<double>(top));
+    const auto f = static_cast<float>(bin / block * rate);
+    panel_.SetCenterF(static_cast<int>(vb::RoundHalfEven(std::clamp(f / 2 * 2.65, 0.0, 3000.0))));
+  }
+  const double fmin = panel_.FMin(), fmax = panel_.FMax();
+  if (!(fmax > fmin)) return;
+  const double centre = fmax - fmin / 2;
+  const double half = m.FilterOn ? 5 : 100;
+  // the narrow detector's power for each block, through a window of `dot` / 2
+  auto powers = [&](double dot) {
+    ToneFilter f;
+    f.Hold(m.BinLock && m.LockedBin != 0);
+    std::vector<double> p;
+    for (int at = 0; at + block <= n; at += block) {
+      f.Feed(samples + at, block, rate, centre, half, kWindowDots * dot);
+      p.push_back(f.HasPower() ? f.Power() : -1);
+    }
+    return p;
+  };
+  // noise from the lowest fifth of the blocks (scaled to its median, as the level reads it
+  // while a tone fills the key-up frames), the marks from the upper tenth
+  struct Levels {
+    double noise = 0, mark = 0;
+  };
+  auto levels = [](const std::vector<double>& p) {
+    std::vector<double> v;
+    for (double x : p)
+      if (x >= 0) v.push_back(x);
+    Levels l;
+    if (v.size() < 20) return l;
+    l.noise = std::max(Quantile(v, 0.2) * (0.693 / 0.223), 1e-30);
+    l.mark = Quantile(v, 0.9);
+    return l;
+  };
+  const double clear = std::pow(10.0, kPrimeAbove / 10);  // the marks stand this much over the noise
+  std::vector<double> p = powers(WindowDot());
+  Levels l = levels(p);
+  if (!(l.mark > l.noise * clear)) return;
+  // the key as the level would put it, and the marks' lengths
+  if (!panel_.SpeedLocked()) {
+    const double noiseDb = 10 * std::log10(l.noise), markDb = 10 * std::log10(l.mark);
+    const double thresholdDb =
+        std::max(noiseDb + std::clamp((markDb - noiseDb) / 2, kMinAbove, kNarrowMaxAbove), markDb - kNarrowUnderMark);
+    std::vector<double> marks;
+    bool down = false;
+    double start = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      if (p[k] < 0) continue;
+      const double db = 10 * std::log10(std::max(p[k], 1e-30));
+      const double t = static_cast<double>(k) * blockMs;
+      if (!down && db > thresholdDb + kLevelHysteresis / 2) {
+        down = true;
+        start = t;
+      } else if (down && db < thresholdDb - kLevelHysteresis / 2) {
+        down = false;
+        marks.push_back(t - start);
+      }
+    }
+    // two kinds of marks: the widest step between their sorted lengths parts dots from dashes
+    std::sort(marks.begin(), marks.end());
+    size_t cut = 0;
+    double step = 0;
+    for (size_t k = 1; k < marks.size(); ++k)
+      if (marks[k - 1] > 0 && marks[k] / marks[k - 1] > step) {
+        step = marks[k] / marks[k - 1];
+        cut = k;
+      }
+    if (marks.size() >= 3 && step >= 1.5) {
+      const std::vector<double> dots(marks.begin(), marks.begin() + static_cast<long>(cut));
+      const std::vector<double> dashes(marks.begin() + static_cast<long>(cut), marks.end());
+      const double dot = Quantile(dots, 0.5), dash = Quantile(dashes, 0.5);
+      if (dash >= 2 * dot && dash >= 2 * kShortestSeed && dash <= 3 * kLongestDotMs) {
+        m.SeedMarks.clear();
+        m.SeedPending = false;
+        m.OutlierCount = 0;
+        m.OddRun = 0;
+        m.ResyncRequest = false;
+        m.DashEstimate = m.DashReference = m.MarkLength = dash;
+        m.DotEstimate = m.DotReference = dash / 3;
+        m.DotAverage = std::min(dot, dash / 3);
+        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))));
+        // the level through the window the speed now makes
+        p = powers(WindowDot());
+        const Levels again = levels(p);
+        if (again.mark > again.noise * clear) l = again;
+      }
+    }
+  }
+  m.NoisePower = l.noise;
+  m.MarkPower = m.MarkLong = l.mark;
+  m.NoiseFrames.clear();
+  m.BandFrames.clear();
+  unmeasured_ = false;
+  // the detector starts with the held audio, not part-way into a mark
+  narrowCentre_ = centre;
+  restartMs_ = -1e300;
 }
 
 void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
@@ -257,6 +425,33 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     KeyUp(now);
   }
   Centre(lastBin, fr, now);
+  // a decoder that writes nothing for a while with a tone standing over the noise has lost
+  // its way (a speed or a level taken from noise): it starts over
+  if (!m.AudioHold) {
+    if (!(m.LastPrintTime > 0) || m.LastPrintTime > now) m.LastPrintTime = now;
+    if (m.ToneStands && now - m.LastPrintTime >= kStartOverMs) StartOver(now);
+  }
+}
+
+void MorseDecoder::StartOver(double now) {
+  MorseState& m = m_;
+  m.LastPrintTime = now;
+  m.SeedMarks.clear();
+  m.SeedPending = false;
+  m.ElementBuffer.clear();
+  m.CharGapFlag = false;
+  m.ToneOn = false;
+  m.DipPending = false;
+  m.LastEdgeTime = now;
+  if (!panel_.SpeedLocked()) {
+    ForgetSpeed();  // the centre stays on the tone
+    m.ResyncRequest = true;
+  }
+  m.BandFrames.clear();
+  m.NoiseFrames.clear();
+  m.NoisePower = m.MarkPower = m.MarkLong = 0;
+  narrow_.Reset();
+  narrowFresh_ = false;
 }
 
 void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
@@ -264,6 +459,10 @@ void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
   m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - ClampY(y)) / 30));
   m.ToneOn = true;
   if (m.LockedBin == 0 && m.BinLock) m.LockedBin = bin;
+  // the silences between the elements of a character, as a hand sends them
+  const double silence = now - m.LastEdgeTime;
+  if (!m.CharGapFlag && !m.ElementBuffer.empty() && silence > 0 && silence < CharGapLimit())
+    m.GapAverage = m.GapAverage > 0 ? m.GapAverage + (silence - m.GapAverage) * kHeardWeight : silence;
   m.EdgeBeforeTone = m.LastEdgeTime;
   m.GapBeforeTone = m.CharGapFlag;
   m.LastEdgeTime = now;
@@ -318,9 +517,20 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     std::vector<double> noise;
     noise.reserve(m.NoiseFrames.size());
     for (const auto& frame : m.NoiseFrames) noise.push_back(frame.second);
-    std::nth_element(noise.begin(), noise.begin() + static_cast<long>(noise.size() / 2), noise.end());
-    m.NoisePower = std::max(noise[noise.size() / 2], 1e-30);
+    if (narrow && !(m.ToneStartTime > 0 && now - m.ToneStartTime < kNoiseMs)) {
+      // A tone there while the key has not gone down for a while fills the key-up frames
+      // too, half of them or more at speed: the noise is read from their lowest fifth,
+      // scaled to their median as the detector's noise alone has it (its power is
+      // exponentially distributed: the fifth lies at 0.223 of the mean, the median at 0.693).
+      const auto at = static_cast<long>(noise.size() / 5);
+      std::nth_element(noise.begin(), noise.begin() + at, noise.end());
+      m.NoisePower = std::max(noise[static_cast<size_t>(at)] * (0.693 / 0.223), 1e-30);
+    } else {
+      std::nth_element(noise.begin(), noise.begin() + static_cast<long>(noise.size() / 2), noise.end());
+      m.NoisePower = std::max(noise[noise.size() / 2], 1e-30);
+    }
   } else if (!(m.NoisePower > 0)) {
+    unmeasured_ = true;
     return;  // not measured yet (later, a second of long marks keeps the last measure)
   }
   const double noiseDb = 10 * std::log10(m.NoisePower);
@@ -331,7 +541,15 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   const double markDb = 10 * std::log10(m.MarkPower);
   const double thresholdDb = narrow ? std::max(noiseDb + above, markDb - kNarrowUnderMark) : noiseDb + above;
   const double levelDb = 10 * std::log10(level);
+  const bool firstMeasured = unmeasured_;
+  unmeasured_ = false;
+  const double windowMs = narrow ? narrow_.WindowMs() : 0;
   if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
+    m.KeyDownFrame = now;
+    // a mark that rises while the detector fills its first window after starting afresh
+    // may have begun before: heard only in part, it would set a wrong speed
+    // (or that stands there when the level is first measured)
+    partialMark_ = narrow && (firstMeasured || now - restartMs_ < windowMs + 1000.0 * fr.fftSize / fr.sampleRate);
     KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
   } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
     // a fade may cut a mark for a moment: on the narrow detector it ends where the level
@@ -340,7 +558,18 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
       m.DipPending = true;
       m.DipStart = now;
     }
-    if (now - m.DipStart >= (narrow ? kHoldDots * m.DotEstimate : 0)) KeyUp(m.DipStart);
+    if (now - m.DipStart >= (narrow ? kHoldDots * DotHeard() : 0)) {
+      if (partialMark_) {  // dropped like a click: the silence before it goes on
+        m.ToneOn = false;
+        m.DipPending = false;
+        m.ToneStrength = 1;
+        m.LastEdgeTime = m.EdgeBeforeTone;
+        m.CharGapFlag = m.GapBeforeTone;
+      } else {
+        KeyUp(m.DipStart);
+      }
+      partialMark_ = false;
+    }
   } else if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
     m.DipPending = false;
   }
@@ -400,18 +629,34 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
   std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
   const double floor = levels[levels.size() / 2];
   m.AverageFloor = floor;
-  if (m.AverageWeight < kAverageReady) return;  // too few frames yet to tell a peak from noise
+  const double current = std::round((panel_.FMax() - panel_.FMin() / 2) / spacing);  // the bin listened to
   size_t peak = 1;
-  for (size_t b = 2; b <= top; ++b)
-    if (m.BinAverage[b] > m.BinAverage[peak]) peak = b;
-  auto stands = [&](size_t b) { return m.BinAverage[b] >= floor * std::pow(10.0, kPeakAbove / 10); };
   m.PeakFound = false;
-  if (!stands(peak)) return;
-  const double centre = panel_.FMax() - panel_.FMin() / 2;
-  const auto current = static_cast<size_t>(std::max(0.0, std::round(centre / spacing)));
-  if (current != peak && current >= 1 && current <= top && stands(current) &&
-      m.BinAverage[peak] < m.BinAverage[current] * std::pow(10.0, kPeakMargin / 10))
-    peak = current;
+  if (finder_.Ready()) {
+    // the samples' fine spectrum: its strongest line, on the analyser's bin nearest to it
+    double hz = 0, above = 0;
+    m.ToneStands = finder_.Peak(0.5 * spacing, (static_cast<double>(top) + 0.5) * spacing, hz, above) &&
+                   above >= kPeakAbove;
+    if (!m.ToneStands) return;
+    peak = static_cast<size_t>(std::clamp(std::round(hz / spacing), 1.0, static_cast<double>(top)));
+    auto line = [&](double bin) { return finder_.Strongest((bin - 0.5) * spacing, (bin + 0.5) * spacing); };
+    const double floorLine = line(static_cast<double>(peak)) / std::pow(10.0, above / 10);
+    if (current != static_cast<double>(peak) && current >= 1 && current <= static_cast<double>(top) &&
+        line(current) >= floorLine * std::pow(10.0, kPeakAbove / 10) &&
+        line(static_cast<double>(peak)) < line(current) * std::pow(10.0, kPeakMargin / 10))
+      peak = static_cast<size_t>(current);
+  } else {
+    if (m.AverageWeight < kAverageReady) return;  // too few frames yet to tell a peak from noise
+    for (size_t b = 2; b <= top; ++b)
+      if (m.BinAverage[b] > m.BinAverage[peak]) peak = b;
+    auto stands = [&](size_t b) { return m.BinAverage[b] >= floor * std::pow(10.0, kPeakAbove / 10); };
+    m.ToneStands = stands(peak);
+    if (!m.ToneStands) return;
+    const auto bin = static_cast<size_t>(std::max(0.0, current));
+    if (bin != peak && bin >= 1 && bin <= top && stands(bin) &&
+        m.BinAverage[peak] < m.BinAverage[bin] * std::pow(10.0, kPeakMargin / 10))
+      peak = bin;
+  }
   m.PeakFound = true;
   m.PeakFrequency = static_cast<float>(static_cast<double>(peak) / fr.fftSize * fr.sampleRate);
   if (!m.FreqLock) {
@@ -441,6 +686,21 @@ void MorseDecoder::DecodeAt(double now) {
     if (m.DashReference == 0) m.DashReference = e;
     const bool outlier =
         e > 1.2 * m.DashReference || e < 0.8 * m.DotReference || SpeedShown() == 0 || m.ResyncRequest;
+    // Marks that all lie on one side of the window, one after another, say the speed is
+    // wrong, not the marks (a speed taken from a click, or from noise): each re-estimate
+    // would only move a third of the way. The speed is measured afresh from this mark on,
+    // as after a reset.
+    if (!seeding && !m.ResyncRequest) {
+      const int side = e > 1.2 * m.DashReference ? 1 : e < 0.8 * m.DotReference ? -1 : 0;
+      m.OddRun = side != 0 && (m.OddRun == 0 || (m.OddRun > 0) == (side > 0)) ? m.OddRun + side : side;
+      if (std::abs(m.OddRun) >= kOddRun) {
+        m.OddRun = 0;
+        m.OutlierCount = 0;
+        m.SeedPending = true;
+        m.SeedMarks.assign(1, {m.ToneStartTime - m.EdgeBeforeTone, e});
+        return;
+      }
+    }
     if (!outlier) {
       m.OutlierCount = 0;
     } else {
@@ -448,11 +708,14 @@ void MorseDecoder::DecodeAt(double now) {
       if (m.OutlierCount >= 2 || m.ResyncRequest) {
         m.OutlierCount = 0;
         m.ResyncRequest = false;
-        m.DashEstimate = (2 * m.DashReference + e) / 3;
+        // A mark shorter than the dots is a dot of a faster hand: it stands for a dash of
+        // three times its length (taken as a dash it would drag the dash towards a dot).
+        const double asDash = seeding || !(e < 0.8 * m.DotReference) ? 1 : 3;
+        m.DashEstimate = (2 * m.DashReference + asDash * e) / 3;
         m.DotEstimate = m.DashEstimate / 3;
         // a mark of no length has no speed: the call ends here and the mark adds no element
         if (!(m.MarkLength != 0) || !std::isfinite(m.MarkLength)) return;
-        double speed = vb::RoundHalfEven(std::min(50.0 / (m.MarkLength / 76), 1e9));
+        double speed = vb::RoundHalfEven(std::min(50.0 / (asDash * m.MarkLength / 76), 1e9));
         if (speed > 50) speed = 50;
         if (speed >= 0) {
           panel_.SetSpeed(vb::CStr(speed));
@@ -473,13 +736,22 @@ void MorseDecoder::DecodeAt(double now) {
   if (!m.ElementBuffer.empty() && m.CharGapFlag) {
     DecodeCharacter();
   } else if (!m.CharGapFlag) {
-    m.ElementBuffer += e >= 0.7 * m.DashEstimate ? "-" : ".";
+    const bool dash = e >= 0.7 * m.DashEstimate;
+    m.ElementBuffer += dash ? "-" : ".";
+    if (!dash && e > 0) m.DotAverage = m.DotAverage > 0 ? m.DotAverage + (e - m.DotAverage) * kHeardWeight : e;
   }
 }
 
+double MorseDecoder::DotHeard() const {
+  double dot = m_.DotEstimate;
+  for (double d : {m_.DotAverage, m_.GapAverage})
+    if (d > 0 && (!(dot > 0) || d < dot)) dot = d;
+  return dot;
+}
+
 double MorseDecoder::ShortestMark() const {
-  const double fifth = m_.DotEstimate * 0.2;
-  return m_.SeedPending || SpeedUnknown() ? std::max(kShortestSeed, fifth) : fifth;
+  // (no speed shown is faster than 50 wpm: half its dot is a click at any speed)
+  return std::max(kShortestSeed, m_.DotEstimate * 0.2);
 }
 
 bool MorseDecoder::SpeedUnknown() const {
@@ -502,6 +774,15 @@ void MorseDecoder::SettleSeed() {
   m.SeedMarks.clear();
   m.SeedPending = false;
   if (marks.empty()) return;
+  // a lone mark too short for a dash at the fastest speed shown is a click of the noise (a
+  // speed taken from it would read what follows as runs of dashes): nothing is written and
+  // the speed stays unknown
+  if (marks.size() == 1 && marks[0].second < kLoneClickMs && !panel_.SpeedLocked()) {
+    ForgetSpeed();
+    m.ResyncRequest = true;
+    m.OutlierCount = 0;
+    return;
+  }
   double shortest = marks[0].second, longest = marks[0].second, sum = 0, gaps = 1e300;
   for (size_t k = 0; k < marks.size(); ++k) {
     shortest = std::min(shortest, marks[k].second);
@@ -539,6 +820,7 @@ void MorseDecoder::SettleSeed() {
 
 void MorseDecoder::OutputWhole(const std::string& d) {
   MorseState& m = m_;
+  m.LastPrintTime = now_();
   ColouredText& t = panel_.Text();
   if (t.Length() > 360) t.Erase(1, 50);
   if (m.StartCounter < 6) {
@@ -578,6 +860,7 @@ void MorseDecoder::DecodeCharacter() {
       }
     }
     if (foundA && foundB) {
+      m.LastPrintTime = now_();
       panel_.Text().Append(charA + charB, kGrey);
       m.CurrentWord += charA + charB;
       finish();

@@ -44,6 +44,8 @@ struct MorseState {
   double BandLow = 0, BandHigh = 0;
   double PeakLevel = 1000;  // the strongest bin above the 800 line in the last pass (screen y)
   bool PeakFound = false;   // a peak stands over the noise floor of the averaged spectrum
+  bool ToneStands = false;  // a tone stands over the noise somewhere the centre can reach
+  double LastPrintTime = 0; // ms of the last character written (or of the decoder's start over)
   double PeakFrequency = 0; // and its bin's frequency
   int16_t ToneStrength = 0;
   bool ResyncRequest = false;
@@ -69,11 +71,16 @@ struct MorseState {
   // the tone comes back within a fraction of a dot
   bool DipPending = false;
   double DipStart = 0;
+  double KeyDownFrame = 0;  // the frame (ms) that put the key down
 
   // speed tracker
   double DashEstimate = 0, DotEstimate = 0, DashReference = 0, DotReference = 0;
   int16_t OutlierCount = 0;
   double MarkLength = 0;
+  // The dots and the silences inside characters as heard (ms, 0 = none yet): a hand's dots
+  // may be shorter than a third of its dashes.
+  double DotAverage = 0, GapAverage = 0;
+  int OddRun = 0;  // marks in a row longer than the dash window (+) or shorter than the dot's (-)
   // One mark cannot tell a dot from a dash: after a reset of the speed the marks wait here
   // (silence before, mark length, in ms) until a long and a short one have been seen.
   bool SeedPending = false;
@@ -194,6 +201,12 @@ class MorseDecoder {
   // One block of the samples the analyser transforms (-1..1, at `rate`), before the frame's
   // pass: with AGC on the key is decided on the narrow detector they feed.
   void Samples(const double* samples, int n, double rate);
+  // Samples that come before the frames they belong to (the audio held at the start): the
+  // centring learns the tone's frequency from them first; Samples() then passes over as
+  // many of its samples. Given the analyser's transform size (`block`), with AGC on the
+  // centre is put on the tone at once and the noise, the marks' level and the speed are
+  // measured on them, so the frames that follow are read from their first mark.
+  void Survey(const double* samples, int n, double rate, int block = 0);
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
   // The silence after which a character is over: 0.6 dash, or while the first marks wait
@@ -209,11 +222,23 @@ class MorseDecoder {
   void ClearSpeed();
   // The automatic level and centring start measuring afresh (the decoder starts).
   void ClearLevels();
+  // Speed, level and the character under way forgotten, the frequency found kept: after
+  // kStartOverMs without a character while a tone stands over the noise.
+  void StartOver(double now);
 
   MorseState& State() { return m_; }
 
  private:
   double SpeedShown();
+  // The speed state of ClearSpeed, without moving the centre.
+  void ForgetSpeed();
+  // Centre, level and speed measured on the samples held at the start (Survey).
+  void Prime(const double* samples, int n, double rate, int block);
+  // The dot the narrow detector's window is made for.
+  double WindowDot() const;
+  // The shortest element heard: the dot estimate, or the dots and element gaps heard when
+  // they are shorter.
+  double DotHeard() const;
   // No dash length estimated nor accepted since the speed was reset.
   bool SpeedUnknown() const;
   void DecodeCharacter();
@@ -237,6 +262,12 @@ class MorseDecoder {
   DecoderPanel& panel_;
   std::function<double()> now_;
   ToneFilter narrow_;
+  ToneFinder finder_;  // the tone's frequency, for the centring
+  long long surveyed_ = 0;  // samples the finder has before Samples() brings them
+  double narrowCentre_ = 0;  // the centre the narrow detector listens on
+  double restartMs_ = 0;     // when it last started afresh (a new centre)
+  bool partialMark_ = false;  // the mark under way rose while it filled its first window
+  bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen
 };

@@ -26,18 +26,41 @@ MorseListener::MorseListener() {
 }
 
 void MorseListener::Feed(const double* block) {
-  nowMs_ += 1000.0 * kPoints / kRate;
+  nowMs_ += kBlockMs;
   if (!settled_ && nowMs_ >= 1000) {  // the settling timer
     settled_ = true;
     decoder_.ClearSpeed();
     state_.ToneStartTime = 0;
     state_.AudioHold = false;
+    Replay();
   }
   if (lockAtMs_ >= 0 && nowMs_ >= lockAtMs_) {
     lockAtMs_ = -1;
     state_.BinLock = false;
     state_.FreqLock = true;
   }
+  if (state_.AudioHold && !settled_) held_.insert(held_.end(), block, block + kPoints);
+  Process(block);
+}
+
+// The audio of the settling second is not lost: once the hold ends the decoder hears it,
+// at the times it came, before the block that ended the hold. A signal already there when
+// decoding starts is read from its first marks.
+void MorseListener::Replay() {
+  const size_t blocks = held_.size() / kPoints;
+  if (blocks == 0) return;
+  decoder_.Survey(held_.data(), static_cast<int>(blocks * kPoints), kRate, kPoints);
+  const double now = nowMs_;
+  for (size_t k = 0; k < blocks; ++k) {
+    nowMs_ = now - static_cast<double>(blocks - k) * kBlockMs;
+    Process(&held_[k * kPoints]);
+  }
+  nowMs_ = now;
+  held_.clear();
+  held_.shrink_to_fit();
+}
+
+void MorseListener::Process(const double* block) {
   if (!state_.AudioHold) {
     for (int i = 0; i < kPoints; ++i) {
       re_[static_cast<size_t>(i)] = block[i];

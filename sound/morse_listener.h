@@ -15,6 +15,7 @@ class MorseListener {
  public:
   static constexpr int kPoints = 256;
   static constexpr int kRate = 48000;
+  static constexpr double kBlockMs = 1000.0 * kPoints / kRate;
 
   MorseListener();
   // One block of kPoints samples (-1..1), as the capture delivers it.
@@ -34,6 +35,11 @@ class MorseListener {
   double NowMs() const { return nowMs_; }
 
  private:
+  // One block through the analyser's steps and the tone pass at the clock's time.
+  void Process(const double* block);
+  // The blocks held while the analyser settled, through the decoder.
+  void Replay();
+
   MorseState state_;
   PlainPanel panel_;
   double nowMs_ = 0;
@@ -43,6 +49,7 @@ class MorseListener {
                       ty_ = std::vector<double>(8194), ty2_ = std::vector<double>(8194);
   SpectrumFrame frame_{db_, db2_, tx_, ty_, ty2_};
   bool settled_ = false;  // the one-second settling after the start has passed
+  std::vector<double> held_;  // the blocks that came while it settled
   double lockAtMs_ = -1;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace sound {
@@ -71,6 +72,7 @@ void ToneFilter::Reset() {
   c_.reset();
   power_ = -1;
   window_ = 0;
+  windowMs_ = 0;
 }
 
 void ToneFilter::Restart(double rate, double centre) {
@@ -98,6 +100,7 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
     ++c.count;
   }
   window_ = std::clamp(static_cast<int>(std::lround(windowMs / 1000 * c.baseband)), 2, kPoints);
+  windowMs_ = 1000.0 * window_ / c.baseband;
   if (c.count < window_) return;
   // the last window, zero-padded: each bin of its transform is a detector
   for (int k = 0; k < kPoints; ++k) {
@@ -132,6 +135,119 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
     c.chosen = best;
   power_ = c.power[static_cast<size_t>(c.chosen)];
   frequency_ = c.centre + c.Offset(c.chosen);
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+constexpr double kFinderMs = 43;         // the transform's length, about
+constexpr double kFinderAverageMs = 1000;
+constexpr double kFinderReady = 0.3;     // the share of the steady state the average must hold
+}  // namespace
+
+struct ToneFinder::Spectrum {
+  double rate = 0;
+  int n = 0;
+  std::vector<double> ring, window, average;
+  size_t at = 0;
+  long long fresh = 0;  // samples since the last transform
+  long long total = 0;
+  double weight = 0;
+  fftw_complex* in = nullptr;
+  fftw_complex* out = nullptr;
+  fftw_plan plan = nullptr;
+
+  explicit Spectrum(double r) : rate(r) {
+    n = 64;
+    while (n < 16384 && n < rate * kFinderMs / 1000) n *= 2;
+    ring.assign(static_cast<size_t>(n), 0.0);
+    window.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(2 * kPi * i / n);
+    average.assign(static_cast<size_t>(n / 2 + 1), 0.0);
+    in = fftw_alloc_complex(static_cast<size_t>(n));
+    out = fftw_alloc_complex(static_cast<size_t>(n));
+    plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+  }
+  ~Spectrum() {
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+  }
+  Spectrum(const Spectrum&) = delete;
+  Spectrum& operator=(const Spectrum&) = delete;
+
+  void Transform() {
+    for (int k = 0; k < n; ++k) {
+      const auto i = static_cast<size_t>(k);
+      in[k][0] = ring[(at + i) % ring.size()] * window[i];
+      in[k][1] = 0;
+    }
+    fftw_execute(plan);
+    const double a = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderAverageMs);
+    for (size_t k = 0; k < average.size(); ++k)
+      average[k] += (out[k][0] * out[k][0] + out[k][1] * out[k][1] - average[k]) * a;
+    weight += (1 - weight) * a;
+  }
+  // the bins lying between two frequencies
+  std::pair<size_t, size_t> Range(double lowHz, double highHz) const {
+    const double step = rate / n;
+    const auto first = static_cast<size_t>(std::max(1.0, std::ceil(lowHz / step)));
+    const auto last = static_cast<size_t>(std::clamp(std::floor(highHz / step), 0.0, static_cast<double>(n / 2 - 1)));
+    return {first, last};
+  }
+};
+
+ToneFinder::ToneFinder() = default;
+ToneFinder::~ToneFinder() = default;
+
+void ToneFinder::Reset() { s_.reset(); }
+
+void ToneFinder::Feed(const double* samples, int n, double rate) {
+  if (n <= 0 || !(rate > 0)) return;
+  if (!s_ || s_->rate != rate) s_ = std::make_unique<Spectrum>(rate);
+  Spectrum& s = *s_;
+  for (int i = 0; i < n; ++i) {
+    s.ring[s.at] = std::isfinite(samples[i]) ? samples[i] : 0;
+    s.at = (s.at + 1) % s.ring.size();
+    ++s.total;
+    if (++s.fresh >= s.n / 2 && s.total >= s.n) {
+      s.fresh = 0;
+      s.Transform();
+    }
+  }
+}
+
+bool ToneFinder::Ready() const { return s_ && s_->weight >= kFinderReady; }
+
+bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb) const {
+  if (!Ready()) return false;
+  const auto [first, last] = s_->Range(lowHz, highHz);
+  if (last < first + 8) return false;
+  size_t best = first;
+  for (size_t k = first; k <= last; ++k)
+    if (s_->average[k] > s_->average[best]) best = k;
+  std::vector<double> levels(s_->average.begin() + static_cast<long>(first), s_->average.begin() + static_cast<long>(last) + 1);
+  std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
+  const double floor = levels[levels.size() / 2];
+  if (!(floor > 0)) return false;
+  // the line's centre between its bin and the stronger neighbour
+  double offset = 0;
+  if (best > first && best < last) {
+    const double l = s_->average[best - 1], c = s_->average[best], r = s_->average[best + 1];
+    const double d = l - 2 * c + r;
+    if (d < 0) offset = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+  }
+  hz = (static_cast<double>(best) + offset) * s_->rate / s_->n;
+  aboveDb = 10 * std::log10(s_->average[best] / floor);
+  return true;
+}
+
+double ToneFinder::Strongest(double lowHz, double highHz) const {
+  if (!s_) return 0;
+  const auto [first, last] = s_->Range(lowHz, highHz);
+  double best = 0;
+  for (size_t k = first; k <= last && k < s_->average.size(); ++k) best = std::max(best, s_->average[k]);
+  return best;
 }
 
 }  // namespace sound

@@ -35,6 +35,8 @@ class ToneFilter {
   // The window in decimated samples (the noise in a detector goes as its inverse); 0 before
   // the first block.
   int Window() const { return window_; }
+  // The same in milliseconds: a tone's sum ramps up (and down) over this at each edge.
+  double WindowMs() const { return windowMs_; }
 
  private:
   struct Chain;
@@ -44,6 +46,34 @@ class ToneFilter {
   bool hold_ = false;
   double power_ = -1, frequency_ = 0;
   int window_ = 0;
+  double windowMs_ = 0;
+};
+
+// The spectrum of the samples finely resolved (a Hann-windowed transform of about 43 ms,
+// every half of it), each bin's power averaged over about a second: a keyed tone stands
+// as a narrow line over the noise long before it shows in the analyser's short transform.
+// It finds the tone the listening band is moved to.
+class ToneFinder {
+ public:
+  ToneFinder();
+  ~ToneFinder();
+  ToneFinder(const ToneFinder&) = delete;
+  ToneFinder& operator=(const ToneFinder&) = delete;
+
+  // One block of `n` samples (-1..1) at `rate`; a new rate starts afresh.
+  void Feed(const double* samples, int n, double rate);
+  void Reset();
+  // The average holds enough of a second to tell a tone from noise.
+  bool Ready() const;
+  // The strongest line between lowHz and highHz and how far (dB) it stands over the median
+  // of the bins there; false when not ready or the range holds too few bins.
+  bool Peak(double lowHz, double highHz, double& hz, double& aboveDb) const;
+  // The strongest average between lowHz and highHz (0 when none).
+  double Strongest(double lowHz, double highHz) const;
+
+ private:
+  struct Spectrum;
+  std::unique_ptr<Spectrum> s_;
 };
 
 }  // namespace sound

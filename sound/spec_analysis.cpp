@@ -86,10 +86,14 @@ void SpecDisplay::Timer1_Timer() {
     AnalyserStartPending = false;
   }
   if (!AnalyserPass()) return;
-  // the next pass comes when the capture should have its buffer; a closed capture is only
-  // looked at now and then (the loop then only waits for its stop)
-  int next = 20;
-  if (SpecInputOpen) next = std::clamp(static_cast<int>(std::ceil(SpecSecondsToDone() * 1000)), 1, 20);
+  // The next pass comes when the capture should have its next buffer, but not sooner than
+  // a picture's time: a pass takes every buffer that has come meanwhile. Audio left over by
+  // a pass that took its most is taken at once; a closed capture is only looked at now
+  // and then (the loop then only waits for its stop).
+  int next = kIdlePassMs;
+  if (SpecInputOpen)
+    next = AudioWaiting ? 1
+                        : std::clamp(static_cast<int>(std::ceil(SpecSecondsToDone() * 1000)), kPicturePassMs, kIdlePassMs);
   if (Timer1.Interval() != next) Timer1.Interval = next;
 }
 
@@ -100,20 +104,48 @@ bool SpecDisplay::AnalyserPass() {
     ui::Forms::Unload(*this);
     return false;
   }
-  if (SpecInputOpen && SpecBufferDone()) {
-    GetAudio();
-    OpenSpecInput();  // the next block is captured while this one is drawn
-    DrawSpectrum();
-    MorseState& m = Morse();
-    if (m.ToneStrength == 0) m.ToneStrength = 1;
-    if (m.DecoderOn) WaterFall(m.ToneStrength);
+  // Every buffer the capture holds goes through the whole analysis in turn (a late pass
+  // takes more of them, never fewer); the pictures are drawn and shown once, after the last.
+  AudioWaiting = false;
+  double taken = 0;
+  {
+    FrameBatch batch(*this);
+    while (SpecInputOpen && SpecBufferDone()) {
+      GetAudio();
+      OpenSpecInput();  // the next block is captured while this one is analysed
+      DrawSpectrum();
+      MorseState& m = Morse();
+      if (m.ToneStrength == 0) m.ToneStrength = 1;
+      if (m.DecoderOn) WaterFall(m.ToneStrength);
+      taken += FftSize / SampleRate;
+      if (taken >= kMostPerPass) {
+        AudioWaiting = true;  // the rest at the next pass, after the events waiting
+        break;
+      }
+    }
+  }
+  // audio lost all the same: said once, outside the pass
+  if (SpecInputOpen) {
+    const auto lost = SpecInputLost();
+    if (lost.count > 0 && !OverrunSaid && Morse().DecoderOn) {
+      OverrunSaid = true;
+      OverrunLostSeconds = lost.seconds;
+      OverrunNote.Interval = 1;
+      OverrunNote.Enabled = true;
+    }
   }
   return true;
 }
 
 void SpecDisplay::GetAudio() {
   TraceColour = 0x10FF10;
-  if (Morse().AudioHold) return;
+  MorseState& m = Morse();
+  if (m.DecoderOn) {
+    // the decoder's clock: the audio taken, not the time it was taken at
+    DecoderClockMs += 1000.0 * FftSize / SampleRate;
+    if (Timer2.Enabled() && DecoderClockMs >= SettleAtMs) Timer2_Timer();
+  }
+  if (m.AudioHold) return;
   const int n = static_cast<int>(FftSize);
   for (int i = 0; i < n; ++i) {
     GetSample(i, FftRe[static_cast<size_t>(i)]);
@@ -129,7 +161,7 @@ void SpecDisplay::DrawSpectrum() {
   for (int i = 0; i <= half; ++i) {
     const auto k = static_cast<size_t>(i);
     const double mag = std::sqrt(FftRe[k] * FftRe[k] + FftIm[k] * FftIm[k]);
-    const double dB = 20 * std::log(mag + 0.0000001) / std::log(10.0);
+    const double dB = 20 * std::log10(mag + 0.0000001);
     if (optNormal.Value()) SpectrumDb[k] = dB;
     if (optMaxhold.Value() && dB > SpectrumDb[k]) SpectrumDb[k] = dB;
     if (optAverage.Value()) SpectrumDb[k] += (dB - SpectrumDb[k]) / average;

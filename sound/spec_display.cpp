@@ -214,8 +214,9 @@ void SpecDisplay::Layout() {
   cmdTracemath.Caption = "Trace 1- Trace 2 ON";
   cmdTracemath.Move(SetupLeft, 7700, 2900, 375);
   Timer1.Enabled = false;
-  Timer2.Interval = 1000;
+  Timer2.Interval = 0;  // not a clock: the analysis loop runs it after a second of audio
   Timer2.Enabled = false;
+  OverrunNote.Enabled = false;
 
   SS.Caption = "Setup";
   DCW.Caption = "Decode CW";
@@ -228,6 +229,7 @@ void SpecDisplay::Layout() {
 void SpecDisplay::Wire() {
   Timer1.Timer.set([this] { Timer1_Timer(); });
   Timer2.Timer.set([this] { Timer2_Timer(); });
+  OverrunNote.Timer.set([this] { OverrunNote_Timer(); });
   // a picture box reports the pointer in its own scale: graph units
   Picture1.MouseDown.set([this](int b, int s, float x, float y) { Picture1_MouseDown(b, s, x, y); });
   CmdSwitch.Click.set([this] { CmdSwitch_Click(); });

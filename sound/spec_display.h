@@ -22,6 +22,9 @@ inline bool AnalyserActivated = false;     // set at the first activation, clear
 inline bool AnalyserStartPending = false;  // set at load; the loop's start clears it
 inline bool AnalyserStop = false;          // ends the analysis loop
 inline int16_t StripFrameCount = 0;        // frames since the keying strip last drew
+// The Morse decoder's clock (ms): the audio the analyser has taken while the decoder runs,
+// so that a busy machine delays the decoded text but never changes it.
+inline double DecoderClockMs = 0;
 
 // The forward complex FFT in place, unscaled (kernel e^(-j 2 pi k n / N)), through FFTW with
 // one plan per size made at the first use. n must be a power of two from 2 to 16384 and re
@@ -45,10 +48,16 @@ class SpecDisplay : public ui::Form {
 
   // ---- analysis (loop, FFT, spectrum)
   // Starts the loop at the first tick with the window shown; from then on each tick is one
-  // pass, and the timer waits about as long as the capture needs for the next buffer.
+  // pass, and the timer waits about as long as the capture needs for the next buffer, at
+  // least kPicturePassMs.
   void Timer1_Timer();
-  // One pass of the analysis loop; false once the loop has ended (the window unloads).
+  // One pass of the analysis loop: every buffer the capture holds (at most kMostPerPass
+  // seconds of audio), the pictures shown once. False once the loop has ended (the window
+  // unloads).
   bool AnalyserPass();
+  static constexpr int kPicturePassMs = 40;   // passes, and so pictures, at most 25 a second
+  static constexpr int kIdlePassMs = 100;     // the longest wait between two passes
+  static constexpr double kMostPerPass = 0.5;  // seconds of audio
   void GetAudio();
   void DrawSpectrum();
 
@@ -90,7 +99,10 @@ class SpecDisplay : public ui::Form {
   void Thresh_Change();
   void CrossIt_Change();
   void DecoderPause();     // the 50 ms pause of the focus handlers while decoding
+  // One second of audio after the start (the settling); the analysis loop runs it.
   void Timer2_Timer();
+  // Says once that the capture lost audio.
+  void OverrunNote_Timer();
   void Check1_Click();
   void hh_Click();
   void SpeedStep(double factor);
@@ -117,6 +129,10 @@ class SpecDisplay : public ui::Form {
   std::vector<StripLine> Strip;       // the keying strip's drawing
   std::vector<StripLine> StripSaved;  // Picture3: the strip as it was when the scope was hidden
   bool CaptureRunning = false;
+  bool AudioWaiting = false;  // the last pass left audio for the next
+  double SettleAtMs = 0;      // the decoder clock at which the settling runs
+  bool OverrunSaid = false;   // the capture's lost audio has been said
+  double OverrunLostSeconds = 0;
   // The capture failure last shown: the same failure (device and reason) is not shown
   // again, as when the set-up area reopens the capture, until a capture opens.
   std::string CaptureErrorShown;
@@ -139,7 +155,8 @@ class SpecDisplay : public ui::Form {
   ui::PictureBox Picture5{*this, "Picture5"};
   ui::ControlArray<ui::Label> Label9{*this, "Label9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
   ui::Timer Timer1{*this, "Timer1"};
-  ui::Timer Timer2{*this, "Timer2"};
+  ui::Timer Timer2{*this, "Timer2"};       // enabled while the settling waits; the audio times it
+  ui::Timer OverrunNote{*this, "OverrunNote"};  // the overrun's message, outside the analysis pass
 
   // sampling
   ui::Frame Frame1{*this, "Frame1"};  // "Sampling"
@@ -226,6 +243,26 @@ class SpecDisplay : public ui::Form {
     SpecDisplay& w_;
   };
 
+  // While it lives, the graph and the keying strip are only noted as asked for; at its end
+  // they are drawn and shown once, as the last frame left them.
+  class FrameBatch {
+   public:
+    explicit FrameBatch(SpecDisplay& w) : w_(w) { ++w_.batchDepth_; }
+    ~FrameBatch() {
+      if (--w_.batchDepth_ == 0) w_.FlushPictures();
+    }
+    FrameBatch(const FrameBatch&) = delete;
+    FrameBatch& operator=(const FrameBatch&) = delete;
+
+   private:
+    SpecDisplay& w_;
+  };
+  void FlushPictures();
+  // The graph's image into Picture1 (at the batch's end while one runs).
+  void ShowGraph();
+  void ShowStrip();
+  void StripLineInto(const StripLine& s);
+
   void Layout();
   void Wire();
   void ScopeShown(bool shown);
@@ -239,8 +276,14 @@ class SpecDisplay : public ui::Form {
   void GridInto();
 
   GraphImage graph_;
+  GraphImage strip_;  // the keying strip's pixels
+  int batchDepth_ = 0;
+  struct {
+    bool grid = false, trace = false, graphShown = false, stripShown = false;
+    vb::Colour colour = 0;
+  } pending_;
   Panel panel_{*this};
-  MorseDecoder decoder_{Morse(), panel_};
+  MorseDecoder decoder_{Morse(), panel_, [] { return DecoderClockMs; }};
 };
 
 // The Morse decoder's help window.

@@ -68,14 +68,32 @@ void SpecDisplay::GridInto() {
   g.Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
 }
 
+void SpecDisplay::ShowGraph() {
+  if (batchDepth_ > 0) {
+    pending_.graphShown = true;
+    return;
+  }
+  graph_.ShowIn(Picture1);
+}
+
 void SpecDisplay::DrawGrid() {
   if (!Picture1.Visible() || chkOverWrite.Value() == 1) return;
+  if (batchDepth_ > 0) {  // a later trace or grid of the batch covers it
+    pending_.grid = true;
+    pending_.trace = false;
+    return;
+  }
   GridInto();
-  graph_.ShowIn(Picture1);
+  ShowGraph();
 }
 
 void SpecDisplay::DrawTrace(vb::Colour colour) {
   if (!Picture1.Visible()) return;
+  if (batchDepth_ > 0 && chkOverWrite.Value() != 1) {  // only the batch's last trace is seen
+    pending_.trace = true;
+    pending_.colour = colour;
+    return;
+  }
   vb::Colour c1 = colour;
   if (chkBW.Value() == 1) c1 = scrGridBrightness.Value() > 127 ? 0xFFFFFF : 0;
   const vb::Colour c2 = chkBW.Value() == 1 ? c1 : 0x1080FF;
@@ -86,7 +104,19 @@ void SpecDisplay::DrawTrace(vb::Colour colour) {
     if (TraceX[i] == kTraceEnd || i >= 8193) break;
     g.Line(TraceX[i - 1], TraceY[i - 1], TraceX[i], TraceY[i], c1);
   }
-  g.ShowIn(Picture1);
+  ShowGraph();
+}
+
+void SpecDisplay::FlushPictures() {
+  const auto p = pending_;
+  pending_ = {};
+  if (p.trace)
+    DrawTrace(p.colour);
+  else if (p.grid)
+    DrawGrid();
+  else if (p.graphShown && Picture1.Visible())
+    graph_.ShowIn(Picture1);
+  if (p.stripShown) ShowStrip();
 }
 
 void SpecDisplay::Redraw() {
@@ -114,12 +144,36 @@ void SpecDisplay::Picture1_MouseDown(int, int, float X, float Y) {
   if (centre >= -32768 && centre <= 32767) CenterF.Value = static_cast<int>(centre);  // refused outside 0..3000
 }
 
-void SpecDisplay::RedrawStrip() {
+// The strip's image in Picture2 (at the batch's end while one runs); the pen stays.
+void SpecDisplay::ShowStrip() {
+  if (batchDepth_ > 0) {
+    pending_.stripShown = true;
+    return;
+  }
   const double penX = Picture2.CurrentX(), penY = Picture2.CurrentY();
-  Picture2.Cls();
-  for (const auto& s : Strip) Picture2.Line(s.x1, s.y1, s.x2, s.y2, s.colour);
+  strip_.ShowIn(Picture2);
   Picture2.CurrentX = penX;
   Picture2.CurrentY = penY;
+}
+
+void SpecDisplay::StripLineInto(const StripLine& s) {
+  const int w = static_cast<int>(Picture2.InnerWidth() / ui::TwipsPerPixel);
+  const int h = static_cast<int>(Picture2.InnerHeight() / ui::TwipsPerPixel);
+  if (w != strip_.Width() || h != strip_.Height()) {
+    strip_.Resize(w, h);
+    strip_.Clear(Picture2.BackColor());
+  }
+  strip_.SetScale(Picture2.ScaleLeft(), Picture2.ScaleTop(), Picture2.ScaleWidth(), Picture2.ScaleHeight());
+  strip_.Line(s.x1, s.y1, s.x2, s.y2, s.colour);
+}
+
+// The strip drawn afresh from its lines.
+void SpecDisplay::RedrawStrip() {
+  strip_.Resize(static_cast<int>(Picture2.InnerWidth() / ui::TwipsPerPixel),
+                static_cast<int>(Picture2.InnerHeight() / ui::TwipsPerPixel));
+  strip_.Clear(Picture2.BackColor());
+  for (const auto& s : Strip) StripLineInto(s);
+  ShowStrip();
 }
 
 void SpecDisplay::WaterFall(int16_t& strength) {
@@ -138,28 +192,34 @@ void SpecDisplay::WaterFall(int16_t& strength) {
   const double H = Picture2.ScaleHeight();
   if (!StripStarted) {
     // the pen starts at the strip's lower edge, below the marks
-    Picture2.PSet(StripX, H);
+    Picture2.CurrentX = StripX;
+    Picture2.CurrentY = H;
     StripStarted = true;
     return;
   }
   if (StripX < width - 2) {
     StripX += 2;
   } else {
-    StripSaved = Strip;  // Picture3 takes the strip's image
+    // Picture3 takes the strip's image, which comes back two units further left; the
+    // rightmost two columns keep what they held
+    StripSaved = Strip;
     for (auto& s : Strip) {
       s.x1 -= 2;
       s.x2 -= 2;
     }
     std::erase_if(Strip, [](const StripLine& s) { return s.x1 < 0 && s.x2 < 0; });
-    RedrawStrip();
+    strip_.ScrollLeft(2);
   }
   const int g = std::clamp(12 * strength + 8, 0, 255);
   const auto colour = static_cast<vb::Colour>(g * 0x10101);
   const double x0 = Picture2.CurrentX(), y0 = Picture2.CurrentY();
-  Strip.push_back({x0, y0, StripX, H - 19, colour});
-  Strip.push_back({StripX, H - 19, StripX, H - 16, colour});
-  Picture2.Line(x0, y0, StripX, H - 19, colour);
-  Picture2.Line(StripX, H - 19, StripX, H - 16, colour);
+  for (const StripLine& s : {StripLine{x0, y0, StripX, H - 19, colour}, StripLine{StripX, H - 19, StripX, H - 16, colour}}) {
+    Strip.push_back(s);
+    StripLineInto(s);
+  }
+  Picture2.CurrentX = StripX;
+  Picture2.CurrentY = H - 16;
+  ShowStrip();
 }
 
 void SpecDisplay::CR_Click() {

@@ -204,7 +204,7 @@ void Tuning::SetPriv(std::string_view) {
   int lit = 0;
   for (const MemoryRow& m : kMemory) {
     if (m.code != f.BandCode || freq < m.lo || freq > m.hi) continue;
-    f.BandMemory[m.slot] = {MemoryText(f.Frequency.Text(), freq), f.Mode.Caption()};
+    f.BandMemory[m.slot] = {MemoryText(f.Frequency.Text(), freq), f.CurrentMode.Caption()};
     if (m.slot <= 14 && buttons[m.slot]->ColorButtonUp() == f.UnlitColor) {
       buttons[m.slot]->ColorButtonUp = f.LitColor;
       lit = m.slot;

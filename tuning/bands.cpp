@@ -105,7 +105,7 @@ void Tuning::SwitchBand(int row) {
     if (!me) return;
   }
 
-  const std::string mode = f.Mode.Caption();
+  const std::string mode = f.CurrentMode.Caption();
   const int narrow = f.Xnarrow.Value();
   if (Has(mode, "CW") && narrow == 0) f.SendData("XCWW");
   if (Has(mode, "CW") && narrow == 1) f.SendData("XCWN");

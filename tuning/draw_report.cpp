@@ -23,14 +23,14 @@ void Tuning::DrawTuningReport(const rig::Report& r) {
 void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
-  if (f.Changes.Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
+  if (f.Changes().Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
   // an answer to a query older than the operator's newest frequency: the operator's stands
-  if (!f.Changes.Edited(rig::Value::Frequency) && f.Changes.Superseded(rig::Value::Frequency, request)) return;
+  if (!f.Changes().Edited(rig::Value::Frequency) && f.Changes().Superseded(rig::Value::Frequency, request)) return;
   {
-    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f.ShowFrequency(khz);
   }
-  f.Changes.Reported(rig::Value::Frequency, vb::Val(khz));
+  f.Changes().Reported(rig::Value::Frequency);
 }
 
 }  // namespace tuning

@@ -21,7 +21,7 @@ LDisplay::LDisplay() : ui::Form("LDisplay") {
   Text1.Move(120, 2220, 1680, 600);
   Text2.Move(1920, 2220, 1320, 600);
   Text3.Move(3360, 2220, 4575, 600);
-  for (ui::TextBox* t : {&Text1, &Text2, &Text3}) {
+  for (ui::TextBox* t : std::initializer_list<ui::TextBox*>{&Text1, &Text2, &Text3}) {
     t->BackColor = 0;
     t->Font.modify([](ui::Font& ft) {
       ft.Name = "Arial Black";
@@ -33,6 +33,26 @@ LDisplay::LDisplay() : ui::Form("LDisplay") {
   Text2.ForeColor = 0x00FFFF;
   Text3.ForeColor = 0xFFFF80;
   Text3.Font.modify([](ui::Font& ft) { ft.Size = 24; });
+}
+
+double WholeTextBox::TextRoom() const {
+  // a box's frame and inner margins: four pixels at each side
+  return std::max(0.0, Width() - 8 * ui::TwipsPerPixel);
+}
+
+void WholeTextBox::PropertyChanged(std::string_view name) {
+  ui::TextBox::PropertyChanged(name);
+  if (!fitting_ && (name == "Text" || name == "Width")) Fit();
+}
+
+void WholeTextBox::Fit() {
+  fitting_ = true;
+  ui::Font font = Font();
+  for (font.Size = fullSize_; font.Size > ui::MinFittedSize; font.Size -= 0.25)
+    if (ui::MeasureText(font, Text()).width <= TextRoom()) break;
+  font.Size = std::max(font.Size, ui::MinFittedSize);
+  if (font.Size != Font().Size) Font = font;
+  fitting_ = false;
 }
 
 namespace {
@@ -61,7 +81,7 @@ void LDisplay::Form_Load() {
   });
   Screen.Text = main->Frequency.Text();
   Left = main->Left();  // always aligned with the main window
-  Text1.Text = main->Mode.Caption();
+  Text1.Text = main->CurrentMode.Caption();
   if (main->GenDot.Visible()) Text2.Text = "GEN";
   Text3.Text = main->MsgArea.Text();
 }

@@ -1,5 +1,9 @@
 #pragma once
 // The large display window and the main window's large-label mode.
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
@@ -9,13 +13,31 @@ class RigForm;
 
 namespace tuning {
 
+// A one-line box that shows its whole text: a text too wide for the box at its full size
+// is shown in a smaller font (down to the smallest size that reads at a glance).
+class WholeTextBox : public ui::TextBox {
+ public:
+  WholeTextBox(ui::Control& parent, std::string name, double fullSize)
+      : ui::TextBox(parent, std::move(name)), fullSize_(fullSize) {}
+  // The width the text has inside the box (the box's edges and margins taken off).
+  double TextRoom() const;
+
+ protected:
+  void PropertyChanged(std::string_view name) override;
+
+ private:
+  void Fit();
+  double fullSize_;
+  bool fitting_ = false;
+};
+
 class LDisplay : public ui::Form {
  public:
   LDisplay();
   ui::TextBox Screen{*this, "Screen"};  // frequency
   ui::TextBox Text1{*this, "Text1"};    // mode
   ui::TextBox Text2{*this, "Text2"};    // "GEN" or empty
-  ui::TextBox Text3{*this, "Text3"};    // band-plan text
+  WholeTextBox Text3{*this, "Text3", 24};  // band-plan text, or a notice of the message area
 
  protected:
   // Takes the stored top (the left follows the main window; without a stored top the

@@ -2,6 +2,8 @@
 
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "rig/port.h"
+#include "rig/rig_def.h"
 #include "sound/kvovarif.h"
 #include "tuning/hover.h"
 
@@ -89,8 +91,7 @@ void ModeSetters::Command32_Click() {
 
 void ModeSetters::Command39_Click() {
   mainwin::RigForm& f = F();
-  f.KeepModel(f.RigName);
-  const bool ftdx = f.Quirks.Ftdx;
+  const bool ftdx = f.ModelQuirks().Ftdx;
   if (f.Xnarrow.Value() == 1) {
     NarrowClear();
     if (ftdx) f.Send("NA00;", rig::Reach::Open);

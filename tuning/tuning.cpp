@@ -3,6 +3,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "rig/family.h"
 #include "rig/origin.h"
 #include "tuning/ldisplay.h"
 
@@ -68,20 +69,30 @@ double ScrollBase(int bandCode) {
 
 double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
-void Tuning::ShowFrequency(const std::string& text) { F().FreqDisp.Text = text; }
+void Tuning::ShowFrequency(const std::string& text) {
+  mainwin::RigForm& f = F();
+  // whoever shows a frequency asks for it, also one equal to the rig's last report (the
+  // rig's dial may have moved since); the rig's own reports are marked so once shown
+  f.Changes().Chosen(rig::Value::Frequency);
+  const bool same = f.FreqDisp.Text() == text;
+  f.FreqDisp.Text = text;
+  // the display showed it already: the change road runs all the same
+  if (same && !f.Changes().FromRig(rig::Value::Frequency)) FreqDisp_Change();
+}
 
 void Tuning::FreqDisp_Change() {
   mainwin::RigForm& f = F();
-  if (f.Changes.FromRig(rig::Value::Frequency)) {
+  if (f.Changes().FromRig(rig::Value::Frequency)) {
     FollowBand();  // a frequency from the rig: the band follows it, nothing goes back
     return;
   }
+  f.Changes().Chosen(rig::Value::Frequency);  // typed or shown by the operator or a client
   ui::FormRef<mainwin::RigForm> me(&f);
-  if (!f.Toggles.Rit && !f.Toggles.Xit) FChange();
+  if (!f.Toggles().Rit && !f.Toggles().Xit) FChange();
   if (!me) return;
   // the rig service's clients are told, except of a change one of them made
-  if (f.DdeAdviseActive && !f.Changes.FromClient(rig::Value::Frequency)) f.SendDDEx("");
-  if (f.Shape30.Visible() && !f.Shape29.Visible()) f.MemEnabled.Text = f.Frequency.Text();
+  if (f.DdeAdviseActive && !f.Changes().FromClient(rig::Value::Frequency)) f.SendDDEx("");
+  if (f.VfoInUse() == rig::Vfo::B) f.MemEnabled.Text = f.Frequency.Text();
 }
 
 void Tuning::FollowBand() {
@@ -172,18 +183,26 @@ void Tuning::Calculate(std::string_view) {}
 void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
   mainwin::RigForm& f = F();
   if (KeyAscii != 13) {
-    f.Changes.Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
+    // the first digit of an entry starts a new number: typed digits never join the number
+    // shown (with RIT lit no change road rewrites the display meanwhile)
+    const bool digit = (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == '.';
+    if (digit && !f.Changes().Edited(rig::Value::Frequency)) {
+      f.FreqDisp.SelStart = 0;
+      f.FreqDisp.SelLength = static_cast<int>(f.FreqDisp.Text().size());
+    }
+    f.Changes().Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
     return;
   }
-  // Enter: the displayed frequency goes to the rig once
+  // Enter: the displayed frequency goes to the rig once, whatever the rig reported
   KeyAscii = 0;
-  f.Changes.Editing(rig::Value::Frequency, false);
+  f.Changes().Editing(rig::Value::Frequency, false);
+  f.Changes().Chosen(rig::Value::Frequency);
   f.SendFreq("");
 }
 
 void Tuning::FreqDisp_LostFocus() {
   mainwin::RigForm& f = F();
-  f.Changes.Editing(rig::Value::Frequency, false);
+  f.Changes().Editing(rig::Value::Frequency, false);
   const double F = f.Frequency.KHz();
   double offset = 0;
   if (f.LowerSideband) offset = 1.8;
@@ -267,28 +286,39 @@ void Tuning::SelectVfo(bool b) {
   // asks for no frequency and presses no key, so the display shows the VFO lit last.
   const unsigned click = ++vfoClicks_;
   auto superseded = [&] { return !me || clk::ShuttingDown() || click != vfoClicks_; };
-  f.Shape29.Visible = !b;
-  f.Shape30.Visible = b;
-  f.VFOA.ColorButtonUp = b ? f.UnlitColor : f.LitColor;
-  f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
+  SetVfo(b ? rig::Vfo::B : rig::Vfo::A);
   f.SendData(b ? "XVFOB" : "XVFOA");
   clk::DoEvents();
   if (superseded()) return;
   clk::Wait(1.0);  // the rig settles on the new VFO
   if (superseded()) return;
-  if (vb::UCase(f.RigType) == "YAESU") f.ReplySpec.Kind = "F";
+  if (f.Family().UntaggedFrequencyReply()) f.ExpectFrequencyReply();
   f.SendData(b ? "XGETFREQB" : "XGETFREQ");
   if (b) {
     clk::DoEvents();
     if (superseded()) return;
   }
-  // a VFO choice ends split: every lit split key is pressed, F1 first
+  // a VFO choice ends split: every split key that is on is pressed, F1 first
   widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
                                   &f.Command7, &f.Command19, &f.Command20, &f.Command21};
-  for (auto* key : keys) {
-    if (key->ColorButtonUp() == f.LitColor && vb::UCase(key->Caption()) == "SPLT") ui::Control::Raise(key->Click);
+  for (int n = 1; n <= 9; ++n) {
+    if (f.IsSplitKey(n) && f.FunctionKeyFlag(static_cast<size_t>(n))) ui::Control::Raise(keys[n - 1]->Click);
     if (!me) return;
   }
+}
+
+void Tuning::SetVfo(rig::Vfo vfo) {
+  F().SetVfoInUse(vfo);
+  DrawVfo();
+}
+
+void Tuning::DrawVfo() {
+  mainwin::RigForm& f = F();
+  const bool a = f.VfoInUse() == rig::Vfo::A, b = f.VfoInUse() == rig::Vfo::B;
+  f.Shape29.Visible = a;
+  f.Shape30.Visible = b;
+  f.VFOA.ColorButtonUp = a ? f.LitColor : f.UnlitColor;
+  f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
 }
 
 void Tuning::VFOA_Click() { SelectVfo(false); }
@@ -296,18 +326,14 @@ void Tuning::VFOB_Click() { SelectVfo(true); }
 
 void Tuning::Switch() {
   mainwin::RigForm& f = F();
-  widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
-                                  &f.Command7, &f.Command19, &f.Command20, &f.Command21};
-  bool split = false;
-  for (auto* key : keys)
-    if (key->ColorButtonUp() == f.LitColor && vb::UCase(key->Caption()) == "SPLT") split = true;
-  if (!split) return;
+  if (!f.SplitOn()) return;
 
   // the rig holds both frequencies: the display only shows them
-  rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+  rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
   if (f.XmitDot1.Visible() && !f.MemEnabled.Text().empty()) {
     SplitRxFreq = f.Frequency.Text();
     f.ShowFrequency(f.MemEnabled.Text());
+    f.Changes().Reported(rig::Value::Frequency);  // the rig's own VFO B, not to be sent back
     return;
   }
   if (SplitRxFreq.empty()) return;
@@ -332,7 +358,7 @@ void Tuning::Mode_Change() {
   mainwin::RigForm& f = F();
   auto* large = ui::Forms::find<LDisplay>();
   if (!large || !large->Visible()) return;
-  large->Text1.Text = f.Mode.Caption();
+  large->Text1.Text = f.CurrentMode.Caption();
   FocusLargeScreen(f, *large);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "rig/vfo.h"
+
 namespace mainwin {
 class RigForm;
 }
@@ -24,7 +26,9 @@ class Tuning {
  public:
   // ---- the frequency display and the road of a change
   // Shows a frequency (kHz, the text kept as given) in the display: the value follows it and
-  // the change event runs as for any write.
+  // the change event runs as for any write, also when the display showed that text already
+  // (except for the rig's own values). The frequency shown counts as asked for: it goes to
+  // the rig even when it equals the rig's last report (the rig's dial may have moved).
   void ShowFrequency(const std::string& text);
   // Change of the frequency display. When the change comes from the rig (a frequency read
   // from it, shown without going back to it) the band follows it (FollowBand) and nothing is
@@ -106,8 +110,12 @@ class Tuning {
   // ---- VFO A/B and split
   void VFOA_Click();
   void VFOB_Click();
-  // The split hook of the transmit and receive paths. With a lit function key captioned
-  // "SPLT": while transmitting (XmitDot1 shown) the display takes the transmit frequency
+  // The VFO in use (the session's VfoInUse) set and drawn: its lamp shown, its button lit,
+  // the other's dark (both dark for None). No command goes out.
+  void SetVfo(rig::Vfo vfo);
+  void DrawVfo();
+  // The split hook of the transmit and receive paths. With split on (a split key on, the
+  // session's SplitOn): while transmitting (XmitDot1 shown) the display takes the transmit frequency
   // kept in MemEnabled; afterwards the rig is asked for its frequency again.
   void Switch();
 

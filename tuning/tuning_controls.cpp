@@ -15,7 +15,7 @@ using widgets::Place;
 namespace {
 
 // A large label in the place of the button it stands for (large-display mode).
-void Large(ui::Label& l, const CandyButton& over, const char* caption, vb::Colour back) {
+void Large(LargeKey& l, const CandyButton& over, const char* caption, vb::Colour back) {
   Place(l, over.Left(), over.Top(), over.Width(), over.Height()).Caption = caption;
   l.BackColor = back;
   l.ForeColor = 0;  // black on the coloured block, also on the white of the highlight

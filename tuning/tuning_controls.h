@@ -4,6 +4,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "tuning/frequency.h"
+#include "tuning/operating_mode.h"
 #include "widgets/candy_button.h"
 
 namespace tuning {
@@ -31,12 +32,41 @@ class FrequencyDisplay : public ui::TextBox {
   OperatingFrequency* kept_ = nullptr;
 };
 
+// The mode label. Every caption it takes reaches the mode it keeps before its Change event
+// runs.
+class ModeLabel : public ui::Label {
+ public:
+  using ui::Label::Label;
+  // From now on the label keeps this mode equal to its caption.
+  void Keep(OperatingMode& mode) {
+    kept_ = &mode;
+    kept_->Shown(Caption());
+  }
+
+ protected:
+  void PropertyChanged(std::string_view name) override {
+    ui::Label::PropertyChanged(name);
+    if (kept_ && name == "Caption") kept_->Shown(Caption());
+  }
+
+ private:
+  OperatingMode* kept_ = nullptr;
+};
+
+// A large label drawn in the place of the key it stands for (large-display mode): two quick
+// clicks on it are two clicks, as on the key.
+class LargeKey : public ui::Label {
+ public:
+  using ui::Label::Label;
+  bool DoubleClickIsTwoClicks() const override { return true; }
+};
+
 struct TuningControls {
   explicit TuningControls(ui::Form& f);
   ui::Form& form_;
 
   FrequencyDisplay FreqDisp{form_, "FreqDisp"};  // operating frequency in kHz
-  ui::Label Mode{form_, "Mode"};
+  ModeLabel Mode{form_, "Mode"};  // operating mode
   ui::TextBox Channel{form_, "Channel"};    // tuning step
   ui::Label FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges
   ui::TextBox VFO{form_, "VFO"};            // dial reading
@@ -57,15 +87,15 @@ struct TuningControls {
       Command11{form_, "Command11"}, Command12{form_, "Command12"}, Command13{form_, "Command13"};
   CandyButton Sixty{form_, "Sixty"}, Thirty{form_, "Thirty"}, seventeen{form_, "seventeen"}, twelve{form_, "twelve"},
       six{form_, "six"}, two{form_, "two"}, Command24{form_, "Command24"}, Command23{form_, "Command23"};
-  ui::Label Red160{form_, "Red160"}, Red80{form_, "Red80"}, Red40{form_, "Red40"}, Red20{form_, "Red20"},
+  LargeKey Red160{form_, "Red160"}, Red80{form_, "Red80"}, Red40{form_, "Red40"}, Red20{form_, "Red20"},
       Red15{form_, "Red15"}, Red10{form_, "Red10"};
-  ui::Label LabelSixty{form_, "LabelSixty"}, LabelThirty{form_, "LabelThirty"},
+  LargeKey LabelSixty{form_, "LabelSixty"}, LabelThirty{form_, "LabelThirty"},
       LabelSeventeen{form_, "LabelSeventeen"}, LabelTwelve{form_, "LabelTwelve"}, LabelSix{form_, "LabelSix"},
       LabelTwo{form_, "LabelTwo"};
 
   // modes
   CandyButton USB{form_, "USB"}, LSB{form_, "LSB"}, CW{form_, "CW"}, Command32{form_, "Command32"};
-  ui::Label GreenUSB{form_, "GreenUSB"}, GreenLSB{form_, "GreenLSB"}, GreenCW{form_, "GreenCW"},
+  LargeKey GreenUSB{form_, "GreenUSB"}, GreenLSB{form_, "GreenLSB"}, GreenCW{form_, "GreenCW"},
       GreenAM{form_, "GreenAM"}, GreenFM{form_, "GreenFM"}, GreenRtty{form_, "GreenRtty"};
   CandyButton Command39{form_, "Command39"};  // narrow
   ui::CheckBox Xnarrow{form_, "Xnarrow"};
@@ -80,14 +110,14 @@ struct TuningControls {
       Command14{form_, "Command14"};
   CandyButton Command27{form_, "Command27"}, Command26{form_, "Command26"};
   CandyButton Command22{form_, "Command22"}, Command28{form_, "Command28"};
-  ui::Label VioletUp{form_, "VioletUp"}, VioletRight{form_, "VioletRight"};
-  ui::Label BlueLeft{form_, "BlueLeft"}, BlueRight{form_, "BlueRight"};
+  LargeKey VioletUp{form_, "VioletUp"}, VioletRight{form_, "VioletRight"};
+  LargeKey BlueLeft{form_, "BlueLeft"}, BlueRight{form_, "BlueRight"};
   ui::Shape Shape12{form_, "Shape12"}, Shape15{form_, "Shape15"};
   ui::Label Label17{form_, "Label17"};  // knob mouse area (above the dot)
 
   // general coverage, large display, scan, base
   CandyButton Command35{form_, "Command35"};
-  ui::Label YellowGen{form_, "YellowGen"};
+  LargeKey YellowGen{form_, "YellowGen"};
   ui::Shape GenDot{form_, "GenDot"};
   CandyButton Command44{form_, "Command44"}, Command37{form_, "Command37"}, Command38{form_, "Command38"};
 };

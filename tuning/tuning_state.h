@@ -7,6 +7,7 @@
 
 #include "platform/basic/vb.h"
 #include "tuning/frequency.h"
+#include "tuning/operating_mode.h"
 
 namespace tuning {
 
@@ -18,6 +19,8 @@ struct BandSlot {
 struct TuningState {
   // the operating frequency, always the one the frequency display shows
   OperatingFrequency Frequency;
+  // the operating mode, always the caption the mode label shows
+  OperatingMode CurrentMode;
   // 1 160 m, 2 80, 3 40, 4 20, 5 15, 6 10, 7 60, 8 30, 9 17, 10 12, 11 6, 12 2, 13 220 MHz, 14 440, 15 33 cm
   std::array<BandSlot, 16> BandMemory{};
   // 160, 80, 60, 40, 30, 20, 17, 15, 12, 10, 6 (metres), 2 (2 m), 220, 440, 35 (33 cm), 23 (23 cm); 0 none

@@ -215,6 +215,8 @@ class CandyButton : public ui::PictureBox {
   void InputMouseLeave() override;
   void InputClick(bool moveFocus = true) override;
   void InputDblClick() override;
+  // Two quick clicks step a panel key twice: the second release raises Click too.
+  bool DoubleClickIsTwoClicks() const override { return true; }
   bool InputWhenDisabled() const override { return true; }
 
  protected:

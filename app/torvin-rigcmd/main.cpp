@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "rig/session.h"
 #include "rigwin/debug_form.h"
 #include "rigwin/engine.h"
 
@@ -129,7 +130,8 @@ int Run(const Options& o, const fs::path& scratch) {
   f.RIGNUMBER = o.rigNumber;
   for (auto [record, value] : o.sliders) f.Sliders[record].Value = value;
   for (const auto& [key, value] : o.values) f.Text5(key - 1).Text = value;
-  f.ManualCommand = o.manual;
+  rig::Session& session = f.RigSession();  // what the command tool inspects besides the bytes
+  session.ManualCommand = o.manual;
   auto& monitor = ui::Forms::get<rig::DebugFormF>();
   monitor.Show();
 
@@ -138,27 +140,29 @@ int Run(const Options& o, const fs::path& scratch) {
   if (all)
     for (std::string_view n : rig::SymbolicNames()) names.emplace_back(n);
 
-  std::printf("%s (%s%s)\n", f.RigName.c_str(), f.RigType.c_str(), f.RigDef.SendAsHex ? ", hexadecimal" : "");
+  std::printf("%s (%s%s)\n", f.RigName.c_str(), session.RigType.c_str(),
+              session.RigDef.SendAsHex ? ", hexadecimal" : "");
   for (const std::string& name : names) {
     monitor.AscSend.Text = "";
-    f.MessageText.clear();
+    session.MessageText.clear();
     dialogs.shown.clear();
-    rig::ReplySpecRec before = f.ReplySpec;
-    std::string meterBefore = f.MeterNumber;
+    rig::ReplySpecRec before = session.ReplySpec;
+    std::string meterBefore = session.MeterNumber;
     f.SendData(name);
     const std::string out = monitor.AscSend.Text();
 
     std::string notes;
     if (!dialogs.shown.empty()) notes += "  message: " + dialogs.shown.front().prompt;
-    if (!f.MessageText.empty()) notes += "  " + f.MessageText;
-    const auto& r = f.ReplySpec;
+    if (!session.MessageText.empty()) notes += "  " + session.MessageText;
+    const auto& r = session.ReplySpec;
     if (r.Kind != before.Kind || r.Start != before.Start || r.Count != before.Count || r.Total != before.Total)
       if (!r.Kind.empty() || r.Total != 0)
         notes += "  reply: kind " + (r.Kind.empty() ? std::string("-") : r.Kind) + " start " + std::to_string(r.Start) +
                  " count " + std::to_string(r.Count) + " length " + std::to_string(r.Total);
-    if (f.MeterNumber != meterBefore || (!out.empty() && f.MeterNumber != "0" && (name == "ALC" || name == "PWR" ||
-                                         name == "SWR" || name == "ID" || name == "VDD" || name == "COMP")))
-      notes += "  meter " + f.MeterNumber;
+    if (session.MeterNumber != meterBefore ||
+        (!out.empty() && session.MeterNumber != "0" &&
+         (name == "ALC" || name == "PWR" || name == "SWR" || name == "ID" || name == "VDD" || name == "COMP")))
+      notes += "  meter " + session.MeterNumber;
 
     if (out.empty() && notes.empty()) {
       if (!all) std::printf("%-11s (nothing)\n", name.c_str());
@@ -229,7 +233,13 @@ int main(int argc, char** argv) {
     if (files::Exists(db::kRigDatabase)) o.database = files::Resolve(db::kRigDatabase).string();
   }
 
+  // a tool prints its answer and its own errors only: no notes of Qt (runtime folder,
+  // platform) and no sound output (the side tone the main window loads stays silent)
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qgetenv("TORVIN_AUDIO_OUT").isEmpty()) qputenv("TORVIN_AUDIO_OUT", "null");
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "torvin-rigcmd: %s\n", qPrintable(message));
+  });
   int qargc = 1;
   QApplication app(qargc, argv);
 

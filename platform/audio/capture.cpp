@@ -123,12 +123,19 @@ struct WaveIn::Impl {
   };
   std::deque<Queued> queue;
   std::vector<uint8_t> scratch;
+  // audio kept while no buffer is queued (KeepBacklog): its length, the kept bytes of a
+  // sound card, the recording's next sample not yet queued; and what was lost
+  double keepSeconds = 0;
+  std::deque<uint8_t> backlog;
+  long long next = 0;
+  Overruns lost;
 
   int fail(int code, std::string text) {
     errors[code] = std::move(text);
     return code;
   }
   size_t bytesPerSample() const { return format.bits == 16 ? 2 : 1; }
+  long long keepSamples() const { return std::llround(keepSeconds * format.rate); }
 
   long long filePos() const {
     if (!started) return -1;
@@ -185,21 +192,62 @@ struct WaveIn::Impl {
     }
   }
 
-  // Moves what the card has delivered into the queued buffers (the reader thread, mu held).
+  // The kept audio into the queued buffers, oldest first.
+  void fromBacklog() {
+    const size_t bps = bytesPerSample();
+    while (!queue.empty() && backlog.size() >= bps) {
+      CaptureBuffer& b = *queue.front().buffer;
+      const size_t n = std::min(backlog.size(), b.data.size() - b.recorded) / bps * bps;
+      if (n == 0) {  // a buffer shorter than one sample
+        b.done = true;
+        queue.pop_front();
+        continue;
+      }
+      std::copy_n(backlog.begin(), n, b.data.begin() + static_cast<long>(b.recorded));
+      backlog.erase(backlog.begin(), backlog.begin() + static_cast<long>(n));
+      b.recorded += n;
+      if (b.recorded + bps > b.data.size()) {
+        b.done = true;
+        queue.pop_front();
+      }
+    }
+  }
+
+  // Keeps the newest keepSeconds of the backlog; what falls out is lost.
+  void trimBacklog() {
+    const size_t bps = bytesPerSample();
+    const auto limit = static_cast<size_t>(keepSamples()) * bps;
+    if (backlog.size() <= limit) return;
+    const size_t excess = (backlog.size() - limit) / bps * bps;
+    backlog.erase(backlog.begin(), backlog.begin() + static_cast<long>(excess));
+    ++lost.count;
+    lost.seconds += static_cast<double>(excess / bps) / format.rate;
+  }
+
+  // The card lost audio of its own (an overrun, or a suspend): started again.
+  bool recover(int err) {
+    ++lost.count;
+    if (snd_pcm_recover(pcm, err, 1) < 0) return false;
+    snd_pcm_start(pcm);
+    return true;
+  }
+
+  // Moves what the card has delivered into the queued buffers, or into the backlog or away
+  // when none is queued (mu held; the caller's poll or the reader thread).
   void serviceCard() {
     if (!pcm || !started) return;
+    fromBacklog();
+    const size_t bps = bytesPerSample();
     for (int guard = 0; guard < 64; ++guard) {
       snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm);
       if (avail < 0) {
-        if (snd_pcm_recover(pcm, static_cast<int>(avail), 1) < 0) return;
-        snd_pcm_start(pcm);
+        if (!recover(static_cast<int>(avail))) return;
         continue;
       }
       if (avail == 0) return;
-      const size_t bps = bytesPerSample();
       unsigned char* into;
       size_t want;
-      if (queue.empty()) {  // nobody listens: the audio is dropped
+      if (queue.empty()) {  // nobody listens: kept or dropped
         scratch.resize(static_cast<size_t>(avail) * bps);
         into = scratch.data();
         want = static_cast<size_t>(avail);
@@ -217,11 +265,15 @@ struct WaveIn::Impl {
       snd_pcm_sframes_t got = snd_pcm_readi(pcm, into, want);
       if (got == -EAGAIN) return;
       if (got < 0) {
-        if (snd_pcm_recover(pcm, static_cast<int>(got), 1) < 0) return;
-        snd_pcm_start(pcm);
+        if (!recover(static_cast<int>(got))) return;
         continue;
       }
-      if (!queue.empty()) {
+      if (queue.empty()) {
+        if (keepSeconds > 0) {
+          backlog.insert(backlog.end(), scratch.begin(), scratch.begin() + got * static_cast<long>(bps));
+          trimBacklog();
+        }
+      } else {
         CaptureBuffer& b = *queue.front().buffer;
         b.recorded += static_cast<size_t>(got) * bps;
         if (b.recorded + bps > b.data.size()) {
@@ -232,8 +284,8 @@ struct WaveIn::Impl {
     }
   }
 
-  // The reader of a sound card: while the capture runs it empties the card every few
-  // milliseconds into the queued buffers.
+  // The reader of a sound card: while the capture runs it empties the card now and then,
+  // well within the card's own buffer (half a second), whether or not the caller polls.
   void read() {
     std::unique_lock lock(mu);
     while (!quit) {
@@ -242,12 +294,16 @@ struct WaveIn::Impl {
         continue;
       }
       serviceCard();
-      wake.wait_for(lock, std::chrono::milliseconds(4));
+      wake.wait_for(lock, std::chrono::milliseconds(50));
     }
   }
 
   void service() {
-    if (open && isFile) serviceFile();
+    if (!open) return;
+    if (isFile)
+      serviceFile();
+    else
+      serviceCard();
   }
 
   void stop() {
@@ -263,6 +319,7 @@ struct WaveIn::Impl {
     stop();
     for (auto& q : queue) q.buffer->done = true;
     queue.clear();
+    backlog.clear();
   }
 };
 
@@ -289,6 +346,9 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
   Close();
   std::unique_lock g(d_->mu);
   d_->errors.clear();
+  d_->lost = {};
+  d_->backlog.clear();
+  d_->next = 0;
   if ((format.bits != 8 && format.bits != 16) || format.rate <= 0 || format.rate > 1000000)
     return d_->fail(kBadFormat, "The sound input format is not supported.");
   d_->format = format;
@@ -345,19 +405,32 @@ int WaveIn::AddBuffer(CaptureBuffer& b) {
   if (!b.prepared) return d_->fail(kUnprepared, "The sound buffer was not prepared.");
   for (auto& q : d_->queue)
     if (q.buffer == &b) return kCaptureOk;
-  d_->service();  // what arrived before this buffer is not its audio
+  d_->service();  // what arrived before this buffer is not its audio (unless kept)
   b.done = false;
   b.recorded = 0;
   long long start = -1;
+  const auto length = static_cast<long long>(b.data.size() / d_->bytesPerSample());
   if (d_->isFile && d_->started) {
-    if (d_->queue.empty()) {
-      start = std::max(0LL, d_->filePos());
-    } else {
+    if (!d_->queue.empty()) {
       const auto& last = d_->queue.back();
       start = last.startPos + static_cast<long long>(last.buffer->data.size() / d_->bytesPerSample());
+    } else if (d_->keepSeconds > 0) {
+      // on from the last buffer's end, unless that lies further back than the backlog holds
+      const long long now = std::max(0LL, d_->filePos());
+      start = d_->next;
+      if (now - start > d_->keepSamples()) {
+        const long long from = now - d_->keepSamples();
+        ++d_->lost.count;
+        d_->lost.seconds += static_cast<double>(from - start) / d_->format.rate;
+        start = from;
+      }
+    } else {
+      start = std::max(0LL, d_->filePos());
     }
+    d_->next = start + length;
   }
   d_->queue.push_back({&b, start});
+  if (!d_->isFile) d_->fromBacklog();
   return kCaptureOk;
 }
 
@@ -373,6 +446,7 @@ int WaveIn::Start() {
       q.startPos = pos;
       pos += static_cast<long long>(q.buffer->data.size() / d_->bytesPerSample());
     }
+    d_->next = pos;
     return kCaptureOk;
   }
   if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) snd_pcm_prepare(d_->pcm);
@@ -457,6 +531,16 @@ bool WaveIn::WaitDone(CaptureBuffer& b, double maxSeconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return true;
+}
+
+void WaveIn::KeepBacklog(double seconds) {
+  std::lock_guard g(d_->mu);
+  d_->keepSeconds = std::max(0.0, seconds);
+}
+
+WaveIn::Overruns WaveIn::Lost() const {
+  std::lock_guard g(d_->mu);
+  return d_->lost;
 }
 
 std::string WaveIn::ErrorText(int code) const {

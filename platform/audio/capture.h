@@ -2,13 +2,16 @@
 // Sound input by polled buffers. A capture is opened on a device with a format; the caller
 // queues buffers and polls each buffer's done flag (no callbacks reach the caller). A queued
 // buffer takes only audio that arrives after it was queued; audio that arrives while no
-// buffer is queued is dropped, as a wave-input device does.
+// buffer is queued is dropped, as a wave-input device does, unless the capture keeps a
+// backlog (KeepBacklog): then nothing is dropped, the next buffers take the audio in order,
+// and only audio older than the backlog's length is lost (an overrun, counted).
 //
 // Devices by number: -1 is the system's default input ("default"), 0 upward the entries of
 // CaptureDevices(): first the names listed in the environment variable TORVIN_AUDIO_IN
 // (separated by ";"), then the sound cards' capture devices.
-//   - A sound card (an ALSA capture name) is read by a thread of the capture's own, which
-//     fills the queued buffers and sets their done flags.
+//   - A sound card (an ALSA capture name) is read when the caller polls, and meanwhile by
+//     a thread of the capture's own now and then, so that the card's own buffer never
+//     overruns while the caller is busy.
 //   - "file:PATH.wav" plays a recording (audio::WaveReader) in real time on the program's
 //     clock (clk::Monotonic; PATH relative to the working folder) from Start, then gives
 //     silence; "loop:PATH.wav" plays it again and again. Buffers are filled when the
@@ -88,6 +91,17 @@ class WaveIn {
 
   // Seconds of audio still missing before b is done (0 when done or not queued).
   double SecondsToDone(CaptureBuffer& b);
+
+  // Audio that arrives while no buffer is queued is kept, up to `seconds` of it, for the
+  // next buffers (0, the start: dropped).
+  void KeepBacklog(double seconds);
+  // Audio lost since the capture opened: how often, and how long in all (seconds; a sound
+  // card's own overrun counts once, without a length).
+  struct Overruns {
+    int count = 0;
+    double seconds = 0;
+  };
+  Overruns Lost() const;
 
   // Text of a result code this capture returned last.
   std::string ErrorText(int code) const;

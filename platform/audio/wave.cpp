@@ -2,11 +2,14 @@
 #include "platform/audio/wave.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -62,7 +65,18 @@ struct WaveReader::Source {
 };
 
 std::unique_ptr<WaveReader> WaveReader::Open(const std::string& path, std::string* error) {
-  return Start(nullptr, error, [&](SF_INFO& info) { return sf_open(path.c_str(), SFM_READ, &info); });
+  // what is wrong, in the operator's words and naming the file (libsndfile's own texts
+  // speak of its structures)
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return Fail(error, path + ": there is no such file"), nullptr;
+  if (std::filesystem::is_directory(path, ec)) return Fail(error, path + " is a folder, not a recording"), nullptr;
+  if (::access(path.c_str(), R_OK) != 0)
+    return Fail(error, path + " cannot be read: " + std::strerror(errno)), nullptr;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) return Fail(error, path + " is empty"), nullptr;
+  std::string why;
+  auto r = Start(nullptr, &why, [&](SF_INFO& info) { return sf_open(path.c_str(), SFM_READ, &info); });
+  if (!r) Fail(error, path + ": " + why);
+  return r;
 }
 
 std::unique_ptr<WaveReader> WaveReader::FromBytes(std::string bytes, std::string* error) {
@@ -80,13 +94,15 @@ std::unique_ptr<WaveReader> WaveReader::Start(std::unique_ptr<Source> source, st
   {
     std::lock_guard<std::mutex> g(g_openLock);
     r->file_ = open(info);
-    if (!r->file_) return Fail(error, sf_strerror(nullptr)), nullptr;
+    if (!r->file_)
+      return Fail(error, "not a sound recording this program can read (a WAV file, or FLAC, Ogg and the like)"),
+             nullptr;
   }
   r->rate_ = info.samplerate;
   r->channels_ = info.channels;
   r->frames_ = std::max<sf_count_t>(0, info.frames);
   if (r->rate_ < 1 || r->rate_ > 1000000 || r->channels_ < 1)
-    return Fail(error, "the recording's format is not supported"), nullptr;
+    return Fail(error, "a recording in a format this program does not take (its rate or channels)"), nullptr;
   return r;
 }
 

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <unordered_set>
 
 #include "platform/basic/vb.h"
@@ -156,6 +158,30 @@ Value ParseDefault(const QVariant& d, ColumnType type) {
   if (SameNoCase(s, "FALSE")) return Convert(type, "0").value_or(Value());
   if (vb::ToDouble(s)) return Convert(type, s).value_or(Value());
   return Value();  // an expression: the database fills it in
+}
+
+// The columns of a table; false with the error when they cannot be read.
+bool LoadColumns(QSqlDatabase& db, const std::string& table, std::vector<Column>& cols, std::string& error) {
+  QSqlQuery q(db);
+  if (!q.exec(Q("PRAGMA table_info(" + QuoteIdent(table) + ")"))) {
+    error = SqlError(q.lastError());
+    return false;
+  }
+  cols.clear();
+  while (q.next()) {
+    Column c;
+    c.name = S(q.value(1).toString());
+    c.declared = S(q.value(2).toString());
+    c.type = TypeOf(c.declared);
+    c.notNull = q.value(3).toInt() != 0;
+    c.defaultValue = ParseDefault(q.value(4), c.type);
+    cols.push_back(std::move(c));
+  }
+  if (cols.empty()) {
+    error = "Table '" + table + "' has no columns.";
+    return false;
+  }
+  return true;
 }
 
 int NextConnectionNumber() {
@@ -359,22 +385,7 @@ struct Recordset::Impl {
     return "Field '" + std::string(name) + "' is not in " + table + ".";
   }
 
-  bool loadColumns() {
-    QSqlQuery q(conn->db);
-    if (!q.exec(Q("PRAGMA table_info(" + QuoteIdent(table) + ")"))) return fail(SqlError(q.lastError()));
-    cols.clear();
-    while (q.next()) {
-      Column c;
-      c.name = S(q.value(1).toString());
-      c.declared = S(q.value(2).toString());
-      c.type = TypeOf(c.declared);
-      c.notNull = q.value(3).toInt() != 0;
-      c.defaultValue = ParseDefault(q.value(4), c.type);
-      cols.push_back(std::move(c));
-    }
-    if (cols.empty()) return fail("Table '" + table + "' has no columns.");
-    return true;
-  }
+  bool loadColumns() { return LoadColumns(conn->db, table, cols, error); }
 
   std::string orderBy() const {
     std::string o;
@@ -587,8 +598,7 @@ bool Recordset::Impl::find(std::string_view criterion, long start, int step) {
 }
 
 // A value brought to a column's type; nothing (with the error set) when it does not fit.
-std::optional<Value> Recordset::Impl::valueFor(int column, const Value& v) {
-  const Column& c = cols[static_cast<size_t>(column)];
+static std::optional<Value> ValueForColumn(const Column& c, const Value& v, std::string& error) {
   if (v.IsNull()) return v;
   std::optional<Value> r;
   switch (c.type) {
@@ -602,9 +612,13 @@ std::optional<Value> Recordset::Impl::valueFor(int column, const Value& v) {
       break;
   }
   if (!r)
-    fail("Data type conversion error: '" + v.Text() + "' is not a " + TypeName(c.type) + " value for field '" +
-         c.name + "'.");
+    error = "Data type conversion error: '" + v.Text() + "' is not a " + TypeName(c.type) + " value for field '" +
+            c.name + "'.";
   return r;
+}
+
+std::optional<Value> Recordset::Impl::valueFor(int column, const Value& v) {
+  return ValueForColumn(cols[static_cast<size_t>(column)], v, error);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1094,6 +1108,221 @@ bool Recordset::SetCell(long row, int column, std::string_view text) {
   d_->discardEdit();
   d_->error = why;
   return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// TableWriter
+
+struct TableWriter::Impl {
+  std::shared_ptr<Connection> conn;
+  std::vector<Column> cols;
+  std::map<std::string, std::unique_ptr<QSqlQuery>> statements;  // by their SQL
+  std::vector<std::string> madeIndexes;
+  std::set<std::string> lookedUp;  // column lists whose lookup has an index
+
+  std::optional<int> column(std::string_view name) const {
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (SameNoCase(cols[i].name, name)) return static_cast<int>(i);
+    return std::nullopt;
+  }
+  std::optional<QVariant> cacheBefore;
+  // The statement of the SQL, prepared on first use; nullptr with the error when it cannot be.
+  QSqlQuery* statement(const std::string& sql, std::string& error) {
+    auto& q = statements[sql];
+    if (!q) {
+      q = std::make_unique<QSqlQuery>(conn->db);
+      q->setForwardOnly(true);
+      if (!q->prepare(Q(sql))) {
+        error = SqlError(q->lastError());
+        statements.erase(sql);
+        return nullptr;
+      }
+    }
+    return q.get();
+  }
+};
+
+TableWriter::TableWriter(Database& base, std::string_view table) : d_(std::make_unique<Impl>()) {
+  auto real = base.FindTable(table);
+  if (!real) {
+    error_ = base.Error();
+    return;
+  }
+  table_ = *real;
+  if (!LoadColumns(base.conn_->db, table_, d_->cols, error_)) return;
+  // a hint: failing it costs only readers on other handles a wait
+  QSqlQuery cache(base.conn_->db);
+  if (cache.exec(QStringLiteral("PRAGMA cache_size")) && cache.next()) d_->cacheBefore = cache.value(0);
+  cache.exec(Q("PRAGMA cache_size = -" + std::to_string(kWriterCacheKiB)));
+  d_->conn = base.conn_;
+}
+
+TableWriter::~TableWriter() { Close(); }
+
+bool TableWriter::IsOpen() const { return d_->conn != nullptr; }
+
+bool TableWriter::fail(const std::string& error, bool refused) {
+  error_ = error;
+  refused_ = refused;
+  return false;
+}
+
+// A failed statement: a value the table refuses (SQLITE_TOOBIG, SQLITE_CONSTRAINT,
+// SQLITE_MISMATCH and their extended codes), or a failure of the database.
+static bool RefusedValue(const QSqlError& e) {
+  bool number = false;
+  const int code = e.nativeErrorCode().toInt(&number) & 0xff;
+  return number && (code == 18 || code == 19 || code == 20);
+}
+
+std::optional<long long> TableWriter::FindFirst(const std::vector<std::string>& columns,
+                                                const std::vector<Value>& values) {
+  auto& d = *d_;
+  if (!d.conn) return fail("The table is not open.", false), std::nullopt;
+  if (columns.empty() || columns.size() != values.size())
+    return fail("A lookup needs one value for each of its columns.", false), std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& c : columns) {
+    auto i = d.column(c);
+    if (!i) return fail("Field '" + c + "' is not in " + table_ + ".", false), std::nullopt;
+    names.push_back(d.cols[static_cast<size_t>(*i)].name);
+  }
+  std::string key;
+  for (const auto& n : names) key += vb::UCase(n) + "\n";
+  if (!d.lookedUp.count(key)) {
+    // an index that leads with these columns, in any order; else one of the writer's own
+    std::set<std::string> wanted;
+    for (const auto& n : names) wanted.insert(vb::UCase(n));
+    QSqlQuery list(d.conn->db);
+    if (!list.exec(Q("PRAGMA index_list(" + QuoteIdent(table_) + ")")))
+      return fail(SqlError(list.lastError()), false), std::nullopt;
+    std::vector<std::string> indexes;
+    while (list.next()) indexes.push_back(S(list.value(1).toString()));
+    bool indexed = false;
+    for (const auto& index : indexes) {
+      QSqlQuery info(d.conn->db);
+      if (!info.exec(Q("PRAGMA index_info(" + QuoteIdent(index) + ")"))) continue;
+      std::set<std::string> leading;
+      while (leading.size() < wanted.size() && info.next()) leading.insert(vb::UCase(S(info.value(2).toString())));
+      if (leading == wanted) indexed = true;
+    }
+    if (!indexed) {
+      std::string name = "torvin_lookup_" + table_, over;
+      for (const auto& n : names) {
+        name += "_" + n;
+        over += (over.empty() ? "" : ", ") + QuoteIdent(n);
+      }
+      QSqlQuery make(d.conn->db);
+      if (!make.exec(Q("CREATE INDEX IF NOT EXISTS " + QuoteIdent(name) + " ON " + QuoteIdent(table_) + " (" + over + ")")))
+        return fail(SqlError(make.lastError()), false), std::nullopt;
+      d.madeIndexes.push_back(name);
+    }
+    d.lookedUp.insert(key);
+  }
+  std::string where;
+  for (const auto& n : names) where += (where.empty() ? "" : " AND ") + QuoteIdent(n) + " = ?";
+  std::string why;
+  QSqlQuery* q =
+      d.statement("SELECT _rowid_ FROM " + QuoteIdent(table_) + " WHERE " + where + " ORDER BY _rowid_ LIMIT 1", why);
+  if (!q) return fail(why, false), std::nullopt;
+  for (size_t i = 0; i < values.size(); ++i) q->bindValue(static_cast<int>(i), ToSql(values[i]));
+  if (!q->exec()) return fail(SqlError(q->lastError()), false), std::nullopt;
+  const long long id = q->next() ? q->value(0).toLongLong() : 0;
+  q->finish();
+  return id;
+}
+
+// The columns and converted values of fields; false with the error when one does not fit.
+static bool Converted(const std::vector<Column>& cols, const std::string& table, const TableWriter::Fields& fields,
+                      std::vector<size_t>& at, std::vector<Value>& values, std::string& error, bool& refused) {
+  at.clear();
+  values.clear();
+  for (const auto& [name, text] : fields) {
+    std::optional<size_t> i;
+    for (size_t c = 0; c < cols.size() && !i; ++c)
+      if (SameNoCase(cols[c].name, name)) i = c;
+    if (!i) {
+      error = "Field '" + std::string(name) + "' is not in " + table + ".";
+      refused = false;
+      return false;
+    }
+    auto v = ValueForColumn(cols[*i], Value(std::string(text)), error);
+    if (!v) {
+      refused = true;
+      return false;
+    }
+    // a column set twice keeps the last value
+    if (auto same = std::find(at.begin(), at.end(), *i); same != at.end()) {
+      values[static_cast<size_t>(same - at.begin())] = std::move(*v);
+    } else {
+      at.push_back(*i);
+      values.push_back(std::move(*v));
+    }
+  }
+  return true;
+}
+
+std::optional<long long> TableWriter::Add(const Fields& fields) {
+  auto& d = *d_;
+  if (!d.conn) return fail("The table is not open.", false), std::nullopt;
+  std::vector<size_t> at;
+  std::vector<Value> values;
+  if (!Converted(d.cols, table_, fields, at, values, error_, refused_)) return std::nullopt;
+  std::string sql = "INSERT INTO " + QuoteIdent(table_);
+  if (at.empty()) {
+    sql += " DEFAULT VALUES";
+  } else {
+    std::string names, marks;
+    for (size_t i : at) {
+      names += (names.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    sql += " (" + names + ") VALUES (" + marks + ")";
+  }
+  std::string why;
+  QSqlQuery* q = d.statement(sql, why);
+  if (!q) return fail(why, false), std::nullopt;
+  for (size_t i = 0; i < values.size(); ++i) q->bindValue(static_cast<int>(i), ToSql(values[i]));
+  if (!q->exec()) return fail(SqlError(q->lastError()), RefusedValue(q->lastError())), std::nullopt;
+  return q->lastInsertId().toLongLong();
+}
+
+bool TableWriter::Edit(long long id, const Fields& fields) {
+  auto& d = *d_;
+  if (!d.conn) return fail("The table is not open.", false);
+  std::vector<size_t> at;
+  std::vector<Value> values;
+  if (!Converted(d.cols, table_, fields, at, values, error_, refused_)) return false;
+  if (at.empty()) return true;
+  std::string sets;
+  for (size_t i : at) sets += (sets.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name) + " = ?";
+  std::string why;
+  QSqlQuery* q = d.statement("UPDATE " + QuoteIdent(table_) + " SET " + sets + " WHERE _rowid_ = ?", why);
+  if (!q) return fail(why, false);
+  for (size_t i = 0; i < values.size(); ++i) q->bindValue(static_cast<int>(i), ToSql(values[i]));
+  q->bindValue(static_cast<int>(values.size()), QVariant(qlonglong(id)));
+  if (!q->exec()) return fail(SqlError(q->lastError()), RefusedValue(q->lastError()));
+  if (q->numRowsAffected() == 0) return fail("Record is deleted.", false);
+  return true;
+}
+
+bool TableWriter::Close() {
+  auto& d = *d_;
+  if (!d.conn) return true;
+  d.statements.clear();
+  bool ok = true;
+  for (const auto& name : d.madeIndexes) {
+    QSqlQuery drop(d.conn->db);
+    if (!drop.exec(Q("DROP INDEX IF EXISTS " + QuoteIdent(name)))) ok = fail(SqlError(drop.lastError()), false);
+  }
+  d.madeIndexes.clear();
+  d.lookedUp.clear();
+  if (d.cacheBefore) {
+    QSqlQuery cache(d.conn->db);
+    cache.exec(Q("PRAGMA cache_size = " + std::to_string(d.cacheBefore->toLongLong())));
+  }
+  d.conn.reset();
+  return ok;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -111,6 +111,7 @@ class Database {
   bool Rollback();
 
  private:
+  friend class TableWriter;
   std::shared_ptr<Connection> conn_;
   std::string error_;
 };
@@ -208,6 +209,55 @@ class Recordset {
   friend class Database;
   struct Impl;
   std::unique_ptr<Impl> d_;
+};
+
+// Many rows of a table written a statement at a time, in time proportional to the rows
+// written whatever the table holds (a Recordset reads its rows again after each row it
+// adds): find the first row whose columns equal given values, add a row, edit a row by its
+// id. Texts are converted to the columns' types as Recordset::SetField converts them, with
+// the same failures. Each statement is prepared once. A lookup over columns that no index of
+// the table leads with gets an index of its own until Close (made and dropped inside the
+// caller's transaction, so the file keeps its schema). The writer keeps the changes of an
+// open transaction in memory up to kWriterCacheKiB, so that readers on other handles are not
+// shut out of the file before the commit.
+inline constexpr int kWriterCacheKiB = 64 * 1024;
+
+class TableWriter {
+ public:
+  // A column and the text it is set to.
+  using Fields = std::vector<std::pair<std::string_view, std::string_view>>;
+
+  TableWriter(Database& base, std::string_view table);
+  ~TableWriter();  // Close()
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  bool IsOpen() const;
+  const std::string& Error() const { return error_; }
+  const std::string& TableName() const { return table_; }
+
+  // The id of the first row in the table's order whose columns equal the values (compared
+  // as the columns compare); 0 when no row matches; nothing on failure.
+  std::optional<long long> FindFirst(const std::vector<std::string>& columns, const std::vector<Value>& values);
+  // Adds a row: the table's defaults, then the fields. Its id, or nothing on failure (no row
+  // is added).
+  std::optional<long long> Add(const Fields& fields);
+  // Sets the fields of the row with the id; the other columns keep their values.
+  bool Edit(long long id, const Fields& fields);
+  // Drops the lookup indexes made for the writer and lets go of the statements.
+  bool Close();
+  // The last failure was a value the table refuses (one that does not convert to its
+  // column's type, or breaks a rule of the table): nothing of that row was stored, and an
+  // open transaction goes on. Any other failure may have ended the transaction.
+  bool Refused() const { return refused_; }
+
+ private:
+  bool fail(const std::string& error, bool refused);
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+  std::string table_;
+  std::string error_;
+  bool refused_ = false;
 };
 
 // Creates a database file from a schema (SQL statements separated by ";") when no file of

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@ namespace files {
 namespace {
 
 fs::path working;
+const fs::file_time_type programStart = fs::file_time_type::clock::now();
 BeforeRenameHook beforeRename = nullptr;
 WriteFaultHook writeFault;
 SaveReport* openReport = nullptr;
@@ -183,21 +185,16 @@ std::optional<std::string> ReadAll(std::string_view name) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::string cur;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r') {
-      lines.push_back(cur);
-      cur.clear();
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (c == '\n') {
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
+  for (size_t i = 0; i < text.size();) {
+    const size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(i));  // a last line without its end
+      break;
     }
+    lines.emplace_back(text.substr(i, end - i));
+    i = end + 1;
+    if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
   }
-  if (!cur.empty()) lines.push_back(cur);
   return lines;
 }
 
@@ -205,6 +202,38 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view name) {
   auto all = ReadAll(name);
   if (!all) return std::nullopt;
   return SplitLines(*all);
+}
+
+bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& line)>& take) {
+  std::ifstream in(Resolve(name), std::ios::binary);
+  if (!in) return false;
+  std::vector<char> block(1 << 16);
+  std::string line;
+  bool afterCr = false;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const char* p = block.data();
+    const char* const stop = p + in.gcount();
+    while (p < stop) {
+      if (afterCr) {  // the LF of a CR LF
+        afterCr = false;
+        if (*p == '\n') {
+          ++p;
+          continue;
+        }
+      }
+      const char* end = std::find_if(p, stop, [](char c) { return c == '\r' || c == '\n'; });
+      line.append(p, end);
+      p = end;
+      if (p == stop) break;
+      afterCr = *p++ == '\r';
+      if (!take(line)) return true;
+      line.clear();
+    }
+  }
+  if (in.bad()) return false;
+  if (!line.empty()) take(line);  // a last line without its end
+  return true;
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -219,7 +248,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 bool WriteAtomic(std::string_view name, std::string_view content, std::string* error) {
   fs::path target = Resolve(name);
   fs::path temp = target;
-  temp += ".tmp~";
+  temp += std::string(kTempEnding);
   return replace(name, temp, target, content, error);
 }
 
@@ -228,6 +257,29 @@ bool ReplaceThrough(std::string_view name, std::string_view tempName, std::strin
   // another writer may still be busy with its copy: give it time
   clk::WaitUntil([&] { return !Exists(tempName); }, waitSeconds);
   return replace(name, Resolve(tempName), Resolve(name), content, error);
+}
+
+fs::file_time_type ProgramStart() { return programStart; }
+
+std::vector<std::string> RemoveLeftovers(fs::file_time_type before, const std::vector<std::string_view>& names) {
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(WorkingFolder(), ec)) {
+    const std::string name = e.path().filename().string();
+    const bool temp = name.size() > kTempEnding.size() && name.ends_with(kTempEnding);
+    const bool named = std::any_of(names.begin(), names.end(), [&](std::string_view n) { return sameNoCase(name, std::string(n)); });
+    if (!temp && !named) continue;
+    std::error_code fec;
+    if (!e.is_regular_file(fec) || e.is_symlink(fec)) continue;  // only files the program writes itself
+    const auto written = fs::last_write_time(e.path(), fec);
+    if (fec || written >= before) continue;  // another writer's, busy now
+    removed.push_back(name);
+  }
+  std::erase_if(removed, [](const std::string& name) {
+    std::error_code rec;
+    return !fs::remove(WorkingFolder() / name, rec);
+  });
+  return removed;
 }
 
 SaveReport::SaveReport() : outer_(openReport) { openReport = this; }

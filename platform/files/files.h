@@ -29,6 +29,11 @@ std::optional<std::string> ReadAll(std::string_view name);
 // Lines without their ends (CR LF, LF or a lone CR end a line); a last line without an
 // end counts. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadLines(std::string_view name);
+// Reads the file a block at a time and hands each line to take, in order, split as
+// ReadLines splits them; take may keep the line (move it away) and returns false to stop.
+// For long files read on the user-interface thread: take can serve events meanwhile.
+// False when the file cannot be read.
+bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& line)>& take);
 // Splits text into lines as ReadLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.
@@ -45,6 +50,19 @@ bool WriteAtomic(std::string_view name, std::string_view content, std::string* e
 // content to tempName the same way and renames it over name.
 bool ReplaceThrough(std::string_view name, std::string_view tempName, std::string_view content,
                     double waitSeconds = 6.0, std::string* error = nullptr);
+
+// When the program started (before anything of it wrote a file).
+fs::file_time_type ProgramStart();
+
+// The temporary file of WriteAtomic for a file: its name with this ending.
+inline constexpr std::string_view kTempEnding = ".tmp~";
+
+// Removes what the program's own writers leave behind when they are stopped half-way (a
+// kill, a power cut): the temporary files "NAME.tmp~" of WriteAtomic and the files named in
+// `names` (matched without regard to case), in the working folder only (no subfolder), and
+// only regular files last written before `before`: the target of an unfinished write still
+// holds its old contents. The names removed.
+std::vector<std::string> RemoveLeftovers(fs::file_time_type before, const std::vector<std::string_view>& names);
 
 // Saves that fail while a report is open are gathered in it (by WriteAtomic,
 // ReplaceThrough, TextWriter::Close and whoever calls Note), so that they can be said

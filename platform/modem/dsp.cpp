@@ -49,9 +49,11 @@ void Transmitter::Start() {
   figures_ = 0;
   postamble_ = 0;
   carry_ = 0;
+  rise_ = true;
   // PSK: reversals for the receiver's timing and AFC; RTTY: a steady mark, then letters
   if (mode_ == Mode::Bpsk) {
     bits_.assign(48, 0.0);
+    bits_.push_front(1.0);  // the carrier rises unturned, then the reversals
   } else {
     bits_.assign(8, 1.0);
     Refill(-1);
@@ -60,6 +62,13 @@ void Transmitter::Start() {
 }
 
 void Transmitter::Finish() { finishing_ = true; }
+
+void Transmitter::Stop() {
+  finishing_ = true;
+  busy_ = false;
+  bits_.clear();
+  if (postamble_ == 0) postamble_ = 1;
+}
 
 void Transmitter::Refill(int c) {
   busy_ = c >= 0;
@@ -107,23 +116,27 @@ void Transmitter::Refill(int c) {
 void Transmitter::MakeSymbol() {
   symbol_.clear();
   pos_ = 0;
+  bool fall = false;
   if (finished_ || (bits_.empty() && finishing_)) {
-    // after the ending: silence
-    if (!finished_ && postamble_ == 1) finished_ = true;
-    if (!finished_) {
+    if (!finished_ && postamble_ == 0) {
+      // the postamble: steady carrier (PSK) or mark (RTTY)
       postamble_ = 1;
-      if (mode_ == Mode::Bpsk)
-        bits_.assign(32, 1.0);
-      else
-        bits_.assign(4, 1.0);
+      bits_.assign(mode_ == Mode::Bpsk ? 32 : 4, 1.0);
+    } else if (!finished_ && postamble_ == 1) {
+      // then one symbol of it falling to silence
+      postamble_ = 2;
+      bits_.assign(1, 1.0);
+      fall = true;
     } else {
+      // after the ending: silence
+      finished_ = true;
       symbol_.assign(static_cast<size_t>(kRate / 50), 0.0f);
       return;
     }
   }
   if (bits_.empty()) bits_.push_back(mode_ == Mode::Bpsk ? 0.0 : 1.0);
-  const double bit = tune_ ? 1.0 : bits_.front();
-  if (!tune_) bits_.pop_front();
+  const double bit = tune_ || fall ? 1.0 : bits_.front();
+  if (!tune_ || fall) bits_.pop_front();  // a tune tone holds the bits where they are
   if (bits_.empty() && preamble_ == 1) preamble_ = 0;
   if (mode_ == Mode::Bpsk) {
     const size_t sps = static_cast<size_t>(std::lround(kRate / baud_));
@@ -147,6 +160,15 @@ void Transmitter::MakeSymbol() {
       symbol_[i] = kLevel * static_cast<float>(std::cos(phase_));
       phase_ = std::fmod(phase_ + step, 2 * kPi);
     }
+  }
+  // the edges: a raised cosine over the symbol, up from silence or down to it
+  if (rise_ || fall) {
+    const double n = static_cast<double>(symbol_.size());
+    for (size_t i = 0; i < symbol_.size(); ++i) {
+      const double c = std::cos(kPi * static_cast<double>(i) / n);
+      symbol_[i] *= static_cast<float>(rise_ ? 0.5 - 0.5 * c : 0.5 + 0.5 * c);
+    }
+    rise_ = false;
   }
 }
 
@@ -189,6 +211,8 @@ constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
 constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * kAlpha * kAlpha / 8;
 constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
+constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
+constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -410,11 +434,17 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
   theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
+  // the drift learnt fades while the phase steps are not steady (no signal there): learnt
+  // from noise it would drive the oscillator away at its limit, and the loop could never
+  // lock again
   drift_ = std::clamp(drift_ + kGamma * e, -most, most);
+  if (quality_ < kHold) drift_ *= kFade;
   nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
   if (afc_ && nu_ != 0) {
-    // the loop's frequency moves the oscillator; a signal it holds takes the anchor along
-    Retune(carrier_ + nu_ * baud_ / (2 * kPi), locked_);
+    // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
+    // Holding is the loop's lock and steady phase steps together: on noise the loop locks
+    // now and then, and an anchor taken along by noise would leave the signal out of reach
+    Retune(carrier_ + nu_ * baud_ / (2 * kPi), locked_ && quality_ > kHold);
     nu_ = 0;
   }
 

@@ -24,18 +24,27 @@ double NearestSpeed(Mode mode, double baud);
 
 // ---- transmit
 
-// Turns text into audio. Feed() hands over characters; Render() makes the next samples,
-// asking next() for a character whenever the previous one is out (next returns -1 when none
-// is waiting: the modulator idles).
+// Turns text into audio. Render() makes the next samples, asking next() for a character
+// whenever the previous one is out (next returns -1 when none is waiting: the modulator
+// idles). A transmission rises from silence and falls back to it on a raised-cosine
+// envelope one symbol (RTTY: one bit) long, so that its edges splatter no wider than its
+// keying does.
 class Transmitter {
  public:
   Transmitter(Mode mode, double baud, double carrier);
   ~Transmitter();
   // Begins with the preamble.
   void Start();
-  // Asks for the ending: the postamble follows the character in progress.
+  // Asks for the ending: the postamble follows the character in progress, then the fall.
   void Finish();
-  bool Finished() const { return finished_; }  // the postamble is out
+  // Ends at once: the fall follows the symbol in progress.
+  void Stop();
+  bool Finished() const { return finished_; }  // the fall is out
+  // Still in the preamble: no character sent yet.
+  bool InPreamble() const { return preamble_ == 1; }
+  Mode mode() const { return mode_; }
+  double Baud() const { return baud_; }
+  double Carrier() const { return carrier_; }
   // True while a character (not idle or preamble) is being sent.
   bool Busy() const { return busy_; }
   void SetCarrier(double hz) { carrier_ = hz; }
@@ -71,7 +80,9 @@ class Transmitter {
   std::deque<double> bits_;  // PSK: 0/1; RTTY: 1 mark, 0 space, 0.5 = half a stop bit of mark
   std::vector<float> symbol_;
   size_t pos_ = 0;
-  int preamble_ = 0, postamble_ = 0;
+  int preamble_ = 0;
+  int postamble_ = 0;  // 1 while the postamble goes, 2 while the fall goes
+  bool rise_ = false;  // the next symbol rises from silence
   double carry_ = 0;  // RTTY: fraction of a sample carried to the next bit
 };
 

@@ -111,8 +111,10 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   std::unique_ptr<Transmitter> tx;
   double txCarrier = 1500;
   bool net = false, rxRequested = false, finishing = false, tune = false, askedNext = false, flush = false;
+  bool switching = false;   // the main channel's mode or speed changed: the ending goes, the new begins
   int state = 0;
   std::deque<char> queue;
+  std::vector<float> tail;  // the fall of a transmission stopped at once, still to be played
   // views
   std::vector<float> history = std::vector<float>(kFft, 0.0f);
   std::vector<float> spectrum = std::vector<float>(kFft / 2, -100.0f);
@@ -173,11 +175,18 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     Post({Event::TxState, 0, s, {}});
   }
   void EndTransmission() {
+    if (tx && !tx->Finished()) {
+      // stopped at once: the symbol in progress and the fall, played after what went before
+      tx->Stop();
+      std::vector<float> fall;
+      for (int i = 0; i < 64 && !tx->Finished(); ++i) tx->Render(fall, kBlock, [] { return -1; });
+      tail.insert(tail.end(), fall.begin(), fall.end());
+    }
     tx.reset();
     queue.clear();
     // a question not yet taken is withdrawn: its answer would wait for the next transmission
     std::erase_if(events, [](const Event& e) { return e.kind == Event::TxNext; });
-    rxRequested = finishing = tune = askedNext = false;
+    rxRequested = finishing = tune = askedNext = switching = false;
     flush = true;
     SetState(0);
     Post({Event::TxSwitch, 0, 0, {}});
@@ -268,16 +277,33 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       std::vector<float> buf;
       {
         std::lock_guard<std::mutex> g(m);
+        // devices asked for since ApplyDevices looked: nothing is rendered for the old ones
+        // (a transmission started with them would lose its first block)
+        if (devicesChanged) continue;
+        buf.swap(tail);
         if (tx) {
-          if (rxRequested && queue.empty() && !tx->Busy() && !finishing) {
-            tx->Finish();
-            finishing = true;
+          // a new mode or speed for the main channel goes on the air at the next character:
+          // the character in progress ends this mode's transmission (its postamble and fall;
+          // in the preamble, the fall at once) and the new one begins with its preamble
+          const bool changed = tx->mode() != mode[0] || tx->Baud() != baud[0];
+          if (!tx->Busy() && !finishing) {
+            if (rxRequested && queue.empty()) {
+              tx->Finish();
+              finishing = true;
+            } else if (changed) {
+              if (tx->InPreamble())
+                tx->Stop();
+              else
+                tx->Finish();
+              finishing = switching = true;
+            }
           }
           // The program is asked for the next character when the queue runs dry (so that
           // its answer comes while this character is on the air) and again at every idle
           // character time until something comes: a typist may pause for as long as he
           // likes. One question is open at a time, until the UI thread has taken it.
-          tx->Render(buf, kBlock, [this]() -> int {
+          tx->Render(buf, kBlock, [this, changed]() -> int {
+            if (changed) return -1;  // the character in progress was this mode's last
             int c = -1;
             if (!queue.empty()) {
               c = static_cast<unsigned char>(queue.front());
@@ -289,7 +315,17 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
             }
             return c;
           });
-          if (tx->Finished()) EndTransmission();
+          if (tx->Finished()) {
+            if (switching && !(rxRequested && queue.empty())) {
+              const double carrier = tx->Carrier();
+              tx = std::make_unique<Transmitter>(mode[0], baud[0], carrier);
+              tx->Start();
+              tx->SetTune(tune);
+              finishing = switching = false;
+            } else {
+              EndTransmission();
+            }
+          }
           if (!buf.empty()) View(buf.data(), buf.size());
         }
         doFlush = flush;
@@ -483,6 +519,11 @@ Engine::~Engine() {
   }
   d_->stop = true;
   d_->thread.join();
+  if (!d_->tail.empty()) {
+    std::vector<float> fall;
+    fall.swap(d_->tail);
+    d_->Write(fall);
+  }
   d_->FlushOutput();
 }
 

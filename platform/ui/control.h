@@ -151,6 +151,9 @@ class Control {
   // raise Click.
   virtual void InputClick(bool moveFocus = true);
   virtual void InputDblClick();
+  // True for a control on which a double click is two clicks (a push button): the release
+  // that ends the double click raises Click as the first release did.
+  virtual bool DoubleClickIsTwoClicks() const { return false; }
   // True for a control whose window stays enabled while its Enabled is false: it still
   // gets the pointer and the focus and applies its own rules to them.
   virtual bool InputWhenDisabled() const { return false; }

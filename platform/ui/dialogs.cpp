@@ -25,6 +25,38 @@ Dialogs& Fallback() {
 Dialogs& dialogs() { return g_dialogs ? *g_dialogs : Fallback(); }
 void SetDialogs(Dialogs* d) { g_dialogs = d; }
 
+namespace {
+struct HeldBox {
+  std::string prompt, title;
+  int buttons;
+};
+bool g_holdOk = false;
+std::vector<HeldBox> g_held;
+}  // namespace
+
+int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+  if (g_holdOk && (buttons & 7) == vbOKOnly) {
+    g_held.push_back({std::string(prompt), std::string(title), buttons});
+    return vbOK;
+  }
+  return dialogs().MsgBox(prompt, buttons, title);
+}
+
+void HoldOkBoxes(bool hold) { g_holdOk = hold; }
+
+void ShowHeldBoxes() {
+  std::vector<HeldBox> held;
+  held.swap(g_held);
+  for (const HeldBox& b : held) dialogs().MsgBox(b.prompt, b.buttons, b.title);
+}
+
+std::vector<std::string> DropHeldBoxes() {
+  std::vector<std::string> prompts;
+  for (const HeldBox& b : g_held) prompts.push_back(b.prompt);
+  g_held.clear();
+  return prompts;
+}
+
 int DefaultAnswer(int buttons) {
   int set = buttons & 7;
   int which = (buttons & vbDefaultButton3) ? 2 : (buttons & vbDefaultButton2) ? 1 : 0;

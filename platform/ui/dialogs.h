@@ -49,9 +49,16 @@ Dialogs& dialogs();
 void SetDialogs(Dialogs* d);
 
 // The original's calls.
-inline int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view title = {}) {
-  return dialogs().MsgBox(prompt, buttons, title);
-}
+int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view title = {});
+
+// Message boxes with only an OK button, asked for while held, are kept (the call answers
+// OK at once) and shown in order by ShowHeldBoxes: the program holds them while its main
+// window loads, so that no box comes up before the window it belongs to. Boxes with a
+// choice are never held.
+void HoldOkBoxes(bool hold);
+void ShowHeldBoxes();
+// The boxes kept, dropped unshown (the program ends before its window is up).
+std::vector<std::string> DropHeldBoxes();
 inline InputAnswer InputBox(std::string_view prompt, std::string_view title = {}, std::string_view preset = {}) {
   return dialogs().InputBox(prompt, title, preset);
 }

@@ -186,6 +186,7 @@ void Form::PropertyChanged(std::string_view name) {
       if (unloaded_) return;
       if (!everShown_) {
         everShown_ = true;
+        placeAgain();
         if (g_hooks) g_hooks->formShown(*this);
         Form_Resize();
         Raise(Resize);
@@ -306,8 +307,21 @@ void SetWindowPlacer(std::function<void(Form&)> placer) { Placer() = std::move(p
 void Forms::adopt(std::type_index t, std::unique_ptr<Form> f) {
   Form* p = f.get();
   reg().loaded.emplace_back(t, std::move(f));
-  if (Placer()) Placer()(*p);
+  if (Placer()) {
+    Placer()(*p);
+    p->placed_ = true;
+    p->placedLeft_ = p->Left();
+    p->placedTop_ = p->Top();
+  }
   p->runLoad();
+}
+
+// A window made hidden and shown later is placed again for the windows shown by then, as
+// long as its load (a saved place) or other code has not moved it.
+void Form::placeAgain() {
+  if (!placed_) return;
+  placed_ = false;
+  if (Placer() && Left() == placedLeft_ && Top() == placedTop_) Placer()(*this);
 }
 
 Form* Forms::find(std::string_view name) {

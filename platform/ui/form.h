@@ -110,6 +110,7 @@ class Form : public Control {
   void remove(Control* c);
   void moveFocus(Control* to);
   void runLoad();
+  void placeAgain();
   void markUnloaded();
   void beginBatch();  // one Resize for several size changes
   void endBatch();
@@ -121,6 +122,9 @@ class Form : public Control {
   bool unloaded_ = false;
   bool unloading_ = false;
   bool everShown_ = false;
+  // where the window placer put the window when it was made, while nothing moved it since
+  bool placed_ = false;
+  double placedLeft_ = 0, placedTop_ = 0;
 };
 
 // A weak handle on a window: false once the window is unloaded (even before the object

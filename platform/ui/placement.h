@@ -6,8 +6,10 @@
 
 namespace ui {
 
-// Runs for every window the registry makes, after it is built and before its load; one for
-// the program, an empty function removes it.
+// Runs for every window the registry makes, after it is built and before its load, and
+// again when the window is first shown if it still stands where the placer put it (a
+// window made hidden is placed among the windows shown at that moment); one for the
+// program, an empty function removes it.
 void SetWindowPlacer(std::function<void(Form&)> placer);
 
 }  // namespace ui

@@ -429,9 +429,10 @@ class HeldOpenDialogs : public ui::ScriptedDialogs {
 
 // A band scan started with no function record marked: the function-record window's step
 // (ticking along, the window hidden) says "Could not find a row that had a 'Y' in the scan
-// field". While that box is open no frequency goes out; once it is answered the band scan
-// goes on, and Stop ends it, also when pressed while a tick of the scan yields.
-TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
+// field". The scan that raised the box has stopped: no frequency goes out behind the box,
+// and after it is answered the scan does not go on (its button reads "Scan"). Stop ends a
+// scan at any moment, also when pressed while a tick of the scan yields.
+TEST_F(SetScan, AScanMessageEndsTheScanAndStopAlwaysEnds) {
   ASSERT_TRUE(db::EnsureRigDatabase());  // its function records: none marked
   ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
   auto& kenwood = *rig;
@@ -455,8 +456,11 @@ TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
     clock.wait(0.01);
     collect();
   };
+  auto& s = Scan();
   Strings behindTheBox;
+  std::string captionWithTheBox;
   boxes.whileOpen = [&] {
+    captionWithTheBox = s.Command4.Caption();
     clock.wait(0.05);  // what went out before the box reaches the rig
     collect();
     const size_t before = sets.size();
@@ -464,7 +468,6 @@ TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
     behindTheBox.assign(sets.begin() + static_cast<long>(before), sets.end());
   };
 
-  auto& s = Scan();
   s.StartFreq.Text = "14000";
   s.EndFreq.Text = "14010";
   s.Increment.Text = ".5";
@@ -474,25 +477,53 @@ TEST_F(SetScan, NoFrequencyGoesOutBehindAScanMessageAndStopAlwaysEnds) {
   ASSERT_TRUE(ScanSettings().Scanning);
   for (int i = 0; i < 100; ++i) runTick();  // the function-record step on the 100th tick
   ASSERT_EQ(boxes.prompts(), Strings{"Could not find a row that had a 'Y' in the scan field"});
+  EXPECT_EQ(captionWithTheBox, "Scan") << "the box stands in front of a scan that goes on";
   EXPECT_EQ(behindTheBox, Strings{}) << "set behind the open box";
   EXPECT_EQ(tick, 400);
   EXPECT_FALSE(ScanSettings().Scanning);
-  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
 
-  // answered: the band scan goes on (the function-record step first sends the displayed
-  // frequency again: it recalls the row the search left current, none here)
+  // answered: the band scan stays stopped (the function-record step sends the displayed
+  // frequency once more: it recalls the row the search left current, none here)
+  const std::string shown = w.FreqDisp.Text();
   sets.clear();
-  for (int i = 0; i < 40; ++i) runTick();
-  EXPECT_EQ(sets.size(), 3u) << testing::PrintToString(sets);
+  for (int i = 0; i < 200; ++i) runTick();
+  EXPECT_EQ(w.FreqDisp.Text(), shown);
+  EXPECT_LE(sets.size(), 2u) << testing::PrintToString(sets);  // the recall's two passes at most
+  EXPECT_EQ(boxes.prompts().size(), 1u);
 
-  // Stop pressed while the step's tick yields: that tick steps no more
+  // started again: Stop pressed while the step's tick yields ends it at once
+  s.Command4.InputClick();
+  ASSERT_EQ(s.Command4.Caption(), "Stop");
   for (int i = 0; i < 19; ++i) runTick();
   sets.clear();
   clock.after(0, [&] { s.Command4.InputClick(); });
   for (int i = 0; i < 60; ++i) runTick();
   EXPECT_EQ(s.Command4.Caption(), "Scan");
   EXPECT_EQ(sets, Strings{}) << "set after Stop";
-  EXPECT_EQ(boxes.prompts().size(), 1u);
+}
+
+// Stop pressed while a step writes the display (a step from outside the range writes it
+// twice, and each write tunes the rig): the step writes no more.
+TEST_F(SetScan, StopDuringAStepEndsItThere) {
+  auto& w = f();
+  w.Show();
+  Display("14200");
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "14001";
+  s.Increment.Text = ".5";
+  s.Seconds.Text = "0";  // a step on every tick
+  s.Show();
+  s.Command4.InputClick();
+  Strings writes;
+  w.FreqDisp.Change.connect([&] {
+    writes.push_back(w.FreqDisp.Text());
+    if (writes.size() == 1) s.Command4.InputClick();  // Stop, served while the write yields
+  });
+  for (int i = 0; i < 5; ++i) w.Timer1.Fire();
+  EXPECT_EQ(writes, Strings{"14000"});
+  EXPECT_EQ(s.Command4.Caption(), "Scan");
 }
 
 }  // namespace

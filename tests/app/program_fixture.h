@@ -43,7 +43,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pty.ok()) << pty.error();
     rig = std::make_unique<fakerig::FakeRig>(fakerig::Family::Kenwood, pty);
-    rig->onRequest(fakerig::SimpleRig(fakerig::Family::Kenwood, std::make_shared<fakerig::RigState>()));
+    rig->onRequest(fakerig::SimpleRig(fakerig::Family::Kenwood, rigState));
     WriteComportsIni(3, pty.slavePath());
     ASSERT_TRUE(files::WriteAtomic(
         "rig.ini", "RIGPORT=3\r\nXRIG=TS-2000\r\nRIG 3=TS-2000\r\nSPEED 3=9600\r\nSTOPBIT 3=1\r\n"));
@@ -125,6 +125,7 @@ class ProgramTest : public ::testing::Test {
   TempFolder folder;
   PtyPair pty;
   std::unique_ptr<fakerig::FakeRig> rig;
+  std::shared_ptr<fakerig::RigState> rigState = std::make_shared<fakerig::RigState>();  // the rig's dial and settings
   QProcess program;
   std::string settingsBefore;
 };

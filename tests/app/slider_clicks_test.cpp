@@ -52,8 +52,9 @@ TEST_F(SliderClicksEndToEnd, EveryClickOnTheSliderRowsReturnsAndATerminationSign
       }
     }
     if (switchedOn && answering) {
-      // every slider with a rig command was stepped (the CW speed goes to the keyer)
-      const std::vector<std::string> prefixes = {"PT", "MG", "VG0", "SQ0", "KS0", "AG0", "RG", "PC", "SH", "BP0"};
+      // every slider with a rig command was stepped (the CW speed goes to the keyer, the CW
+      // tone to the local side tone only: the TS-2000's pitch is no scale of it)
+      const std::vector<std::string> prefixes = {"MG", "VG0", "SQ0", "KS0", "AG0", "RG", "PC", "SH", "BP0"};
       auto heard = [&](const std::string& prefix) {
         for (const auto& q : rig->requests())
           if (q.rfind(prefix, 0) == 0 && q.size() > prefix.size() + 1) return true;

@@ -47,14 +47,19 @@ TEST_F(ViewTest, RendersTheTerminalAndItsWindows) {
 }
 
 // Through the real widgets, no window manager: the terminal's menu item "Port Settings and
-// Host Name" used, "Go F2" clicked, the item used again and again. The operator's hosts and
-// speed stay in rig.ini whatever the windows' activations do meanwhile.
-TEST_F(ViewTest, PortSettingsOpenedAgainFromTheMenuKeepTheHosts) {
+// Host Name" opens the window every time, in every order: chosen right after a press on the
+// terminal whose activation the window system reports late (after the item has shown the
+// window), chosen with the terminal already active, chosen while the window is open. Nothing
+// is stored until the operator closes it; going back to the terminal then closes it (and
+// stores), as the terminal's activation does.
+TEST_F(ViewTest, PortSettingsOpenFromTheMenuEveryTime) {
   ui::qt::InstallView();
   ui::SetDialogs(&dialogs);
+  // the hosts as the operator typed them
+  const std::string typed = Crlf({"COMMPORT=4", "COMMSPEED=9600", "PACKETUSERIG= 0", "HOSTNAME=dxc.a.org,Dxc.B.org:7300"});
   const std::string stored =
       Crlf({"COMMPORT=4", "COMMSPEED=9600", "PACKETUSERIG= 0", "HOSTNAME=DXC.A.ORG,DXC.B.ORG:7300"});
-  Put("rig.ini", stored);
+  Put("rig.ini", typed);
   auto& t = T();
   t.Show();
   clock.wait(0.3);
@@ -70,27 +75,57 @@ TEST_F(ViewTest, PortSettingsOpenedAgainFromTheMenuKeepTheHosts) {
     QApplication::sendEvent(button, &release);
     clock.wait(0.3);
   };
-  for (int use = 1; use <= 3; ++use) {
+  auto opened = [&](const char* how) -> cluster::SetSpeed* {
+    SCOPED_TRACE(how);
+    auto* s = ui::Forms::find<cluster::SetSpeed>();
+    EXPECT_NE(s, nullptr) << "the item did not open the window";
+    if (!s) return nullptr;
+    EXPECT_TRUE(s->Visible());
+    EXPECT_TRUE(s->Option4.Value());
+    EXPECT_EQ(vb::UCase(s->TelHostName.Text()), "DXC.A.ORG\r\nDXC.B.ORG:7300");
+    return s;
+  };
+
+  // a press on the terminal, its activation reported after the item showed the window
+  ui::qt::WindowOf(t)->activateWindow();
+  ui::qt::ActionOf(t.speed)->trigger();
+  clock.wait(0.5);
+  auto* s = opened("first use, late activation");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(Get("rig.ini"), typed) << "stored by a close the operator never saw";
+  go(*s);
+  EXPECT_EQ(ui::Forms::find<cluster::SetSpeed>(), nullptr);
+  EXPECT_EQ(Get("rig.ini"), stored) << "the close stores what the window shows";
+
+  for (int use = 2; use <= 4; ++use) {
     SCOPED_TRACE(use);
-    // the operator clicks into the terminal (it is given the focus) and chooses the item: the
-    // activation reaches the terminal while the settings window reads its host list, and the
-    // terminal closes the window; chosen once more, it stays
-    ui::qt::WindowOf(t)->activateWindow();
+    if (use == 3) {  // the terminal already active
+      ui::qt::WindowOf(t)->activateWindow();
+      clock.wait(0.5);
+    } else {
+      ui::qt::WindowOf(t)->activateWindow();
+    }
     ui::qt::ActionOf(t.speed)->trigger();
     clock.wait(0.5);
-    if (!ui::Forms::find<cluster::SetSpeed>()) {
-      EXPECT_EQ(Get("rig.ini"), stored);
+    if (use == 4) {  // chosen again while open
       ui::qt::ActionOf(t.speed)->trigger();
       clock.wait(0.5);
     }
-    auto* s = ui::Forms::find<cluster::SetSpeed>();
+    s = opened("again");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->TelHostName.Text(), "DXC.A.ORG\r\nDXC.B.ORG:7300");
-    EXPECT_TRUE(s->Option4.Value());
     go(*s);
     EXPECT_EQ(ui::Forms::find<cluster::SetSpeed>(), nullptr);
     EXPECT_EQ(Get("rig.ini"), stored);
   }
+
+  // the operator goes back to the terminal: the window closes and stores
+  ui::qt::ActionOf(t.speed)->trigger();
+  clock.wait(0.5);
+  ASSERT_NE(opened("before going back"), nullptr);
+  ui::qt::WindowOf(t)->activateWindow();
+  clock.wait(0.5);
+  EXPECT_EQ(ui::Forms::find<cluster::SetSpeed>(), nullptr);
+  EXPECT_EQ(Get("rig.ini"), stored);
 }
 
 }  // namespace

@@ -5,11 +5,12 @@ cmake_minimum_required(VERSION 3.25)
 
 set(failures "")
 
-# case(<name> <rules> <file:text>... EXPECT <pass|fail> [MESSAGE <text>] [EXEMPT <folder>])
+# case(<name> <rules> <file:text>... EXPECT <pass|fail> [MESSAGE <text>] [EXEMPT <folder>] [ONLY_THESE_RULES])
 # Files are written under a fresh tree with folders a, b, main, platform/ui/qt; the rules
-# are "folder:deps" lines joined by "|".
+# are "folder:deps" lines joined by "|". b and platform hold a header each; the rules give
+# them (and main) an empty rule when they name none (ONLY_THESE_RULES: as written).
 function(case name rules)
-  cmake_parse_arguments(C "" "EXPECT;MESSAGE;EXEMPT" "FILES" ${ARGN})
+  cmake_parse_arguments(C "ONLY_THESE_RULES" "EXPECT;MESSAGE;EXEMPT" "FILES" ${ARGN})
   set(tree ${WORK}/${name})
   file(REMOVE_RECURSE ${tree})
   foreach(d a/sub b main platform/ui/qt)
@@ -24,6 +25,13 @@ function(case name rules)
     string(SUBSTRING "${f}" ${rest} -1 text)
     file(WRITE ${tree}/${path} "${text}\n")
   endforeach()
+  if(NOT C_ONLY_THESE_RULES)
+    foreach(f b main platform)
+      if(NOT "|${rules}" MATCHES "\\|${f}:")
+        string(APPEND rules "|${f}:")
+      endif()
+    endforeach()
+  endif()
   string(REPLACE "|" "\n" rule_text "${rules}")
   file(WRITE ${tree}.rules "${rule_text}\n")
   set(exempt "")
@@ -65,6 +73,52 @@ case(qt_view_relative "a:platform" FILES "a/a.cpp=#include \"../platform/ui/qt/v
      MESSAGE "the Qt view is for the program's start-up only")
 case(outside_tree "a:platform" FILES "a/a.cpp=#include \"../../elsewhere/y.h\"" EXPECT fail
      MESSAGE "lies outside the tree")
+# every path is normalised, wherever its ".." stands
+case(inner_parent "a:b" FILES "a/a.cpp=#include \"b/../main/m.h\"" "main/m.h=//" EXPECT fail
+     MESSAGE "a/a.cpp includes b/../main/m.h, but a does not declare main")
+case(inner_parent_angle "a:b" FILES "a/a.cpp=#include <b/../main/m.h>" "main/m.h=//" EXPECT fail
+     MESSAGE "but a does not declare main")
+case(dot_parent "a:platform" FILES "a/a.cpp=#include \"./../b/x.h\"" EXPECT fail
+     MESSAGE "but a does not declare b")
+case(inner_parent_declared "a:main" FILES "a/a.cpp=#include \"b/../main/m.h\"" "main/m.h=//" EXPECT pass)
+case(inner_parent_outside "a:b" FILES "a/a.cpp=#include \"b/../../elsewhere/y.h\"" EXPECT fail
+     MESSAGE "lies outside the tree")
+# a quoted path names the file beside the including one first, as the compiler takes it
+case(beside_first "a:platform" FILES "a/sub/s.cpp=#include \"b/x.h\"" "a/sub/b/x.h=//" EXPECT pass)
+case(beside_missing "a:platform" FILES "a/sub/s.cpp=#include \"b/x.h\"" EXPECT fail
+     MESSAGE "a/sub/s.cpp includes b/x.h, but a does not declare b")
+case(beside_angle "a:platform" FILES "a/sub/s.cpp=#include <b/x.h>" "a/sub/b/x.h=//" EXPECT fail
+     MESSAGE "but a does not declare b")
+# platform/ stands on nothing of the program, its Qt view included
+case(platform_subsystem "a:platform|platform:" FILES "platform/ui/p.cpp=#include \"a/a.h\"" "a/a.h=//"
+     EXPECT fail MESSAGE "platform/ui/p.cpp includes a/a.h, but platform does not declare a")
+case(platform_own "a:platform|platform:" FILES
+     "platform/ui/qt/view.cpp=#include \"platform/ui/qt/view.h\"\n#include <QWidget>\n#include \"../form.h\""
+     "platform/ui/form.h=//" EXPECT pass)
+# a folder that declares the Qt view may include it; "*" reaches every folder but stays in the tree
+case(qt_view_declared "app:platform,platform/ui/qt,main" FILES
+     "app/m.cpp=#include \"platform/ui/qt/view.h\"\n#include \"main/m.h\"" "main/m.h=//" EXPECT pass)
+case(qt_view_declared_only "app:platform,platform/ui/qt" FILES "app/m.cpp=#include \"main/m.h\"" "main/m.h=//"
+     EXPECT fail MESSAGE "app/m.cpp includes main/m.h, but app does not declare main")
+case(any_folder "t:*" FILES "t/sub/t.cpp=#include \"a/a.h\"\n#include <b/x.h>\n#include \"platform/ui/qt/view.h\""
+     "a/a.h=//" "a/a.cpp=//" EXEMPT main EXPECT fail MESSAGE "a holds sources but has no include rule")
+case(any_folder_ruled "t:*|a:" FILES "t/sub/t.cpp=#include \"a/a.h\"\n#include <b/x.h>\n#include \"platform/ui/qt/view.h\""
+     "a/a.h=//" EXEMPT main EXPECT pass)
+case(any_folder_outside "t:*" FILES "t/t.cpp=#include \"../../elsewhere/y.h\"" EXPECT fail MESSAGE "lies outside the tree")
+# a folder without Qt: no Qt header in any spelling
+case(no_qt_class "k::noqt" FILES "k/k.cpp=#include <QString>" EXPECT fail MESSAGE "k/k.cpp includes QString: k includes no Qt header")
+case(no_qt_module "k::noqt" FILES "k/k.cpp=#include <QtCore/QObject>" EXPECT fail MESSAGE "includes no Qt header")
+case(no_qt_lower "k::noqt" FILES "k/k.h=#include <qglobal.h>" EXPECT fail MESSAGE "includes no Qt header")
+case(no_qt_program "k::noqt" FILES "k/k.cpp=#include \"b/x.h\"" EXPECT fail MESSAGE "but k does not declare b")
+case(no_qt_plain "k::noqt" FILES "k/k.cpp=#include <vector>\n#include <sys/ioctl.h>\n#include \"k/k.h\"\n#include \"queue.h\""
+     "k/k.h=//" "k/queue.h=//" EXPECT pass)
+case(qt_elsewhere "k::noqt|a:platform" FILES "a/a.cpp=#include <QString>" EXPECT pass)
+# every folder with sources has a rule; one without sources or a build tree needs none
+case(unruled "a:platform" FILES "a/a.cpp=//" "c/c.cpp=//" EXPECT fail MESSAGE "c holds sources but has no include rule")
+case(unruled_b "a:platform|platform:" FILES "a/a.cpp=//" ONLY_THESE_RULES EXPECT fail
+     MESSAGE "b holds sources but has no include rule")
+case(no_sources "a:platform" FILES "a/a.cpp=//" "data/d.sql=--" "out/CMakeCache.txt=#" "out/moc_x.cpp=//" EXPECT pass)
+case(declares_nothing_there "a:platform,gone" FILES "a/a.cpp=//" EXPECT fail MESSAGE "a declares gone, which is no folder of the tree")
 case(circle "a:b|b:a|main:a,b" FILES "a/a.cpp=//" EXEMPT main EXPECT fail
      MESSAGE "the declared folders go round in a circle")
 case(circle_through_exempt "a:main|b:main,a|main:a,b" FILES "a/a.cpp=//" EXEMPT main EXPECT pass)

@@ -3,6 +3,7 @@
 // and the panel states that choose one half of an on/off pair. The rig port is selected
 // but closed, so the bytes go nowhere.
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       "XSETBRAVO", "XAFGAIN", "XRFGAIN",   "XPOWER",    "XFILTER",   "XNOTCH",
                                       "XRIT",     "XXIT",     "xBand",     "xUSER5",    "xUSER8",    "ALC",
                                       "PWR",      "SWR",      "AGCAUTO",   "AGCFAST",   "ManString", "XSETCHAR"};
-  f.RigType = in.PickValueInArray(families);
+  f.RigSession().RigType = in.PickValueInArray(families);
   static const char* const models[] = {"TS-2000", "FT-DX5000", "IC-7300", "FT-817", "TT-538", "X"};
   f.RigName = in.PickValueInArray(models);
   f.Rport.Text = "1";
   f.RIGNUMBER = std::to_string(in.ConsumeIntegralInRange<int>(0, 8));
-  rig::RigDefinition& d = f.RigDef;
+  rig::RigDefinition& d = f.RigSession().RigDef;
   d = {};
   d.SendAsHex = in.ConsumeBool();
   d.RevData = in.ConsumeBool();

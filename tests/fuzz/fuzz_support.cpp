@@ -1,4 +1,5 @@
 #include "tests/fuzz/fuzz_support.h"
+#include "rig/session.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -85,10 +86,10 @@ mainwin::RigForm& Main() {
   }
   mainwin::RigForm& m = *w.main;
   {
-    rig::OriginScope fromRig(m.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(m.RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
     m.FreqDisp.Text = "14025.00";
   }
-  m.RcvBuffer.clear();
+  m.RigSession().RcvBuffer.clear();
   w.dialogs->shown.clear();
   w.dialogs->msgBoxAnswers.clear();
   w.dialogs->inputAnswers.clear();

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   const int which = in.ConsumeIntegralInRange<int>(0, 2);
   // the links are lit (a skimmer or logger is running), the local player on or off
-  f.CandyButton1(5).ColorButtonUp = in.ConsumeBool() ? f.LitColor : f.UnlitColor;
-  f.CandyButton1(9).ColorButtonUp = in.ConsumeBool() ? f.LitColor : f.UnlitColor;
+  f.SetKeyerLink(in.ConsumeBool());
+  f.SetRigLink(in.ConsumeBool());
   ui::Forms::get<keying::KeyScreen>().LocalCW.Value = in.ConsumeBool() ? 1 : 0;
   const std::string bytes = in.ConsumeRemainingBytesAsString();
   if (bytes.empty()) return 0;

@@ -2,6 +2,7 @@
 // "B = A" flags and the PEGASUS rig's own command; the display text reaches the builders
 // as a typed, pasted or recalled frequency does. The rig port is selected but closed.
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const templates[] = {"FA<FREQ11>;", "FE FE <ADDR> E0 05 <FREQ10> FD", "<FREQ8>01",
                                           "*A<FREQ7>\r", "FB<FREQ11>;", ""};
   static const char* const modes[] = {" USB", " LSB", "  CW", "  AM", "  FM", "RTTY", ""};
-  f.RigType = in.PickValueInArray(families);
+  f.RigSession().RigType = in.PickValueInArray(families);
   f.RigName = in.PickValueInArray(models);
   f.Caption = f.RigName == "PEGASUS" ? "PEGASUS" : f.RigName;
   f.Rport.Text = "1";
-  rig::RigDefinition& d = f.RigDef;
+  rig::RigDefinition& d = f.RigSession().RigDef;
   d = {};
   d.SendAsHex = in.ConsumeBool();
   d.RevData = in.ConsumeBool();
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.Mode.Caption = in.PickValueInArray(modes);
   const std::string text = in.ConsumeRemainingBytesAsString();
   {
-    rig::OriginScope fromRig(f.Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f.RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
     f.FreqDisp.Text = text;
   }
   f.BuildFreqCommand("");

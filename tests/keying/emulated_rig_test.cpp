@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <vector>
 
 #include "cluster/comm_form.h"
+#include "rig/session.h"
 #include "rig/reply_fields.h"
 #include "tests/keying/morse_fixture.h"
 
@@ -37,7 +39,7 @@ class EmulatedRig : public MorseFixture {
     f->CWSKIMMER = 9;
     f->InitComm2();
     ASSERT_TRUE(f->MSComm3.PortOpen()) << f->MSComm3.LastError();
-    f->CandyButton1(9).ColorButtonUp = f->LitColor;
+    f->SetRigLink(true);
     f->Mode.Caption = " USB";
     Display("14025");
     dialogs.shown.clear();
@@ -66,68 +68,113 @@ TEST_F(EmulatedRig, FrequencyDigits) {
               {144300, "00144300000"}, {1296000.123, "01296000123"}, {14025.0004, "00014025000"},
               {0, "00000000000"},      {-5, "00000000000"}};
   for (const Row& r : rows) EXPECT_EQ(Keying::FrequencyDigits(r.khz), r.digits) << r.khz;
-  EXPECT_EQ(Keying::AnswerFor("IF", 14025), "IF000140250000001+0000000000030000000;");
-  EXPECT_EQ(Keying::AnswerFor("IF", 14025).size(), 38u);
-  EXPECT_EQ(Keying::AnswerFor("AI", 14025), "");
+  // the TS-2000's 38 characters: the mode at position 30, VFO A at 31, no split at 33
+  const std::string info = Keying::AnswerFor("IF", 14025, '2');
+  EXPECT_EQ(info, "IF000140250000001+0000000000020000000;");
+  ASSERT_EQ(info.size(), 38u);
+  EXPECT_EQ(info.substr(2, 11), "00014025000");
+  EXPECT_EQ(info[29], '2');
+  EXPECT_EQ(info[30], '0');
+  EXPECT_EQ(info[32], '0');
+  EXPECT_EQ(Keying::AnswerFor("AI", 14025, '2'), "");
   EXPECT_EQ(Keying::HiByte(0x12345678), 0x56);
   EXPECT_EQ(Keying::LoByte(0x12345678), 0x78);
 }
 
-// Requests one per event, from an empty buffer, with 14025 in the display.
+// Requests one per event, with 14025 displayed in USB: each query answered as a TS-2000
+// answers it, nothing for a setting the station carries out, "?;" for anything else, so
+// that a peer never takes one answer for another.
 TEST_F(EmulatedRig, RequestTable) {
+  const std::string info = Keying::AnswerFor("IF", 14025, '2');
   struct Row {
-    const char* request;
-    const char* answer;
-    const char* left;  // the link's buffer afterwards
+    std::string request;
+    std::string answer;
   } rows[] = {
-      {"FA;", "FA00014025000;", ""},
-      {"FB;", "FB00014025000;", ""},
-      {"IF;", "IF000140250000001+0000000000030000000;", ""},
-      {"FA;FA;", "FA00014025000;", ""},
-      {"FA;FB;IF;", "FA00014025000;FB00014025000;IF000140250000001+0000000000030000000;", ""},
-      {"AI1;", "", "AI1;"},
-      {"PS;", "", "PS;"},
-      {"ID;", "", "ID;"},
+      {"FA;", "FA00014025000;"},
+      {"FB;", "FB00014025000;"},
+      {"IF;", info},
+      {"ID;", "ID019;"},
+      {"PS;", "PS1;"},
+      {"AI;", "AI1;"},  // changes are pushed until the peer says otherwise
+      {"MD;", "MD2;"},
+      // settings carried out: no answer
+      {"PS1;", ""},
+      {"AI0;", ""},
+      {"AI;", "AI0;"},
+      {"AI2;", ""},
+      {"AI;", "AI2;"},
+      // what the link does not take, answered as a Kenwood answers it
+      {"PS0;", "?;"},    // the station is not switched off by a peer
+      {"MD1;", "?;"},    // nor its mode set
+      {"SA;", "?;"},     // a TS-2000 query the link does not know
+      {"FR;", "?;"},
+      {"SM0;", "?;"},
+      {"ID019;", "?;"},  // an answer's form from the peer
+      {"IF00014025000     +0000000000020000000;", "?;"},
+      {"fa;", "?;"},
+      {";", "?;"},
+      {"AI12;", "?;"},
+      {"FA0001402500;", "?;"},  // ten digits
+      {"FA00001700000;", "?;"},  // 1700 kHz and below are not taken
+      // several in one event, each answered in its turn
+      {"FA;FA;", "FA00014025000;FA00014025000;"},
+      {"ID;PS;AI;FA;MD;IF;", "ID019;PS1;AI2;FA00014025000;MD2;" + info},
+      {"XY;FA;", "?;FA00014025000;"},
   };
   for (const Row& r : rows) {
-    f->LinkBuffer.clear();
     EXPECT_EQ(Ask(r.request), r.answer) << r.request;
-    EXPECT_EQ(f->LinkBuffer, r.left) << r.request;
+    EXPECT_EQ(f->LinkBuffer, "") << r.request;
   }
   EXPECT_EQ(RigGot(), "") << "queries are answered from the display";
-  EXPECT_EQ(f->RcvBuffer, "") << "nothing of the peer's lands among the rig's replies";
+  EXPECT_EQ(f->RigSession().RcvBuffer, "") << "nothing of the peer's lands among the rig's replies";
+
+  // a request in pieces is answered once it is whole
+  EXPECT_EQ(Ask("F"), "");
+  EXPECT_EQ(f->LinkBuffer, "F");
+  EXPECT_EQ(Ask("A;I"), "FA00014025000;");
+  EXPECT_EQ(Ask("D;"), "ID019;");
+
+  // the station's mode, in MD and IF
+  struct Mode {
+    const char* caption;
+    char digit;
+  } modes[] = {{" LSB", '1'}, {"LSB", '1'}, {" USB", '2'}, {"USB", '2'}, {"  CW", '3'},
+               {"  FM", '4'}, {"  AM", '5'}, {"RTTY", '6'}, {"", '0'}};
+  for (const Mode& m : modes) {
+    f->Mode.Caption = m.caption;
+    EXPECT_EQ(Ask("MD;IF;"), std::string("MD") + m.digit + ";" + Keying::AnswerFor("IF", 14025, m.digit))
+        << "'" << m.caption << "'";
+  }
   // other displayed frequencies
   for (auto [shown, digits] : {std::pair{"144300", "00144300000"}, {"475", "00000475000"}, {"7025.5", "00007025500"}}) {
     Display(shown);
-    f->LinkBuffer.clear();
     EXPECT_EQ(Ask("FA;"), std::string("FA") + digits + ";");
   }
 }
 
 // A frequency set by the peer is shown and reaches the rig, whether or not the display had
-// the focus; the rig's new frequency is pushed back to the peer.
+// the focus; the rig's new frequency is pushed back to the peer while it has
+// auto-information on.
 TEST_F(EmulatedRig, FrequencySettings) {
   struct Row {
-    const char* before;   // in the link's buffer first
     const char* request;
-    const char* display;  // afterwards ("" unchanged)
+    const char* display;  // afterwards ("" unchanged: refused)
   } rows[] = {
-      {"", "FA00007025500;", "7025.5"},
-      {"", "FA00144300000;", "144300"},
-      {"", "FA00001700000;", ""},          // 1700 kHz and below are not taken
-      {"", "FB00007025000;", ""},          // a lone FB is cut away by the FA step
-      {"PS1;PS1;PS1;X", "FB00007025000;", "07025.000"},
-      {"PS1;PS1;PS1;X", "FB00001700000;", "01700.000"},
-      {"PS1;PS1;PS1;X", "FB00144300000;", "144300"},  // nine characters cannot hold it
-      {"PS1;PS1;PS1;X", "IF00003525000;", "3525"},
+      {"FA00007025500;", "7025.5"},
+      {"FA00144300000;", "144300"},
+      {"FA00001700000;", ""},  // 1700 kHz and below are not taken
+      {"FA00000000000;", ""},
+      {"FB00007025000;", "07025.000"},
+      {"FB00001700000;", "01700.000"},
+      {"FB00144300000;", "144300"},  // nine characters cannot hold it
+      {"FB00000000000;", ""},
   };
   for (bool focus : {false, true}) {
     for (const Row& r : rows) {
-      SCOPED_TRACE(std::string(r.before) + r.request + (focus ? " focus" : ""));
+      SCOPED_TRACE(std::string(r.request) + (focus ? " focus" : ""));
       Display("14025");
       if (focus) f->FreqDisp.SetFocus();
       RigGot();
-      f->LinkBuffer = r.before;
       const std::string answer = Ask(r.request);
       if (*r.display) {
         EXPECT_EQ(f->FreqDisp.Text(), r.display);
@@ -135,6 +182,7 @@ TEST_F(EmulatedRig, FrequencySettings) {
         EXPECT_EQ(RigGot(), "FA" + hz + ";") << "the rig is tuned";
         EXPECT_EQ(answer, "FA" + hz + ";") << "and the peer hears of it";
       } else {
+        EXPECT_EQ(answer, "?;");
         EXPECT_EQ(f->FreqDisp.Text(), "14025");
         EXPECT_EQ(RigGot(), "");
       }
@@ -142,7 +190,26 @@ TEST_F(EmulatedRig, FrequencySettings) {
   }
 }
 
-// "TX;" and "RX;" act once each, never in CW, and "TX;FA;" is only answered.
+// A peer that switches auto-information off (hamlib does at open) reads each answer right
+// after its request: the setting is not followed by a push. On again, changes are pushed;
+// a new session starts with them on.
+TEST_F(EmulatedRig, AutoInformation) {
+  EXPECT_EQ(Ask("AI0;FA00007025500;ID;"), "ID019;");
+  EXPECT_EQ(RigGot(), "FA00007025500;") << "the rig is tuned all the same";
+  f->FreqDisp.SetFocus();
+  f->FreqDisp.Text = "7030";
+  f->Text4.SetFocus();
+  Settle();
+  EXPECT_EQ(peer.readMaster(1, 0.05), "") << "nor is the operator's tuning pushed";
+  EXPECT_NE(RigGot().find("FA00007030000;"), std::string::npos);
+  EXPECT_EQ(Ask("AI1;FA00007031000;ID;"), "FA00007031000;ID019;");
+  EXPECT_EQ(Ask("AI0;"), "");
+  f->InitComm2();
+  ASSERT_TRUE(f->MSComm3.PortOpen());
+  EXPECT_EQ(Ask("AI;"), "AI1;");
+}
+
+// "TX;" and "RX;" act once each and in their turn; in CW they are refused.
 TEST_F(EmulatedRig, TransmitAndReceive) {
   EXPECT_EQ(Ask("TX;"), "");
   EXPECT_EQ(RigGot(), "TX;TX;");
@@ -153,27 +220,30 @@ TEST_F(EmulatedRig, TransmitAndReceive) {
   Ask("TX;");
   EXPECT_EQ(RigGot(), "TX;TX;RX;RX;TX;TX;") << "ends in transmit";
   EXPECT_EQ(Ask("TX;FA;"), "FA00014025000;");
-  EXPECT_EQ(RigGot(), "");
+  EXPECT_EQ(RigGot(), "TX;TX;") << "a request before a query is obeyed too";
+  EXPECT_EQ(Ask("RX;"), "");
+  RigGot();
   f->Mode.Caption = "  CW";
-  Ask("TX;");
-  Ask("RX;");
+  EXPECT_EQ(Ask("TX;"), "?;");
+  EXPECT_EQ(Ask("RX;"), "?;");
   EXPECT_EQ(RigGot(), "");
-  EXPECT_EQ(f->LinkBuffer, "") << "dropped all the same";
+  EXPECT_EQ(f->LinkBuffer, "");
 }
 
+// With both link buttons dark the link is a rig that is off: nothing is answered, and what
+// was asked meanwhile is not answered later either.
 TEST_F(EmulatedRig, ButtonsOffLeaveRequestsUnanswered) {
-  f->CandyButton1(9).ColorButtonUp = f->UnlitColor;
+  f->SetRigLink(false);
   for (int i = 0; i < 100; ++i) peer.writeMaster("FA;");
+  peer.writeMaster("F");
   Settle(1.0);
   EXPECT_EQ(peer.readMaster(1, 0.05), "");
-  EXPECT_LE(f->LinkBuffer.size(), 255u) << "collected, but capped";
-  EXPECT_FALSE(f->LinkBuffer.empty());
+  EXPECT_EQ(f->LinkBuffer, "F") << "only a request not yet whole is kept";
   // the keyer-input link's button lets the link answer too
-  f->CandyButton1(5).ColorButtonUp = f->LitColor;
-  f->LinkBuffer.clear();
-  EXPECT_EQ(Ask("FA;"), "FA00014025000;");
+  f->SetKeyerLink(true);
+  EXPECT_EQ(Ask("A;"), "FA00014025000;") << "one answer, for the request asked now";
   // and a frequency change is pushed only while a button is lit
-  f->CandyButton1(5).ColorButtonUp = f->UnlitColor;
+  f->SetKeyerLink(false);
   f->FreqDisp.SetFocus();
   f->FreqDisp.Text = "7030";
   f->Text4.SetFocus();
@@ -182,22 +252,25 @@ TEST_F(EmulatedRig, ButtonsOffLeaveRequestsUnanswered) {
   EXPECT_NE(RigGot().find("FA00007030000;"), std::string::npos) << "the rig is tuned all the same";
 }
 
-// A request that repeats a value template's command part sets that slider.
+// A request that repeats a value template's command part with a value sets that slider;
+// the bare query is refused (the link does not answer levels), and leaves the slider.
 TEST_F(EmulatedRig, ValueTemplates) {
-  f->RigDef.GetAF = "AG0;";
-  f->RigDef.GetRF = "RG;";
-  f->RigDef.USR1 = "VG;";
+  f->RigSession().RigDef.GetAF = "AG0;";
+  f->RigSession().RigDef.GetRF = "RG;";
+  f->RigSession().RigDef.USR1 = "VG;";
   f->VOX.Min = 0;
   f->VOX.Max = 255;
-  Ask("AG0120;");
+  EXPECT_EQ(Ask("AG0120;"), "");
   EXPECT_EQ(f->Sliders[5].Value, 120);
   EXPECT_EQ(f->AFGainValueText, "120");
-  f->LinkBuffer.clear();
-  Ask("RG;");
-  EXPECT_EQ(f->Sliders[6].Value, 0);
-  EXPECT_EQ(f->RFGainValueText, "000");
-  f->LinkBuffer.clear();
-  Ask("VG042;");
+  EXPECT_EQ(Ask("RG;"), "?;");
+  EXPECT_EQ(Ask("AG0;"), "?;");
+  EXPECT_EQ(Ask("AG0X12;"), "?;");
+  EXPECT_EQ(f->Sliders[5].Value, 120) << "a query is not a setting";
+  EXPECT_EQ(Ask("RG7;"), "");
+  EXPECT_EQ(f->Sliders[6].Value, 7);
+  EXPECT_EQ(f->RFGainValueText, "007");
+  EXPECT_EQ(Ask("VG042;"), "");
   EXPECT_EQ(f->VOX.Value(), 42);
   EXPECT_EQ(RigGot(), "") << "values from the link are not sent back";
 }
@@ -205,7 +278,7 @@ TEST_F(EmulatedRig, ValueTemplates) {
 // The peer's level in a shown bar: the bar and its text show it, it is neither kept as the
 // operator's setting nor sent to the rig; the operator's next move of the bar is kept again.
 TEST_F(EmulatedRig, APeersLevelIsShownOnly) {
-  f->RigDef.USR1 = "VG;";
+  f->RigSession().RigDef.USR1 = "VG;";
   f->SliderSet = 1;
   f->selslidert();
   f->VOX.Min = 0;
@@ -219,12 +292,12 @@ TEST_F(EmulatedRig, APeersLevelIsShownOnly) {
   EXPECT_EQ(f->SliderValueText[4], "   42");
   EXPECT_EQ(f->Sliders[4].Value, 10);
   EXPECT_EQ(RigGot(), "");
-  EXPECT_TRUE(f->Changes.Settled());
+  EXPECT_TRUE(f->Changes().Settled());
   f->VOX.Value = 50;
   EXPECT_EQ(f->Sliders[4].Value, 50);
 }
 
-// The cluster terminal shows the peer's traffic when asked to; the link decodes only what
+// The cluster terminal shows the peer's traffic when asked to; the link answers only what
 // the peer sent.
 TEST_F(EmulatedRig, ClusterEcho) {
   auto& cluster = ui::Forms::get<cluster::CommForm>();
@@ -331,8 +404,8 @@ std::string Which(const char* program) {
   return {};
 }
 
-// hamlib's rigctl as a TS-2000 reads the displayed frequency and sets a new one; the rig on
-// the rig port is tuned to it.
+// hamlib's rigctl as a TS-2000 opens the link (ID, PS, AI ...), reads the displayed
+// frequency and the mode and sets a new frequency; the rig on the rig port is tuned to it.
 TEST_F(EmulatedRig, HamlibClientReadsAndSets) {
   const std::string rigctl = Which("rigctl");
   if (rigctl.empty()) GTEST_SKIP() << "rigctl (Debian package libhamlib-utils) is not installed";
@@ -345,7 +418,7 @@ TEST_F(EmulatedRig, HamlibClientReadsAndSets) {
     if (!std::freopen(out.c_str(), "w", stdout)) ::_exit(126);
     std::freopen("/dev/null", "w", stderr);
     ::execl(rigctl.c_str(), "rigctl", "-m", "2014", "-r", client.slavePath().c_str(), "-s", "19200", "-C",
-            "timeout=1000,retry=1", "f", "F", "7025500", "f", static_cast<char*>(nullptr));
+            "timeout=1000,retry=1", "f", "m", "F", "7025500", "f", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ASSERT_GT(pid, 0);
@@ -364,11 +437,12 @@ TEST_F(EmulatedRig, HamlibClientReadsAndSets) {
   ASSERT_TRUE(done) << "rigctl did not finish";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   std::ifstream in(out);
-  std::string first, second;
-  std::getline(in, first);
-  std::getline(in, second);
-  EXPECT_EQ(first, "14025000") << "the displayed frequency in Hz";
-  EXPECT_EQ(second, "7025500") << "read back after the setting";
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "14025000") << "the displayed frequency in Hz";
+  EXPECT_EQ(lines[1], "USB") << "the station's mode";
+  EXPECT_EQ(lines[3], "7025500") << "read back after the setting";
   EXPECT_EQ(f->FreqDisp.Text(), "7025.5");
   EXPECT_NE(rig->received().find("FA00007025500;"), std::string::npos) << rig->received();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "keying/edit_f.h"
+#include "rig/session.h"
 #include "keying/key_screen.h"
 #include "platform/ui/qt/view.h"
 #include "rigwin/debug_form.h"
@@ -49,8 +50,8 @@ class KeyScreenTest : public SendTest {
   FakeModem& DigitalShown() {
     mainwin::RigForm& w = f();
     w.Rport.Text = "1";
-    w.RigDef.Alpha = "T;";
-    w.RigDef.Bravo = "R;";
+    w.RigSession().RigDef.Alpha = "T;";
+    w.RigSession().RigDef.Bravo = "R;";
     w.CatPttMode = 1;
     ui::Forms::get<rig::DebugFormF>().Show();
     ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
@@ -312,8 +313,9 @@ TEST_F(KeyScreenTest, MacrosSurviveCloseAndStart) {
 // Reading "KeyScreen.pos": a short file fills what it holds; an empty or missing file
 // leaves the macros as they are.
 // A tool window without a saved place opens next to the main window, not over its menus
-// and frequency display: the send windows and the others below it (the editor under the
-// keyboard window's place), the analyser beside it while the screen is wide enough; always
+// and frequency display: the send windows and the others below it, the analyser beside it
+// while the screen is wide enough; each where it hides no title or menu bar of the windows
+// already open (a window that finds its first place taken goes next to another); always
 // inside the screen. A saved place still decides.
 TEST_F(KeyScreenTest, FirstPlaceIsNextToTheMainWindow) {
   mainwin::RigForm& w = Start();
@@ -324,37 +326,44 @@ TEST_F(KeyScreenTest, FirstPlaceIsNextToTheMainWindow) {
   // loaded hidden by the main window's start-up, before it had its place
   ui::Forms::Unload<KeyScreen>();
   files::Remove(KeyScreen::PosFile);  // written by that unload
-  ui::Forms::get<sound::SoundDevices>().Show();
-  struct Case {
-    const char* window;
-    std::function<ui::Form&()> open;
-    double left, top;
-  } cases[] = {
-      {"keyboard window", [] { return std::ref(ui::Forms::get<KeyScreen>()); }, 600, bottom},
-      {"editor", [] { return std::ref(ui::Forms::get<keying::EditF>()); }, 600, bottom + 2100},
-      {"digital window", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::KVOVARIF>())); }, 600,
-       bottom},
-      {"sound devices", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::SoundDevices>())); }, 600,
-       bottom},
-      {"file chooser", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<setups::Directory>())); }, 600,
-       bottom},
-      {"analyser", [] { return std::ref(static_cast<ui::Form&>(ui::Forms::get<sound::SpecDisplay>())); },
-       600 + 11280, 300},
+  auto meets = [](const ui::Form& a, double left, double top, double width, double height) {
+    return a.Left() < left + width && left < a.Left() + a.Width() && a.Top() < top + height && top < a.Top() + a.Height();
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.window);
-    ui::Form& t = c.open();
-    EXPECT_EQ(t.Left(), c.left);
-    EXPECT_EQ(t.Top(), c.top);
+  std::vector<ui::Form*> open = {&w};
+  auto check = [&](ui::Form& t) {
+    for (ui::Form* o : open) {
+      EXPECT_FALSE(meets(t, o->Left(), o->Top(), o->Width(), o->Height() - o->ScaleHeight()))
+          << t.Name() << " hides the bars of " << o->Name();
+      if (o == &w) EXPECT_FALSE(meets(t, w.Left(), w.Top(), w.Width(), w.Height())) << t.Name() << " over the main window";
+    }
+    EXPECT_LE(t.Left() + t.Width(), ui::Screen::Width()) << t.Name();
+    EXPECT_LE(t.Top() + t.Height(), ui::Screen::Height()) << t.Name();
+    open.push_back(&t);
+  };
+  auto& devices = ui::Forms::get<sound::SoundDevices>();
+  devices.Show();
+  EXPECT_EQ(devices.Left(), 600) << "below the main window";
+  EXPECT_EQ(devices.Top(), bottom);
+  check(devices);
+  auto& analyser = ui::Forms::get<sound::SpecDisplay>();
+  analyser.Show();
+  EXPECT_EQ(analyser.Left(), 600 + 11280) << "beside the main window";
+  EXPECT_EQ(analyser.Top(), 300);
+  check(analyser);
+  for (ui::Form* t : std::initializer_list<ui::Form*>{&ui::Forms::get<KeyScreen>(), &ui::Forms::get<keying::EditF>(),
+                                                      &ui::Forms::get<sound::KVOVARIF>(),
+                                                      &ui::Forms::get<setups::Directory>()}) {
+    t->Show();
+    check(*t);
   }
   // a small screen: the analyser goes below, and nothing leaves the screen
   ui::Forms::Unload<sound::SpecDisplay>();
   ui::Forms::Unload<KeyScreen>();
   files::Remove(KeyScreen::PosFile);
   ui::Screen::SetSize(12000, 6000);
-  auto& analyser = ui::Forms::get<sound::SpecDisplay>();
-  EXPECT_EQ(analyser.Left(), 600);
-  EXPECT_EQ(analyser.Top(), 6000 - analyser.Height());
+  auto& small = ui::Forms::get<sound::SpecDisplay>();
+  EXPECT_EQ(small.Left(), 600);
+  EXPECT_EQ(small.Top(), 6000 - small.Height());
   auto& k = ui::Forms::get<KeyScreen>();
   EXPECT_EQ(k.Top(), 6000 - k.Height());
   ui::Screen::SetSize(screenW, screenH);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "keying/key_screen.h"
+#include "sound/spec_display.h"
 #include "tests/keying/morse_fixture.h"
 
 namespace {
@@ -49,7 +50,8 @@ TEST_F(KeyerDevice, StartUpExchange) {
        "01 01 02 14 0E 28 04 00 00 11 00 09 5E 1D 01 05 05 32 00"},
       {"Semi-Automatic", "Side Tone", "375", "999", "-4", "x", false, true, 1, 1, "20",
        "01 8A 02 14 0E 30 04 FA 00 11 00 09 5E 1D 00 1D 01 05 05 32 00"},
-      {"Iambic A", "None", "469", "0", "0", "0", false, false, 2, 2, "", "02 00 0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
+      // no speed yet (the main window still loads): no speed command, the box sends it later
+      {"Iambic A", "None", "469", "0", "0", "0", false, false, 2, 2, "", "0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
       {"Iambic A", "None", "469", "0", "0", "0", false, false, 0, 0, "300",
        "02 2C 0E 10 04 00 00 11 00 09 5C 05 05 32 00"},
   };
@@ -96,7 +98,7 @@ TEST_F(KeyerDevice, StatusAndRelay) {
               {"\xFF", false, true},     {"\x80", true, true},      {"\x80", false, false}, {"\xBD", false, false},
               {"\xC0\xC4", true, false}, {"\xC4\xC0", false, true}, {"A", true, true}};
   for (bool lit : {false, true}) {
-    f->CandyButton1(5).ColorButtonUp = lit ? f->LitColor : f->UnlitColor;
+    f->SetKeyerLink(lit);
     for (const Row& r : rows) {
       f->KeyerIdle = r.before;
       k.send(r.bytes);
@@ -176,6 +178,42 @@ TEST_F(KeyerDevice, SilentKeyerIsReported) {
   EXPECT_EQ(k.keyed(), "E");
   f->SendChar1(20, 'F', 700, 0, 0, 0);
   EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once per start-up";
+}
+
+// Typing with the spectrum window shown lights the transmit lamp, and the clock asks the
+// keyer for its status each second: a keyer that answers busy keeps the lamp lit and one
+// that answers idle puts it out. One that says nothing at all (switched off after its
+// start-up) puts it out too, after a few requests, instead of leaving it lit for good.
+TEST_F(KeyerDevice, TransmitLampFollowsTheKeyerAndGoesOutWhenItIsSilent) {
+  FakeKeyer& k = KeyerOn(5);
+  f->SendChar1(0, 255, 0, 3, 0, 0);  // the start-up call of the main window
+  Settle();
+  dialogs.shown.clear();
+  ui::Forms::get<sound::SpecDisplay>().Show();
+  auto second = [&] {  // what the clock does each second (its wiring: the timers' tests)
+    f->KeyerStatusCycle();
+    Settle();
+  };
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent keyer" : "keyer that answers");
+    k.answer = true;
+    k.status = 0xC4;  // busy
+    f->KeyerIdle = false;  // not the idle status of an earlier exchange
+    f->SendChar1(20, 'E', 700, 0, 0, 0);
+    ASSERT_TRUE(f->XmitDot1.Visible());
+    for (int i = 0; i < 8; ++i) second();
+    EXPECT_TRUE(f->XmitDot1.Visible()) << "busy";
+    if (silent) {
+      k.answer = false;
+    } else {
+      k.status = 0xC0;  // idle
+    }
+    for (int i = 0; i < 8; ++i) second();
+    EXPECT_FALSE(f->XmitDot1.Visible());
+    EXPECT_FALSE(f->KeyerSending);
+  }
+  for (const std::string& p : dialogs.prompts())
+    EXPECT_EQ(p.find("keyer"), std::string::npos) << p;  // the keyer was there at its start-up
 }
 
 // "test" typed into the keyboard window while a keyer that does not answer starts up:

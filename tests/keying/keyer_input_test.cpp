@@ -29,7 +29,7 @@ class KeyerInput : public MorseFixture {
     Started();
     f->InitComm3();
     ASSERT_TRUE(f->MSComm4.PortOpen()) << f->MSComm4.LastError();
-    f->CandyButton1(5).ColorButtonUp = lit ? f->LitColor : f->UnlitColor;
+    f->SetKeyerLink(lit);
   }
   FakeKeyer& Started() {
     FakeKeyer& k = KeyerOn(5);
@@ -123,7 +123,7 @@ TEST_F(KeyerInput, KeyerAnswersReachTheLogger) {
   Link(true);
   Logger(std::string("\x00\x04Z", 3));  // the logger's echo test, passed to the keyer
   EXPECT_EQ(logger.readMaster(1), "Z");
-  f->CandyButton1(5).ColorButtonUp = f->UnlitColor;
+  f->SetKeyerLink(false);
   Logger(std::string("\x00\x04Y", 3));
   EXPECT_EQ(logger.readMaster(1, 0.2), "");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/kvo32.h"
+#include "rig/session.h"
 #include "tests/keying/kvo32_world.h"
 #include "sound/spec_display.h"
 #include "tests/keying/morse_fixture.h"
@@ -238,7 +239,7 @@ class KeyTransmitter : public MorseFixture {
   void SetUp() override {
     MorseFixture::SetUp();
     TextRig().Alpha = "TX;";
-    f->RigDef.Bravo = "RX;";
+    f->RigSession().RigDef.Bravo = "RX;";
   }
   std::string Click() {
     monitor->AscSend.Text = "";

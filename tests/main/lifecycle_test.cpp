@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "accessories/ant_cont_f.h"
+#include "rig/session.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "devices/sound_out.h"
@@ -32,7 +33,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.ButtonStyle, 7);
   EXPECT_EQ(w.SliderColor1, 8421504);
   EXPECT_EQ(w.SliderColor2, 4210752);
-  EXPECT_EQ(w.ToneScale, 1000);
+  EXPECT_EQ(w.RigSession().ToneScale, 1000);
   for (int n = 1; n <= 100; ++n) ASSERT_EQ(w.MemoryChannel[n].Freq, "0000") << n;
   EXPECT_EQ(w.LoggerProgram, "N1MMLogger.net.exe");  // also without a state file
   EXPECT_EQ(w.BodyColourLetter, "d");

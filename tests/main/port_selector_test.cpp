@@ -1,6 +1,7 @@
 // The port selector with its rig profiles, and the rig-address selector, against a rig on
 // a pseudo-terminal.
 #include "rigwin/debug_form.h"
+#include "rig/session.h"
 #include "tests/main/core_fixture.h"
 
 namespace coretest {
@@ -32,8 +33,7 @@ TEST_F(PortSelectorTest, SelectingAPort) {
     w.GeneralCoverage = true;
     w.GenDot.Visible = true;
     w.Nar1.Visible = true;
-    w.Shape29.Visible = false;
-    w.Shape30.Visible = true;
+    w.SetVfo(rig::Vfo::B);
     w.PaddleFlag = 1;
     w.Rem1.Visible = true;
     w.InitStringSent = true;
@@ -112,14 +112,14 @@ TEST_F(PortSelectorTest, SelectingARigAddress) {
     PtyPair& pty = Pty(3);
     FakeRig rig(fakerig::Family::Kenwood, pty);
     RigForm& w = f();
-    w.RigType = "KENWOOD";
-    w.RigDef.GetFreq = "FA;";
-    w.RigDef.ReadFreq = "FB;";
-    w.RigDef.Add[3] = c.address;
+    w.RigSession().RigType = "KENWOOD";
+    w.RigSession().RigDef.GetFreq = "FA;";
+    w.RigSession().RigDef.ReadFreq = "FB;";
+    w.RigSession().RigDef.Add[3] = c.address;
     w.Rport.Text = "3";
     ASSERT_TRUE(Open(w.MSComm1, 3));
     w.StartedFlag = c.started;
-    w.Shape29.Visible = c.vfoA;
+    w.SetVfo(c.vfoA ? rig::Vfo::A : rig::Vfo::B);
 
     w.Rig3.InputClick();
     EXPECT_EQ(w.RIGNUMBER, "3");
@@ -134,7 +134,7 @@ TEST_F(PortSelectorTest, SelectingARigAddress) {
 
 TEST_F(PortSelectorTest, TextAddressWithThePortClosedSendsNothing) {
   RigForm& w = f();
-  w.RigDef.Add[2] = "FR1;";
+  w.RigSession().RigDef.Add[2] = "FR1;";
   w.Rig2_Click();
   EXPECT_EQ(w.RIGNUMBER, "2");
   EXPECT_FALSE(w.MSComm1.PortOpen());
@@ -165,13 +165,13 @@ TEST_F(PortSelectorTest, QueryCarriesTheNewAddress) {
   PtyPair& pty = Pty(3);
   FakeRig rig(fakerig::Family::Kenwood, pty);
   RigForm& w = f();
-  w.RigType = "KENWOOD";
-  w.RigDef.GetFreq = "FA<ADDR>;";
-  for (int k = 1; k <= 7; ++k) w.RigDef.Add[k] = std::to_string(k);
+  w.RigSession().RigType = "KENWOOD";
+  w.RigSession().RigDef.GetFreq = "FA<ADDR>;";
+  for (int k = 1; k <= 7; ++k) w.RigSession().RigDef.Add[k] = std::to_string(k);
   w.Rport.Text = "3";
   ASSERT_TRUE(Open(w.MSComm1, 3));
   w.StartedFlag = true;
-  w.Shape29.Visible = true;
+  w.SetVfo(rig::Vfo::A);
   w.Rig5.InputClick();
   w.Rig2_Click();
   clk::DoEvents(20);
@@ -222,7 +222,7 @@ TEST_F(RigOnPortThree, SelectingThePortLoadsTheProfileAndPollingAsksEveryTwoSeco
   w.Show();
   w.xRig3.InputClick();
   EXPECT_EQ(w.Caption(), "TEST-KW");
-  EXPECT_EQ(w.RigType, "KENWOOD");
+  EXPECT_EQ(w.RigSession().RigType, "KENWOOD");
   EXPECT_FALSE(w.MSComm1.PortOpen());
   Run(w, 3);
   EXPECT_TRUE(Requests().empty());

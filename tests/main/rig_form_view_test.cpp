@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSet>
 #include <regex>
 
@@ -42,6 +44,35 @@ TEST(RigFormView, RendersThePanel) {
   ASSERT_FALSE(img.isNull());
   EXPECT_GT(img.width(), 600);
   EXPECT_GT(Colours(img), 20);
+
+  ui::Forms::Reset();
+  ui::qt::RemoveView();
+}
+
+// Two quick clicks on Up, as the window system reports them (press, release, press, double
+// click, release): two steps, as two slower clicks give.
+TEST(RigFormView, TwoQuickClicksOnUpStepTwice) {
+  TempFolder dir;
+  clk::TestClock clock;
+  ui::ScriptedDialogs dialogs;
+  ui::qt::InstallView();
+  auto& f = mainwin::Main();
+  f.Show();
+  f.Command17.InputClick();  // steps of 1 kHz
+  f.FreqDisp.Text = "14000";
+  QWidget* up = ui::qt::WidgetOf(f.Command27);
+  ASSERT_NE(up, nullptr);
+  const QPointF at(up->width() / 2.0, up->height() / 2.0);
+  auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, up->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(up, &e);
+  };
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton);
+  send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(f.Frequency.KHz(), 14002) << f.Frequency.Text();
 
   ui::Forms::Reset();
   ui::qt::RemoveView();

@@ -158,7 +158,7 @@ class RigServiceTest : public CoreTest {
   }
   // The display as the rig's frequency reply writes it: no change handling.
   void Display(const string& khz) {
-    rig::OriginScope fromRig(f().Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f().Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f().FreqDisp.Text = khz;
   }
   // What reached the rig, once the line has settled.
@@ -239,7 +239,7 @@ TEST_F(RigServiceTest, CallbackAnswersEachTransactionType) {
     EXPECT_EQ(r.value, c.value) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(r.data, c.data) << static_cast<unsigned>(c.type) << " " << c.item;
     EXPECT_EQ(w.DdeAdviseActive, c.advising) << c.item;
-    EXPECT_TRUE(w.Changes.Settled());
+    EXPECT_TRUE(w.Changes().Settled());
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
 
   w.FreqDisp.InputText("7025.55", 7);
   ASSERT_TRUE(clk::WaitUntil([&] { return heard.size() == 2; }, bounds::kEvent));
-  EXPECT_TRUE(w.Changes.Settled());
+  EXPECT_TRUE(w.Changes().Settled());
 }
 
 // A client's frequency and mode reach the rig once each, and neither that client nor any
@@ -289,7 +289,7 @@ TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
   EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
   EXPECT_TRUE(heard.empty());
-  EXPECT_TRUE(w.Changes.Settled());
+  EXPECT_TRUE(w.Changes().Settled());
   // the operator's next change is told to both again
   rig->clearRecord();
   w.FreqDisp.InputText("7025.55", 7);
@@ -308,13 +308,13 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
     const char* mode;
     const char* wire;
   } cases[] = {
-      {"MODE USB FREQ 14025000", "14025.00", "USB", "MD2;"},  // the display did not change
+      // the display showed it already: the rig is told all the same (its dial may have moved)
+      {"MODE USB FREQ 14025000", "14025.00", "USB", "MD2;FA00014025000;"},
       {"mode lsb freq 7025500", "7025.50", "LSB", "MD1;FA00007025500;"},
       {"MODE FSK", "7025.50", "RTTY", "MD6;"},
       {"MODE CW-R", "7025.50", "  CW", "MD3;"},
       {"MODE AM FREQ 3650000", "3650.00", "  AM", "MD5;FA00003650000;"},
       {"FREQ 14070150 MODE FM", "14070.15", "  FM", "MD4;FA00014070150;"},
-      {"HELLO", "14070.15", "  FM", ""},  // neither part: taken, nothing changes
   };
   for (const Case& c : cases) {
     rig->clearRecord();
@@ -322,13 +322,13 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
     EXPECT_EQ(w.FreqDisp.Text(), c.display) << c.command;
     EXPECT_EQ(w.Mode.Caption(), c.mode) << c.command;
     EXPECT_EQ(RigGot(), c.wire) << c.command;
-    EXPECT_TRUE(w.Changes.Settled());
+    EXPECT_TRUE(w.Changes().Settled());
   }
 }
 
 // A frequency that is not a whole number of hertz in range, a MODE part that names no mode,
-// or a line far too long, is refused and changes nothing (no mode and no frequency either);
-// the service goes on answering.
+// a command with neither, or a line far too long, is refused and changes nothing (no mode and no
+// frequency either); the service goes on answering.
 TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   RigForm& w = Start();
   dde::Client bad, good;
@@ -349,7 +349,12 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
       "MODE PKT FREQ 7025500",
       "FREQ 7025500 MODE",
       "FREQ 14025000\r\nEXECUTE FREQ 1",  // a second line smuggled in
+      "FREQ 29999",                          // below every set-frequency command
+      "MODE USB FREQ 25000",
       "FREQ " + string(60000, '7'),
+      "EXECUTE",  // neither mode nor frequency: nothing to carry out, not acknowledged
+      "HELLO",
+      "",
   };
   for (const string& command : commands) {
     EXPECT_FALSE(bad.execute(command)) << command.substr(0, 40);
@@ -373,7 +378,28 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   ASSERT_TRUE(late.connect(kService, kTopic));
   EXPECT_TRUE(late.execute("FREQ 7025500"));
   EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
-  EXPECT_TRUE(w.Changes.Settled());
+  EXPECT_TRUE(w.Changes().Settled());
+}
+
+// What a client is told "done" for is done: with RIT or XIT on (the display's change sends
+// nothing then) the client's frequency reaches the rig, after its mode.
+TEST_F(RigServiceTest, AClientsFrequencyIsCarriedOutWithRitOrXitOn) {
+  RigForm& w = Start();
+  dde::Client client;
+  ASSERT_TRUE(client.connect(kService, kTopic));
+  for (rig::Toggle t : {rig::Toggle::Rit, rig::Toggle::Xit}) {
+    w.SetToggle(t, true);
+    rig->clearRecord();
+    EXPECT_TRUE(client.execute("MODE LSB FREQ 7030000"));
+    EXPECT_EQ(w.FreqDisp.Text(), "7030.00");
+    EXPECT_EQ(RigGot(), "MD1;FA00007030000;");
+    rig->clearRecord();
+    EXPECT_TRUE(client.execute("FREQ 7030000"));  // the same again: told again
+    EXPECT_EQ(RigGot(), "FA00007030000;");
+    w.SetToggle(t, false);
+    Display("14025.00");
+  }
+  EXPECT_TRUE(w.Changes().Settled());
 }
 
 TEST_F(RigServiceTest, PokeRestoresTheMinimisedWindow) {

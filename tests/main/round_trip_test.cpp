@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "accessories/ant_cont_f.h"
+#include "rig/session.h"
 #include "accessories/direct_pf.h"
 #include "cluster/comm_form.h"
 #include "keying/edit_f.h"
@@ -52,7 +53,7 @@ std::string Dump(RigForm& f) {
     << f.ButtonBrightColor << " " << f.LitColor << " " << f.SliderColor1 << " " << f.SliderColor2 << "\n";
   o << "pitch " << f.HScroll2.Value() << " " << f.Label21.Caption() << " auto " << f.AMScb.Checked() << "\n";
   o << "operator " << f.OperatorCall << " / " << f.OperatorName << "\n";
-  o << "rig " << f.RigName << " / " << f.RigType << " caption " << f.Caption() << "\n";
+  o << "rig " << f.RigName << " / " << f.RigSession().RigType << " caption " << f.Caption() << "\n";
   o << "screen " << f.SCREENCOLOR << " meter " << f.SCREENMETER << " " << f.MTR.Caption() << "\n";
   o << "links " << f.CWSKIMMER << " " << f.PDOFFSET << " " << f.PADDLECOM << " " << f.PADDLELPT << "\n";
   o << "rig port " << f.Rport.Text() << " " << f.Rspeed.Text() << " " << f.Rstart.Text() << " " << f.Rstop.Text()
@@ -110,7 +111,7 @@ TEST_F(RoundTripTest, StateSurvivesARestart) {
   m.OperatorCall = "DL1XYZ";
   m.OperatorName = "Eva";
   m.RigName = "TS-850";  // chosen in the port settings window
-  m.RigType = "KENWOOD";
+  m.RigSession().RigType = "KENWOOD";
   m.SCREENCOLOR = 8454016;
   m.SCREENMETER = 3;
   m.BandMemory[2] = {"3525.00", "  CW"};

@@ -1,5 +1,6 @@
 // The colour procedures the settings and state files end with: SetBColor, ScreenC, ScreenM.
 #include "tests/main/main_fixture.h"
+#include "rig/session.h"
 
 namespace maintest {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   for (ui::Shape* lamp : {&m.Shape2, &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &m.Shape30,
                           &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
     lamp->Visible = true;
-  m.Shape29.Visible = false;
+  m.SetVfo(rig::Vfo::B);
   for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling}) b->ColorButtonUp = m.LitColor;
   m.VFOA.ColorButtonUp = m.UnlitColor;
   m.Xnarrow.Value = 1;
@@ -72,6 +73,7 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
                           &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
     EXPECT_FALSE(lamp->Visible()) << lamp->Name();
   EXPECT_TRUE(m.Shape29.Visible());
+  EXPECT_EQ(m.RigSession().VfoInUse, rig::Vfo::A);
   for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling})
     EXPECT_EQ(b->ColorButtonUp(), m.UnlitColor) << b->Name();
   EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);

@@ -1,10 +1,17 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "accessories/ant_cont_f.h"
+#include "accessories/direct_pf.h"
+#include "cluster/comm_form.h"
+#include "cluster/set_speed.h"
+#include "ports/rig_speed_f.h"
 #include "rigwin/debug_form.h"
+#include "rig/session.h"
 #include "settings/rig_ini.h"
 #include "tests/main/main_fixture.h"
 #include "tests/support/rig_rows.h"
@@ -63,7 +70,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        [](RigForm& f) { f.SCREENMETER = 3; }, " ",
        [](RigForm& f) {
          EXPECT_EQ(f.SCREENMETER, 3);
-         EXPECT_EQ(f.RigType, "KENWOOD");
+         EXPECT_EQ(f.RigSession().RigType, "KENWOOD");
        }},
       {"start-up reading fills the rig port boxes",
        "RIGPORT=3\r\nRIGSPEED=4800\r\nRIGSTART=1\r\nRIGSTOP=2\r\nRIGNUMBER= 5 \r\n", nullptr, " ",
@@ -200,19 +207,19 @@ TEST_F(SettingsFileTest, ReadingAndRewriteLoadTheModelAndSelectItsAlcMeter) {
 
   f().InitRig(" ");
   EXPECT_EQ(f().Caption(), "RIG-X");
-  EXPECT_EQ(f().RigDef.USB, "MD9;");
+  EXPECT_EQ(f().RigSession().RigDef.USB, "MD9;");
   EXPECT_EQ(monitor.AscSend.Text(), "");
 
   f().StartedFlag = true;
   f().InitRig("3");
   EXPECT_EQ(f().RigName, "RIG-P3");
   EXPECT_EQ(f().Caption(), "RIG-P3");
-  EXPECT_EQ(f().RigDef.USB, "MD2;");
+  EXPECT_EQ(f().RigSession().RigDef.USB, "MD2;");
   EXPECT_EQ(monitor.AscSend.Text(), "RM1;RM3;");
 
   monitor.AscSend.Text = "";
   f().SaveRig("RIG-X");
-  EXPECT_EQ(f().RigDef.USB, "MD9;");
+  EXPECT_EQ(f().RigSession().RigDef.USB, "MD9;");
   EXPECT_EQ(f().Caption(), "RIG-X");
   EXPECT_EQ(monitor.AscSend.Text(), "RM3;RM1;");
   EXPECT_EQ(files::ReadLines("rig.ini").value().at(0), "XRIG=RIG-X");
@@ -221,7 +228,7 @@ TEST_F(SettingsFileTest, ReadingAndRewriteLoadTheModelAndSelectItsAlcMeter) {
 // The state the rewrite goldens were made from.
 void KnownState(RigForm& f) {
   f.RigName = "FT-1000MP";
-  f.RigType = "YAESU";
+  f.RigSession().RigType = "YAESU";
   f.SCREENCOLOR = 16777152;
   f.SCREENMETER = 2;
   f.BodyColor = 4210752;
@@ -248,6 +255,36 @@ TEST_F(SettingsFileTest, SaveRigTakesTheGivenName) {
   f().SaveRig("TS-850");
   EXPECT_EQ(f().RigName, "TS-850");
   EXPECT_EQ(files::ReadLines("rig.ini").value().at(0), "XRIG=TS-850");
+}
+
+// Every key a window of the program writes into rig.ini counts as the program's own, so a
+// rig.ini behind many lines of other programs never loses it (a window's new key belongs in
+// the list of rigini::OwnKey).
+TEST_F(SettingsFileTest, EveryKeyTheProgramWritesIsItsOwn) {
+  std::filesystem::remove(files::Resolve("rig.ini"));
+  f().SaveRig("");
+  ASSERT_TRUE(ui::Forms::get<ports::RigSpeedF>().RewriteRigIni());
+  for (ui::Form* w : std::initializer_list<ui::Form*>{&ui::Forms::get<accessories::AntContF>(),
+                                                      &ui::Forms::get<accessories::DirectPF>(),
+                                                      &ui::Forms::get<cluster::SetSpeed>()}) {
+    w->Show();
+    ASSERT_TRUE(ui::Forms::Unload(*w));
+  }
+  dialogs.fontAnswers = {ui::Font{}};
+  ui::Forms::get<cluster::CommForm>().fonts_Click();
+
+  const auto lines = files::ReadLines("rig.ini").value();
+  std::set<std::string> keys;
+  for (const auto& line : lines) {
+    const size_t eq = line.find('=');
+    ASSERT_NE(eq, std::string::npos) << line;
+    keys.insert(vb::UCase(line.substr(0, eq + 1)));
+    EXPECT_TRUE(rigini::OwnKey(line)) << line;
+  }
+  // each writer wrote
+  for (const char* key : {"XRIG=", "BANDMODE15=", "STOPBIT 8=", "WINKEY1=", "ANT4TO=", "DIRECTTEXT=", "HOSTNAME=",
+                          "FONTSIZE="})
+    EXPECT_TRUE(keys.count(key)) << key;
 }
 
 TEST_F(SettingsFileTest, MissingFileIsCreated) {

@@ -40,8 +40,7 @@ void KnownPanelState(RigForm& f) {
   f.SetToggle(rig::Toggle::Processor, true);
   f.SetToggle(rig::Toggle::Receive, false);
   f.FreqDisp.Text = "14025.50";
-  f.Shape29.Visible = true;
-  f.Shape30.Visible = false;
+  f.SetVfo(rig::Vfo::A);
   f.SetToggle(rig::Toggle::Rit, false);
   f.SetToggle(rig::Toggle::Xit, true);
   f.Label10.Caption = "SWR";

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "accessories/set_scan_f.h"
+#include "rig/session.h"
 #include "rigwin/debug_form.h"
 #include "platform/proc/proc.h"
 #include "rigdb/fn_form.h"
@@ -250,10 +251,10 @@ class InitTextTest : public TimersTest {
   RigForm& Rig(PtyPair*& pty, const std::string& type, const std::string& us7, bool hex, bool rev) {
     pty = &Pty(3);
     RigForm& w = Shown();
-    w.RigType = type;
-    w.RigDef.US7 = us7;
-    w.RigDef.SendAsHex = hex;
-    w.RigDef.RevData = rev;
+    w.RigSession().RigType = type;
+    w.RigSession().RigDef.US7 = us7;
+    w.RigSession().RigDef.SendAsHex = hex;
+    w.RigSession().RigDef.RevData = rev;
     w.Shape2.Visible = true;
     w.Rport.Text = "3";
     EXPECT_TRUE(Open(w.MSComm1, 3));
@@ -284,10 +285,10 @@ TEST_F(InitTextTest, SentOnceInItsForm) {
     EXPECT_EQ(SendOnce(w, *pty), "") << c.us7;  // once
     w.xRig3_Click();                            // a port selection sends it again
     w.Shape2.Visible = true;                    // (its screen set-up shows the rig off)
-    w.RigType = c.type;
-    w.RigDef.US7 = c.us7;
-    w.RigDef.SendAsHex = c.hex;
-    w.RigDef.RevData = c.rev;
+    w.RigSession().RigType = c.type;
+    w.RigSession().RigDef.US7 = c.us7;
+    w.RigSession().RigDef.SendAsHex = c.hex;
+    w.RigSession().RigDef.RevData = c.rev;
     EXPECT_EQ(fakerig::ToHex(SendOnce(w, *pty, c.want.size())), fakerig::ToHex(c.want)) << c.us7;
   }
 }
@@ -297,7 +298,7 @@ TEST_F(InitTextTest, NothingWithoutTextPowerOrPort) {
   RigForm& w = Rig(pty, "KENWOOD", "", false, false);
   EXPECT_EQ(SendOnce(w, *pty), "");
   EXPECT_FALSE(w.InitStringSent);
-  w.RigDef.US7 = "AI1;";
+  w.RigSession().RigDef.US7 = "AI1;";
   w.Shape2.Visible = false;
   EXPECT_EQ(SendOnce(w, *pty), "");
   EXPECT_FALSE(w.InitStringSent);
@@ -345,24 +346,24 @@ TEST_F(InitTextTest, EchoAndPauses) {
 TEST_F(InitTextTest, LightsWhatTheTextSwitchedOn) {
   PtyPair* pty = nullptr;
   RigForm& w = Rig(pty, "KENWOOD", "NB1;AI1;", false, false);
-  w.RigDef.user5 = "NB1;/NB0;";
-  w.RigDef.user6 = "RA01;/RA00;";
-  w.RigDef.user8 = "NR1;";  // no halves: left alone
-  w.RigDef.Function[1] = "/X;";
-  w.RigDef.Function[2] = "nb1;/nb0;";  // case counts
-  w.UserToggleOn[6] = true;
-  w.UserToggleOn[8] = true;
-  w.FunctionKeyOn[2] = true;
+  w.RigSession().RigDef.user5 = "NB1;/NB0;";
+  w.RigSession().RigDef.user6 = "RA01;/RA00;";
+  w.RigSession().RigDef.user8 = "NR1;";  // no halves: left alone
+  w.RigSession().RigDef.Function[1] = "/X;";
+  w.RigSession().RigDef.Function[2] = "nb1;/nb0;";  // case counts
+  w.RigSession().UserToggleOn[6] = true;
+  w.RigSession().UserToggleOn[8] = true;
+  w.RigSession().FunctionKeyOn[2] = true;
   SendOnce(w, *pty);
-  EXPECT_TRUE(w.UserToggleOn[5]);
+  EXPECT_TRUE(w.RigSession().UserToggleOn[5]);
   EXPECT_EQ(w.CandyButton1(0).ColorButtonUp(), w.LitColor);
-  EXPECT_FALSE(w.UserToggleOn[6]);
+  EXPECT_FALSE(w.RigSession().UserToggleOn[6]);
   EXPECT_EQ(w.CandyButton1(1).ColorButtonUp(), w.UnlitColor);
-  EXPECT_TRUE(w.UserToggleOn[8]);
+  EXPECT_TRUE(w.RigSession().UserToggleOn[8]);
   EXPECT_EQ(w.Command42.ColorButtonUp(), w.UnlitColor);
-  EXPECT_TRUE(w.FunctionKeyOn[1]);
+  EXPECT_TRUE(w.RigSession().FunctionKeyOn[1]);
   EXPECT_EQ(w.Command2.ColorButtonUp(), w.LitColor);
-  EXPECT_FALSE(w.FunctionKeyOn[2]);
+  EXPECT_FALSE(w.RigSession().FunctionKeyOn[2]);
   EXPECT_EQ(w.Command3.ColorButtonUp(), w.UnlitColor);
 }
 
@@ -376,7 +377,7 @@ TEST_F(InitTextTest, FtDxMeterQueryEveryTenthTick) {
   Tick(w, 1);
   EXPECT_EQ(Received(*pty, 7), "PS;SM0;");
   w.XmitDot1.Visible = true;
-  w.MeterNumber = "1";
+  w.RigSession().MeterNumber = "1";
   Tick(w, 10);
   EXPECT_EQ(Received(*pty, 7), "PS;RM1;");
   // shown in the serial monitor also with the port closed
@@ -449,8 +450,8 @@ TEST_F(TimersTest, PollingTrigger) {
   RigForm& w = Shown();
   auto& monitor = ui::Forms::get<rig::DebugFormF>();
   monitor.Show();
-  w.RigType = "KENWOOD";
-  w.RigDef.GetSMeter = "SM0;";
+  w.RigSession().RigType = "KENWOOD";
+  w.RigSession().RigDef.GetSMeter = "SM0;";
   w.Rport.Text = "3";
   auto polls = [&] {
     std::string sent = monitor.AscSend.Text();
@@ -515,7 +516,7 @@ class WatchTest : public TimersTest {
     w.StartedFlag = true;
     w.Rport.Text = "1";
     {
-      rig::OriginScope fromRig(w.Changes, rig::Value::Frequency, rig::Origin::Rig);
+      rig::OriginScope fromRig(w.Changes(), rig::Value::Frequency, rig::Origin::Rig);
       w.FreqDisp.Text = "14025";
     }
     return w;
@@ -587,6 +588,7 @@ TEST_F(WatchTest, OpenLinksStayWithThePowerOffUntilNothingRuns) {
   EXPECT_FALSE(w.MSComm4.PortOpen());
   EXPECT_EQ(w.CandyButton1(9).ColorButtonUp(), w.UnlitColor);
   EXPECT_EQ(w.CandyButton1(5).ColorButtonUp(), w.UnlitColor);
+  EXPECT_FALSE(w.RigLinkOn || w.KeyerLinkOn);
 }
 
 // A logging program that runs as a child process under the configured name: the watch
@@ -648,8 +650,8 @@ TEST_F(WatchTest, KeyerInputLinkNeedsPortNineToEighteen) {
 // Link buttons lit by hand go out at the next watch step when neither program runs.
 TEST_F(WatchTest, HandLitLinkButtonsGoOutWhenNothingRuns) {
   RigForm& w = Station(true);
-  w.CandyButton1(9).ColorButtonUp = w.LitColor;
-  w.CandyButton1(5).ColorButtonUp = w.LitColor;
+  w.SetRigLink(true);
+  w.SetKeyerLink(true);
   w.WatchPhase = 0;
   w.WatchDivider = 1;
   Second(w);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ui/qt/view.h"
+#include "rig/session.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 #include "tests/panel/panel_fixture.h"
@@ -321,7 +322,7 @@ TEST_F(FunctionKeys, KeysSendRightPressOpensTheBoxHoverShowsTheDescription) {
     Wire();
     keys[n - 1]->InputClick();
     EXPECT_EQ(Wire(), "F" + std::to_string(n) + ";");
-    f->RigDef.Fdesc[static_cast<size_t>(n)] = "desc " + std::to_string(n);
+    f->RigSession().RigDef.Fdesc[static_cast<size_t>(n)] = "desc " + std::to_string(n);
     keys[n - 1]->InputMouseMove(0, 0, 10, 10);
     EXPECT_EQ(keys[n - 1]->ToolTipText(), "desc " + std::to_string(n));
 
@@ -338,11 +339,11 @@ TEST_F(FunctionKeys, KeysSendRightPressOpensTheBoxHoverShowsTheDescription) {
 }
 
 TEST_F(FunctionKeys, KeyListAndExchangeWindow) {
-  f->RigDef.Fdesc = {};
+  f->RigSession().RigDef.Fdesc = {};
   EXPECT_EQ(f->FunctionKeyList(), "1 = \r\n2 = .\r\n3 = .\r\n4 = .\r\n5 = .\r\n6 = .\r\n7 = .\r\n8 = .\r\n9 = .\r\n");
   f->Command2.Caption = "Tuner";
-  f->RigDef.Fdesc[1] = "Start the tuner";
-  f->RigDef.Fdesc[2] = "Split";
+  f->RigSession().RigDef.Fdesc[1] = "Start the tuner";
+  f->RigSession().RigDef.Fdesc[2] = "Split";
   f->Command25_MouseDown(ui::vbLeftButton, 0, 0, 0);
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Tuner = Start the tuner\r\n2 = Split.\r\n3 = .\r\n4 = .\r\n"
                                                        "5 = .\r\n6 = .\r\n7 = .\r\n8 = .\r\n9 = .\r\n"});

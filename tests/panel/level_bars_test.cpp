@@ -73,8 +73,8 @@ TEST_F(LevelBarsTest, AfGainShownOrHiddenWithEachFlag) {
     Wire();
     {
       std::optional<rig::OriginScope> peer, lock;
-      if (c.fromRig) peer.emplace(f->Changes, rig::Value::Level, rig::Origin::Client);
-      if (c.lock) lock.emplace(f->Changes, rig::Value::Level, rig::Origin::Rig);
+      if (c.fromRig) peer.emplace(f->Changes(), rig::Value::Level, rig::Origin::Client);
+      if (c.lock) lock.emplace(f->Changes(), rig::Value::Level, rig::Origin::Rig);
       f->AFGain.Value = 7;
     }
     EXPECT_EQ(Wire(), c.sent);
@@ -107,13 +107,16 @@ TEST_F(LevelBarsTest, EachBarSendsItsCommandWithTheValue) {
   }
 }
 
+// The shown filter bar sends its command twice for the operator's move; the rig's own value
+// goes back neither time.
 TEST_F(LevelBarsTest, TheShownFilterBarSendsTwice) {
   f->Filter.Value = 128;
   EXPECT_EQ(Wire(), "FL+0004;FL+0004;");
   {
-    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    rig::OriginScope fromRig(f->Changes(), rig::Value::Level, rig::Origin::Rig);
     f->Filter.Value = 0;
-    EXPECT_EQ(Wire(), "FL-1100;") << "the first whatever the lock";
+    EXPECT_EQ(Wire(), "") << "the rig's value is not sent back";
+    EXPECT_EQ(Whole(8), 0);
   }
   ShowBars(false);
   f->Filter.Value = 128;
@@ -142,13 +145,13 @@ TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
   }
   Wire();
   {
-    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    rig::OriginScope fromRig(f->Changes(), rig::Value::Level, rig::Origin::Rig);
     f->VScroll2.Value = 600;
     EXPECT_EQ(Wire(), "");
     EXPECT_EQ(Whole(3), 600);
   }
   {
-    rig::OriginScope peer(f->Changes, rig::Value::Level, rig::Origin::Client);
+    rig::OriginScope peer(f->Changes(), rig::Value::Level, rig::Origin::Client);
     f->VScroll2.Value = 650;
   }
   EXPECT_EQ(f->SendTone.Text(), "650");

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/files/files.h"
+#include "rig/session.h"
 #include "tests/panel/panel_fixture.h"
 #include "tuning/ldisplay.h"
 
@@ -34,9 +35,9 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
     c->ForeColor = 5;
   f->BodyColor = 4210752;
   f->LitColor = 255;
-  f->UserToggleOn[5] = true;
-  f->BandToggleOn = true;
-  f->FunctionKeyOn[3] = true;
+  f->RigSession().UserToggleOn[5] = true;
+  f->RigSession().BandToggleOn = true;
+  f->RigSession().FunctionKeyOn[3] = true;
   f->PaddleFlag = 1;
   f->SetToggle(rig::Toggle::Rit, true);
   f->CandyButton1(0).ColorButtonUp = f->LitColor;
@@ -64,9 +65,9 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   EXPECT_EQ(f->Rig4.ForeColor(), 16777215);
   // every button reads off; flags kept elsewhere stay
   for (widgets::CandyButton* b : panel::PanelButtons(*f)) EXPECT_FALSE(Lit(*b)) << b->Name();
-  EXPECT_TRUE(f->UserToggleOn[5]);
-  EXPECT_TRUE(f->BandToggleOn);
-  EXPECT_TRUE(f->FunctionKeyOn[3]);
+  EXPECT_TRUE(f->RigSession().UserToggleOn[5]);
+  EXPECT_TRUE(f->RigSession().BandToggleOn);
+  EXPECT_TRUE(f->RigSession().FunctionKeyOn[3]);
   EXPECT_EQ(f->PaddleFlag, 1);
   EXPECT_TRUE(f->Shape33.Visible());
   EXPECT_EQ(Wire(), "") << "nothing goes to the rig";

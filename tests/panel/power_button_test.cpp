@@ -52,8 +52,8 @@ TEST_F(PowerButton, OnOpensThePortSendsThePowerTextAndAsksForTheFrequency) {
   EXPECT_NE(wire.find("FA;"), std::string::npos) << wire;
   EXPECT_LT(wire.find("PS1;"), wire.find("FA;")) << "power text before the frequency query: " << wire;
   EXPECT_EQ(f().FreqDisp.Text(), "14070") << "the rig's answer reaches the display";
-  EXPECT_FALSE(f().Changes.FromRig(rig::Value::Level));
-  EXPECT_FALSE(f().Changes.FromRig(rig::Value::Frequency));
+  EXPECT_FALSE(f().Changes().FromRig(rig::Value::Level));
+  EXPECT_FALSE(f().Changes().FromRig(rig::Value::Frequency));
   // the lamp waits for the rig to report its power-on text
   EXPECT_FALSE(f().Shape2.Visible());
   rig->send("PS1;");
@@ -78,7 +78,7 @@ TEST_F(PowerButton, OffSendsThePowerOffTextAndClosesThePorts) {
   EXPECT_EQ(f().ActiveScreenColor, 0);
   EXPECT_EQ(f().ReplyMuteTicks, 40);
   // with the station off the level bars send nothing
-  EXPECT_TRUE(f().Changes.FromRig(rig::Value::Level));
+  EXPECT_TRUE(f().Changes().FromRig(rig::Value::Level));
 }
 
 // A rig port whose device is not there: the notice says so and the station stays off; the
@@ -109,7 +109,7 @@ TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   EXPECT_TRUE(f().Shape2.Visible()) << "no power-on text: the lamp lights at once";
   EXPECT_EQ(f().ActiveScreenColor, 8454143) << "the saved screen colour comes on";
   EXPECT_TRUE(Lit(f().Command16));
-  EXPECT_FALSE(f().Changes.FromRig(rig::Value::Level));
+  EXPECT_FALSE(f().Changes().FromRig(rig::Value::Level));
 }
 
 // A rig database that cannot give the rig's definition (the program's start-up check, then
@@ -223,8 +223,8 @@ TEST_F(PowerSequence, OnSendsItsCommandsInOrderAndTakesAboutThreeAndAHalfSeconds
   for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32, &f->CandyButton1(3)}) EXPECT_FALSE(Lit(*b)) << b->Name();
   EXPECT_TRUE(Lit(f->Command16));
   for (auto* b : {&f->Command17, &f->Command18, &f->Command14}) EXPECT_FALSE(Lit(*b));
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level));
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
+  EXPECT_FALSE(f->Changes().FromRig(rig::Value::Level));
+  EXPECT_FALSE(f->Changes().FromRig(rig::Value::Frequency));
 }
 
 TEST_F(PowerSequence, ModeButtonOfTheCaption) {
@@ -288,9 +288,9 @@ TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
   for (widgets::CandyButton* b : panel::PanelButtons(*f))
     EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
   EXPECT_FALSE(f->Shape33.Visible());
-  for (rig::Toggle t : rig::kToggles) EXPECT_FALSE(f->Toggles[t]) << "the rig toggles off";
-  EXPECT_TRUE(f->Changes.FromRig(rig::Value::Level));
-  EXPECT_TRUE(f->Changes.FromRig(rig::Value::Frequency));
+  for (rig::Toggle t : rig::kToggles) EXPECT_FALSE(f->Toggles()[t]) << "the rig toggles off";
+  EXPECT_TRUE(f->Changes().FromRig(rig::Value::Level));
+  EXPECT_TRUE(f->Changes().FromRig(rig::Value::Frequency));
   EXPECT_FALSE(f->InitStringSent);
   // a level bar moved while off sends nothing
   f->SliderSet = 1;

@@ -1,6 +1,7 @@
 // "A Info", "RCV", "PR", RIT and XIT: state of the rig session, drawn as faces and lamps,
 // sent as the half of the state switched to.
 #include "panel/sel_but_f.h"
+#include "rig/session.h"
 #include "rig/report.h"
 #include "tests/panel/panel_fixture.h"
 
@@ -31,7 +32,7 @@ TEST_F(RigToggles, ThePressedStateIsSentAndDrawn) {
     else c.key->InputMouseDown(ui::vbLeftButton, 0, 1, 1);
   };
   auto shows = [&](const Case& c, bool on) {
-    EXPECT_EQ(f->Toggles[c.toggle], on);
+    EXPECT_EQ(f->Toggles()[c.toggle], on);
     EXPECT_EQ(c.key->ColorButtonUp(), on ? f->LitColor : f->UnlitColor);
     if (c.lamp) {
       EXPECT_EQ(c.lamp->Visible(), on);
@@ -61,12 +62,12 @@ TEST_F(RigToggles, TheRigsReportSetsRitAndXit) {
   r.Rit = true;
   r.Xit = false;
   f->DrawReport(r);
-  EXPECT_TRUE(f->Toggles.Rit && f->Shape33.Visible() && Lit(f->Command54));
-  EXPECT_FALSE(f->Toggles.Xit || f->Shape34.Visible() || Lit(f->Command58));
+  EXPECT_TRUE(f->Toggles().Rit && f->Shape33.Visible() && Lit(f->Command54));
+  EXPECT_FALSE(f->Toggles().Xit || f->Shape34.Visible() || Lit(f->Command58));
   EXPECT_EQ(Wire(), "") << "a report goes nowhere";
   f->Command54.InputClick();
   EXPECT_EQ(Wire(), "RT0;");
-  EXPECT_FALSE(f->Toggles.Rit || f->Shape33.Visible());
+  EXPECT_FALSE(f->Toggles().Rit || f->Shape33.Visible());
 }
 
 // The operator picks other button colours in the chooser (applied later, or never): a dark
@@ -91,7 +92,7 @@ TEST_F(RigToggles, NewButtonColoursLeaveTheStatesAsTheyWere) {
   EXPECT_EQ(f->CandyButton1(12).ColorButtonUp(), f->UnlitColor);
 
   // "A Info" on: the rig's reports of the frequency just sent are held back
-  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   f->DropRepliesFlag = false;
   std::string freq = "14070";
   f->SendFreq(freq);

@@ -388,13 +388,17 @@ class EveryWindow : public Screens {
     auto check = [&](ui::Form& w, const char* name) {
       w.Show();
       ShootAndFit(w, station + "-" + name);
-      // no window manager here: a tool window without a saved place opens beside or below
-      // the main window, not over its menus and display; on a screen with no room there it
-      // is kept on the screen, against its lower edge
+      // no window manager here: a tool window without a saved place opens clear of the main
+      // window, not over its menus and display; on a screen with no room left it is kept on
+      // the screen
       if (&w != &f()) {
-        const bool beside = w.Left() >= f().Left() + f().Width(), below = w.Top() >= f().Top() + f().Height();
-        const bool noRoom = std::abs(w.Top() + w.Height() - ui::Screen::Height()) < 1;
-        EXPECT_TRUE(beside || below || noRoom)
+        const bool clear = w.Left() >= f().Left() + f().Width() || w.Top() >= f().Top() + f().Height() ||
+                           w.Left() + w.Width() <= f().Left() || w.Top() + w.Height() <= f().Top();
+        // no room: the window fits neither beside nor above or below the main window
+        const double sw = ui::Screen::Width(), sh = ui::Screen::Height();
+        const bool noRoom = w.Width() > sw - (f().Left() + f().Width()) && w.Width() > f().Left() &&
+                            w.Height() > sh - (f().Top() + f().Height()) && w.Height() > f().Top();
+        EXPECT_TRUE(clear || noRoom)
             << name << " opens at " << w.Left() << ", " << w.Top() << " (" << w.Width() << " x " << w.Height()
             << ") over the main window at " << f().Left() << ", " << f().Top() << " (" << f().Width() << " x "
             << f().Height() << ") on a screen of " << ui::Screen::Width() << " x " << ui::Screen::Height();

@@ -1,8 +1,12 @@
 // The colour and style chooser: choices, the two apply buttons and the two restores.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "tests/main/main_fixture.h"
 #include "panel/sel_but_f.h"
+#include "platform/ui/qt/view.h"
 #include "widgets/sld60mdl.h"
 
 namespace widgetstest {
@@ -137,12 +141,24 @@ TEST_F(ChooserTest, ChartsPickTheColourUnderThePointer) {
   EXPECT_EQ(f().Sliders[widgets::PreviewRecord].FaceColor, 0xFFFFFF);
 }
 
+// Restore Defaults repaints the panel in the default colours; what is switched on stays on
+// (the face is the state): a lit button shows the default lit colour, an unlit one the
+// default unlit colour, and a rig toggle keeps its state.
 TEST_F(ChooserTest, RestoreDefaultsForButtons) {
   auto& m = f();
   c->Label11.InputClick();
   m.ButtonForeColor = 255;
+  m.LitColor = 255;  // a lit colour of the operator's
   m.CandyButton1(4).ColorButtonUp = m.LitColor;
+  m.Command1.ColorButtonUp = m.LitColor;  // the power button
+  m.Toggles().Processor = true;
+  m.CandyButton1(11).ColorButtonUp = m.LitColor;
   c->Command3.InputClick();
+  EXPECT_EQ(m.CandyButton1(4).ColorButtonUp(), 65280) << "lit, in the default lit colour";
+  EXPECT_EQ(m.Command1.ColorButtonUp(), 65280);
+  EXPECT_EQ(m.CandyButton1(11).ColorButtonUp(), 65280);
+  EXPECT_TRUE(m.Toggles().Processor);
+  EXPECT_EQ(m.CandyButton1(5).ColorButtonUp(), 0x808080) << "unlit";
   EXPECT_EQ(m.BodyColor, 0x404040);
   EXPECT_EQ(m.UnlitColor, 0x808080);
   EXPECT_EQ(m.SavedUnlitColor, 0x808080);
@@ -150,10 +166,53 @@ TEST_F(ChooserTest, RestoreDefaultsForButtons) {
   EXPECT_EQ(m.ButtonForeColor, 0);
   EXPECT_EQ(m.ButtonBrightColor, 0xC0C0C0);
   EXPECT_EQ(m.LitColor, 65280);
-  EXPECT_EQ(m.CandyButton1(4).ColorButtonUp(), 0x808080) << "applied at once";
-  EXPECT_EQ(m.CandyButton1(4).ForeColor(), 0);
+  EXPECT_EQ(m.CandyButton1(4).ForeColor(), 0) << "applied at once";
   EXPECT_EQ(c->CandyButton1(0).ColorButtonUp(), 0x404040) << "previews stay";
   EXPECT_EQ(SelButF::ColorChosen, -1) << "flags stay";
+}
+
+// Both apply buttons on screen, clicked with the mouse: a step key lit by a click, "PR" on,
+// VFO B in use. New off, body and lit colours are chosen, then "Apply Button Color": what
+// was on is still on, in the new lit colour, and the rest shows the new off colour; then
+// "Restore Defaults": the same in the default colours.
+TEST_F(ChooserTest, ApplyingColoursKeepsLitButtonsLit) {
+  auto& m = f();
+  ui::qt::InstallView();
+  ui::SetDialogs(&dialogs);  // the boxes answer by script, the rest is real
+  m.Show();
+  auto click = [](ui::Control& c) {
+    QWidget* w = ui::qt::WidgetOf(c);
+    ASSERT_NE(w, nullptr) << c.Name();
+    ASSERT_TRUE(w->isVisible()) << c.Name();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+  };
+  click(m.Command18);  // steps of 10 kHz: a key whose face is its state
+  m.SetToggle(rig::Toggle::Processor, true);
+  m.SetVfo(rig::Vfo::B);
+  ASSERT_EQ(m.Command18.ColorButtonUp(), m.LitColor);
+
+  c->Show();
+  click(c->Label11);         // off colour: dark grey
+  click(c->CandyButton1(3));  // type
+  click(c->Label3);          // body
+  click(c->Label30);         // lit colour: light grey
+  struct Case {
+    ui::CommandButton* apply;
+    vb::Colour lit, off;
+  };
+  for (const Case& k : {Case{&c->Command2, 0xC0C0C0, 0x404040}, Case{&c->Command3, 65280, 0x808080}}) {
+    SCOPED_TRACE(k.apply->Caption());
+    click(*k.apply);
+    EXPECT_EQ(m.LitColor, k.lit);
+    for (widgets::CandyButton* b : {&m.Command18, &m.CandyButton1(11), &m.VFOB})
+      EXPECT_EQ(b->ColorButtonUp(), k.lit) << "still on: " << b->Name();
+    for (widgets::CandyButton* b : {&m.Command17, &m.CandyButton1(12), &m.VFOA, &m.USB})
+      EXPECT_EQ(b->ColorButtonUp(), k.off) << "off: " << b->Name();
+    EXPECT_TRUE(m.Toggles().Processor);
+    EXPECT_EQ(m.TuneStep, 10);
+  }
+  windows.Close();
+  ui::qt::RemoveView();
 }
 
 TEST_F(ChooserTest, SliderColoursReachTheMainWindowOnlyWithApply) {

@@ -1,5 +1,6 @@
 // RIT and XIT, the step keys that repeat while held, and "Paddle", "Speaker", "Noise R".
 #include "keying/key_screen.h"
+#include "rig/session.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(SingleKeys, RitAndXitSendTheHalfOfTheStateSwitchedTo) {
   f->Command54_Click();
   EXPECT_EQ(Wire(), "RT0;");
   // without a template the lamp and colour switch all the same
-  f->RigDef.RITON = "";
+  f->RigSession().RigDef.RITON = "";
   f->Command54_Click();
   EXPECT_EQ(Wire(), "");
   EXPECT_TRUE(f->Shape33.Visible());

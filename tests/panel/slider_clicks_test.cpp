@@ -43,10 +43,12 @@ const char* Name(Station s) { return s == Station::On ? "TS-2000 on" : s == Stat
 
 struct Column {
   int slider;          // Picture6(slider), record slider - 1
-  const char* prefix;  // the TS-2000's command for it ("" none: the CW speed goes to the keyer)
+  // the TS-2000's command for it ("" none: the CW speed goes to the keyer, the CW tone to
+  // the local side tone only)
+  const char* prefix;
 };
 // The columns of both rows, left to right.
-const Column kColumns[11] = {{2, ""},    {4, "PT"},  {11, "MG"}, {3, "VG0"}, {1, "SQ0"}, {5, "KS0"},
+const Column kColumns[11] = {{2, ""},    {4, ""},  {11, "MG"}, {3, "VG0"}, {1, "SQ0"}, {5, "KS0"},
                              {6, "AG0"}, {7, "RG"},  {8, "PC"},  {9, "SH"},  {10, "BP0"}};
 
 class SliderClicks : public coretest::CoreTest, public testing::WithParamInterface<Station> {

@@ -47,7 +47,7 @@ TEST_F(SliderEvents, ADragOfAfGainMovesTheBarAndSendsTheValue) {
   f->HoldLevels();
   f->GetDataBusy = true;
   p.InputMouseDown(ui::vbLeftButton, 0, MidX(6), KnobY(rec, p));
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level));
+  EXPECT_FALSE(f->Changes().FromRig(rig::Value::Level));
   EXPECT_FALSE(f->GetDataBusy);
   EXPECT_TRUE(rec.KnobHeld);
   EXPECT_EQ(f->ActiveControl(), &p);

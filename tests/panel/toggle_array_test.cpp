@@ -2,6 +2,7 @@
 // AM, the meter and AGC cycles, the program links, the zero-beat tone, the VFO B copy and
 // the tool tips.
 #include "devices/sound_out.h"
+#include "rig/session.h"
 #include "panel/zero_beat.h"
 #include "platform/audio/audio.h"
 #include "sound/sound_devices.h"
@@ -33,11 +34,11 @@ TEST_F(ToggleArray, OnOffButtonsSendTheirHalvesAndFollowTheEngine) {
     EXPECT_FALSE(Lit(f->CandyButton1(c.index)));
   }
   // a template without "/" is sent whole and changes no colour; none sends nothing
-  f->RigDef.Adesc = "RX;";
+  f->RigSession().RigDef.Adesc = "RX;";
   Press(12);
   EXPECT_EQ(Wire(), "RX;");
   EXPECT_FALSE(Lit(f->CandyButton1(12)));
-  f->RigDef.Adesc = "";
+  f->RigSession().RigDef.Adesc = "";
   Press(12);
   EXPECT_EQ(Wire(), "");
   EXPECT_FALSE(Lit(f->CandyButton1(12)));
@@ -69,7 +70,7 @@ TEST_F(ToggleArray, RttyAndAmLightThemselvesAndUnlightTheModeButtons) {
 }
 
 TEST_F(ToggleArray, MeterCycleShowsNumbersForMetersWithoutCommand) {
-  auto& d = f->RigDef;
+  auto& d = f->RigSession().RigDef;
   d.Meter = {};
   d.Meter[1] = "RM1;";
   d.Meter[3] = "RM3;";
@@ -79,7 +80,7 @@ TEST_F(ToggleArray, MeterCycleShowsNumbersForMetersWithoutCommand) {
     const char* sent;
   } steps[] = {{"2", ""}, {"SWR", "RM3;"}, {"4", ""}, {"5", ""}, {"6", ""}, {"ALC", "RM1;"}};
   for (const Step& s : steps) {
-    f->MeterNumber = "9";
+    f->RigSession().MeterNumber = "9";
     Press(7);
     EXPECT_EQ(f->Label10.Caption(), s.shown);
     EXPECT_EQ(Wire(), s.sent) << s.shown;
@@ -92,10 +93,10 @@ TEST_F(ToggleArray, MeterCycleShowsNumbersForMetersWithoutCommand) {
   EXPECT_NE(Wire(), "") << "\"ID\" is asked for all the same";
   // a word not in the table only resets the meter number
   f->Label10.Caption = "Label10";
-  f->MeterNumber = "3";
+  f->RigSession().MeterNumber = "3";
   Press(7);
   EXPECT_EQ(f->Label10.Caption(), "Label10");
-  EXPECT_EQ(f->MeterNumber, "0");
+  EXPECT_EQ(f->RigSession().MeterNumber, "0");
   EXPECT_EQ(Wire(), "");
 
   // every meter present: "Comp" shown while "COMP" is sent
@@ -122,7 +123,7 @@ TEST_F(ToggleArray, AgcCycle) {
     EXPECT_EQ(f->Label14.Caption(), s.after) << s.before;
     EXPECT_EQ(Wire(), s.sent) << s.before;
   }
-  f->RigDef.AGC[3] = "";
+  f->RigSession().RigDef.AGC[3] = "";
   f->Label14.Caption = "Auto";
   Press(8);
   EXPECT_EQ(f->Label14.Caption(), "3");
@@ -141,20 +142,25 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
     f->CWSKIMMER = c.index == 9 ? c.port : 0;
     f->WinkeyInPort = c.index == 5 ? c.port : 0;
     auto& b = f->CandyButton1(c.index);
-    b.ColorButtonUp = f->UnlitColor;
+    bool& on = c.index == 9 ? f->RigLinkOn : f->KeyerLinkOn;
+    c.index == 9 ? f->SetRigLink(false) : f->SetKeyerLink(false);
+    b.ColorButtonUp = f->LitColor;  // a face of another state decides nothing
     dialogs.shown.clear();
     Press(c.index);
-    EXPECT_EQ(Lit(b), c.lights);
+    EXPECT_EQ(on, c.lights);
+    EXPECT_EQ(Lit(b), c.lights) << "drawn from the state";
     EXPECT_EQ(dialogs.shown.size(), c.lights ? 0u : 1u);
     if (!c.lights) {
       EXPECT_EQ(dialogs.shown[0].prompt, c.index == 9
                                                ? "Please select a comm port for N1MM or CWSkimmer in the config menu."
                                                : "Please select a comm port for Winkeyin in the config menu.");
     }
-    // lit: unlit without any check
-    b.ColorButtonUp = f->LitColor;
+    // on: off without any check
+    c.index == 9 ? f->SetRigLink(true) : f->SetKeyerLink(true);
+    b.ColorButtonUp = f->UnlitColor;
     dialogs.shown.clear();
     Press(c.index);
+    EXPECT_FALSE(on);
     EXPECT_FALSE(Lit(b));
     EXPECT_TRUE(dialogs.shown.empty());
   }
@@ -228,7 +234,7 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
 }
 
 TEST_F(ToggleArray, BEqualsACopiesTheDisplayToVfoBOrTwoUp) {
-  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   Display("14070.00");
   Press(14, ui::vbLeftButton);
   EXPECT_EQ(Wire(), "FB00014070000;");

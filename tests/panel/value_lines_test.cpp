@@ -59,13 +59,13 @@ TEST_F(ValueLines, StatusLineRightClickLowersByOneAndSendsTwice) {
   EXPECT_EQ(Wire(), "AG099;AG099;") << "the bar's handler and the click";
 
   {
-    rig::OriginScope fromRig(f->Changes, rig::Value::Level, rig::Origin::Rig);
+    rig::OriginScope fromRig(f->Changes(), rig::Value::Level, rig::Origin::Rig);
     f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
   }
   EXPECT_EQ(Wire(), "AG098;") << "only the click's";
 
   {
-    rig::OriginScope peer(f->Changes, rig::Value::Level, rig::Origin::Client);
+    rig::OriginScope peer(f->Changes(), rig::Value::Level, rig::Origin::Client);
     f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
   }
   EXPECT_EQ(std::floor(Value(5)), 97);

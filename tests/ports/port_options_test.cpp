@@ -340,7 +340,10 @@ TEST_F(OptionTest, ButtonsOfTheWindow) {
   auto& w = Open();
   w.Command7.InputClick();
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].rfind("To set up cw skimmer or N1MM you first must install", 0), 0u);
+  EXPECT_EQ(Messages()[0].rfind("To set up CW Skimmer or N1MM you first need a pair of linked serial ports", 0), 0u);
+  // what to use here: a pseudo-terminal pair (socat), not a driver of another system
+  EXPECT_NE(Messages()[0].find("socat"), std::string::npos);
+  EXPECT_EQ(Messages()[0].find("com0com"), std::string::npos);
   EXPECT_NE(Messages()[0].find("a rig type of Kenwood."), std::string::npos);
 
   w.Command2.InputClick();

@@ -1,6 +1,7 @@
 // Saving the port settings: rig.ini rewritten with every key of the window, and the
 // default rig port applied to the main window.
 #include "tests/ports/ports_fixture.h"
+#include "rig/session.h"
 
 namespace portstest {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(SaveTest, MissingFileGetsEveryKeyInAppendOrder) {
   f().Rstart.Text = "1";
   f().Rstop.Text = "2";
   f().RigName = "IC-706";
-  f().RigType = "ICOM";
+  f().RigSession().RigType = "ICOM";
   f().RIGNUMBER = "2";
   f().INVERT = 1;
   f().PADDLECOM = 0;
@@ -82,7 +83,7 @@ TEST_F(SaveTest, ExistingFileIsCopiedWithItsKeysReplaced) {
   f().Rstart.Text = "1";
   f().Rstop.Text = "1";
   f().RigName = "TS-2000";
-  f().RigType = "KENWOOD";
+  f().RigSession().RigType = "KENWOOD";
   f().INVERT = 0;
   f().CWSKIMMER = 12;
   f().PortDevices[2] = "TS-2000";
@@ -146,7 +147,7 @@ TEST_F(ApplyTest, SaveAppliesTheDefaultRigPort) {
   EXPECT_EQ(f().Rspeed.Text(), "4800");
   EXPECT_EQ(f().Rstop.Text(), "2");
   EXPECT_EQ(f().RigName, "TS-2000");
-  EXPECT_FALSE(f().RigType.empty()) << "the definition is loaded";
+  EXPECT_FALSE(f().RigSession().RigType.empty()) << "the definition is loaded";
   EXPECT_TRUE(f().MSComm1.PortOpen());
   EXPECT_EQ(f().MSComm1.CommPortNumber(), 3);
   EXPECT_EQ(f().MSComm1.Settings(), "4800,N,8,2");
@@ -157,7 +158,7 @@ TEST_F(ApplyTest, SaveAppliesTheDefaultRigPort) {
   for (const char* line : {"RIGPORT=3\r\n", "RIGSPEED=4800\r\n", "XRIG=TS-2000\r\n", "RIG 3=TS-2000\r\n",
                            "STOPBIT 3=2\r\n"})
     EXPECT_NE(file.find(line), std::string::npos) << line;
-  EXPECT_NE(file.find("RIGTYPE=" + f().RigType + "\r\n"), std::string::npos);
+  EXPECT_NE(file.find("RIGTYPE=" + f().RigSession().RigType + "\r\n"), std::string::npos);
 }
 
 // The speed options show the port whose list was used last; the rig port keeps its own.

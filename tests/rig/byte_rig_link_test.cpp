@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(ByteRigLink, CivPollCycleWithTheBusEcho) {
   EXPECT_EQ(f->FreqDisp.Text(), "14070.000");
   EXPECT_EQ(rig->requests(), (std::vector<std::string>{Hex("FE FE 94 E0 15 02 FD"), Hex("FE FE 94 E0 04 FD"),
                                                          Hex("FE FE 94 E0 03 FD")}));
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 TEST_F(ByteRigLink, CivFrequencyRoundTrip) {
@@ -144,8 +145,8 @@ TEST_F(ByteRigLink, CivSliderSetUpAtPowerOn) {
             (std::vector<std::string>{Hex("FE FE 94 E0 14 0C FD"), Hex("FE FE 94 E0 14 07 FD"),
                                       Hex("FE FE 94 E0 14 0A FD"), Hex("FE FE 94 E0 14 02 FD"),
                                       Hex("FE FE 94 E0 14 01 FD"), Hex("FE FE 94 E0 14 0D FD")}));
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
-  EXPECT_EQ(f->PendingSliderId, "");
+  EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_EQ(f->RigSession().PendingSliderId, "");
 }
 
 TEST_F(ByteRigLink, CivSliderSetUpAgainstASilentRig) {
@@ -162,8 +163,8 @@ TEST_F(ByteRigLink, CivSliderSetUpAgainstASilentRig) {
   EXPECT_NEAR(initTook, 9 * rig::Engine::kSliderQueryWait, 0.05);
   EXPECT_GE(served, 40) << "the program went on meanwhile";
   EXPECT_EQ(state->freqA, 14070500) << "the operator's frequency reached the rig during the waits";
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
-  EXPECT_EQ(f->PendingSliderId, "SL5");
+  EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
+  EXPECT_EQ(f->RigSession().PendingSliderId, "SL5");
   EXPECT_EQ(f->Sliders[5].Value, 0);
   // and the link works as before
   Poll();
@@ -222,7 +223,7 @@ TEST_F(ByteRigLink, TenTecFrequencyIsTakenOnlyWhole) {
     rig->send(Hex(bytes));
     Run(0.3);
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << bytes;
-    EXPECT_EQ(f->RcvBuffer, "") << bytes;
+    EXPECT_EQ(f->RigSession().RcvBuffer, "") << bytes;
   }
 }
 

@@ -2,6 +2,7 @@
 // the rig definition's templates as frequency, mode, level or S-meter, what each writes
 // into the main window, and frames that must change nothing.
 #include "platform/basic/vb.h"
+#include "rig/session.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/rig/session/civ_rows.h"
 
@@ -53,8 +54,8 @@ TEST_F(CivReplies, FrequencyFrames) {
     Display("1000.00");
     EXPECT_EQ(TakeHex(c.frame), "") << "not sent back: " << c.frame;
     EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.frame;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
-    EXPECT_EQ(f->RcvBuffer, "");
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
+    EXPECT_EQ(f->RigSession().RcvBuffer, "");
   }
 }
 
@@ -98,8 +99,8 @@ TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
       {"0A", 7, &rig::EngineState::PowerValueText, 8},  {"07", 8, &rig::EngineState::FilterValueText, 9},
       {"0D", 9, &rig::EngineState::NotchValueText, 10},
   };
-  f->RigDef.AFGain = "FEFE<ADDR>E01401<AFGAIN>FD";  // the bars' commands exist: nothing may go out
-  f->RigDef.RFGain = "FEFE<ADDR>E01402<RFGAIN>FD";
+  f->RigSession().RigDef.AFGain = "FEFE<ADDR>E01401<AFGAIN>FD";  // the bars' commands exist: nothing may go out
+  f->RigSession().RigDef.RFGain = "FEFE<ADDR>E01402<RFGAIN>FD";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sub);
     struct Value {
@@ -114,21 +115,21 @@ TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
     f->Sliders[static_cast<size_t>(c.record)].TopValue = 255;
     f->Sliders[static_cast<size_t>(c.record)].BottomValue = 0;
     for (const Value& v : values) {
-      f->PendingSliderId = "SL1";
+      f->RigSession().PendingSliderId = "SL1";
       f->Picture6(c.slider).Cls();
       EXPECT_EQ(TakeHex(std::string("FE FE E0 5C 14 ") + c.sub + " " + v.bytes + " FD"), "");
       EXPECT_EQ(f->Sliders[c.record].Value, v.value) << v.bytes;
       EXPECT_EQ(f->*(c.text), v.text) << v.bytes;
       EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], v.panel) << "the panel's value text";
       EXPECT_FALSE(f->Picture6(c.slider).DisplayList().empty()) << "slider redrawn";
-      EXPECT_EQ(f->PendingSliderId, "");
-      EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released by the end of the call";
+      EXPECT_EQ(f->RigSession().PendingSliderId, "");
+      EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level)) << "released by the end of the call";
     }
   }
 }
 
 TEST_F(CivReplies, MiscLevelGoesToTheVoxBarAndItsChangeHandler) {
-  f->RigDef.USER4 = "FEFE<ADDR>E0140C<MISC>FD";
+  f->RigSession().RigDef.USER4 = "FEFE<ADDR>E0140C<MISC>FD";
   f->VOX.Min = 255;
   f->VOX.Max = 0;
   // outside the slider set-up the bar's change sends the value on, as the bar always does
@@ -170,10 +171,10 @@ TEST_F(CivReplies, EveryWholeFrameOfAReadIsTaken) {
   TakeHex("FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD FE FE E0 5C 03 00");
   EXPECT_EQ(f->FreqDisp.Text(), "7050.000");
   EXPECT_EQ(f->Mode.Caption(), " LSB");
-  EXPECT_EQ(f->RcvBuffer, "FEFEE05C0300");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "FEFEE05C0300");
   TakeHex("00 50 14 00 FD");
   EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 TEST_F(CivReplies, FramesThatChangeNothing) {
@@ -200,7 +201,7 @@ TEST_F(CivReplies, FramesThatChangeNothing) {
     Display("1000.00");
     f->Mode.Caption = "x";
     f->Gauge1.Value = 100;
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     EXPECT_EQ(TakeHex(c.bytes), "") << c.name;
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << c.name;
     EXPECT_EQ(f->Mode.Caption(), "x") << c.name;
@@ -239,7 +240,7 @@ TEST_F(CivReplies, OnlyTheRigsFramesToTheControllerAreTaken) {
     d.GetAF = d.USR1 = d.GetRF = d.User1 = d.User2 = d.User3 = "";
     d.Add[2] = "5E";
     f->RIGNUMBER = c.rigNumber;
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     Display("1000.00");
     TakeHex(c.frame);
     EXPECT_EQ(f->FreqDisp.Text(), c.taken ? "14500.000" : "1000.00");

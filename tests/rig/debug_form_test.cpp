@@ -1,6 +1,7 @@
 // The serial monitor: bytes in hexadecimal and as text, its clearing limits, pause, clear
 // and close, and the command typed by hand.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -84,15 +85,15 @@ TEST_F(Monitor, TypedCommandIsSentUpperCasedWithItsSliderTag) {
                {"9", "SL3"},  {"10", "SL4"},  {"11", "SL5"}, {"7x", "SL1"}, {"12", ""},  {"2.5", ""},
                {"", ""},      {"abc", ""}};
   for (const Case& c : cases) {
-    f->PendingSliderId = "old";
+    f->RigSession().PendingSliderId = "old";
     monitor->Text2.Text = c.slider;
     monitor->Text1.Text = "fa;";
     monitor->AscSend.Text = "";
     monitor->Command3.InputClick();
     EXPECT_EQ(monitor->Text1.Text(), "FA;");
-    EXPECT_EQ(f->ManualCommand, "FA;");
+    EXPECT_EQ(f->RigSession().ManualCommand, "FA;");
     EXPECT_EQ(monitor->AscSend.Text(), "FA;") << "sent as the template of ManString";
-    EXPECT_EQ(f->PendingSliderId, c.tag) << c.slider;
+    EXPECT_EQ(f->RigSession().PendingSliderId, c.tag) << c.slider;
   }
   // an empty command line sends nothing
   monitor->Text1.Text = "";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "rig/session.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -18,8 +19,8 @@ class InitSlides : public RigFixture {
       const std::string& all = monitor->AscSend.Text();
       if (all.empty() || all.back() != ';') return;
       const size_t from = all.find_last_of(';', all.size() - 2);
-      sent.push_back({all.substr(from == std::string::npos ? 0 : from + 1), f->PendingSliderId, clk::Monotonic(),
-                      f->Changes.FromRig(rig::Value::Level), f->SliderQueryActive, f->SliderSetupActive});
+      sent.push_back({all.substr(from == std::string::npos ? 0 : from + 1), f->RigSession().PendingSliderId, clk::Monotonic(),
+                      f->RigSession().Changes.FromRig(rig::Value::Level), f->SliderQueryActive, f->SliderSetupActive});
     });
   }
   // A rig with a query template for every slider ("Q<tag>;").
@@ -53,7 +54,7 @@ class InitSlides : public RigFixture {
   void AnswerAfter(double after) {
     monitor->AscSend.Change.connect([this, after] {
       if (monitor->AscSend.Text().empty() || monitor->AscSend.Text().back() != ';') return;
-      clock.after(after, [this] { f->PendingSliderId.clear(); });
+      clock.after(after, [this] { f->RigSession().PendingSliderId.clear(); });
     });
   }
 
@@ -93,8 +94,8 @@ TEST_F(InitSlides, QueriesByFamilyAgainstASilentRig) {
       EXPECT_TRUE(s.echoLock && s.setupActive) << s.command;
       EXPECT_EQ(s.queryActive, c.queries.size() == 9) << s.command;
     }
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
-    EXPECT_EQ(f->PendingSliderId, "SL5") << "the last query went unanswered";
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->SliderSetupActive);
+    EXPECT_EQ(f->RigSession().PendingSliderId, "SL5") << "the last query went unanswered";
     // the Icom families: every level slider 0..255 at 0
     EXPECT_EQ(f->Sliders[5].TopValue, c.fixedRanges ? 255 : 100);
     EXPECT_EQ(f->Sliders[5].Value, c.fixedRanges ? 0 : 17);
@@ -129,7 +130,7 @@ TEST_F(InitSlides, EachWaitEndsWithItsReply) {
   const double took = Run();
   EXPECT_EQ(Queries(), kAllNine);
   EXPECT_NEAR(took, 0.9, 0.02);
-  EXPECT_EQ(f->PendingSliderId, "");
+  EXPECT_EQ(f->RigSession().PendingSliderId, "");
 }
 
 TEST_F(InitSlides, WaitsAfterStepsThatSendNothing) {
@@ -152,7 +153,7 @@ TEST_F(InitSlides, WaitsAfterStepsThatSendNothing) {
     SCOPED_TRACE(c.name);
     auto& d = TextRig("X-1", c.family);
     if (c.withAF) d.GetAF = "QSL1;";
-    f->PendingSliderId = c.pendingBefore;
+    f->RigSession().PendingSliderId = c.pendingBefore;
     EXPECT_NEAR(Run(), c.took, 0.01);
     EXPECT_EQ(Queries(), c.queries);
   }
@@ -269,7 +270,7 @@ TEST_F(InitSlides, NothingWhileThePowerIsOff) {
   EXPECT_EQ(f->Sliders[5].TopValue, 100);
   EXPECT_FALSE(f->AFGain.Enabled());
   EXPECT_EQ(f->CandyButton1(13).ColorButtonUp(), f->UnlitColor);
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderSetupActive);
+  EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderSetupActive);
 }
 
 TEST_F(InitSlides, TheProgramStaysResponsiveDuringTheWaits) {

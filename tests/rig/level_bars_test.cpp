@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "rig/origin.h"
+#include "rig/session.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
     // value texts are left to the graphic sliders
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
 
-    std::optional<rig::OriginScope> fromRig(std::in_place, f->Changes, rig::Value::Level, rig::Origin::Rig);
+    std::optional<rig::OriginScope> fromRig(std::in_place, f->RigSession().Changes, rig::Value::Level, rig::Origin::Rig);
     monitor->AscSend.Text = "";
     c.bar->Value = 43;
     EXPECT_EQ(monitor->AscSend.Text(), "") << "a value from the rig is not sent back";
@@ -64,31 +65,54 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
 }
 
 // A level the rig reports (asked for by the slider set-up or on its own) moves the shown
-// bar and is not sent back; the operator's move of the same bar afterwards is.
+// bar and is not sent back (the filter bar's second command included); the rig's key speed
+// (the MISC level) is shown as the others are. The operator's move of the same bar
+// afterwards is sent.
 TEST_F(LevelBars, ALevelTheRigReportsIsDrawnNotSentBackTheOperatorsMoveIsSent) {
   auto& d = TextRig("TS-X", "KENWOOD");
   d.AFGain = "AG0<AFGAIN>;";
   d.GetAF = "AG0;";
+  d.Filter = "SH<FILTER>;{11-0}";
+  d.User2 = "SH;";
+  d.USER4 = "KS0<MISC>;{60-10}";
+  d.USR1 = "KS;";
   f->SliderSet = 1;
   f->selslidert();  // the bars show
   ASSERT_TRUE(f->AFGain.Visible());
-  Slider(5, 0);
-  f->AFGain.Max = 0;
-  f->AFGain.Min = 255;
-  for (const char* pending : {"", "SL1"}) {
-    SCOPED_TRACE(std::string("pending query '") + pending + "'");
-    f->AFGain.Value = 0;
-    f->PendingSliderId = pending;
-    EXPECT_EQ(Take("AG0100;"), "") << "the rig's own level goes nowhere";
-    EXPECT_EQ(f->AFGain.Value(), 100) << "drawn on the bar";
-    EXPECT_EQ(f->Sliders[5].Value, 100);
-    EXPECT_EQ(f->SliderValueText[5], "100");
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released once the reply is parsed";
+  struct Case {
+    const char* reply;
+    ui::VScrollBar* bar;
+    int record;
+    int top, bottom;
+    int value;
+    const char* text;  // the value's text in the status line
+    int moved;         // the operator's move afterwards, and what it sends
+    const char* sent;
+  } cases[] = {
+      {"AG0100;", &f->AFGain, 5, 255, 0, 100, "100", 101, "AG0101;"},
+      {"SH10;", &f->Filter, 8, 11, 0, 10, "   10", 9, "SH09;SH09;"},
+      {"KS020;", &f->VOX, 4, 60, 10, 20, "   20", 25, "KS025;"},
+  };
+  for (const Case& c : cases) {
+    for (const char* pending : {"", "SL1"}) {
+      SCOPED_TRACE(std::string(c.reply) + " pending query '" + pending + "'");
+      Slider(c.record, static_cast<float>(c.bottom), static_cast<float>(c.top), static_cast<float>(c.bottom));
+      c.bar->Max = c.bottom;
+      c.bar->Min = c.top;
+      c.bar->Value = c.bottom;
+      f->RigSession().PendingSliderId = pending;
+      monitor->AscSend.Text = "";
+      EXPECT_EQ(Take(c.reply), "") << "the rig's own level goes nowhere";
+      EXPECT_EQ(c.bar->Value(), c.value) << "drawn on the bar";
+      EXPECT_EQ(f->Sliders[static_cast<size_t>(c.record)].Value, c.value);
+      EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], c.text);
+      EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level)) << "released once the reply is parsed";
 
-    monitor->AscSend.Text = "";
-    f->AFGain.InputValue(101);
-    EXPECT_EQ(monitor->AscSend.Text(), "AG0101;");
-    EXPECT_EQ(f->Sliders[5].Value, 101);
+      monitor->AscSend.Text = "";
+      c.bar->InputValue(c.moved);
+      EXPECT_EQ(monitor->AscSend.Text(), c.sent);
+      EXPECT_EQ(f->Sliders[static_cast<size_t>(c.record)].Value, c.moved);
+    }
   }
 }
 
@@ -101,7 +125,7 @@ TEST_F(LevelBars, ANewRangeFromTheRigDefinitionSendsNothing) {
   EXPECT_EQ(f->AFGain.Value(), 10) << "moved into the new range";
   EXPECT_EQ(f->Knotch.Value(), 20);
   EXPECT_EQ(monitor->AscSend.Text(), "") << "the rig keeps its own values";
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level));
+  EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ TEST_F(Poll, KenwoodCycle) {
     SCOPED_TRACE(c.echo);
     if (!f->MSComm1.PortOpen()) f->InitComm();
     if (!c.open) f->MSComm1.PortOpen(false);
-    f->RigType = c.family;
+    f->RigSession().RigType = c.family;
     f->XmitDot1.Visible = c.transmitting;
-    f->MeterNumber = c.meter;
+    f->RigSession().MeterNumber = c.meter;
     f->KnobDragFlag = true;  // the Kenwood cycle does not look at tuning
     f->PollDivider = 2;
     rig->clearRecord();
@@ -138,7 +139,7 @@ TEST_F(Poll, GeneralCycleReadsWaitingInputInsteadOfAsking) {
     SCOPED_TRACE(c.name);
     log.clear();
     rig->clearRules();
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     if (c.waitingAtStart) {
       rig->send(status);
       Run(0.05);
@@ -150,7 +151,7 @@ TEST_F(Poll, GeneralCycleReadsWaitingInputInsteadOfAsking) {
     Run(0.5);
     EXPECT_EQ(log.size(), c.requests);
     EXPECT_EQ(f->MSComm1.InBufferCount(), 0);
-    EXPECT_FALSE(f->RcvBuffer.empty()) << "read by the poll";
+    EXPECT_FALSE(f->RigSession().RcvBuffer.empty()) << "read by the poll";
   }
 }
 

@@ -3,6 +3,7 @@
 // byte-coded Yaesu rigs that arrive in pieces; and the mode of the function record that
 // the set-frequency command loads.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ TEST_F(StatusReplies, RigsOtherThanFtDxModels) {
     SCOPED_TRACE(std::string(c.family) + " " + c.reply);
     ASSERT_EQ(c.reply.size(), 38u);
     TextRig(c.name, c.family).SetFreq = c.setFreq;
-    f->Shape29.Visible = !c.vfoB;
-    f->Shape30.Visible = c.vfoB;
+    f->SetVfo(c.vfoB ? rig::Vfo::A : rig::Vfo::B);  // the other one: the reply's lights
     f->VFOA.ColorButtonUp = f->UnlitColor;
     f->VFOB.ColorButtonUp = f->UnlitColor;
     f->SDDe.Visible = !c.split;
@@ -55,9 +55,10 @@ TEST_F(StatusReplies, RigsOtherThanFtDxModels) {
     f->Mode.Caption = "x";
     f->Shape2.Visible = false;
     f->SetToggle(rig::Toggle::Rit, false);
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
 
     EXPECT_EQ(Take(c.reply), "") << "nothing goes back to the rig";
+    EXPECT_EQ(f->RigSession().VfoInUse, c.vfoB ? rig::Vfo::B : rig::Vfo::A) << "the commands use the VFO reported";
     EXPECT_EQ(f->Shape30.Visible(), c.vfoB);
     EXPECT_EQ(Lit(f->VFOB), c.vfoB);
     EXPECT_EQ(f->Shape29.Visible(), !c.vfoB);
@@ -68,7 +69,7 @@ TEST_F(StatusReplies, RigsOtherThanFtDxModels) {
     EXPECT_EQ(f->Shape2.Visible(), c.powerLamp);
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "no frequency without the Kenwood or FT-DX layout";
     EXPECT_FALSE(f->Shape33.Visible()) << "RIT is read only from those layouts";
-    EXPECT_EQ(f->RcvBuffer, "");
+    EXPECT_EQ(f->RigSession().RcvBuffer, "");
   }
 }
 
@@ -98,16 +99,16 @@ TEST_F(YaesuBlocks, FrequencyFieldsAreReadOnlyWhenWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    f->RigDef.GetFreq = c.getFreq;
+    f->RigSession().RigDef.GetFreq = c.getFreq;
     Display("1000.00");
     f->SendData("XGETFREQ");  // records what the reply holds and empties the buffer
-    ASSERT_EQ(f->ReplySpec.Kind, "F");
+    ASSERT_EQ(f->RigSession().ReplySpec.Kind, "F");
     TakeHex(c.first);
     EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "part of the field";
-    EXPECT_EQ(f->ReplySpec.Kind, "F") << "still awaited";
+    EXPECT_EQ(f->RigSession().ReplySpec.Kind, "F") << "still awaited";
     TakeHex(c.second);
     EXPECT_EQ(f->FreqDisp.Text(), c.shown);
-    EXPECT_EQ(f->ReplySpec.Kind, "");
+    EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
   }
 }
 

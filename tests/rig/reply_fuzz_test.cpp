@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 #include "tests/support/fake_rig.h"
 
 namespace {
@@ -52,8 +53,8 @@ class ReplyFuzz : public RigFixture {
     static const char* tags[] = {"", "SL1", "SL2", "SL3", "SL4", "SL5", "SL6", "SL11a", "SL3a", "SL1a", "SL34"};
     std::uniform_int_distribution<size_t> tag(0, std::size(tags) - 1), kind(0, kinds.size() - 1);
     std::uniform_int_distribution<int> small(-2, 60);
-    f->PendingSliderId = tags[tag(gen)];
-    f->ReplySpec = {kinds[kind(gen)], static_cast<int16_t>(small(gen)), static_cast<int16_t>(small(gen)),
+    f->RigSession().PendingSliderId = tags[tag(gen)];
+    f->RigSession().ReplySpec = {kinds[kind(gen)], static_cast<int16_t>(small(gen)), static_cast<int16_t>(small(gen)),
                     static_cast<int16_t>(small(gen))};
   }
   // One reply through the parsers; checks what must hold after any reply.
@@ -62,8 +63,8 @@ class ReplyFuzz : public RigFixture {
     f->TakeReply(bytes);
     const std::string hex = fakerig::ToHex(bytes);
     EXPECT_EQ(monitor->AscSend.Text(), "") << "sent back for " << hex;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency) || f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->GetDataBusy) << hex;
-    EXPECT_LE(f->RcvBuffer.size(), 1024u) << hex;
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency) || f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->GetDataBusy) << hex;
+    EXPECT_LE(f->RigSession().RcvBuffer.size(), 1024u) << hex;
     const std::string& shown = f->FreqDisp.Text();
     if (shown != "1000.00") {
       bool wellFormed = !shown.empty() || emptyDisplayAllowed;

@@ -1,6 +1,7 @@
 // Loading a rig definition: which row is found, the number rules of the range suffixes and
 // the power-on text.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ TEST_F(RigDefLoad, OfTwoRowsWithOneNameTheFirstIsUsed) {
   AddRow("TWIN", {{"USB", "MD2;"}, {"Cap1", "Second"}});
   ASSERT_TRUE(Load("twin"));
   EXPECT_EQ(f->RigName, "Twin");
-  EXPECT_EQ(f->RigDef.USB, "MD1;");
+  EXPECT_EQ(f->RigSession().RigDef.USB, "MD1;");
   EXPECT_EQ(f->Command2.Caption(), "First");
 }
 
@@ -59,7 +60,7 @@ TEST_F(RigDefLoad, PowerOnTextAndCaptionsWithoutValue) {
     AddRow(name, {{"Memo5", c.memo5}, {"Cap3", std::nullopt}});
     f->Command4.Caption = "old";
     ASSERT_TRUE(Load(name));
-    EXPECT_EQ(f->RigDef.PowerOnText, c.on) << name;
+    EXPECT_EQ(f->RigSession().RigDef.PowerOnText, c.on) << name;
     EXPECT_EQ(f->Command4.Caption(), "3") << "a caption without value gives the digit";
   }
 }

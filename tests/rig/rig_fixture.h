@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "main/rig_form.h"
+#include "rig/session.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/db/db.h"
@@ -61,9 +62,9 @@ class RigFixture : public ::testing::Test {
   // A text rig of the given family whose definition the test fills in.
   rig::RigDefinition& TextRig(const std::string& name = "TS-2000", const std::string& type = "KENWOOD") {
     f->RigName = name;
-    f->RigType = type;
-    f->RigDef = {};
-    return f->RigDef;
+    f->RigSession().RigType = type;
+    f->RigSession().RigDef = {};
+    return f->RigSession().RigDef;
   }
   rig::RigDefinition& HexRig(const std::string& name = "IC-7300", const std::string& type = "ICOM") {
     rig::RigDefinition& d = TextRig(name, type);
@@ -88,7 +89,7 @@ class RigFixture : public ::testing::Test {
   // The display shows the frequency without sending it to the rig.
   void Display(const std::string& khz) {
     {
-      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      rig::OriginScope fromRig(f->RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
       f->FreqDisp.Text = khz;
     }
   }

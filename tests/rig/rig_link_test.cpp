@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "rigwin/engine.h"
+#include "rig/session.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {
@@ -145,13 +146,13 @@ TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
     SCOPED_TRACE(c.name);
     Display("14000.00");
     f->MemEnabled.Text = "";
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     bool busy = false;
     std::string buffer = "unprobed";
     const double start = clk::Monotonic();
     clock.after(c.probe, [&] {
       busy = f->GetDataBusy;
-      buffer = f->RcvBuffer;
+      buffer = f->RigSession().RcvBuffer;
     });
     rig->send(c.reply);
     Run(0.6);
@@ -159,7 +160,7 @@ TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
     EXPECT_EQ(buffer, c.bufferAtProbe);
     EXPECT_EQ(f->FreqDisp.Text(), c.freq);
     EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled);
-    EXPECT_EQ(f->RcvBuffer, "");
+    EXPECT_EQ(f->RigSession().RcvBuffer, "");
     EXPECT_LT(clk::Monotonic() - start, 0.7);
   }
   EXPECT_EQ(rig->received(), "") << "frequency replies are not sent back";
@@ -274,13 +275,13 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Display("14000.00");
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     rig->clearRecord();
     monitor->Command2_Click();
     rig->send(c.reply);
     Run(0.8);
     EXPECT_EQ(f->FreqDisp.Text(), c.freq);
-    EXPECT_LE(f->RcvBuffer.size(), c.bufferAtMost);
+    EXPECT_LE(f->RigSession().RcvBuffer.size(), c.bufferAtMost);
     EXPECT_EQ(rig->received(), c.sentBack);
     EXPECT_TRUE(f->MSComm1.PortOpen());
     ExpectMonitorMatchesTheLine();
@@ -338,9 +339,9 @@ TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
     f->Mode.Caption = "x";
     f->Gauge1.Value = 100;
     f->Sliders[5].Value = 77;
-    f->Shape29.Visible = true;  // VFO A: an FT-DX status reply may show its frequency
+    f->SetVfo(rig::Vfo::A);  // VFO A: an FT-DX status reply may show its frequency
     for (auto* lamp : {&f->Shape33, &f->Shape34}) lamp->Visible = false;
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     monitor->Command2_Click();
 
     if (c.query) f->SendData(c.query);
@@ -385,12 +386,12 @@ TEST_F(RigLink, ARigThatNeverStopsIsReadForABoundedTime) {
   EXPECT_GE(read, rig::Engine::kReplyReadLimit);
   EXPECT_LE(read, rig::Engine::kReplyReadLimit + 0.1);
   EXPECT_GE(*served, 19) << "events were served while the reply was read";
-  EXPECT_LE(f->RcvBuffer.size(), 255u);
+  EXPECT_LE(f->RigSession().RcvBuffer.size(), 255u);
   EXPECT_FALSE(f->GetDataBusy);
   Run(4.5);  // the rest comes in further bounded reads
   EXPECT_EQ(*served, 30);
   EXPECT_EQ(rig->sent().size(), 600u);
-  EXPECT_LE(f->RcvBuffer.size(), 255u);
+  EXPECT_LE(f->RigSession().RcvBuffer.size(), 255u);
 }
 
 TEST_F(RigLink, TheLineGoingAwayMidReply) {
@@ -494,23 +495,23 @@ TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {
   rig->send("FA00014070000;IF00014070000     +000000000020000000;");
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
   EXPECT_EQ(monitor->AscText.Text(), "") << "never reached the reply reader";
   EXPECT_EQ(f->MSComm1.InBufferCount(), 0);
 }
 
 TEST_F(RigLink, AReadWithNothingWaiting) {
   Connect("TS-2000", Family::Kenwood);
-  f->PendingSliderId = "SL1";
-  f->RcvBuffer = "FA0";
+  f->RigSession().PendingSliderId = "SL1";
+  f->RigSession().RcvBuffer = "FA0";
   f->GetData();
-  EXPECT_EQ(f->PendingSliderId, "");
-  EXPECT_EQ(f->RcvBuffer, "FA0");
+  EXPECT_EQ(f->RigSession().PendingSliderId, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "FA0");
   EXPECT_FALSE(f->GetDataBusy);
-  f->RigDef.SendAsHex = true;
-  f->PendingSliderId = "SL1";
+  f->RigSession().RigDef.SendAsHex = true;
+  f->RigSession().PendingSliderId = "SL1";
   f->GetData();
-  EXPECT_EQ(f->PendingSliderId, "SL1") << "kept for a byte-coded reply";
+  EXPECT_EQ(f->RigSession().PendingSliderId, "SL1") << "kept for a byte-coded reply";
 }
 
 }  // namespace

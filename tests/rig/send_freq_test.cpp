@@ -2,6 +2,7 @@
 // replies that follow, the guards, the push to the emulated-rig link and the function
 // record of the new frequency; and the two byte conversions of the Ten-Tec frequency.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 #include "tests/support/pty_pair.h"
 
 namespace {
@@ -84,24 +85,24 @@ TEST_F(SendFreq, DigitsOfEachFamily) {
 
 TEST_F(SendFreq, BlanksLeaveTheStoredTemplateOnlyWithVfoA) {
   TextRig().SetFreq = "FA <FREQ11> ;";
-  f->Shape29.Visible = false;
+  f->SetVfo(rig::Vfo::B);
   SentFor("14070.5");
-  EXPECT_EQ(f->RigDef.SetFreq, "FA <FREQ11> ;");
-  f->Shape29.Visible = true;
+  EXPECT_EQ(f->RigSession().RigDef.SetFreq, "FA <FREQ11> ;");
+  f->SetVfo(rig::Vfo::A);
   SentFor("14070.5");
-  EXPECT_EQ(f->RigDef.SetFreq, "FA<FREQ11>;");
+  EXPECT_EQ(f->RigSession().RigDef.SetFreq, "FA<FREQ11>;");
 }
 
 TEST_F(SendFreq, VfoBOfAKenwoodRig) {
   TextRig().SetFreq = "FA<FREQ11>;";
-  f->Shape30.Visible = true;
+  f->SetVfo(rig::Vfo::B);
   EXPECT_EQ(SentFor("14070.5"), "FB00014070500;");
-  f->RigDef.SetFreq = "ZZ<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "ZZ<FREQ11>;";
   EXPECT_EQ(SentFor("14070.5"), "ZZ00014070500;") << "only an FA command becomes FB";
-  f->Shape30.Visible = false;
+  f->SetVfo(rig::Vfo::A);
 
   // "B = A": left click copies the display into VFO B, right click 2 kHz higher
-  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   f->VfoBCopyFlag = true;
   EXPECT_EQ(SentFor("14070.5", "14070.5"), "FB00014070500;");
   EXPECT_FALSE(f->VfoBCopyFlag);
@@ -170,8 +171,7 @@ TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
   EXPECT_EQ(monitor->AscSend.Text(), "");
 
   // with VFO B alone lit the display is copied into MemEnabled
-  f->Shape29.Visible = false;
-  f->Shape30.Visible = true;
+  f->SetVfo(rig::Vfo::B);
   f->FreqDisp.Text = "7050";
   EXPECT_EQ(f->MemEnabled.Text(), "7050");
   EXPECT_EQ(monitor->AscSend.Text(), "FB00007050000;");
@@ -188,7 +188,7 @@ TEST_F(SendFreq, PushesTheFrequencyToTheEmulatedRigLink) {
   ASSERT_TRUE(f->MSComm3.PortOpen(true));
   SentFor("7030");
   EXPECT_EQ(link.readMaster(1, 0.1), "") << "open, but no link button lit";
-  f->CandyButton1(9).ColorButtonUp = f->LitColor;
+  f->SetRigLink(true);
   SentFor("144300");
   EXPECT_EQ(link.readMaster(14), "FA00144300000;");
 }
@@ -215,7 +215,7 @@ TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {
   EXPECT_EQ(SentFor("14070.5"), "FA00014070500;BC1;KS025;") << "flagged keys pressed after the command";
   EXPECT_EQ(f->Text5(3).Text(), "025");
   EXPECT_GE(clk::Monotonic() - before, 0.05) << "0.05 s between the keys";
-  EXPECT_TRUE(f->FunctionKeyOn[2]);
+  EXPECT_TRUE(f->RigSession().FunctionKeyOn[2]);
 }
 
 // ---- Ten-Tec byte conversions ------------------------------------------------------------
@@ -230,7 +230,7 @@ TEST_F(SendFreq, FourByteFrequencies) {
       {"00", "d6", "c0", "90", 14074000},   {"00", "00", "00", "100", 256},
   };
   for (const Case& c : reads)
-    EXPECT_EQ(f->GetDecFromBCD(c.b4, c.b3, c.b2, c.b1), c.value) << c.b4 << c.b3 << c.b2 << c.b1;
+    EXPECT_EQ(f->RigSession().GetDecFromBCD(c.b4, c.b3, c.b2, c.b1), c.value) << c.b4 << c.b3 << c.b2 << c.b1;
 
   struct Bytes {
     int32_t value;
@@ -238,16 +238,16 @@ TEST_F(SendFreq, FourByteFrequencies) {
   } writes[] = {{14074000, "00D6C090"}, {28000000, "01AB3F00"}, {65536, "00010000"}, {0, "00000000"},
                 {256, "00000100"},      {255, "000000FF"},      {16777216, "01000000"}, {7000000, "006ACFC0"},
                 {-5, "00000000"},       {2147483647, "7FFFFFFF"}};
-  f->FreqBytes[0] = "untouched";
+  f->RigSession().FreqBytes[0] = "untouched";
   for (const Bytes& b : writes) {
-    f->GetByteArrayFromDec(b.value);
-    EXPECT_EQ(f->FreqBytes[4] + f->FreqBytes[3] + f->FreqBytes[2] + f->FreqBytes[1], b.text) << b.value;
+    f->RigSession().GetByteArrayFromDec(b.value);
+    EXPECT_EQ(f->RigSession().FreqBytes[4] + f->RigSession().FreqBytes[3] + f->RigSession().FreqBytes[2] + f->RigSession().FreqBytes[1], b.text) << b.value;
   }
-  EXPECT_EQ(f->FreqBytes[0], "untouched");
+  EXPECT_EQ(f->RigSession().FreqBytes[0], "untouched");
   // the two are inverse to each other
   for (int32_t v : {1, 255, 256, 65535, 65536, 16777215, 16777216, 14070500, 1296000000, 2147483647}) {
-    f->GetByteArrayFromDec(v);
-    EXPECT_EQ(f->GetDecFromBCD(f->FreqBytes[4], f->FreqBytes[3], f->FreqBytes[2], f->FreqBytes[1]), v);
+    f->RigSession().GetByteArrayFromDec(v);
+    EXPECT_EQ(f->RigSession().GetDecFromBCD(f->RigSession().FreqBytes[4], f->RigSession().FreqBytes[3], f->RigSession().FreqBytes[2], f->RigSession().FreqBytes[1]), v);
   }
 }
 

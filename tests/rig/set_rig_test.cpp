@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -35,41 +36,41 @@ TEST_F(SetRig, LoadsTheRowAndSetsUpTheWindow) {
   ASSERT_TRUE(Load("rig a"));  // found without regard to case; the row's own name is kept
   EXPECT_EQ(f->RigName, "Rig A");
   EXPECT_EQ(f->Caption(), "Rig A");
-  EXPECT_EQ(f->RigType, "Kenwood");
-  EXPECT_EQ(f->RigDef.USB, "MD2;");
-  EXPECT_EQ(f->RigDef.Filter, "SH<FILTER>;{11-0}") << "templates are kept as stored";
+  EXPECT_EQ(f->RigSession().RigType, "Kenwood");
+  EXPECT_EQ(f->RigSession().RigDef.USB, "MD2;");
+  EXPECT_EQ(f->RigSession().RigDef.Filter, "SH<FILTER>;{11-0}") << "templates are kept as stored";
   EXPECT_EQ(f->Command4.Caption(), "SPLT");
   EXPECT_EQ(f->Command2.Caption(), "1");
   EXPECT_EQ(f->Text5(4).Text(), "025");
   EXPECT_EQ(f->Label2.Caption(), "cw pt mg vg sq ks af rf pw hc nt");
   EXPECT_EQ(f->Label10.Caption(), "ALC");
   EXPECT_EQ(f->SliderTitles, (std::vector<std::string>{"Af", "Rf"}));
-  EXPECT_EQ(f->RigDef.PowerOnText, "PS1;");
-  EXPECT_EQ(f->RigDef.PowerOffText, "PS0;");
+  EXPECT_EQ(f->RigSession().RigDef.PowerOnText, "PS1;");
+  EXPECT_EQ(f->RigSession().RigDef.PowerOffText, "PS0;");
   EXPECT_EQ(f->Sliders[8].TopValue, 11);
-  EXPECT_EQ(f->ToneScale, 12);
+  EXPECT_EQ(f->RigSession().ToneScale, 12);
   EXPECT_EQ(monitor->AscSend.Text(), "RM3;") << "the ALC meter is selected at the end";
 }
 
 TEST_F(SetRig, ANewModelStartsFromEmptyFields) {
   ASSERT_TRUE(Load("Rig A"));
-  f->ToneScale = 12;
+  f->RigSession().ToneScale = 12;
   ASSERT_TRUE(Load("Rig B"));
-  EXPECT_EQ(f->RigDef.Filter, "") << "no value: no command left over from the model before";
+  EXPECT_EQ(f->RigSession().RigDef.Filter, "") << "no value: no command left over from the model before";
   EXPECT_EQ(Sent("XFILTER"), "");
-  EXPECT_EQ(f->RigDef.Memo4, "");
-  EXPECT_EQ(f->RigDef.Meter[1], "");
+  EXPECT_EQ(f->RigSession().RigDef.Memo4, "");
+  EXPECT_EQ(f->RigSession().RigDef.Meter[1], "");
   EXPECT_EQ(Sent("ALC"), "");
   EXPECT_EQ(f->Command4.Caption(), "3") << "an empty caption gives the key's digit";
   EXPECT_EQ(f->Text5(4).Text(), "") << "the value box is emptied";
   EXPECT_EQ(f->Label2.Caption(), "cw tn na na na sh af rf pw fl nt");
   EXPECT_EQ(f->SliderTitles, (std::vector<std::string>{"Af", "", "Rf", ""}));
-  EXPECT_EQ(f->RigDef.PowerOnText, "") << "three characters are too short";
+  EXPECT_EQ(f->RigSession().RigDef.PowerOnText, "") << "three characters are too short";
   EXPECT_EQ(f->Sliders[8].TopValue, 255);
   EXPECT_EQ(f->Sliders[8].BottomValue, 0);
   EXPECT_EQ(f->Filter.Min(), 255);
   EXPECT_EQ(f->Filter.Max(), 0);
-  EXPECT_EQ(f->ToneScale, 12) << "no side-tone range: the scale stays";
+  EXPECT_EQ(f->RigSession().ToneScale, 12) << "no side-tone range: the scale stays";
   EXPECT_EQ(f->Sliders[3].TopValue, 1000);
   EXPECT_EQ(f->VScroll2.Min(), 999);
 }
@@ -79,7 +80,7 @@ TEST_F(SetRig, NothingChangesWithoutARow) {
   monitor->AscSend.Text = "";
   for (const char* name : {"No such rig", "X' OR '1'='1", "NONE"}) {
     EXPECT_FALSE(Load(name)) << name;
-    EXPECT_EQ(f->RigDef.USB, "MD2;") << name;
+    EXPECT_EQ(f->RigSession().RigDef.USB, "MD2;") << name;
     EXPECT_EQ(f->Caption(), "Rig A") << name;
     EXPECT_EQ(f->Command4.Caption(), "SPLT") << name;
     EXPECT_EQ(monitor->AscSend.Text(), "") << "no ALC without a load";
@@ -87,7 +88,7 @@ TEST_F(SetRig, NothingChangesWithoutARow) {
   // no database at all: the same, and the program goes on
   std::filesystem::remove(folder.path() / "rigsetup.mdb");
   EXPECT_FALSE(Load("Rig A"));
-  EXPECT_EQ(f->RigDef.USB, "MD2;");
+  EXPECT_EQ(f->RigSession().RigDef.USB, "MD2;");
   EXPECT_EQ(Sent("XUSB"), "MD2;");
 }
 
@@ -131,11 +132,11 @@ TEST_F(SetRig, RangeSuffixesSetSlidersAndBars) {
   EXPECT_EQ(f->Sliders[3].BottomValue, 0);
   EXPECT_EQ(f->VScroll2.Min(), 999);
   EXPECT_EQ(f->VScroll2.Max(), 0);
-  EXPECT_EQ(f->ToneScale, 80);
+  EXPECT_EQ(f->RigSession().ToneScale, 80);
 
   AddRow("Ranges Icom", {{"RigType", "Icom"}, {"Memo4", "SL<TONE>{80-0}"}, {"Notch", "N<NOTCH>{40000-0}"}});
   ASSERT_TRUE(Load("Ranges Icom"));
-  EXPECT_EQ(f->ToneScale, 254) << "Icom rigs have their own side-tone scale";
+  EXPECT_EQ(f->RigSession().ToneScale, 254) << "Icom rigs have their own side-tone scale";
   EXPECT_EQ(f->Sliders[9].TopValue, 20) << "a bound beyond 16 bits leaves the slider as it was";
   EXPECT_EQ(f->Knotch.Min(), 20);
 }
@@ -143,11 +144,11 @@ TEST_F(SetRig, RangeSuffixesSetSlidersAndBars) {
 TEST_F(SetRig, BooleansAddressesAndPowerHalves) {
   AddRow("Icom", {{"RigType", "Icom"}, {"SendAsHEX", "True"}, {"RevData", "True"}, {"Add4", "94"}});
   ASSERT_TRUE(Load("Icom"));
-  EXPECT_TRUE(f->RigDef.SendAsHex);
-  EXPECT_TRUE(f->RigDef.RevData);
-  EXPECT_EQ(f->RigDef.Add[4], "94");
+  EXPECT_TRUE(f->RigSession().RigDef.SendAsHex);
+  EXPECT_TRUE(f->RigSession().RigDef.RevData);
+  EXPECT_EQ(f->RigSession().RigDef.Add[4], "94");
   ASSERT_TRUE(Load("Rig A"));
-  EXPECT_FALSE(f->RigDef.SendAsHex) << "the flags are the new row's";
+  EXPECT_FALSE(f->RigSession().RigDef.SendAsHex) << "the flags are the new row's";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "rigwin/engine.h"
+#include "rig/session.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/pty_pair.h"
 
@@ -24,7 +25,7 @@ class ShippedRows : public RigFixture {
 
   // Every template field with the name of its column.
   std::vector<std::pair<std::string, const std::string*>> Templates() {
-    const rig::RigDefinition& d = f->RigDef;
+    const rig::RigDefinition& d = f->RigSession().RigDef;
     std::vector<std::pair<std::string, const std::string*>> t = {
         {"AFGain", &d.AFGain},       {"USER4", &d.USER4},         {"user5", &d.user5},       {"user6", &d.user6},
         {"user7", &d.user7},         {"user8", &d.user8},         {"SET ALPHA", &d.SET_ALPHA}, {"SET BRAVO", &d.SET_BRAVO},
@@ -73,7 +74,7 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
     if (model == "NONE") continue;
     SCOPED_TRACE(model);
     ASSERT_TRUE(Load(model));
-    const rig::RigDefinition& d = f->RigDef;
+    const rig::RigDefinition& d = f->RigSession().RigDef;
 
     // range suffixes: {top-bottom} at the end, no "-" in front of them
     struct Ranged {
@@ -128,9 +129,9 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
         for (bool lamp : {true, false}) {
           f->SetToggle(rig::Toggle::Rit, lamp);
           f->SetToggle(rig::Toggle::Xit, lamp);
-          f->MessageText.clear();
+          f->RigSession().MessageText.clear();
           std::string out = Sent(name);
-          EXPECT_EQ(f->MessageText, "") << name;
+          EXPECT_EQ(f->RigSession().MessageText, "") << name;
           if (!d.SendAsHex) {
             EXPECT_EQ(out.find_first_of("<>{}[]"), std::string::npos) << name << " sent " << out;
           }
@@ -179,7 +180,7 @@ TEST_F(ShippedRows, AnotherModelWithoutTheCommandSendsNothing) {
   EXPECT_EQ(Sent("ALC"), "");
   ASSERT_TRUE(Load("IC-7300"));
   EXPECT_EQ(Sent("XAFGAIN"), "") << "levels take two BCD bytes, which a slider value cannot give";
-  EXPECT_EQ(f->ToneScale, 254);
+  EXPECT_EQ(f->RigSession().ToneScale, 254);
 }
 
 // ---- the rig port ------------------------------------------------------------------------
@@ -231,14 +232,16 @@ TEST_F(RigPort, CommandsReachOnlyTheSelectedOpenPort) {
 TEST_F(RigPort, FtDxVfoSwapAsksForTheStatusAfterHalfASecond) {
   AddRow("FT-DX9000", {{"RigType", "Kenwood"}, {"VFOB", "SV;"}});
   ASSERT_TRUE(Load("FT-DX9000"));
-  f->Shape29.Visible = true;
-  f->Shape30.Visible = true;
+  f->SetVfo(rig::Vfo::B);
   bool darkMeanwhile = false;
   double started = clock.monotonic();
-  clock.after(0.25, [&] { darkMeanwhile = !f->Shape29.Visible() && !f->Shape30.Visible(); });
+  clock.after(0.25, [&] {
+    darkMeanwhile = !f->Shape29.Visible() && !f->Shape30.Visible() && f->RigSession().VfoInUse == rig::Vfo::None;
+  });
   EXPECT_EQ(Sent("XVFOB"), "SV;") << "the status query is not echoed";
   EXPECT_GE(clock.monotonic() - started, 0.5);
   EXPECT_TRUE(darkMeanwhile);
+  EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A);
   EXPECT_TRUE(f->Shape29.Visible());
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
   EXPECT_FALSE(f->Shape30.Visible());

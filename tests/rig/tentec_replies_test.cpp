@@ -2,6 +2,7 @@
 // whenever they arrive; what they write into the main window and what they leave in the
 // buffer.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class TenTecReplies : public RigFixture {
     f->Mode.Caption = "x";
     f->UpperSideband = f->LowerSideband = f->CarrierMode = false;
     f->Gauge1.Value = 100;
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
   }
 };
 
@@ -67,8 +68,8 @@ TEST_F(TenTecReplies, Replies) {
     EXPECT_EQ(f->FreqDisp.Text(), c.freq) << c.bytes;
     EXPECT_EQ(f->Mode.Caption(), c.mode) << c.bytes;
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.bytes;
-    EXPECT_EQ(f->RcvBuffer, c.left) << c.bytes;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
+    EXPECT_EQ(f->RigSession().RcvBuffer, c.left) << c.bytes;
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
   }
   Reset();
   TakeHex("41 00 D7 84 10 0D 4D 00 31 00 0D");
@@ -106,7 +107,7 @@ TEST_F(TenTecReplies, RepliesThatChangeNothing) {
   TakeHex("41 00 D7");
   TakeHex("84 10 0D");
   EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 TEST_F(TenTecReplies, RepliesBetweenOthersAreReadToo) {
@@ -115,7 +116,7 @@ TEST_F(TenTecReplies, RepliesBetweenOthersAreReadToo) {
   TakeHex("41 00 D7 84 10 0D 77 77 77 77 0D 53 09 05 0D");
   EXPECT_EQ(f->FreqDisp.Text(), "14124.048");
   EXPECT_EQ(f->Gauge1.Value(), 171);
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
   // replies coming in pieces, one after the other
   Reset();
   TakeHex("4D 31");
@@ -124,7 +125,7 @@ TEST_F(TenTecReplies, RepliesBetweenOthersAreReadToo) {
   EXPECT_EQ(f->Mode.Caption(), " USB");
   TakeHex("39 30 30 0D");
   EXPECT_EQ(f->Gauge1.Value(), 166);
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ class TextReplies : public RigFixture {
 
 TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
   Kenwood();
-  f->Shape29.Visible = false;  // the reply says VFO A
+  f->SetVfo(rig::Vfo::B);  // the reply says VFO A
   f->SDDe.Visible = true;
+  f->RigSession().RigDef.Cap[9] = "SPLT";  // F9 is the split key
+  f->RigSession().FunctionKeyOn[9] = true;
   f->Command21.ColorButtonUp = f->LitColor;
   for (const char* prefix : {"", "XY"}) {
     const std::string echoed = Take(std::string(prefix) + "IF00014250000     -001011000030000000;");
@@ -43,9 +46,10 @@ TEST_F(TextReplies, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
     EXPECT_TRUE(f->Shape29.Visible() && Lit(f->VFOA));
     EXPECT_FALSE(f->Shape30.Visible());
     EXPECT_FALSE(Lit(f->Command21)) << "split off";
+    EXPECT_FALSE(f->RigSession().FunctionKeyOn[9]) << "the split key's state with it";
     EXPECT_FALSE(f->SDDe.Visible());
     EXPECT_EQ(f->Text4.Text(), "-0010");
-    EXPECT_EQ(f->RcvBuffer, "");
+    EXPECT_EQ(f->RigSession().RcvBuffer, "");
     // the lamps are on now: the next change of the display is not sent
     Display("1000.00");
     f->SetToggle(rig::Toggle::Rit, false);
@@ -81,7 +85,7 @@ TEST_F(TextReplies, ShortStatusRepliesChangeNothing) {
   EXPECT_EQ(Take("IF;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 TEST_F(TextReplies, FtDxStatusReply) {
@@ -103,11 +107,11 @@ TEST_F(TextReplies, FtDxStatusReply) {
     EXPECT_FALSE(f->Shape34.Visible() || Lit(f->Command58)) << reply;
     EXPECT_EQ(f->FreqDisp.Text(), "14250.00") << reply;
     EXPECT_EQ(f->Mode.Caption(), "  CW") << reply;
-    EXPECT_EQ(f->RcvBuffer, "") << reply;
+    EXPECT_EQ(f->RigSession().RcvBuffer, "") << reply;
   }
 
-  // the frequency is taken only while VFO A's lamp is shown
-  f->Shape29.Visible = false;
+  // the frequency is taken only while VFO A is in use
+  f->SetVfo(rig::Vfo::B);
   EXPECT_EQ(Take("IF00107050000+001000200000;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), " USB");
@@ -139,16 +143,16 @@ TEST_F(TextReplies, VfoFrequencyRepliesAreShownUnderTheLock) {
   for (const Case& c : cases) {
     TextRig(c.name, c.family).SetFreq = c.setFreq;
     {
-      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      rig::OriginScope fromRig(f->RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
       f->FreqDisp.Text = "1000.00";
       f->MemEnabled.Text = "";
     }
-    f->ReplySpec.Kind = "F";
+    f->RigSession().ReplySpec.Kind = "F";
     EXPECT_EQ(Take(c.reply), "") << c.reply << ": the lock keeps the change handling quiet";
     EXPECT_EQ(f->FreqDisp.Text(), c.freqDisp) << c.name << " " << c.reply;
     EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled) << c.name << " " << c.reply;
-    EXPECT_EQ(f->RcvBuffer, "") << c.reply;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
+    EXPECT_EQ(f->RigSession().RcvBuffer, "") << c.reply;
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
   }
 }
 
@@ -189,7 +193,7 @@ TEST_F(TextReplies, MeterReplies) {
     Take(c.reply);
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.name << " " << c.reply;
     EXPECT_EQ(f->Label16.Visible(), c.hiSwr) << c.reply;
-    EXPECT_EQ(f->RcvBuffer, c.left) << c.reply;
+    EXPECT_EQ(f->RigSession().RcvBuffer, c.left) << c.reply;
   }
 }
 
@@ -230,38 +234,38 @@ TEST_F(TextReplies, LevelRepliesSetTheirSliders) {
     rec.TopValue = 255;
     rec.BottomValue = -10;
   }
-  f->PendingSliderId = "SL1";
+  f->RigSession().PendingSliderId = "SL1";
   Take("AG0128;");
   EXPECT_EQ(f->Sliders[5].Value, 128);
-  EXPECT_EQ(f->PendingSliderId, "");
+  EXPECT_EQ(f->RigSession().PendingSliderId, "");
   EXPECT_EQ(f->SliderValueText[5], "128");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 
   Take("AG0100;RG050;");
   EXPECT_EQ(f->Sliders[5].Value, 100);
   EXPECT_EQ(f->Sliders[6].Value, 50);
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 
   f->Sliders[8].Value = 7;
-  f->PendingSliderId = "SL4";
+  f->RigSession().PendingSliderId = "SL4";
   Take("FW;");
   EXPECT_EQ(f->Sliders[8].Value, 7) << "an empty filter value keeps the slider";
-  EXPECT_EQ(f->PendingSliderId, "");
+  EXPECT_EQ(f->RigSession().PendingSliderId, "");
 
   Take("SQ0-5;");
   EXPECT_EQ(f->Sliders[0].Value, -5) << "a sign and digits";
   // a value that is not whole digits up to the reply's end is dropped: the slider keeps its value
   for (const char* reply : {"SQ0abc;", "SQ01E2;", "SQ0&H10;", "SQ0-2.5;", "SQ0;", "SQ0 12;", "SQ012X;"}) {
-    f->PendingSliderId = "SL1a";
+    f->RigSession().PendingSliderId = "SL1a";
     Take(reply);
     EXPECT_EQ(f->Sliders[0].Value, -5) << reply;
-    EXPECT_EQ(f->PendingSliderId, "") << "the query was answered: " << reply;
-    EXPECT_EQ(f->RcvBuffer, "") << reply;
+    EXPECT_EQ(f->RigSession().PendingSliderId, "") << "the query was answered: " << reply;
+    EXPECT_EQ(f->RigSession().RcvBuffer, "") << reply;
   }
   f->Sliders[6].Value = 9;
   Take("RG" + std::string(300, '9') + ";");
   EXPECT_EQ(f->Sliders[6].Value, 9) << "a value no slider can hold leaves it";
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level)) << "released at the end of the call";
+  EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level)) << "released at the end of the call";
 }
 
 // ---- the buffer between calls -----------------------------------------------------------
@@ -278,34 +282,34 @@ TEST_F(TextReplies, TheBufferKeepsOnlyAnUnfinishedReply) {
   };
   for (const Case& c : cases) {
     TextRig("TT-538", "TEN-TEC");  // no text parser runs for this family
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     Take(c.in);
-    EXPECT_EQ(f->RcvBuffer, c.left) << c.in;
+    EXPECT_EQ(f->RigSession().RcvBuffer, c.left) << c.in;
   }
   // a reply that arrives in pieces is joined in the buffer
   Kenwood();
-  f->RcvBuffer.clear();
+  f->RigSession().RcvBuffer.clear();
   Take("FA000142");
-  EXPECT_EQ(f->RcvBuffer, "FA000142");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "FA000142");
   Take("50000;");
   EXPECT_EQ(f->FreqDisp.Text(), "14250");
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
 }
 
 TEST_F(TextReplies, HexRigsKeepBytesAsDigitPairsAndMutedRepliesAreDropped) {
   HexRig("FT-817", "YAESU");  // a family whose parser leaves the bytes in the buffer (CI-V takes the frame)
-  f->RcvBuffer.clear();
+  f->RigSession().RcvBuffer.clear();
   Take(std::string("\xFE\x0A\xFD", 3));
-  EXPECT_EQ(f->RcvBuffer, "FE0AFD");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "FE0AFD");
   EXPECT_EQ(monitor->PacketRCV.Text(), "FE0A\r\nFD");
 
   Kenwood();
-  f->RcvBuffer.clear();
+  f->RigSession().RcvBuffer.clear();
   monitor->Command2_Click();
   f->ReplyMuteTicks = 3;
   Take("FA00014250000;");
   EXPECT_EQ(monitor->AscText.Text(), "FA00014250000;") << "the monitor still shows it";
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 #include "tests/support/fake_rig.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(WorkedExamples, RepliesToDisplayAndGauge) {
     c.rig();
     Display("1000.00");
     f->Gauge1.Value = 100;
-    f->RcvBuffer.clear();
+    f->RigSession().RcvBuffer.clear();
     if (*c.query) f->SendData(c.query);
     f->TakeReply(Hex(c.reply));
     if (c.freq) {

@@ -2,6 +2,7 @@
 // that answer the frequency, S-meter and mode queries, cut out where the query template's
 // reply part says.
 #include "tests/rig/rig_fixture.h"
+#include "rig/session.h"
 
 namespace {
 
@@ -49,33 +50,33 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
   for (const Case& c : cases) {
     Slider(c.record, 0);
     f->Picture6(c.picture).Cls();
-    f->PendingSliderId = c.tag;
-    f->RcvBuffer.clear();
+    f->RigSession().PendingSliderId = c.tag;
+    f->RigSession().RcvBuffer.clear();
     TakeHex("7F");
     EXPECT_EQ(f->Sliders[c.record].Value, 127) << c.tag;
     EXPECT_FALSE(f->Picture6(c.picture).DisplayList().empty()) << c.tag;
     EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], "127") << c.tag;
-    EXPECT_EQ(f->PendingSliderId, "") << c.tag;
-    EXPECT_EQ(f->RcvBuffer, "") << c.tag;
-    EXPECT_FALSE(f->Changes.FromRig(rig::Value::Level) || f->SliderQueryActive) << c.tag;
+    EXPECT_EQ(f->RigSession().PendingSliderId, "") << c.tag;
+    EXPECT_EQ(f->RigSession().RcvBuffer, "") << c.tag;
+    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive) << c.tag;
   }
   // a value above the top of the range takes the top; only the first byte counts
   Slider(9, 0, 100, 0);
-  f->PendingSliderId = "SL5";
+  f->RigSession().PendingSliderId = "SL5";
   TakeHex("C8");
   EXPECT_EQ(f->Sliders[9].Value, 100);
-  f->PendingSliderId = "SL3";
+  f->RigSession().PendingSliderId = "SL3";
   TakeHex("1E 05 A0");
   EXPECT_EQ(f->Sliders[7].Value, 30);
-  EXPECT_EQ(f->RcvBuffer, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "");
   // tags of the monitor that no reply row has
-  f->PendingSliderId = "SL34";
+  f->RigSession().PendingSliderId = "SL34";
   Slider(5, 3);
   TakeHex("7F");
-  EXPECT_EQ(f->PendingSliderId, "SL34");
+  EXPECT_EQ(f->RigSession().PendingSliderId, "SL34");
   EXPECT_EQ(f->Sliders[5].Value, 3);
   // no tag: the block goes on to the other replies
-  f->PendingSliderId = "";
+  f->RigSession().PendingSliderId = "";
   Ask("XREADMODE", "01 42 50 00 01");
   EXPECT_EQ(f->Mode.Caption(), " USB");
   EXPECT_EQ(f->Sliders[5].Value, 3);
@@ -86,20 +87,20 @@ TEST_F(YaesuReplies, TaggedSliderReplies) {
 TEST_F(YaesuReplies, PlainBcdFrequency) {
   Ask("XGETFREQ", "01 42 50 00 01");
   EXPECT_EQ(f->FreqDisp.Text(), "014250.00");
-  EXPECT_EQ(f->ReplySpec.Kind, "");
-  EXPECT_EQ(f->RcvBuffer, "0142500001") << "a decoded block stays until the next query empties the buffer";
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
+  EXPECT_EQ(f->RigSession().RcvBuffer, "0142500001") << "a decoded block stays until the next query empties the buffer";
   // a block that comes in two pieces is read once it is whole
   Display("1000.00");
   Ask("XGETFREQ", "01 42 50");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
-  EXPECT_EQ(f->ReplySpec.Kind, "F");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "F");
   TakeHex("00 01");
   EXPECT_EQ(f->FreqDisp.Text(), "014250.00");
   // the same from a function key described as a frequency query
   Display("1000.00");
-  f->RcvBuffer.clear();  // a function key does not empty the buffer itself
-  f->RigDef.Function[7] = "0000000003[1-8]10";
-  f->RigDef.Fdesc[7] = "GET FREQ";
+  f->RigSession().RcvBuffer.clear();  // a function key does not empty the buffer itself
+  f->RigSession().RigDef.Function[7] = "0000000003[1-8]10";
+  f->RigSession().RigDef.Fdesc[7] = "GET FREQ";
   Ask("XFN7", "00 70 50 00 01");
   EXPECT_EQ(f->FreqDisp.Text(), "007050.00");
 }
@@ -130,7 +131,7 @@ TEST_F(YaesuReplies, BinaryCountFrequencies) {
     Display("1000.00");
     Ask("XGETFREQ", c.block);
     EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.name;
-    EXPECT_EQ(f->ReplySpec.Kind, "") << c.name;
+    EXPECT_EQ(f->RigSession().ReplySpec.Kind, "") << c.name;
   }
   // fewer characters than the block's length: nothing yet
   auto& d = Yaesu("FT-1000D");
@@ -138,7 +139,7 @@ TEST_F(YaesuReplies, BinaryCountFrequencies) {
   Display("1000.00");
   Ask("XGETFREQ", "00 00 D9 70 10");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
-  EXPECT_EQ(f->ReplySpec.Kind, "F");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "F");
 }
 
 TEST_F(YaesuReplies, OtherFrequencyForms) {
@@ -147,7 +148,7 @@ TEST_F(YaesuReplies, OtherFrequencyForms) {
   d.GetFreq = "0000000010[3-8]150";
   Ask("XGETFREQ", "00 00 50 42 01 00");
   EXPECT_EQ(f->FreqDisp.Text(), "014250.00");
-  EXPECT_EQ(f->ReplySpec.Kind, "");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
 
   // asked with another template's reply part: the block must be exactly that long
   d = Yaesu();
@@ -158,11 +159,11 @@ TEST_F(YaesuReplies, OtherFrequencyForms) {
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "one byte too many";
   Ask("XGETFREQB", "01 42 50 00 01");
   EXPECT_EQ(f->FreqDisp.Text(), "014250.00");
-  EXPECT_EQ(f->ReplySpec.Kind, "");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
   Display("1000.00");
   Ask("XGETFREQB", "01 42 50 0F 01");
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "FD among the digits: a corrupted block";
-  EXPECT_EQ(f->ReplySpec.Kind, "F");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "F");
 }
 
 // ---- S-meter and mode -------------------------------------------------------------------
@@ -170,9 +171,9 @@ TEST_F(YaesuReplies, OtherFrequencyForms) {
 TEST_F(YaesuReplies, SMeter) {
   Ask("XGETSMETER", "0B");
   EXPECT_EQ(f->Gauge1.Value(), 220) << "one hexadecimal digit, 20 a step";
-  EXPECT_EQ(f->ReplySpec.Kind, "");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
 
-  f->RigDef.GetSMeter = "00000000E7[1-2]2";
+  f->RigSession().RigDef.GetSMeter = "00000000E7[1-2]2";
   struct Case {
     const char* reading;
     int gauge;
@@ -182,7 +183,7 @@ TEST_F(YaesuReplies, SMeter) {
     f->Gauge1.Value = 100;
     Ask("XGETSMETER", c.reading);
     EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.reading;
-    EXPECT_EQ(f->ReplySpec.Kind, c.kindAfter) << c.reading;
+    EXPECT_EQ(f->RigSession().ReplySpec.Kind, c.kindAfter) << c.reading;
   }
 }
 
@@ -226,17 +227,17 @@ TEST_F(YaesuReplies, Mode) {
   f->Mode.Caption = "x";
   Ask("XREADMODE", "01 42 50 00 77");
   EXPECT_EQ(f->Mode.Caption(), "x");
-  EXPECT_EQ(f->ReplySpec.Kind, "");
+  EXPECT_EQ(f->RigSession().ReplySpec.Kind, "");
   // an empty RTTY template is never matched, not even by an empty byte
   Yaesu().RTTY = "";
-  f->ReplySpec = {"M", 11, 2, 0};
-  f->RcvBuffer.clear();
+  f->RigSession().ReplySpec = {"M", 11, 2, 0};
+  f->RigSession().RcvBuffer.clear();
   TakeHex("01 42 50 00 01");
   EXPECT_EQ(f->Mode.Caption(), "x");
   // without a reply part the mode block is 37 characters long
-  f->RigDef.ReadMode = "0000000003";
-  f->ReplySpec = {"M", 9, 2, 0};
-  f->RcvBuffer.clear();
+  f->RigSession().RigDef.ReadMode = "0000000003";
+  f->RigSession().ReplySpec = {"M", 9, 2, 0};
+  f->RigSession().RcvBuffer.clear();
   TakeHex("01 42 50 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00");  // 36
   EXPECT_EQ(f->Mode.Caption(), "x");
   TakeHex("00");

@@ -203,6 +203,62 @@ TEST_F(FnCsv, FullImportReloadsTheGrid) {
   EXPECT_EQ(w.DBGrid1.Cell(2, 1).Text(), "FT-817");
 }
 
+// A long import of function records serves events while it runs and shows its progress on
+// the window's bar; closed half-way, or ended with the program, it stores nothing.
+TEST_F(FnCsv, LongImportAnswersAndStopsWithItsWindow) {
+  constexpr int kLines = 3000;
+  std::string content;
+  for (int k = 0; k < kLines; ++k)
+    content += "\"F" + std::to_string(k) + "\",,,,,,,,,True,False,False,False,False,False,False,False,False,\"RIG-" +
+               std::to_string(k % 7) + "\",\"" + std::to_string(1800 + k) + ".00\"\r\n";
+  Put("RigFunctions.CSV", content);
+  clock.yieldStep = 0.05;
+  struct Case {
+    const char* what;
+    double after;  // into the import, which serves events every 200 lines (read to about 0.75 s)
+    enum { Look, Close, End } action;
+    std::vector<std::string> said;
+    long rows;
+  } cases[] = {
+      {"the window closes while the file is read", 0.4, Case::Close,
+       {"The import of RigFunctions.csv was stopped when its window closed. Nothing was imported."}, 1},
+      {"the window closes while the records are stored", 1.1, Case::Close,
+       {"The import of RigFunctions.csv was stopped when its window closed. Nothing was imported."}, 1},
+      {"the program ends while the records are stored", 1.1, Case::End, {}, 1},
+      {"watched", 1.1, Case::Look, {"DONE"}, kLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigfn");
+    Record("RIG-1", "1801.00", "CW", "", {{"FNT1", "kept"}});
+    auto& w = ui::Forms::get<rigdb::ImpExp>();
+    w.Show();
+    bool bar = false, buttons = true;
+    clock.after(c.after, [&] {
+      bar = w.ImportProgress.Visible();
+      buttons = w.Command1.Enabled() || w.Command2.Enabled();
+      if (c.action == Case::Close) w.Command3.InputClick();
+      if (c.action == Case::End) clk::SetShuttingDown(true);
+    });
+    dialogs.shown.clear();
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    w.Command2.InputClick();
+    clk::SetShuttingDown(false);
+    EXPECT_TRUE(bar) << "the progress bar shows";
+    EXPECT_FALSE(buttons);
+    std::vector<std::string> said = {"Do you want to Import RigFunctions.csv ?"};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    EXPECT_EQ(dialogs.prompts(), said);
+    EXPECT_EQ(Count("rigfn"), c.rows);
+    EXPECT_EQ(Value("rigfn", "Freq", "1801.00", "FNT1"), c.action == Case::Look ? "F1" : "kept");
+    if (auto* open = ui::Forms::find<rigdb::ImpExp>()) {
+      EXPECT_FALSE(open->ImportProgress.Visible());
+      EXPECT_TRUE(open->Command2.Enabled());
+      ui::Forms::Unload(*open);
+    }
+  }
+}
+
 TEST_F(FnCsv, SmallWindow) {
   auto& w = ui::Forms::get<rigdb::ImpExp>();
   EXPECT_EQ(w.Caption(), "Import or Export Rig Functions");

@@ -21,7 +21,7 @@ class FnFormTest : public RigDbTest {
     main->Timer2.Enabled = false;
     main->Show();
     main->FreqDisp.LostFocus.connect([this] {
-      log.push_back("send " + main->FreqDisp.Text() + (main->Changes.FromRig(rig::Value::Frequency) ? " locked" : ""));
+      log.push_back("send " + main->FreqDisp.Text() + (main->Changes().FromRig(rig::Value::Frequency) ? " locked" : ""));
     });
     main->Mode.Change.connect([this] {
       if (!main->Mode.Caption().empty()) log.push_back("mode " + vb::Trim(main->Mode.Caption()));

@@ -1,9 +1,13 @@
 // The function-record window: grid, recall, delete, sound source and its state file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "accessories/set_scan_f.h"
+#include "rig/session.h"
 #include "sound/meter_input.h"
 #include "rigdb/imp_exp.h"
+#include "rigwin/debug_form.h"
 #include "tests/rigdb/fn_fixture.h"
 
 namespace {
@@ -157,9 +161,54 @@ TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
     expected.insert(expected.end(), c.modes.begin(), c.modes.end());
     EXPECT_EQ(log, expected);
     EXPECT_EQ(main->FreqDisp.Text(), "14060.00");
-    EXPECT_FALSE(main->Changes.FromRig(rig::Value::Frequency));
+    EXPECT_FALSE(main->Changes().FromRig(rig::Value::Frequency));
     EXPECT_EQ(ui::Forms::ActiveForm(), main);
   }
+}
+
+// With the station on, the frequency's commit loads the record (GetFN) and switches to its
+// mode: the mode goes out once, not a second time from the recall.
+TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
+  main->StartedFlag = true;
+  main->Rport.Text = "1";
+  main->RigName = "TS-570";
+  main->RigSession().RigDef = {};
+  main->RigSession().RigDef.USB = "MD2;";
+  main->RigSession().RigDef.LSB = "MD1;";
+  auto& monitor = ui::Forms::get<rig::DebugFormF>();
+  monitor.Show();
+  for (const char* mode : {"USB", "CW-R"}) {
+    SCOPED_TRACE(mode);
+    Clear("rigfn");
+    Record("TS-570", "14060.00", mode);
+    auto& w = Open();
+    w.Data1.Refresh();
+    main->FreqDisp.Text = "7000.00";
+    main->SetLower();
+    ResetLog();
+    monitor.AscSend.Text = "";
+    w.DBGrid1.Cell(0, 1).InputDblClick();
+    V modes;
+    for (const std::string& l : log)
+      if (l.rfind("mode ", 0) == 0) modes.push_back(l);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "send 14060.00 locked"), 1);
+    // "CW-R" is no mode GetFN knows: the recall finds CW in it
+    EXPECT_EQ(modes, std::string(mode) == "USB" ? V{"mode USB"} : V{"mode CW"});
+    const std::string sent = monitor.AscSend.Text();
+    EXPECT_EQ(sent.find("MD2;"), sent.rfind("MD2;")) << sent;
+  }
+
+  // the rig reported the record's frequency, and its own dial has moved since: the recall
+  // tells the rig all the same
+  main->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
+  {
+    rig::OriginScope fromRig(main->Changes(), rig::Value::Frequency, rig::Origin::Rig);
+    main->FreqDisp.Text = "14060.00";
+  }
+  main->Changes().Reported(rig::Value::Frequency);
+  monitor.AscSend.Text = "";
+  Open().DBGrid1.Cell(0, 1).InputDblClick();
+  EXPECT_NE(monitor.AscSend.Text().find("FA00014060000;"), std::string::npos) << monitor.AscSend.Text();
 }
 
 TEST_F(FnForm, RecallEdgeCases) {
@@ -173,13 +222,13 @@ TEST_F(FnForm, RecallEdgeCases) {
   w.DBGrid1_DblClick();
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(main->FreqDisp.Text(), "7000.00");
-  EXPECT_FALSE(main->Changes.FromRig(rig::Value::Frequency));
+  EXPECT_FALSE(main->Changes().FromRig(rig::Value::Frequency));
   // a lock held by someone else stays held
   main->Show();
   {
-    rig::OriginScope other(main->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope other(main->Changes(), rig::Value::Frequency, rig::Origin::Rig);
     w.DBGrid1_DblClick();
-    EXPECT_TRUE(main->Changes.FromRig(rig::Value::Frequency));
+    EXPECT_TRUE(main->Changes().FromRig(rig::Value::Frequency));
   }
   // an empty frequency: the box keeps its text, which is sent again
   Select(w, 1);

@@ -222,6 +222,95 @@ TEST_F(RigCsv, ImportCaptionAndMissingFile) {
   w.ImportIt.setObserver(nullptr);
 }
 
+// A long import serves events while it runs: the window answers, shows how far the import
+// is on its bar, and takes no other work meanwhile (its buttons, list and fields are off, and
+// another import asked for is passed over).
+TEST_F(RigCsv, LongImportAnswersAndShowsItsProgress) {
+  constexpr int kLines = 3000;
+  std::string content;
+  for (int k = 0; k < kLines; ++k)
+    content += Line({{1, "RIG-" + std::to_string(k)}, {21, "MD2;"}, {32, "False"}, {33, "False"}}) + "\r\n";
+  clock.yieldStep = 0.05;
+  auto& w = Open();
+  struct Seen {
+    bool bar = false, buttons = true, fields = true, list = true;
+    std::string caption;
+    int barValue = -1;
+  } seen;
+  bool served = false;
+  // due while the rows are stored (the file is read in the first 0.75 s, its lines checked
+  // in the next 0.75 s)
+  clock.after(1.9, [&] {
+    served = true;
+    seen.bar = w.ImportProgress.Visible();
+    seen.barValue = w.ImportProgress.Value();
+    seen.caption = w.ImportIt.Caption();
+    seen.buttons = w.ExportIt.Enabled() || w.ImportIt.Enabled() || w.Command4.Enabled();
+    seen.list = w.ContestCombo.Enabled();
+    seen.fields = w.SendAsHEX.Enabled() || w.FieldOf("USB")->Enabled();
+    w.ImportIt_Click();  // another import asked for: passed over
+  });
+  Put("RIGNAME.CSV", content);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.ImportIt.InputClick();
+  EXPECT_TRUE(served) << "events were served while the import ran";
+  EXPECT_TRUE(seen.bar) << "the progress bar shows";
+  EXPECT_GT(seen.barValue, 500);  // half the work is the check of the lines
+  EXPECT_LT(seen.barValue, 1000);
+  EXPECT_EQ(seen.caption, "WAIT");
+  EXPECT_FALSE(seen.buttons);
+  EXPECT_FALSE(seen.list);
+  EXPECT_FALSE(seen.fields);
+  EXPECT_EQ(dialogs.prompts(), (std::vector<std::string>{"Do you want to Import RIGNAME.CSV ?", "DONE"}));
+  EXPECT_EQ(Count("rigsetup"), kLines);
+  EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
+}
+
+// An import stopped half-way, by the window's close or by the end of the program (while the
+// file is checked or while it is stored), stores nothing.
+TEST_F(RigCsv, AnImportStoppedHalfWayStoresNothing) {
+  constexpr int kLines = 3000;
+  std::string content;
+  for (int k = 0; k < kLines; ++k)
+    content += Line({{1, "RIG-" + std::to_string(k)}, {21, "MD2;"}, {32, "False"}, {33, "False"}}) + "\r\n";
+  struct Case {
+    const char* what;
+    double after;  // clock time into the import (reading and checking run to about 1.5 s)
+    bool programEnds;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"the window closes while the file is read", 0.3, false,
+       {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
+      {"the window closes while the file is checked", 1.0, false,
+       {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
+      {"the window closes while the rows are stored", 1.9, false,
+       {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
+      {"the program ends while the rows are stored", 1.9, true, {}},
+  };
+  clock.yieldStep = 0.05;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigsetup");
+    AddRig("RIG-7", {{"USB", "before"}});
+    auto& w = Open();
+    Put("RIGNAME.CSV", content);
+    dialogs.shown.clear();
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    clock.after(c.after, [&] {
+      if (c.programEnds) clk::SetShuttingDown(true);
+      else ui::Forms::Unload(w);
+    });
+    w.ImportIt.InputClick();
+    clk::SetShuttingDown(false);
+    std::vector<std::string> said = {"Do you want to Import RIGNAME.CSV ?"};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    EXPECT_EQ(dialogs.prompts(), said);
+    EXPECT_EQ(Column("rigsetup", "RigName"), (std::vector<std::string>{"RIG-7"}));
+    EXPECT_EQ(Value("rigsetup", "RigName", "RIG-7", "USB"), "before");
+    if (auto* open = ui::Forms::find<CmdSetupF>()) ui::Forms::Unload(*open);
+  }
+}
+
 TEST_F(RigCsv, RoundTripKeepsTheExchangedColumns) {
   ThreeRigs();
   Export();

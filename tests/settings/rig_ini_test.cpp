@@ -1,6 +1,7 @@
 // The shared rewriter of rig.ini on its own, without the main window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "platform/basic/vb.h"
@@ -96,6 +97,95 @@ TEST_F(RigIniTest, HugeDamagedFileKeepsItsSettingsWithinTheBound) {
     EXPECT_NE(back.find(line), std::string::npos) << line;
   ini::ReadLines();
   EXPECT_EQ(dialogs.prompts().size(), 1u) << "what was written back is a settings file again";
+}
+
+// The bound is for lines that are no settings of the program: the program's own keys are
+// read wherever they stand, also behind more foreign lines than the bound holds, and a
+// rewrite keeps them; what is left out is said once, naming how much and from which line.
+TEST_F(RigIniTest, OwnKeysAreKeptBehindAnyNumberOfForeignLines) {
+  const std::vector<std::string> ours = {"XRIG=TS-2000", "RIGPORT=3", "SPEED 3=9600", "rtson3=1",
+                                         "BANDREM03=7025.00", "HOSTNAME=dx.example.org", "DirectText=hello"};
+  struct Case {
+    const char* what;
+    size_t keyLines, otherLines;  // foreign lines before ours
+    std::string said;             // what the message says was left out ("": nothing said)
+  } cases[] = {
+      {"as many foreign KEY= lines as the bound holds", ini::kMaxKeptLines, 0, ""},
+      {"more foreign KEY= lines", ini::kMaxKeptLines + 2000, 0,
+       "2000 lines (42 KB) that are no settings of this program, from line 10001 on"},
+      {"more of both kinds", ini::kMaxKeptLines + 5, ini::kMaxKeptLines + 7,
+       "12 lines (1 KB) that are no settings of this program, from line 10001 on"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ScriptedDialogs dialogs;
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < c.keyLines; ++k) lines.push_back("OTHERPROGRAM" + std::to_string(k) + "=1");
+    for (size_t k = 0; k < c.otherLines; ++k) lines.push_back("[a note " + std::to_string(k) + "]");
+    lines.insert(lines.end(), ours.begin(), ours.end());
+    Put("rig.ini", files::JoinLines(lines));
+
+    auto read = ini::ReadLines();
+    ASSERT_TRUE(read);
+    std::vector<std::string> upperOurs;
+    for (const auto& l : ours) upperOurs.push_back(vb::UCase(l));
+    EXPECT_EQ(std::vector<std::string>(read->end() - static_cast<long>(ours.size()), read->end()), upperOurs);
+    EXPECT_EQ(read->size(), std::min(c.keyLines, ini::kMaxKeptLines) + std::min(c.otherLines, ini::kMaxKeptLines) +
+                                ours.size());
+    if (c.said.empty()) {
+      EXPECT_TRUE(dialogs.prompts().empty());
+    } else {
+      ASSERT_EQ(dialogs.prompts().size(), 1u);
+      EXPECT_NE(dialogs.prompts()[0].find("Left out: " + c.said + "."), std::string::npos) << dialogs.prompts()[0];
+    }
+
+    // a writer's own key among them is replaced; the others' keys stay
+    ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"XRIG=", "IC-706"}}, true)));
+    const auto back = files::ReadLines("rig.ini").value();
+    EXPECT_EQ(back.size(), read->size());
+    std::vector<std::string> want = upperOurs;
+    want[0] = "XRIG=IC-706";
+    EXPECT_EQ(std::vector<std::string>(back.end() - static_cast<long>(ours.size()), back.end()), want);
+  }
+}
+
+// Should the program's own key lines themselves be more than the bound holds (a file
+// damaged by repeating them), of those beyond it only the last of each key is kept: what
+// is read is what the last line of each key says.
+TEST_F(RigIniTest, RepeatedOwnKeysBeyondTheBoundKeepTheirLastLine) {
+  ui::ScriptedDialogs dialogs;
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < ini::kMaxKeptLines + 3000; ++k) lines.push_back("XRIG=RIG" + std::to_string(k));
+  lines.push_back("RIGPORT=4");
+  lines.push_back("XRIG=TS-2000");
+  for (size_t k = 0; k < 10; ++k) lines.push_back("RIGPORT=" + std::to_string(k % 3));
+  Put("rig.ini", files::JoinLines(lines));
+  auto read = ini::ReadLines();
+  ASSERT_TRUE(read);
+  std::string rig, port;
+  for (const auto& l : *read) {
+    if (auto v = ini::ValueOf(l, "XRIG=")) rig = *v;
+    if (auto v = ini::ValueOf(l, "RIGPORT=")) port = *v;
+  }
+  EXPECT_EQ(rig, "TS-2000");
+  EXPECT_EQ(port, "0");
+  EXPECT_EQ(read->size(), ini::kMaxKeptLines + 2);
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(dialogs.prompts()[0].find("3010 lines repeating a setting of this program that a later line sets again"),
+            std::string::npos)
+      << dialogs.prompts()[0];
+}
+
+// Every key a window of the program reads counts as the program's own; a key of another
+// program, a longer key and a key not at the start of its line do not.
+TEST_F(RigIniTest, OwnKeys) {
+  for (const char* own : {"XRIG=", "  xrig=x", "RIG 8=", "RTSON1=1", "DTRON8=0", "KEYERPORT 3=COM3", "BANDMODE15=CW",
+                          "BANDREM01=1825", "FontName=Arial", "PACKETUSERIG=1", "ANT4TO=360", "DIRECTOPT2=1",
+                          "PTTTAILTIME=5", "MICROSEC=1", "INVERT=0", "DIRECTINVERT=0"})
+    EXPECT_TRUE(ini::OwnKey(own)) << own;
+  for (const char* foreign : {"XRIGX=", "RIG 9=", "RIG3=", "RTSON 1=", "BANDREM16=", "BANDREM3=", "NOTE XRIG=", "XRIG",
+                              "", "=", "[XRIG=]", "OTHERPROGRAM1=1"})
+    EXPECT_FALSE(ini::OwnKey(foreign)) << foreign;
 }
 
 // A single line longer than the bound is left out whole, however long.

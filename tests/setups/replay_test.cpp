@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "setups/setup_replay.h"
+#include "rig/session.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/setups/setups_fixture.h"
@@ -14,9 +15,9 @@ class Replay : public SetupsTest {
  protected:
   void SetUp() override {
     SetupsTest::SetUp();
-    f->RigDef.Function[1] = "A1;/A0;";  // F1 and F3 have on and off halves
-    f->RigDef.Function[3] = "C1;/C0;";
-    f->RigDef.Add[3] = "";
+    f->RigSession().RigDef.Function[1] = "A1;/A0;";  // F1 and F3 have on and off halves
+    f->RigSession().RigDef.Function[3] = "C1;/C0;";
+    f->RigSession().RigDef.Add[3] = "";
     // slider ranges as a rig definition gives them (the records' defaults span only 5 to 50)
     for (int r = 0; r <= 10; ++r) {
       f->Sliders[static_cast<size_t>(r)].TopValue = 255;
@@ -40,8 +41,7 @@ class Replay : public SetupsTest {
     f->CandyButton1_MouseDown(1, 1, 0, 0, 0);   // IPO on
     f->CandyButton1_MouseDown(11, 1, 0, 0, 0);  // processor on
     Display("14025.5");
-    f->Shape29.Visible = true;
-    f->Shape30.Visible = false;
+    f->SetVfo(rig::Vfo::A);
     f->Label10.Caption = "SWR";
     f->SetUpper();
     for (auto* k : Keys()) k->ColorButtonUp = f->UnlitColor;
@@ -106,6 +106,17 @@ TEST_F(Replay, ChangedStateIsPressedBackAndTheRigHearsIt) {
   EXPECT_EQ(wire.find("AI"), std::string::npos) << "A Info unchanged: not pressed";
   EXPECT_TRUE(f->Shape29.Visible());
   EXPECT_EQ(modem.setSound, 1);
+}
+
+// The rig reported the saved frequency and its own dial has moved since: the replay tells
+// the rig the saved frequency all the same.
+TEST_F(Replay, TheSavedFrequencyReachesTheRigAlsoWhenItEqualsTheRigsReport) {
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
+  f->TakeReply("FA00014025500;");
+  ASSERT_EQ(f->Frequency.Text(), saved[25]);
+  Wire();
+  ASSERT_EQ(Play(saved), std::nullopt);
+  EXPECT_NE(Wire().find("FA00014025500;"), std::string::npos);
 }
 
 TEST_F(Replay, UnchangedStatePressesOnlyTheLitTwoHalfKeysTwice) {
@@ -263,7 +274,7 @@ TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
 }
 
 TEST_F(Replay, FrequencyLineIsTypedInAndSent) {
-  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   ASSERT_EQ(Play(With(26, "7012.3")), std::nullopt);
   EXPECT_EQ(f->FreqDisp.Text(), "7012.3");
   EXPECT_EQ(f->ActiveControl(), &f->Command1) << "the focus went on to the power button";
@@ -272,7 +283,7 @@ TEST_F(Replay, FrequencyLineIsTypedInAndSent) {
 
 // A file's text reaches the rig only as a frequency.
 TEST_F(Replay, FrequencyLineThatIsNoFrequencyIsLeftAlone) {
-  f->RigDef.SetFreq = "FA<FREQ11>;";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   for (const char* text : {"14025;TX1;", "-5", "1e9", "", " ", "0", "0.0", "1.2.3", "abc"}) {
     SCOPED_TRACE(text);
     ASSERT_EQ(Play(With(26, text)), std::nullopt);
@@ -364,7 +375,7 @@ class ReplayOnRig : public Replay {
     Replay::SetUp();
     ASSERT_TRUE(pty.ok()) << pty.error();
     WriteComportsIni(1, pty.slavePath());
-    f->RigDef.SetFreq = "FA<FREQ11>;";
+    f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
     f->Rport.Text = "1";
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";

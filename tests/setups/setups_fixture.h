@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/files.h"
+#include "rig/rig_def.h"
 #include "setups/digital_link.h"
 #include "setups/directory.h"
 #include "setups/line_reader.h"
@@ -64,8 +65,10 @@ class SetupsTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    f->RigDef.Alpha = "TX;";
-    f->RigDef.Bravo = "RX;";
+    rig::RigDefinition d = f->Definition();
+    d.Alpha = "TX;";
+    d.Bravo = "RX;";
+    f->SetDefinition(d);
     f->Show();
     f->CatPttMode = 1;
     setups::SetDigitalLink(&modem);

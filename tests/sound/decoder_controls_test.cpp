@@ -80,9 +80,11 @@ TEST_F(Decoder, AlternativeSetUpAndTheSettlingTimer) {
   EXPECT_EQ(w.scrReflvl.Value(), -10);
   EXPECT_EQ(w.SlowCPU.Value(), 1);
   w.Shape1.Visible = true;
+  // a second of audio: 87 buffers of 128 samples at 11025 (the 87th ends at 1.010 s)
   Run(0.999);
   EXPECT_TRUE(M().AudioHold);
-  Run(0.002);
+  EXPECT_EQ(w.Timer2.Interval(), 0) << "no clock: the audio times it";
+  Run(0.05);
   EXPECT_FALSE(M().AudioHold);
   EXPECT_FALSE(w.Timer2.Enabled());
   EXPECT_EQ(w.CenterF.Value(), 1000);

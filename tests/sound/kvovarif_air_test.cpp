@@ -2,19 +2,26 @@
 // is typed in one window's transmit window shows in the receive window of the next one
 // (a second modem instance) reading the first one's sound; and the window as drawn, with
 // the sub channel shown and the waterfall of that sound.
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/modem/dsp.h"
@@ -129,6 +136,198 @@ TEST_F(DigitalOnAir, TypingWithPausesIsSentWhole) {
       rx.Process(wave->samples.data(), wave->samples.size(), heard);
     }
     EXPECT_NE(heard.find(first + second), std::string::npos) << heard;
+  }
+}
+
+// The window as the operator works it: keys and clicks go in through its Qt widgets
+// (offscreen), its sound goes to the file, and minimodem, an RTTY modem written apart from
+// this one, reads it. There being no PSK31 decoder apart from ours here, BPSK is read by
+// this modem's own receiver.
+class DigitalByHand : public DigitalOnAir {
+ protected:
+  void SetUp() override {
+    DigitalOnAir::SetUp();
+    if (!modemtest::HaveMinimodem()) GTEST_SKIP() << "minimodem is not installed (Debian package minimodem)";
+    ui::qt::InstallView();
+  }
+  void TearDown() override {
+    ui::Forms::Unload<KVOVARIF>();
+    ui::qt::RemoveView();
+    QCoreApplication::processEvents();
+    DigitalOnAir::TearDown();
+  }
+
+  // The window shown and active, sending to the file in the mode (0 BPSK, 1 RTTY).
+  KVOVARIF& Start(int mode) {
+    std::filesystem::remove(air);
+    auto& w = Open();
+    QWidget* window = ui::qt::WindowOf(w);
+    EXPECT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    w.TXS0.InputClick();  // "Sound TX": the file
+    Pick(w, mode);
+    Click(w.TxWindow);
+    return w;
+  }
+  static QWidget* W(ui::Control& c) { return ui::qt::WidgetOf(c); }
+  // A click where the mouse lands on the control (a text box's page, not its frame).
+  static void Click(ui::Control& c) {
+    QWidget* x = W(c);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(x)) x = area->viewport();
+    QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center());
+  }
+  static void Type(KVOVARIF& w, const std::string& keys) { QTest::keyClicks(W(w.TxWindow), QString::fromStdString(keys)); }
+  // The mode box clicked (its list drops and is closed) and the mode picked with the arrows.
+  static void Pick(KVOVARIF& w, int mode) {
+    auto* combo = static_cast<QComboBox*>(W(w.CBMode(0)));
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
+    combo->hidePopup();
+    for (int i = 0; i < 4 && combo->currentIndex() != mode; ++i)
+      QTest::keyClick(combo, combo->currentIndex() < mode ? Qt::Key_Down : Qt::Key_Up);
+  }
+  // Everything typed is on the air.
+  bool OnAir(KVOVARIF& w) {
+    return RunUntil([&] {
+      return w.TxSentCount == static_cast<int32_t>(w.TxWindow.Text().size()) && w.MMVARI().TxPending() == 0;
+    });
+  }
+  // The transmit button released (back to receive once the text is out), the window closed:
+  // the file is complete.
+  void End(KVOVARIF& w) {
+    ASSERT_TRUE(OnAir(w)) << "handed over " << w.TxSentCount << " of " << w.TxWindow.Text();
+    QTest::mouseClick(W(w.BtnTX), Qt::LeftButton, {}, W(w.BtnTX)->rect().center());
+    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && std::filesystem::exists(air); }));
+    ui::Forms::Unload(w);
+  }
+  static std::string Lines(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), '\n'), s.end());
+    return s;
+  }
+  std::string Rtty() { return Lines(modemtest::MinimodemRx(air)); }
+
+  // A transmission that changed its mode, read a part at a time: the file cut where its
+  // sound turns from the one mode to the other (the power near the carrier, where BPSK
+  // lies, against the power at the RTTY tones 85 Hz either side, in blocks of 32 ms), the
+  // BPSK part read by this modem's receiver, the RTTY part by minimodem.
+  struct Parts {
+    std::string bpsk, rtty;
+  };
+  Parts ReadParts(bool rttyFirst) {
+    const auto wave = audio::ReadWave(air);
+    if (!wave) return {"(unreadable)", "(unreadable)"};
+    const std::vector<float>& x = wave->samples;
+    constexpr size_t kBlock = 256;
+    auto power = [&](size_t at, double hz) {  // Goertzel over one block
+      const double k = 2 * std::cos(2 * M_PI * hz / sndmodem::kRate);
+      double a = 0, b = 0;
+      for (size_t i = at; i < at + kBlock; ++i) {
+        const double c = x[i] + k * a - b;
+        b = a;
+        a = c;
+      }
+      return a * a + b * b - k * a * b;
+    };
+    std::vector<int> psk;  // a block each: 1 where BPSK's band holds more
+    for (size_t at = 0; at + kBlock <= x.size(); at += kBlock)
+      psk.push_back(power(at, 1484.375) + power(at, 1500) + power(at, 1515.625) > power(at, 1415) + power(at, 1585) ? 1 : 0);
+    const int first = rttyFirst ? 0 : 1;
+    size_t cut = 0;
+    long best = -1;
+    for (size_t c = 0; c <= psk.size(); ++c) {
+      long agree = 0;
+      for (size_t i = 0; i < psk.size(); ++i) agree += (i < c) == (psk[i] == first);
+      if (agree > best) {
+        best = agree;
+        cut = c;
+      }
+    }
+    const std::vector<float> a(x.begin(), x.begin() + static_cast<long>(cut * kBlock)), b(x.begin() + static_cast<long>(cut * kBlock), x.end());
+    const std::vector<float>& pskPart = rttyFirst ? b : a;
+    const std::vector<float>& rttyPart = rttyFirst ? a : b;
+    std::vector<int16_t> pcm(rttyPart.size());
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(std::lround(std::clamp(rttyPart[i], -1.0f, 1.0f) * 32767));
+    const std::string part = (folder.path() / "rtty-part.wav").string();
+    std::ofstream(part, std::ios::binary) << audio::MakeWave(pcm, sndmodem::kRate);
+    return {modemtest::Receive(sndmodem::Mode::Bpsk, 31.25, pskPart, 1500), Lines(modemtest::MinimodemRx(part))};
+  }
+};
+
+// Keys typed into the transmit window while it sends, the focus taken away by a click and
+// given back by one, more keys: every key goes on the air once, in order (the window empties
+// when it takes the focus, the count of what the modem has of it with it).
+TEST_F(DigitalByHand, EveryKeyGoesOutOnceWhateverTheFocusDoes) {
+  struct Case {
+    const char* name;
+    std::string before;
+    bool sentFirst;  // the keys before are on the air when the focus goes
+    std::function<void(KVOVARIF&)> away;
+    std::string after;
+  } cases[] = {
+      {"to the receive window and back", "AAAA BBBB ", true, [](KVOVARIF& w) { Click(w.RxWindow(0)); },
+       "CCCC DDDD EEEE FFFF "},
+      {"away mid-word, keys still waiting", "AAAA BBBB CC", false, [](KVOVARIF& w) { Click(w.RxWindow(0)); },
+       "CC DDDD "},
+      {"away and back twice", "AAAA ", true,
+       [](KVOVARIF& w) {
+         Click(w.RxWindow(0));
+         Click(w.TxWindow);
+         Click(w.CBRX);
+       },
+       "BBBB CCCC "},
+      {"to the mode box, the mode kept", "RYRY ", true, [](KVOVARIF& w) { Pick(w, 1); }, "CQ CQ DE T0RVN K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& w = Start(1);
+    Type(w, c.before);
+    if (c.sentFirst) ASSERT_TRUE(OnAir(w));
+    c.away(w);
+    Click(w.TxWindow);
+    Type(w, c.after);
+    End(w);
+    EXPECT_EQ(Rtty(), c.before + c.after);
+  }
+}
+
+// The mode changed while the window sends: the box shows the new mode and the air takes it
+// at the next character (the character in progress ends the old mode's transmission, the
+// new one begins with its preamble); nothing typed is lost or sent twice, before, across or
+// after the change.
+TEST_F(DigitalByHand, ModeChangedWhileSendingGoesOnTheAirAtTheNextCharacter) {
+  {
+    SCOPED_TRACE("RTTY, then BPSK");
+    auto& w = Start(1);
+    Type(w, "RYRY DE T0RVN ");
+    ASSERT_TRUE(OnAir(w));
+    Pick(w, 0);
+    EXPECT_EQ(w.CBMode(0).Text(), "BPSK");
+    Click(w.TxWindow);
+    Type(w, "now in bpsk");
+    End(w);
+    const Parts got = ReadParts(true);
+    EXPECT_EQ(got.rtty, "RYRY DE T0RVN ");
+    EXPECT_EQ(got.bpsk, "now in bpsk");
+  }
+  {
+    SCOPED_TRACE("BPSK, then RTTY with keys still waiting");
+    auto& w = Start(0);
+    const std::string typed = "cq cq de t0rvn t0rvn k";
+    Type(w, typed);
+    RunUntil([&] { return w.TxSentCount >= 3; });
+    Pick(w, 1);
+    EXPECT_EQ(w.CBMode(0).Text(), "RTTY");
+    Click(w.TxWindow);
+    End(w);
+    // where the change fell depends on the typing: the two parts make up the text (RTTY
+    // has no small letters); the characters on the air when the mode changed went in BPSK
+    // (with three handed over, the third still waited for its turn)
+    const Parts got = ReadParts(false);
+    std::string whole = got.bpsk + got.rtty, upper = typed;
+    for (std::string* t : {&whole, &upper})
+      std::transform(t->begin(), t->end(), t->begin(), [](unsigned char ch) { return std::toupper(ch); });
+    EXPECT_EQ(whole, upper) << "BPSK: " << got.bpsk << " | RTTY: " << got.rtty;
+    EXPECT_GE(got.bpsk.size(), 2u);
   }
 }
 

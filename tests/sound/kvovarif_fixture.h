@@ -8,6 +8,7 @@
 #include "keying/digital_link.h"
 #include "devices/send_state.h"
 #include "platform/files/files.h"
+#include "rig/rig_def.h"
 #include "sound/kvovarif.h"
 #include "tests/panel/panel_fixture.h"
 #include "tests/support/fake_modem.h"
@@ -16,8 +17,10 @@ class DigitalTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    f->RigDef.Alpha = "TX;";
-    f->RigDef.Bravo = "RX;";
+    rig::RigDefinition d = f->Definition();
+    d.Alpha = "TX;";
+    d.Bravo = "RX;";
+    f->SetDefinition(d);
     f->CatPttMode = 1;
     devices::ResetSendState();
     keying::ResetDigital();

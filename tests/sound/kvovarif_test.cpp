@@ -464,6 +464,38 @@ TEST_F(DigitalTest, TypingAndTheSentMark) {
   EXPECT_TRUE(devices::SendAbort);
 }
 
+// The transmit window takes the focus while it sends: what the modem has of it goes from the
+// window, what waits stays and goes next; nothing typed is skipped or sent twice.
+TEST_F(DigitalTest, FocusBackInTheTransmitWindowKeepsWhatWaits) {
+  auto& w = Open();
+  w.TxWindow.SetFocus();
+  for (char c : std::string("AAAA BB")) w.TxWindow.InputKeyPress(c);
+  modem->Pump();
+  for (int i = 0; i < 5; ++i) modem->Tick();
+  ASSERT_EQ(w.TxSentCount, 5);
+  w.RxWindow(0).SetFocus();
+  w.TxWindow.SetFocus();
+  EXPECT_EQ(w.TxWindow.Text(), "BB") << "the sent part goes, the rest waits";
+  EXPECT_EQ(w.TxSentCount, 0);
+  for (char c : std::string(" CCCC")) w.TxWindow.InputKeyPress(c);
+  w.Command4.SetFocus();  // away and back once more, everything handed over
+  for (int i = 0; i < 20; ++i) modem->Tick();
+  w.TxWindow.SetFocus();
+  EXPECT_EQ(w.TxWindow.Text(), "");
+  for (char c : std::string(" DD")) w.TxWindow.InputKeyPress(c);
+  w.BtnTX.InputClick();
+  modem->RunOut();
+  EXPECT_EQ(modem->sent, "AAAA BB CCCC DD");
+
+  // in receive the window empties whole when it takes the focus
+  w.RxWindow(0).SetFocus();
+  w.TxWindow.Text = "left over";
+  w.TxSentCount = 3;
+  w.TxWindow.SetFocus();
+  EXPECT_EQ(w.TxWindow.Text(), "");
+  EXPECT_EQ(w.TxSentCount, 0);
+}
+
 TEST_F(DigitalTest, TransmitSwitchStamps) {
   auto& w = Open();
   clock.advance(3600 + 62.5);  // the day clock starts at 12:00:00
@@ -502,8 +534,10 @@ TEST_F(DigitalTest, ReceivedCharacters) {
   modem->Receive(1, "t\r");
   EXPECT_EQ(w.RxWindow(1).Text(), "kept\r\n");
 
-  const std::string block(KVOVARIF::RxKeep, 'x');
-  modem->Receive(0, block + "yz");
+  // a full window keeps the newest characters as more come in (filled at once: character
+  // by character through a 64 kB box is minutes under the sanitizers)
+  w.RxWindow(0).Text = std::string(KVOVARIF::RxKeep - 1, 'x');
+  modem->Receive(0, "xyz");
   EXPECT_EQ(w.RxWindow(0).Text().size(), KVOVARIF::RxKeep);
   EXPECT_EQ(w.RxWindow(0).Text().substr(KVOVARIF::RxKeep - 2), "yz");
 }

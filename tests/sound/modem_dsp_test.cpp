@@ -193,9 +193,10 @@ TEST(ModemResample, FlatBandNothingFolds) {
 }
 
 // A sender whose clock runs 200 ppm fast (its symbols that much shorter): the receiver
-// follows it and tells the offset.
+// follows it and tells the offset (over a hundred seconds, long enough that the pull-in
+// weighs little in it).
 TEST(ModemDsp, TimingOffsetOfTheSender) {
-  const auto sent = Sound(Mode::Bpsk, 31.25, 1500, modemtest::RandomText(Mode::Bpsk, 120, 4));
+  const auto sent = Sound(Mode::Bpsk, 31.25, 1500, modemtest::RandomText(Mode::Bpsk, 360, 4));
   std::vector<float> fast;
   for (double t = 0; t + 1 < static_cast<double>(sent.size()); t += 1.0002) {
     const size_t i = static_cast<size_t>(t);
@@ -210,7 +211,7 @@ TEST(ModemDsp, TimingOffsetOfTheSender) {
   int32_t ppm = 0;
   ASSERT_TRUE(rx.TimingPpm(ppm));
   EXPECT_NEAR(ppm, -200, 20);
-  EXPECT_EQ(text, modemtest::RandomText(Mode::Bpsk, 120, 4));
+  EXPECT_EQ(text, modemtest::RandomText(Mode::Bpsk, 360, 4));
 }
 
 // Noise alone: frequency control wanders no further than its reach from where the channel
@@ -230,6 +231,38 @@ TEST(ModemDsp, NoiseAloneKeepsTheCarrierNear) {
     if (mode == Mode::Bpsk) {
       EXPECT_LT(text.size(), 60u);
     }
+  }
+}
+
+// The other station pauses: half a minute of noise alone, then its signal again at -12 dB in
+// 2500 Hz. The receiver finds it again and reads it as it read the first part, never left
+// tuned away or turning on noise it learnt as a drift (these recordings once gave six
+// characters of 120, the receiver ending 50 Hz off).
+TEST(ModemDsp, FindsTheSignalAgainAfterAPause) {
+  for (unsigned seed : {8u, 24u}) {
+    SCOPED_TRACE(seed);
+    const std::string first = modemtest::RandomText(Mode::Bpsk, 40, seed), second = modemtest::RandomText(Mode::Bpsk, 120, seed + 1000);
+    std::vector<float> audio = modemtest::Signal(Mode::Bpsk, 31.25, first);
+    const std::vector<float> again = modemtest::Signal(Mode::Bpsk, 31.25, second);
+    double power = 0;
+    for (float v : audio) power += static_cast<double>(v) * v;
+    power /= static_cast<double>(audio.size());
+    const size_t pause = audio.size() + 30 * sndmodem::kRate;
+    audio.resize(pause, 0.0f);
+    audio.insert(audio.end(), again.begin(), again.end());
+    std::mt19937 rng(seed + 7);
+    std::normal_distribution<double> noise(0, std::sqrt(power / std::pow(10.0, -12 / 10.0) / (2500.0 / (sndmodem::kRate / 2))));
+    for (float& v : audio) v += static_cast<float>(noise(rng));
+
+    sndmodem::Receiver rx;
+    rx.Configure(Mode::Bpsk, 31.25, 1);
+    rx.SetCarrier(1500);
+    std::string before, after;
+    rx.Process(audio.data(), pause, before);
+    rx.Process(audio.data() + pause, audio.size() - pause, after);
+    after.erase(std::remove(after.begin(), after.end(), '\n'), after.end());
+    EXPECT_LE(modemtest::ErrorRate(second, after), 0.15) << after;
+    EXPECT_NEAR(rx.Carrier(), 1500, 3);
   }
 }
 

@@ -17,12 +17,15 @@
 #include <string>
 #include <thread>
 
+#include "platform/audio/audio.h"
+#include "platform/audio/capture.h"
 #include "platform/audio/wave.h"
 #include "platform/clock/test_clock.h"
 #include "platform/modem/resample.h"
 #include "sound/modem_soundcard.h"
 #include "tests/support/bounds.h"
 #include "tests/support/fake_modem.h"
+#include "tests/support/modem_channel.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -126,6 +129,43 @@ TEST_F(SoundcardModemTest, LoopbackThroughFilesOnBothChannelsOffTune) {
   heard = Hear("RTTY", 45.45, rtty.size());
   EXPECT_EQ(heard[0], rtty);
   EXPECT_EQ(heard[1], rtty);
+}
+
+// A transmission rises from silence and falls back to it without a key click, both when it
+// ends by asking for receive and when it is stopped at once: on the "file:" output, no
+// window over its edges has more than -40 dBc beyond 100 Hz from the carrier (BPSK31) or
+// -32 dBc beyond 500 Hz (RTTY 45.45).
+TEST_F(SoundcardModemTest, TransmissionsRiseAndFallWithoutKeyClicks) {
+  struct Case {
+    const char* mode;
+    double baud, half, bound;
+    std::string text;
+  } cases[] = {{"BPSK", 31.25, 100, -40, "CQ CQ de T0RVN T0RVN pse k"}, {"RTTY", 45.45, 500, -32, "RYRY CQ DE T0RVN K"}};
+  for (const Case& c : cases)
+    for (bool stop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.mode << (stop ? ", stopped at once" : ", receive asked"));
+      std::filesystem::remove(out);
+      if (stop) {
+        sound::SoundcardModem a;
+        a.ChannelMode(0, c.mode);
+        a.ChannelSpeed(0, c.baud);
+        a.TxCarrier(1500);
+        a.StartOption(true);
+        a.DeviceString(",0");
+        a.Transmit(true);
+        a.SendText(c.text);
+        ASSERT_TRUE(RunUntil([&] { return a.TxPending() < static_cast<int32_t>(c.text.size()) / 2; }));
+        a.Transmit(false);
+        ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(out); }));
+      } else {
+        ASSERT_TRUE(Send(c.mode, c.baud, c.text));
+      }
+      const auto wave = audio::ReadWave(out);
+      ASSERT_TRUE(wave);
+      const modemtest::Splatter s = modemtest::EdgeSplatter(wave->samples, 1500, c.half);
+      EXPECT_LE(s.rise, c.bound);
+      EXPECT_LE(s.fall, c.bound);
+    }
 }
 
 // A recording made by another program: RTTY from Debian's minimodem, its mark set to the
@@ -238,10 +278,13 @@ TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   std::vector<std::string> failures;
   m.Failure.connect([&](std::string why) { failures.push_back(why); });
   m.StartOption(true);
-  m.DeviceString("7,9");
+  // numbers past the machine's devices (a desktop's sound stack adds pulse, jack, oss...)
+  const std::string rx = std::to_string(audio::CaptureDevices().size() + 7);
+  const std::string tx = std::to_string(audio::OutputDevices().size() + 9);
+  m.DeviceString(rx + "," + tx);
   auto told = [&](const std::string& why) { return std::find(failures.begin(), failures.end(), why) != failures.end(); };
-  EXPECT_TRUE(RunUntil([&] { return told("Sound RX device 7 does not exist"); }));
-  EXPECT_TRUE(told("Sound TX device 9 does not exist"));
+  EXPECT_TRUE(RunUntil([&] { return told("Sound RX device " + rx + " does not exist"); }));
+  EXPECT_TRUE(told("Sound TX device " + tx + " does not exist"));
   m.Transmit(true);
   m.SendText("ab");
   EXPECT_TRUE(RunUntil([&] { return m.TxPending() == 0; })) << "without a device it still sends, in real time";

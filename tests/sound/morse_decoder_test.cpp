@@ -693,6 +693,42 @@ TEST_F(Model, CentringWaitsForAPeakThatPersists) {
   EXPECT_EQ(p.centre, 745) << "a tone at 562.5 Hz";
 }
 
+// A decoder that writes nothing for 10 s while a tone stands over the noise starts over:
+// speed, level and the character under way are forgotten (a locked speed is kept), the
+// centre stays on the tone. Silence, or a decoder that writes, is left alone.
+TEST_F(Model, NothingWrittenForTenSecondsWithAToneStartsOver) {
+  struct Case {
+    bool tone, writes, speedLocked;
+    bool startsOver;
+  } cases[] = {{true, false, false, true}, {false, false, false, false}, {true, true, false, false},
+               {true, false, true, false}};
+  for (const auto& c : cases) {
+    m.BinAverage.clear();
+    m.LastPrintTime = 0;
+    m.DashEstimate = m.DashReference = 180;
+    m.DotEstimate = m.DotReference = 60;
+    p.speed = "20";
+    p.speedLocked = c.speedLocked;
+    p.SetCenterF(1000);
+    Quiet();
+    if (c.tone) Level(4, 500);  // a carrier on the bin listened to: the key stays down
+    for (double t = 0; t < 10500; t += 5) {
+      if (c.writes && static_cast<int>(t) % 2000 == 0) m.LastPrintTime = now;
+      Frame(5);
+    }
+    const bool over = p.speed == "0";
+    EXPECT_EQ(over, c.startsOver) << c.tone << c.writes << c.speedLocked;
+    if (c.startsOver) {
+      EXPECT_EQ(m.DashEstimate, 0);
+      EXPECT_TRUE(m.ResyncRequest);
+      EXPECT_EQ(m.ElementBuffer, "");
+      EXPECT_EQ(p.centre, 994) << "the centre stays on the tone";
+    }
+    if (c.speedLocked) EXPECT_EQ(m.DashEstimate, 180);
+    m.ResyncRequest = false;
+  }
+}
+
 TEST_F(Model, CharacterGapDecodesTheWaitingCharacter) {
   m.DashEstimate = 180;
   m.DotEstimate = m.DotReference = 60;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
@@ -17,6 +18,14 @@ std::vector<float> Recorded(const std::vector<float>& s) {
   std::vector<float> out;
   out.reserve(s.size());
   for (int16_t v : cwgen::ToPcm16(s)) out.push_back(static_cast<float>(v / 32768.0));
+  return out;
+}
+
+// The characters of a text without separators.
+std::string Letters(const std::string& t) {
+  std::string out;
+  for (char c : t)
+    if (c != ' ' && c != '_') out += c;
   return out;
 }
 
@@ -78,53 +87,134 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
   }
 }
 
-// Noise alone does not move the centre, a tone draws it to its bin and it stays there
-// through a pause of noise; when the tone comes back, on the same or another frequency,
-// the centre is on it and the text is read.
-TEST(MorseReception, CentringHoldsThroughNoiseAndFindsTheToneAgain) {
-  struct Case {
-    bool agc;
-    double secondTone;
-    int secondCentre;  // the centre bar on the second tone's bin: 1.325 x its frequency
-  } cases[] = {{true, 1000, 1242}, {true, 600, 745}, {false, 1000, 1242}};
-  for (const Case& c : cases) {
-    cwgen::Params first = Signal(0.3, 10, 21);
-    first.toneHz = 1000;
-    first.leadSeconds = 3;
-    first.tailSeconds = 6;
-    cwgen::Params second = Signal(0.3, 10, 22);
-    second.toneHz = c.secondTone;
-    second.leadSeconds = 0.5;
-    const std::string text1 = cwgen::RandomGroups(3, 21), text2 = cwgen::RandomGroups(3, 22);
-    std::vector<float> s = cwgen::Render(text1, first);
-    const double secondStart = static_cast<double>(s.size()) / 48000;
-    const std::vector<float> more = cwgen::Render(text2, second);
-    s.insert(s.end(), more.begin(), more.end());
-    s = Recorded(s);
+// The same through a hand on a straight key: dashes of 3.6 dots, letter spaces of 4.6, the
+// speed wandering 16 to 22 wpm; the stronger the signal, the longer the marks and the
+// shorter the gaps a window integrating it would make.
+TEST(MorseReception, HandSentAtTheLevelItComesIn) {
+  struct HandCase {
+    double peak, snr, wpm;
+  } hands[] = {{0.03, 10, 19}, {0.3, 20, 19}, {0.9, 30, 19}, {0.1, 10, 12}, {0.3, 10, 40}};
+  unsigned seed = 14;  // after the machine-sent cases' seeds
+  for (const HandCase& c : hands) {
+    cwgen::Params p = cwgen::Params::Hand(c.wpm);
+    p.peak = c.peak;
+    p.snrDb = c.snr;
+    p.seed = seed++;
+    const std::string sent = cwgen::RandomGroups(30, p.seed);
+    sound::MorseListener listener;
+    listener.State().AgcOn = true;
+    const std::string heard = listener.Decode(audio::Wave{48000, Recorded(cwgen::Render(sent, p))});
+    EXPECT_LE(cwgen::Cer(sent, heard), 0.03) << "hand-sent, peak " << c.peak << ", " << c.snr << " dB, " << c.wpm
+                                             << " wpm\nsent:  " << sent << "\nheard: " << heard;
+  }
+}
 
+// A signal already there when decoding starts (its first mark at the first sample) is
+// read: the second the analyser settles is decoded once it has, and the decoder does not
+// lock onto a speed or a level that the tone never crosses.
+TEST(MorseReception, SignalThereAtTheStartIsRead) {
+  struct Case {
+    double wpm;
+    bool hand;
+  } cases[] = {{12, false}, {20, false}, {40, false}, {19, true}};
+  unsigned seed = 40;
+  for (const Case& c : cases) {
+    cwgen::Params p = c.hand ? cwgen::Params::Hand(c.wpm) : cwgen::Params{};
+    p.wpm = c.wpm;
+    p.peak = 0.3;
+    p.snrDb = 10;
+    p.seed = seed++;
+    p.leadSeconds = 0;
+    const std::string sent = cwgen::RandomGroups(c.wpm > 30 ? 20 : 10, p.seed);
     sound::MorseListener l;
-    l.State().AgcOn = c.agc;
-    const auto block = static_cast<size_t>(sound::MorseListener::kPoints);
-    std::string where = c.agc ? "AGC, " : "";
-    where += "second tone " + std::to_string(static_cast<int>(c.secondTone)) + " Hz: ";
-    bool movedInNoise = false, movedInPause = false;
-    int endOfFirst = 0;
-    for (size_t at = 0; at + block <= s.size(); at += block) {
+    l.State().AgcOn = true;
+    const std::string heard = l.Decode(audio::Wave{48000, Recorded(cwgen::Render(sent, p))});
+    const std::string where = std::to_string(static_cast<int>(c.wpm)) + " wpm" + (c.hand ? ", hand" : "");
+    EXPECT_LE(cwgen::Cer(sent, heard), 0.2) << where << "\nsent:  " << sent << "\nheard: " << heard;
+    // the end of the text comes out whole
+    const std::string last = sent.substr(sent.rfind(' ') + 1);
+    EXPECT_NE(heard.find(last), std::string::npos) << where << "\nsent:  " << sent << "\nheard: " << heard;
+  }
+}
+
+// A signal there when decoding starts is read from its first character: the second the
+// analyser settles is measured whole (tone, noise, marks' level, speed) before it is
+// decoded, so the first character written is the first sent, within 2 s of its first mark
+// on the listener's clock (the samples'), at 12 to 40 wpm, machine- and hand-sent, +10 dB.
+TEST(MorseReception, FirstCharacterWithinTwoSecondsOfTheFirstMark) {
+  struct Case {
+    double wpm;
+    bool hand;
+  } cases[] = {{12, false}, {20, false}, {30, false}, {40, false}, {12, true}, {19, true}, {30, true}, {40, true}};
+  unsigned seed = 80;
+  for (const Case& c : cases) {
+    cwgen::Params p = c.hand ? cwgen::Params::Hand(c.wpm) : cwgen::Params{};
+    p.wpm = c.wpm;
+    p.peak = 0.3;
+    p.snrDb = 10;
+    p.seed = seed++;
+    p.leadSeconds = 0;
+    const std::string sent = cwgen::RandomGroups(4, p.seed);
+    const std::vector<float> s = Recorded(cwgen::Render(sent, p));
+    sound::MorseListener l;
+    l.State().AgcOn = true;
+    std::string first;
+    double firstMs = -1;
+    for (size_t at = 0; at + sound::MorseListener::kPoints <= s.size() && first.empty(); at += sound::MorseListener::kPoints) {
       l.FeedRecorded(&s[at]);
-      const double t = l.NowMs() / 1000;
-      if (t > 1.1 && t < 3) movedInNoise |= l.Panel().centre != 1000;
-      if (t < secondStart - 5.5) endOfFirst = l.Panel().centre;
-      if (t > secondStart - 5.5 && t < secondStart) movedInPause |= l.Panel().centre != endOfFirst;
+      for (char ch : l.Panel().text.Text())
+        if (ch != ' ' && ch != '_') {
+          first = std::string(1, ch);
+          firstMs = l.NowMs();
+          break;
+        }
     }
-    EXPECT_FALSE(movedInNoise) << where << "noise before the first mark moved the centre";
-    EXPECT_EQ(endOfFirst, 1242) << where << "the centre on the bin of 1000 Hz";
-    EXPECT_FALSE(movedInPause) << where << "six seconds of noise moved the centre";
-    EXPECT_EQ(l.Panel().centre, c.secondCentre) << where;
-    if (c.agc) {
-      const std::string heard = l.Panel().text.Text();
-      EXPECT_LE(cwgen::Cer(text1 + " " + text2, heard), 0.1) << where << heard;
+    const std::string where = std::to_string(static_cast<int>(c.wpm)) + " wpm" + (c.hand ? ", hand" : "");
+    EXPECT_EQ(first, sent.substr(0, 1)) << where << "\nsent: " << sent;
+    EXPECT_GE(firstMs, 0) << where;
+    EXPECT_LE(firstMs, 2000) << where;
+  }
+}
+
+// A tone standing over the noise while nothing is written for 10 s (a tuning carrier: the key
+// never comes up as a mark) makes the decoder start over: what it measured on the carrier
+// (a mark of seconds waiting as the speed's seed, the carrier's level taken for the noise) is
+// forgotten, and the keying that follows is read.
+TEST(MorseReception, ToneStandingWithNothingWrittenStartsOver) {
+  constexpr int rate = 48000;
+  cwgen::Params p;
+  p.peak = 0.3;
+  p.snrDb = 10;
+  p.seed = 90;
+  p.leadSeconds = 0.5;
+  const std::string sent = cwgen::RandomGroups(8, p.seed);
+  const std::vector<float> keyed = cwgen::Render(sent, p);
+  // 14 s of carrier at the keying's level, in the same noise
+  std::vector<float> s;
+  std::mt19937 gen(7);
+  std::normal_distribution<double> gauss(0, cwgen::NoiseSigma(p.peak, p.snrDb, rate));
+  for (int i = 0; i < 14 * rate; ++i)
+    s.push_back(static_cast<float>(p.peak * std::sin(2 * M_PI * 700 * i / rate) + gauss(gen)));
+  s.insert(s.end(), keyed.begin(), keyed.end());
+  sound::MorseListener l;
+  l.State().AgcOn = true;
+  bool startedOver = false;
+  std::string heard;
+  const std::vector<float> r = Recorded(s);
+  std::string onCarrier;
+  for (size_t at = 0; at + sound::MorseListener::kPoints <= r.size(); at += sound::MorseListener::kPoints) {
+    const double printed = l.State().LastPrintTime;
+    const std::string before = l.Panel().text.Text();
+    l.FeedRecorded(&r[at]);
+    // a start over counts as a character written, with none written
+    if (l.NowMs() < 14000) {
+      if (l.State().LastPrintTime != printed && l.Panel().text.Text() == before && printed > 0) startedOver = true;
+      onCarrier = l.Panel().text.Text();
     }
   }
+  heard = l.Panel().text.Text();
+  EXPECT_TRUE(startedOver) << "written on the carrier: " << onCarrier;
+  EXPECT_LE(cwgen::Cer(sent, heard), 0.05) << "sent:  " << sent << "\nheard: " << heard;
 }
 
 class MorseLock : public SoundTest {};

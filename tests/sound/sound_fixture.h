@@ -29,6 +29,7 @@ class SoundTest : public ::testing::Test {
     sound::AnalyserActivated = false;
     sound::AnalyserStop = false;
     sound::StripFrameCount = 0;
+    sound::DecoderClockMs = 0;
     sound::SetCaptureDeviceNames({});
     ::unsetenv("TORVIN_AUDIO_IN");
   }

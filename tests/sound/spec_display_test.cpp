@@ -341,18 +341,24 @@ TEST_F(Analyser, InputDeviceChoiceReopensEvenWhileFrozen) {
 
 TEST_F(Analyser, CaptureThatCannotOpenIsReportedAndTheLoopIdles) {
   Inputs("file:missing.wav");
+  // the list names one input more than the machine has: its number opens on no machine
+  // (the default input opens wherever a sound server runs)
+  auto names = sound::CaptureDeviceNames();
+  names.push_back("past the last input");
+  sound::SetCaptureDeviceNames(names);
   auto& w = Shown();
   ASSERT_EQ(dialogs.prompts().size(), 1u);
   EXPECT_NE(dialogs.prompts()[0].find("missing.wav"), std::string::npos);
   EXPECT_FALSE(sound::SpecInputOpen);
   Run(0.2);
   EXPECT_TRUE(ui::Forms::find<SpecDisplay>());
-  EXPECT_EQ(w.Timer1.Interval(), 20) << "a closed capture is looked at now and then";
+  EXPECT_EQ(w.Timer1.Interval(), SpecDisplay::kIdlePassMs) << "a closed capture is looked at now and then";
   // the set-up area reopens the capture: the same failure is not said twice
   w.SS_Click();
   EXPECT_EQ(dialogs.prompts().size(), 1u);
   // another device that fails says why
-  w.Combo1.InputSelect(0);
+  w.Combo1.InputSelect(static_cast<int>(names.size()));  // after the mapper, the last
+  EXPECT_EQ(sound::CaptureDevice, static_cast<int>(names.size()) - 1);
   EXPECT_EQ(dialogs.prompts().size(), 2u);
   EXPECT_EQ(dialogs.prompts()[1].find("missing.wav"), std::string::npos);
 }
@@ -360,8 +366,17 @@ TEST_F(Analyser, CaptureThatCannotOpenIsReportedAndTheLoopIdles) {
 TEST_F(Analyser, TimerWaitsForTheNextBuffer) {
   auto& w = Shown();
   Run(0.01);
-  EXPECT_GE(w.Timer1.Interval(), 10) << "a 4096 buffer at 48000 takes 85 ms";
-  EXPECT_LE(w.Timer1.Interval(), 20);
+  EXPECT_GE(w.Timer1.Interval(), 75) << "a 4096 buffer at 48000 takes 85 ms";
+  EXPECT_LE(w.Timer1.Interval(), 85);
+  // small buffers come in fives: a pass at most every picture's time
+  w.cboBins.Text = "256";
+  w.cboBins_Click();
+  Run(0.1);
+  EXPECT_EQ(w.Timer1.Interval(), sound::SpecDisplay::kPicturePassMs);
+  // frozen: only the stop is waited for
+  w.CmdSwitch.InputClick();
+  Run(0.1);
+  EXPECT_EQ(w.Timer1.Interval(), sound::SpecDisplay::kIdlePassMs);
 }
 
 TEST_F(Analyser, SpanLabels) {

@@ -140,10 +140,28 @@ std::string RandomGroups(size_t groups, unsigned seed) {
   return text;
 }
 
+Params Params::Hand(double wpm) {
+  Params p;
+  p.wpm = wpm;
+  p.dashDots = 3.6;
+  p.letterGapDots = 4.6;
+  p.wordGapDots = 8;
+  p.wanderWpm = wpm * 3 / 19;
+  p.jitter = 0.1;
+  return p;
+}
+
 std::vector<double> Keying(const std::string& text, const Params& p) {
   Draw draw(p.seed * 7919u + 17u);
-  const double dot = 1.2 / p.wpm;
-  auto length = [&](double units) { return units * dot * (1 + p.jitter * (2 * draw.Uniform() - 1)); };
+  const double phase = p.wanderWpm > 0 ? 2 * kPi * draw.Uniform() : 0;
+  double t = 0;  // seconds keyed so far
+  auto length = [&](double units) {
+    double wpm = p.wpm;
+    if (p.wanderWpm > 0 && p.wanderSeconds > 0) wpm += p.wanderWpm * std::sin(2 * kPi * t / p.wanderSeconds + phase);
+    const double d = units * 1.2 / wpm * (1 + p.jitter * (2 * draw.Uniform() - 1));
+    t += d;
+    return d;
+  };
   std::vector<double> out;
   bool wordGap = false;
   for (char c : text) {
@@ -153,11 +171,11 @@ std::vector<double> Keying(const std::string& text, const Params& p) {
     }
     const std::string code = Code(c);
     if (code.empty()) continue;
-    if (!out.empty()) out.push_back(length(wordGap ? 7 : 3));
+    if (!out.empty()) out.push_back(length(wordGap ? p.wordGapDots : p.letterGapDots));
     wordGap = false;
     for (size_t i = 0; i < code.size(); ++i) {
       if (i) out.push_back(length(1));
-      out.push_back(length(code[i] == '-' ? 3 : 1));
+      out.push_back(length(code[i] == '-' ? p.dashDots : 1));
     }
   }
   return out;

@@ -12,6 +12,10 @@
 namespace cwgen {
 
 struct Params {
+  // The hand-sent timing of a straight key (dashes of 3.6 dots, letter spaces of 4.6,
+  // speed wandering 16 to 22 wpm, 10 % jitter) at a mean speed.
+  static Params Hand(double wpm);
+
   double wpm = 20;
   double toneHz = 700;
   double peak = 0.3;       // tone peak while the key is down, fraction of full scale
@@ -20,6 +24,14 @@ struct Params {
   int rate = 48000;        // samples a second
   double edgeMs = 5;       // raised-cosine rise and fall
   double jitter = 0;       // each mark and space lasts its length times 1 + u, u uniform in +-jitter
+  // A hand on a straight key: a dash of this many dots, letter and word spaces of these
+  // many, and the speed wandering as a slow sine of +-wanderWpm around wpm over
+  // wanderSeconds (its phase from the seed). The defaults are the standard's timing.
+  double dashDots = 3;
+  double letterGapDots = 3;
+  double wordGapDots = 7;
+  double wanderWpm = 0;
+  double wanderSeconds = 30;
   double fadingHz = 0;     // Rayleigh fading, Gaussian Doppler spectrum of this spread (2 sigma); 0: steady
   double leadSeconds = 1.5;  // noise before the first mark
   double tailSeconds = 1.0;  // after the last
@@ -34,7 +46,7 @@ std::string RandomGroups(size_t groups, unsigned seed);
 
 // The keying of `text` at the sender's speed: lengths in seconds, alternately key down and
 // key up, starting with a mark. Inside a character a dot's space, three dots between
-// characters, seven between words (a blank).
+// characters, seven between words (a blank), or the hand's lengths of Params.
 std::vector<double> Keying(const std::string& text, const Params& p);
 
 // The samples (full scale is 1; not clipped).

@@ -447,10 +447,14 @@ std::optional<Reply> Ts2000(RigState& s, const std::string& q) {
     (q[1] == 'A' ? s.freqA : s.freqB) = Number(q.substr(2, 11));
     return None();
   }
-  if (q == "IF;")
-    return Reply("IF" + Digits(s.freqA, 11) + "     " + "+0000" + setting("RT") + setting("XT") + "0" + "00" +
-                 (s.transmitting ? "1" : "0") +
-                 std::string(1, static_cast<char>('0' + mode)) + "0" + "0" + "0" + "0" + "00" + "0" + ";");
+  if (q == "IF;") {
+    // the receive VFO (FR) gives the frequency and the function digit; split is a transmit
+    // VFO (FT) other than the receive one
+    const std::string rx = setting("FR"), tx = setting("FT");
+    return Reply("IF" + Digits(rx == "1" ? s.freqB : s.freqA, 11) + "     " + "+0000" + setting("RT") + setting("XT") +
+                 "0" + "00" + (s.transmitting ? "1" : "0") + std::string(1, static_cast<char>('0' + mode)) + rx + "0" +
+                 (rx != tx ? "1" : "0") + "0" + "00" + "0" + ";");
+  }
   if (q == "MD;") return Reply("MD" + std::string(1, static_cast<char>('0' + mode)) + ";");
   if (q.size() == 4 && StartsWith(q, "MD") && q[2] >= '1' && q[2] <= '9' && q[2] != '8') {
     s.mode = q[2] - '0';

@@ -147,7 +147,8 @@ struct RigState {
 // A handler answering as the shipped model of the family does, from the makers' command
 // references: silent on set commands, answering reads, "?;" (text rigs) or FA (CI-V) for a
 // command the model does not have.
-//  Kenwood (TS-2000):   PS;/PS0;/PS1;, FA;/FB; (11 digits) and sets, IF; (38 chars), MD;/MDn;,
+//  Kenwood (TS-2000):   PS;/PS0;/PS1;, FA;/FB; (11 digits) and sets, IF; (38 chars: the receive VFO FR
+//                       and split, FT other than FR), MD;/MDn;,
 //                       SM0;, RM, TX;/RX;, RD;/RU;, BU;/BD; and the settings AC AG AI BC BP FR
 //                       FT FW GT KS MG NB NR NT PA PC PR PT RA RG RT SH SL SQ VG VX XT.
 //  FT-DX (FT DX 5000):  PS, FA;/FB; (8 digits) and sets, IF; (27 chars), MD0;/MD0n;, SM0;, RMn;,

@@ -146,6 +146,57 @@ inline double CharacterErrorRate(sndmodem::Mode mode, double baud, double snrDb,
   return CharacterErrorRate(mode, baud, n, seed, c);
 }
 
+// ---- splatter: how much of a transmission's power lies outside a band around its carrier,
+// in dB below the whole (dBc), seen through a 2048-sample (0.256 s at 8000) Blackman-Harris
+// window: the worst window that holds the transmission's rise (silence before it), the worst
+// that holds its fall (silence after it), and the worst wholly inside it.
+
+// The share of the window's power at [centre - 1024, centre + 1024) (silence outside the
+// audio) that lies further than `half` Hz from the carrier.
+inline double OutOfBandDb(const std::vector<float>& x, long centre, double carrier, double half, double rate = sndmodem::kRate) {
+  constexpr long kLen = 2048;
+  std::vector<float> in(kLen);
+  for (long i = 0; i < kLen; ++i) {
+    const long k = centre - kLen / 2 + i;
+    const double u = 2 * M_PI * static_cast<double>(i) / kLen;
+    const double w = 0.35875 - 0.48829 * std::cos(u) + 0.14128 * std::cos(2 * u) - 0.01168 * std::cos(3 * u);
+    in[static_cast<size_t>(i)] = k >= 0 && k < static_cast<long>(x.size()) ? static_cast<float>(w * x[static_cast<size_t>(k)]) : 0.0f;
+  }
+  std::vector<fftwf_complex> out(kLen / 2 + 1);
+  fftwf_plan plan = fftwf_plan_dft_r2c_1d(kLen, in.data(), out.data(), FFTW_ESTIMATE);
+  fftwf_execute(plan);
+  fftwf_destroy_plan(plan);
+  double outside = 0, total = 0;
+  for (long k = 0; k <= kLen / 2; ++k) {
+    const double re = out[static_cast<size_t>(k)][0], im = out[static_cast<size_t>(k)][1];
+    const double p = re * re + im * im;
+    total += p;
+    if (std::fabs(static_cast<double>(k) * rate / kLen - carrier) > half) outside += p;
+  }
+  return total > 0 ? 10 * std::log10(std::max(outside, 1e-30) / total) : -300;
+}
+
+struct Splatter {
+  double rise = -300, fall = -300, inside = -300;  // dBc
+};
+
+// The transmission is the audio from its first to its last sample that is not silent.
+inline Splatter EdgeSplatter(const std::vector<float>& x, double carrier, double half) {
+  constexpr long kLen = 2048, kStep = 32;
+  Splatter s;
+  long first = 0, last = static_cast<long>(x.size()) - 1;
+  while (first <= last && x[static_cast<size_t>(first)] == 0) ++first;
+  while (last >= first && x[static_cast<size_t>(last)] == 0) --last;
+  if (last - first < 2 * kLen) return s;
+  // windows that hold the edge and a quarter of the window at least on each side of it
+  for (long c = -kLen / 4; c <= kLen / 4; c += kStep) {
+    s.rise = std::max(s.rise, OutOfBandDb(x, first + c, carrier, half));
+    s.fall = std::max(s.fall, OutOfBandDb(x, last + 1 + c, carrier, half));
+  }
+  for (long c = first + kLen; c + kLen <= last; c += kLen / 4) s.inside = std::max(s.inside, OutOfBandDb(x, c, carrier, half));
+  return s;
+}
+
 // ---- minimodem (Debian package minimodem): RTTY from a program written apart from this one,
 // 45.45 baud, 170 Hz shift, the mark on the lower tone as here (its own default is the upper).
 

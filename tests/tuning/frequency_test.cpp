@@ -53,6 +53,31 @@ TEST_F(Frequency, FollowsTypedKeysAndEdits) {
   ExpectShown(*f, "14025.", 14025);
 }
 
+// A new frequency typed over the one shown, the caret where a click left it (before the
+// right-aligned number): the first digit starts a new number, with RIT lit as without it,
+// and the digits after it follow on; an edit that begins with another key keeps the number.
+TEST_F(Frequency, TypedDigitsReplaceTheNumberShown) {
+  ShowWindow();
+  for (const bool rit : {true, false}) {
+    SCOPED_TRACE(rit ? "RIT lit" : "RIT dark");
+    f->SetToggle(rig::Toggle::Rit, rit);
+    f->VFO.SetFocus();
+    f->ShowFrequency("14025");
+    f->FreqDisp.SetFocus();
+    f->FreqDisp.SelStart = 0;
+    f->FreqDisp.SelLength = 0;
+    for (char c : std::string("14070")) f->FreqDisp.InputKeyPress(c);
+    EXPECT_EQ(f->FreqDisp.Text(), "14070");
+    f->FreqDisp.InputKeyPress(13);
+    // Backspace first: an edit of the number shown
+    f->FreqDisp.SelStart = 5;
+    f->FreqDisp.InputKeyPress(8);
+    f->FreqDisp.InputKeyPress('5');
+    EXPECT_EQ(f->FreqDisp.Text(), "14075");
+  }
+  f->SetToggle(rig::Toggle::Rit, false);
+}
+
 // Written by the program: through ShowFrequency, straight into the display, and into a
 // display whose change event is not wired; each keeps its text as written.
 TEST_F(Frequency, FollowsEveryProgrammaticWrite) {

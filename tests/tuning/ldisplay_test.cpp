@@ -84,6 +84,22 @@ TEST_F(Large, MirrorsWhileShown) {
   EXPECT_EQ(L()->ActiveControl(), &L()->Screen);
 }
 
+// The band-plan box shows the message area's text whole, a notice as well as a band-plan
+// text: a long one in a smaller font, a short one at the full 24 points.
+TEST_F(Large, BandPlanBoxShowsTheWholeText) {
+  ShowWindow();
+  f->DispLarge();
+  auto& box = L()->Text3;
+  for (const char* text : {"Keyer port COM5 lost", "Automatically controlled data stations", "CW", ""}) {
+    SCOPED_TRACE(text);
+    f->MsgArea.Text = text;
+    EXPECT_EQ(box.Text(), text);
+    EXPECT_LE(ui::MeasureText(box.Font(), box.Text()).width, box.TextRoom());
+    EXPECT_GE(box.Font().Size, ui::MinFittedSize);
+  }
+  EXPECT_EQ(box.Font().Size, 24) << "a short text at the full size";
+}
+
 // The frequency box follows the display whatever wrote it: a rig's reply (written under
 // the echo lock, so no tuning runs) and a VFO switch as well as typing.
 TEST_F(Large, FollowsFrequenciesFromTheRig) {
@@ -91,7 +107,7 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
   f->DispLarge();
   ASSERT_TRUE(L() && L()->Visible());
   {
-    rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f->FreqDisp.Text = "14070.00";
   }
   EXPECT_EQ(L()->Screen.Text(), "14070.00");
@@ -104,7 +120,7 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
   f->DispLarge();
   EXPECT_EQ(L()->Screen.Text(), "7000") << "opening brings it up to date";
   {
-    rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+    rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
     f->FreqDisp.Text = "7001.00";
   }
   EXPECT_EQ(L()->Screen.Text(), "7001.00") << "and it follows again after a reopening";

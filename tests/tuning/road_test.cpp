@@ -1,5 +1,7 @@
 // The road of a frequency change: the display's change event, FChange, CIt, the lost focus
 // and the base frequency.
+#include <functional>
+
 #include "tests/tuning/tuning_fixture.h"
 
 namespace tuningtest {
@@ -42,8 +44,7 @@ TEST_F(Road, BandDetectionByTheRangesOfTheRoad) {
 // A frequency shown under the echo lock (read from the rig) is never sent, but the band,
 // its edges, lamps, ruler and slider follow it; the dial box and VFO B's copy stay.
 TEST_F(Road, LockedWritesOnlyMoveTheBand) {
-  f->Shape30.Visible = true;
-  f->Shape29.Visible = false;
+  f->SetVfo(rig::Vfo::B);
   const std::string dial = f->VFO.Text();
   Display("7050");
   EXPECT_EQ(f->BandCode, 40);
@@ -65,8 +66,7 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
 
 TEST_F(Road, WithRitShownOnlyTheCopyForVfoBHappens) {
   f->SetToggle(rig::Toggle::Rit, true);
-  f->Shape30.Visible = true;
-  f->Shape29.Visible = false;
+  f->SetVfo(rig::Vfo::B);
   f->FreqDisp.Text = "7050";
   EXPECT_EQ(f->BandCode, 20);
   EXPECT_EQ(f->MemEnabled.Text(), "7050");
@@ -167,13 +167,42 @@ TEST_F(Road, TheRigsFrequencyIsShownAndNeverSentBack) {
   f->TakeReply("FA00014070000;");
   EXPECT_EQ(f->FreqDisp.Text(), "14070");
   EXPECT_EQ(f->BandCode, 20);
-  EXPECT_TRUE(f->Changes.Settled());
+  EXPECT_TRUE(f->Changes().Settled());
   f->FreqDisp.SetFocus();
   f->Command38.SetFocus();
   EXPECT_EQ(Sends(), 0) << Sent();
 
   f->FreqDisp.Text = "14071";
   EXPECT_EQ(Sent(), "F00014071000;");
+}
+
+// The rig reported 14070 kHz and its own dial has moved since (polling off). A frequency
+// the operator asks for reaches the rig also when it equals that report: the 20 m key's
+// memory, the base frequency, Enter in the display. Only the focus coming and going sends
+// nothing (the TheRigsFrequency... test above).
+TEST_F(Road, AFrequencyAskedForIsSentAlsoWhenItEqualsTheRigsReport) {
+  ShowWindow();
+  f->BaseFrequency[1][1] = "14070";  // rig number 1 on port 1
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+  } cases[] = {
+      {"the 20 m key", [&] { f->Command11.InputClick(); }},
+      {"the base frequency", [&] { f->Command38.InputClick(); }},
+      {"Enter", [&] {
+         f->FreqDisp.SetFocus();
+         f->FreqDisp.InputKeyPress(13);
+       }},
+  };
+  for (const Case& c : cases) {
+    f->BandMemory[4] = {"14070", "USB"};
+    f->Command16.SetFocus();
+    f->TakeReply("FA00014070000;");
+    ASSERT_EQ(f->FreqDisp.Text(), "14070") << c.name;
+    Clear();
+    c.ask();
+    EXPECT_NE(Sent().find("F00014070000;"), std::string::npos) << c.name << ": " << Sent();
+  }
 }
 
 // A frequency read from the rig does not overwrite what the operator is typing while the

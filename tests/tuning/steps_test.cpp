@@ -1,6 +1,12 @@
 // Tuning steps, step buttons, repeat arrows, knob and wheel.
 #include "tests/tuning/tuning_fixture.h"
 
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/ui/qt/view.h"
+
 namespace tuningtest {
 namespace {
 
@@ -210,6 +216,40 @@ TEST_F(Steps, SingleStepControlsHoldOffThePoll) {
   EXPECT_EQ(f->PollDivider, -2);
   f->VioletRight.InputClick();
   EXPECT_EQ(f->FreqDisp.Text(), "14100");
+}
+
+// The large display's Up and Down on screen. Two quick clicks, as the window system reports
+// them (press, release, press, double click, release), step twice, as on the keys they
+// stand for; a single click steps once.
+TEST_F(Steps, TwoQuickClicksOnTheLargeUpAndDownStepTwice) {
+  ui::qt::InstallView();
+  ui::SetDialogs(&dialogs);  // the boxes answer by script, the rest is real
+  f->Show();
+  tuning::DispLarge(*f);
+  At("14100", 0.05);
+  struct Case {
+    ui::Label* key;
+    bool twice;
+    const char* shown;
+  };
+  for (const Case& k : {Case{&f->VioletUp, true, "14100.1"}, Case{&f->VioletRight, true, "14100"},
+                        Case{&f->VioletUp, false, "14100.05"}, Case{&f->VioletRight, false, "14100"}}) {
+    SCOPED_TRACE(k.key->Name());
+    ASSERT_TRUE(k.key->Visible());
+    QWidget* w = ui::qt::WidgetOf(*k.key);
+    ASSERT_NE(w, nullptr);
+    QWidget* top = w->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    const QPoint at = w->mapTo(top, QPoint(w->width() / 2, w->height() / 2));
+    // past the double-click time of the case before
+    if (k.twice)
+      QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+    else
+      QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+    EXPECT_EQ(f->FreqDisp.Text(), k.shown);
+  }
+  windows.Close();
+  ui::qt::RemoveView();
 }
 
 }  // namespace

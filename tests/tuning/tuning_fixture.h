@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/rig_form.h"
+#include "rig/rig_def.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/ui/dialogs.h"
@@ -29,9 +30,8 @@ class TuningTest : public ::testing::Test {
     f->Rport.Text = "1";
     f->RIGNUMBER = "1";
     f->RigName = "TEST-RIG";
-    f->RigType = "KENWOOD";
-    rig::RigDefinition& d = f->RigDef;
-    d = {};
+    f->SetRigType("KENWOOD");
+    rig::RigDefinition d;
     d.USB = "U;";
     d.LSB = "L;";
     d.CWw = "CW;";
@@ -46,6 +46,7 @@ class TuningTest : public ::testing::Test {
     d.ReadFreq = "FB;";
     d.GenON = "GEN;";
     d.SetFreq = "F<FREQ11>;";
+    f->SetDefinition(d);
     f->ActiveScreenColor = 0x400000;  // the panel is on
     monitor = &ui::Forms::get<rig::DebugFormF>();
     monitor->Show();
@@ -74,7 +75,7 @@ class TuningTest : public ::testing::Test {
   // The display shows the frequency without the change road (as a rig reply does).
   void Display(const std::string& khz) {
     {
-      rig::OriginScope fromRig(f->Changes, rig::Value::Frequency, rig::Origin::Rig);
+      rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
       f->FreqDisp.Text = khz;
     }
   }

@@ -1,5 +1,6 @@
 // VFO A/B and the split hook.
 #include "tests/tuning/tuning_fixture.h"
+#include "rig/session.h"
 
 namespace tuningtest {
 namespace {
@@ -10,6 +11,14 @@ class Vfo : public TuningTest {
     widgets::CandyButton* k[] = {&f->Command2, &f->Command3, &f->Command4,  &f->Command5, &f->Command6,
                                  &f->Command7, &f->Command19, &f->Command20, &f->Command21};
     return *k[n - 1];
+  }
+  // Key n is a split key (captioned "SPLT" by the rig definition, in the case given) and on
+  // or off; its face shows the other state, which decides nothing.
+  void SplitKey(int n, bool on, const char* caption = "SPLT") {
+    f->RigSession().RigDef.Cap[static_cast<size_t>(n)] = caption;
+    Key(n).Caption = caption;
+    f->RigSession().FunctionKeyOn[static_cast<size_t>(n)] = on;
+    Key(n).ColorButtonUp = on ? f->UnlitColor : f->LitColor;
   }
   // Function keys pressed, in order.
   std::vector<int> pressed;
@@ -38,8 +47,7 @@ TEST_F(Vfo, VfoClicksSelectWaitAndAskForTheFrequency) {
 // no frequency and presses no key, so the display ends on the VFO lit last.
 TEST_F(Vfo, AQuickSecondClickTakesOver) {
   WatchKeys();
-  Key(2).Caption = "SPLT";
-  Key(2).ColorButtonUp = f->LitColor;
+  SplitKey(2, true);
   clock.after(0.3, [this] { f->VFOB_Click(); });
   f->VFOA_Click();
   EXPECT_EQ(Sent(), "VA;VB;FB;");
@@ -51,23 +59,42 @@ TEST_F(Vfo, AQuickSecondClickTakesOver) {
   EXPECT_EQ(f->FreqDisp.Text(), "7050");
 }
 
-TEST_F(Vfo, AVfoClickPressesEveryLitSplitKeyInOrder) {
+// The split keys' state decides, not their faces: keys that are on are pressed, F1 first.
+TEST_F(Vfo, AVfoClickPressesEverySplitKeyThatIsOnInOrder) {
   WatchKeys();
-  Key(3).Caption = "splt";
-  Key(3).ColorButtonUp = f->LitColor;
-  Key(7).Caption = "SPLT";
-  Key(7).ColorButtonUp = f->LitColor;
-  Key(5).Caption = "SPLT";  // unlit
-  Key(5).ColorButtonUp = f->UnlitColor;
+  SplitKey(3, true, "splt");
+  SplitKey(7, true);
+  SplitKey(5, false);
+  Key(4).Caption = "SPLT";  // a caption the rig definition does not give
+  Key(4).ColorButtonUp = f->LitColor;
+  f->RigSession().FunctionKeyOn[4] = true;
   f->VFOA_Click();
   EXPECT_EQ(pressed, (std::vector<int>{3, 7}));
+}
+
+// The rig reports split (a Kenwood status reply): the split keys are on and lit, and the
+// transmit hook follows; a report of no split switches them off again.
+TEST_F(Vfo, TheRigsSplitReportSetsTheSplitKeys) {
+  f->RigSession().RigType = "KENWOOD";
+  f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
+  SplitKey(9, false);
+  Key(9).ColorButtonUp = f->UnlitColor;
+  Key(2).ColorButtonUp = f->UnlitColor;
+  f->TakeReply("IF00014020000     +000000000020010000;");
+  EXPECT_TRUE(f->RigSession().FunctionKeyOn[9]);
+  EXPECT_TRUE(f->SplitOn());
+  EXPECT_EQ(Key(9).ColorButtonUp(), f->LitColor);
+  EXPECT_FALSE(f->RigSession().FunctionKeyOn[2]) << "not a split key";
+  EXPECT_EQ(Key(2).ColorButtonUp(), f->UnlitColor);
+  f->TakeReply("IF00014020000     +000000000020000000;");
+  EXPECT_FALSE(f->SplitOn());
+  EXPECT_EQ(Key(9).ColorButtonUp(), f->UnlitColor);
 }
 
 TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   f->Switch();  // no split key: nothing
   EXPECT_EQ(Sent(), "");
-  Key(1).Caption = "SPLT";
-  Key(1).ColorButtonUp = f->LitColor;
+  SplitKey(1, true);
 
   f->XmitDot1.Visible = true;
   f->Switch();  // MemEnabled empty, nothing kept yet: nothing
@@ -86,7 +113,7 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   f->XmitDot1.Visible = false;
   f->Switch();
   EXPECT_EQ(Sent(), "FA;");
-  EXPECT_FALSE(f->Changes.FromRig(rig::Value::Frequency));
+  EXPECT_FALSE(f->Changes().FromRig(rig::Value::Frequency));
 }
 
 TEST_F(Vfo, DisplayIsCopiedForVfoB) {

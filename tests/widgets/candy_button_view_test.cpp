@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/qt/view.h"
 #include "tests/widgets/widgets_fixture.h"
@@ -29,6 +31,7 @@ class Gallery : public ui::Form {
   }
   widgets::CandyButton& B(int k) { return Buttons(k); }
   ui::ControlArray<widgets::CandyButton> Buttons{*this, "Buttons", {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+  ui::Label Note{*this, "Note"};
 };
 
 class ButtonView : public ::testing::Test {
@@ -93,6 +96,48 @@ TEST_F(ButtonView, FacesShapesAndThePointerThroughTheView) {
   send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(log, (std::vector<std::string>{"enter"}));
+}
+
+// Two quick clicks on a drawn button, as the window system reports them (press, release,
+// press, double click, release): two clicks, as on a push button. The pressed face shows
+// for the second press too.
+TEST_F(ButtonView, TwoQuickClicksAreTwoClicks) {
+  Gallery& g = ui::Forms::get<Gallery>();
+  g.Show();
+  widgets::CandyButton& b = g.B(7);
+  QWidget* w = ui::qt::WidgetOf(b);
+  ASSERT_NE(w, nullptr);
+  QWidget* top = w->window();
+  top->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+  QWindow* window = top->windowHandle();
+  ASSERT_NE(window, nullptr);
+
+  std::vector<std::string> log;
+  b.Click.connect([&] { log.push_back("click"); });
+  b.DblClick.connect([&] { log.push_back("double"); });
+  b.MouseDown.connect([&](int, int, float, float) { log.push_back("down"); });
+  b.MouseUp.connect([&](int, int, float, float) { log.push_back("up"); });
+  const QPoint at = w->mapTo(top, QPoint(20, 10));
+  QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+  EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click", "down", "double", "up", "click"}));
+
+  // a slow second click (past the double-click time) is a click as before
+  log.clear();
+  QTest::mouseClick(window, Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
+  EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click"}));
+
+  // a label keeps its double click: one click, then the double click
+  g.Note.Move(120, 1800, 1500, 400);
+  g.Note.Caption = "note";
+  int clicks = 0, doubles = 0;
+  g.Note.Click.connect([&] { ++clicks; });
+  g.Note.DblClick.connect([&] { ++doubles; });
+  QWidget* n = ui::qt::WidgetOf(g.Note);
+  ASSERT_NE(n, nullptr);
+  QTest::mouseDClick(window, Qt::LeftButton, {}, n->mapTo(top, QPoint(10, 5)), QTest::mouseDoubleClickInterval + 100);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(doubles, 1);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -593,10 +595,44 @@ class ListBinding : public Binding {
 // ---------------------------------------------------------------- scroll bars
 
 // Qt needs min <= max: the bar runs 0..|Max - Min| and position p means Min + p * sign.
+// A scroll bar that repaints only where its handle was and is when its value changes: a bar
+// that follows a signal (the decoder's threshold) moves many times a second, and a whole
+// bar is a fill tall enough for the painter to share it out to other threads each time.
+class ValueBar : public QScrollBar {
+ public:
+  ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change != SliderValueChange || handle_.isNull()) {
+      QScrollBar::sliderChange(change);
+      return;
+    }
+    const QRect now = Handle();
+    update(QRegion(handle_) + QRegion(now));
+    handle_ = now;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    QScrollBar::paintEvent(e);
+    handle_ = Handle();
+  }
+
+ private:
+  // The handle's rows (or columns) across the whole bar, with a margin for its shadow.
+  QRect Handle() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect h = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    return orientation() == Qt::Vertical ? QRect(0, h.top() - 3, width(), h.height() + 6)
+                                         : QRect(h.left() - 3, 0, h.width() + 6, height());
+  }
+  QRect handle_;  // where the last paint put the handle
+};
+
 class ScrollBinding : public Binding {
  public:
   ScrollBinding(ui::ScrollBar& c, QWidget* parent, Qt::Orientation o)
-      : Binding(c, new QScrollBar(o, parent)), c_(c) {
+      : Binding(c, new ValueBar(o, parent)), c_(c) {
     bar()->setTracking(true);
     connect(bar(), &QScrollBar::sliderMoved, this, [this](int p) {
       if (!updating_) c_.InputScroll(valueOf(p));
@@ -736,7 +772,8 @@ class PictureWidget : public QFrame {
   void paintEvent(QPaintEvent* e) override {
     QRect inner = contentsRect();
     if (canvas_.size() != inner.size() || c_.ClearSerial() != cleared_ || full_) {
-      canvas_ = QImage(inner.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+      const QSize size = inner.size().expandedTo(QSize(1, 1));
+      if (canvas_.size() != size) canvas_ = QImage(size, QImage::Format_RGB32);
       canvas_.fill(ToQColor(c_.BackColor()));
       QPainter p(&canvas_);
       if (!image_.isNull()) p.drawImage(0, 0, image_);
@@ -815,14 +852,22 @@ class PictureWidget : public QFrame {
         break;
       }
       case ui::DrawItem::Pixels: {
-        if (!d.pixels || d.pixels->width <= 0 || d.pixels->height <= 0) break;
-        QImage img(d.pixels->width, d.pixels->height, QImage::Format_RGB32);
-        for (int y = 0; y < d.pixels->height; ++y)
-          for (int x = 0; x < d.pixels->width; ++x) {
-            uint32_t c = d.pixels->at(x, y);
-            img.setPixel(x, y, qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        const ui::PixelBlock* px = d.pixels.get();
+        if (!px || px->width <= 0 || px->height <= 0 ||
+            px->colours.size() < static_cast<size_t>(px->width) * static_cast<size_t>(px->height))
+          break;
+        const QPointF at(std::round(a.x()), std::round(a.y()));
+        // row by row into the image, whole: &HBBGGRR to 0xFFRRGGBB
+        QImage img(px->width, px->height, QImage::Format_RGB32);
+        const uint32_t* from = px->colours.data();
+        for (int y = 0; y < px->height; ++y) {
+          auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+          for (int x = 0; x < px->width; ++x, ++from) {
+            const uint32_t c = *from;
+            line[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
           }
-        p.drawImage(QPointF(std::round(a.x()), std::round(a.y())), img);
+        }
+        p.drawImage(at, img);
         break;
       }
       case ui::DrawItem::Picture: {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -242,12 +243,16 @@ bool Binding::eventFilter(QObject* watched, QEvent* e) {
         c.InputMouseDown(ButtonOf(m->button()), shift, x, y);
       } else if (e->type() == QEvent::MouseButtonRelease) {
         c.InputMouseUp(ButtonOf(m->button()), shift, x, y);
-        bool click = clickOnRelease() && pressed_ && !afterDouble_ && m->button() == Qt::LeftButton &&
+        bool click = clickOnRelease() && pressed_ && (!afterDouble_ || c.DoubleClickIsTwoClicks()) &&
+                     m->button() == Qt::LeftButton &&
                      widget_ && widget_->rect().contains(local.toPoint());
         pressed_ = false;
         afterDouble_ = false;
         if (click) c.InputClick();
       } else if (e->type() == QEvent::MouseButtonDblClick) {
+        // the window system reports the second press of a double click as the double click
+        // alone: a control on which it is a second click gets its press too
+        if (c.DoubleClickIsTwoClicks() && !pressed_) c.InputMouseDown(ButtonOf(m->button()), shift, x, y);
         afterDouble_ = true;
         pressed_ = true;
         if (m->button() == Qt::LeftButton) c.InputDblClick();
@@ -388,6 +393,16 @@ void AddMenu(ui::Menu& m, QWidget* parent, std::vector<QPointer<QMenu>>& made) {
 
 namespace detail {
 
+namespace {
+// The window the program showed last, until the window system reports it active. An
+// activation of another window reported meanwhile is older than the show (the press that
+// opened a menu whose item showed the window, reported late by the window manager): it is
+// not the operator going back to that window, and the window shown stays the active one.
+QPointer<QWidget> g_shownLast;
+QElapsedTimer g_shownAt;
+constexpr qint64 kLateActivationMs = 1000;
+}  // namespace
+
 class FormWindow : public QMainWindow {
  public:
   explicit FormWindow(ui::Form& f) : form_(f) {
@@ -431,6 +446,12 @@ class FormWindow : public QMainWindow {
     QMainWindow::changeEvent(e);
     if (!ui::Forms::alive(&form_)) return;
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+      if (g_shownLast == this) {
+        g_shownLast = nullptr;
+      } else if (g_shownLast && g_shownLast->isVisible() && g_shownAt.isValid() &&
+                 g_shownAt.elapsed() < kLateActivationMs) {
+        return;  // late news from before the show
+      }
       form_.InputActivate();
     } else if (e->type() == QEvent::WindowStateChange && !applying) {
       Qt::WindowStates s = windowState();
@@ -522,6 +543,8 @@ class FormBinding : public Binding {
         applyFormGeometry();
         applyState();
         w->raise();
+        g_shownLast = w;
+        g_shownAt.start();
         w->activateWindow();
         focusActive();
       } else {

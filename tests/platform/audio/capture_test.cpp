@@ -95,6 +95,56 @@ TEST_F(Capture, AudioArrivingWhileNoBufferIsQueuedIsDropped) {
   EXPECT_EQ(Sample16(a, 0), 900);
 }
 
+// With a backlog nothing is lost between buffers: a buffer queued late takes the audio
+// that came meanwhile, at once, and the next ones follow without a gap until they catch up.
+TEST_F(Capture, BacklogKeepsTheAudioBetweenBuffers) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(4000));
+  in.KeepBacklog(0.5);
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
+  auto a = Buffer(200);  // 100 samples, 12.5 ms
+  in.Prepare(a);
+  in.AddBuffer(a);
+  in.Start();
+  clock.advance(0.1);  // 800 samples: the first buffer and seven more
+  int expected = 0;
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_TRUE(in.Done(a)) << k;
+    EXPECT_EQ(Sample16(a, 0), expected) << k;
+    EXPECT_EQ(Sample16(a, 99), expected + 99) << k;
+    expected += 100;
+    in.AddBuffer(a);
+  }
+  EXPECT_FALSE(in.Done(a)) << "caught up";
+  EXPECT_NEAR(in.SecondsToDone(a), 0.0125, 1e-9);
+  clock.advance(0.0125);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 0), 800);
+  EXPECT_EQ(in.Lost().count, 0);
+}
+
+// A buffer queued later than the backlog holds starts that long before now: the audio
+// before is lost, counted with its length.
+TEST_F(Capture, BacklogOverrunLosesTheOldestAudio) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(8000));
+  in.KeepBacklog(0.05);  // 400 samples
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
+  auto a = Buffer(200);
+  in.Prepare(a);
+  in.AddBuffer(a);
+  in.Start();
+  clock.advance(0.0125);
+  ASSERT_TRUE(in.Done(a));
+  clock.advance(0.2);  // now at sample 1700; the next would start at 100
+  in.AddBuffer(a);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 0), 1300) << "the newest 400 samples are kept";
+  EXPECT_EQ(in.Lost().count, 1);
+  EXPECT_NEAR(in.Lost().seconds, 0.15, 1e-9);
+  in.Close();
+  ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
+  EXPECT_EQ(in.Lost().count, 0) << "counted afresh for each opening";
+}
+
 TEST_F(Capture, FormatsAreConvertedAndTheFileEndsInSilence) {
   struct Case {
     int fileBits;
@@ -252,6 +302,26 @@ TEST_F(Capture, SoundCardPathDeliversPolledBuffers) {
   ASSERT_EQ(in.Start(), 0);
   EXPECT_TRUE(in.WaitDone(b, 3.0));
   EXPECT_EQ(b.recorded, 80u);
+  in.Close();
+}
+
+// A sound card with a backlog: what the card delivered while no buffer was queued fills
+// the next buffer at once; more than the backlog holds is an overrun. (ALSA's "null"
+// device always has half a second of silence ready.)
+TEST_F(Capture, SoundCardBacklogFillsTheNextBuffersAndOverruns) {
+  in.KeepBacklog(1.0);
+  if (in.Open("null", {8000, 16}) != 0) GTEST_SKIP() << "no ALSA null device";
+  auto b = Buffer(160);
+  ASSERT_EQ(in.Prepare(b), 0);
+  ASSERT_EQ(in.Start(), 0);
+  in.Service();
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  EXPECT_TRUE(in.Done(b)) << "taken from what the card delivered before";
+  EXPECT_EQ(b.recorded, 160u);
+  EXPECT_EQ(Sample16(b, 0), 0);
+  for (int k = 0; k < 3; ++k) in.Service();  // a second and a half with nothing queued
+  EXPECT_GE(in.Lost().count, 1);
+  EXPECT_GT(in.Lost().seconds, 0);
   in.Close();
 }
 

@@ -117,12 +117,19 @@ TEST_F(WaveTest, WhatIsNoRecordingIsRefusedWithItsReason) {
     EXPECT_FALSE(ParseWave(c.bytes, &why)) << c.what;
     EXPECT_FALSE(why.empty()) << c.what;
     why.clear();
-    EXPECT_FALSE(ReadWave(Put("bad.wav", c.bytes), &why)) << c.what;
-    EXPECT_FALSE(why.empty()) << c.what;
+    const std::string path = Put("bad.wav", c.bytes);
+    EXPECT_FALSE(ReadWave(path, &why)) << c.what;
+    // said in the operator's words, naming the file: none of the library's own texts
+    EXPECT_NE(why.find(path), std::string::npos) << c.what << ": " << why;
+    for (const char* inner : {"SF_INFO", "struct", "sf_", "libsndfile", "Format"})
+      EXPECT_EQ(why.find(inner), std::string::npos) << c.what << ": " << why;
   }
   std::string why;
-  EXPECT_FALSE(WaveReader::Open((folder.path() / "missing.wav").string(), &why));
-  EXPECT_FALSE(why.empty());
+  const std::string missing = (folder.path() / "missing.wav").string();
+  EXPECT_FALSE(WaveReader::Open(missing, &why));
+  EXPECT_EQ(why, missing + ": there is no such file");
+  EXPECT_FALSE(WaveReader::Open(folder.path().string(), &why));
+  EXPECT_EQ(why, folder.path().string() + " is a folder, not a recording");
 }
 
 // Blocks of any size give the recording as it is; a seek goes on from that frame; past the

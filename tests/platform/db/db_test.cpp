@@ -562,3 +562,88 @@ TEST_F(RigDb, ATransactionIsStoredWholeOrNotAtAll) {
   EXPECT_EQ(other.OpenTable("rigsetup").RecordCount(), 1);
   EXPECT_FALSE(db::Database().CommitTrans()) << "no transaction without a database";
 }
+
+// Writing many rows a statement at a time: the first row of a key in the table's order is
+// found as the columns compare (letter case ignored), an added row has the table's defaults
+// and the fields, an edit changes only its fields, and the values are converted and refused
+// as a recordset's fields are. A lookup no index serves gets one until Close, and only
+// inside the caller's transaction: a rollback leaves the file's schema as it was.
+TEST_F(RigDb, TableWriterAddsFindsAndEditsRows) {
+  ASSERT_TRUE(AddFn("IC-706", "7030.00"));
+  ASSERT_TRUE(AddFn("ic-706", "7030.00", "Y"));
+  ASSERT_TRUE(base.BeginTrans());
+  {
+    db::TableWriter rows(base, "RIGFN");
+    ASSERT_TRUE(rows.IsOpen()) << rows.Error();
+    EXPECT_EQ(rows.TableName(), "rigfn");
+    auto first = rows.FindFirst({"rigname", "FREQ"}, {Value("Ic-706"), Value("7030.00")});
+    ASSERT_TRUE(first) << rows.Error();
+    EXPECT_NE(*first, 0);
+    EXPECT_EQ(rows.FindFirst({"RigName", "Freq"}, {Value("IC-706"), Value("7030.0")}), 0);
+    // the lookup's own index, inside the transaction
+    EXPECT_TRUE(base.OpenTable("rigfn").SetIndex("torvin_lookup_rigfn_RigName_Freq"));
+
+    ASSERT_TRUE(rows.Edit(*first, {{"FNT1", "0600"}, {"fnp1", "True"}})) << rows.Error();
+    const auto added = rows.Add({{"RigName", "TS-570"}, {"Freq", "14060.00"}, {"FNP2", "false"}});
+    ASSERT_TRUE(added) << rows.Error();
+    EXPECT_EQ(rows.FindFirst({"RigName", "Freq"}, {Value("ts-570"), Value("14060.00")}), *added);
+
+    const std::string tooLong(51, 'x');
+    struct Refusal {
+      const char* what;
+      db::TableWriter::Fields fields;
+      std::string error;
+    } refusals[] = {
+        {"a flag that is no flag", {{"RigName", "X"}, {"FNP1", "maybe"}},
+         "Data type conversion error: 'maybe' is not a Boolean value for field 'FNP1'."},
+        {"a value longer than its column", {{"RigName", tooLong}},
+         "CHECK constraint failed: RigName: at most 50 characters"},
+    };
+    for (const auto& r : refusals) {
+      SCOPED_TRACE(r.what);
+      EXPECT_FALSE(rows.Add(r.fields));
+      EXPECT_TRUE(rows.Refused());
+      EXPECT_EQ(rows.Error(), r.error);
+      EXPECT_FALSE(rows.Edit(*added, r.fields));
+      EXPECT_TRUE(rows.Refused());
+    }
+    EXPECT_FALSE(rows.Add({{"NoSuchColumn", "1"}}));
+    EXPECT_FALSE(rows.Refused());
+    EXPECT_EQ(rows.Error(), "Field 'NoSuchColumn' is not in rigfn.");
+    EXPECT_FALSE(rows.Edit(123456, {{"FNT1", "1"}}));
+    EXPECT_EQ(rows.Error(), "Record is deleted.");
+
+    ASSERT_TRUE(rows.Close()) << rows.Error();
+    EXPECT_FALSE(base.OpenTable("rigfn").SetIndex("torvin_lookup_rigfn_RigName_Freq")) << "dropped at Close";
+  }
+  ASSERT_TRUE(base.CommitTrans()) << base.Error();
+
+  auto rs = base.OpenQuery("SELECT * FROM rigfn ORDER BY _rowid_");
+  ASSERT_EQ(rs.RecordCount(), 3);
+  ASSERT_TRUE(rs.MoveFirst());
+  EXPECT_EQ(rs.Text("RigName"), "IC-706");  // the first of the two, its key kept
+  EXPECT_EQ(rs.Text("FNT1"), "0600");
+  EXPECT_EQ(rs.Text("FNP1"), "True");
+  EXPECT_EQ(rs.Text("Scan"), "");
+  ASSERT_TRUE(rs.MoveNext());
+  EXPECT_EQ(rs.Text("FNT1"), "");
+  EXPECT_EQ(rs.Text("Scan"), "Y");
+  ASSERT_TRUE(rs.MoveNext());
+  EXPECT_EQ(rs.Text("RigName"), "TS-570");
+  EXPECT_EQ(rs.Text("FNP1"), "False");  // the table's default
+  EXPECT_TRUE(rs.Field("FNT1")->IsNull());
+
+  // a lookup over an indexed column makes no index; one made in a transaction that is
+  // rolled back goes with it
+  ASSERT_TRUE(base.BeginTrans());
+  {
+    db::TableWriter rigs(base, "rigsetup");
+    EXPECT_EQ(rigs.FindFirst({"RigName"}, {Value("NONE")}), 0);
+    db::TableWriter fns(base, "rigfn");
+    EXPECT_TRUE(fns.FindFirst({"Freq", "RigName"}, {Value("1"), Value("2")}));
+    EXPECT_TRUE(base.OpenTable("rigfn").SetIndex("torvin_lookup_rigfn_Freq_RigName"));
+    ASSERT_TRUE(base.Rollback());
+  }
+  EXPECT_FALSE(base.OpenTable("rigfn").SetIndex("torvin_lookup_rigfn_Freq_RigName"));
+  EXPECT_FALSE(base.OpenTable("rigsetup").SetIndex("torvin_lookup_rigsetup_RigName"));
+}

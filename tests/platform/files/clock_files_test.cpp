@@ -61,6 +61,25 @@ TEST(Files, ReaderAcceptsEveryLineEnd) {
   EXPECT_EQ(files::SplitLines(""), std::vector<std::string>{});
   std::string bytes("\x00\xff\r\n", 4);
   EXPECT_EQ(files::SplitLines(bytes)[0], std::string("\x00\xff", 2));
+
+  // the reader a block at a time splits as SplitLines does, also where a CR LF or a line
+  // falls across its blocks, and stops when asked
+  TempFolder dir;
+  const std::string across = std::string(65535, 'a') + "\r\nb\rc\n" + std::string(70000, 'd') + "\r";
+  for (const std::string& text : {std::string("a\r\nb\nc\rd"), std::string("a\r\n\r\n"), std::string(""),
+                                  std::string("\n\n\r\r\n"), bytes, across}) {
+    ASSERT_TRUE(files::WriteAtomic("lines.txt", text));
+    std::vector<std::string> read;
+    ASSERT_TRUE(files::ReadLinesBy("LINES.TXT", [&](std::string& line) {
+      read.push_back(std::move(line));
+      return true;
+    }));
+    EXPECT_EQ(read, files::SplitLines(text)) << text.size();
+  }
+  int taken = 0;
+  EXPECT_TRUE(files::ReadLinesBy("lines.txt", [&](std::string&) { return ++taken < 2; }));
+  EXPECT_EQ(taken, 2);
+  EXPECT_FALSE(files::ReadLinesBy("missing.txt", [](std::string&) { return true; }));
 }
 
 namespace {

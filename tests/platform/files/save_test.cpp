@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/clock/test_clock.h"
@@ -125,6 +127,59 @@ TEST_F(Saving, ReportsGatherEachFileOnce) {
   files::SaveReport::Note("RIG.INI", "Input/output error");  // the same file again
   files::SaveReport::Note("RIGMEM.MEM", "No space left on device");
   EXPECT_EQ(outer.Text(), "Cannot write rig.ini: No space left on device\nCannot write RIGMEM.MEM: No space left on device");
+}
+
+}  // namespace
+
+namespace {
+
+// What the program's writers leave behind when stopped half-way goes at the next start:
+// only the temporary names the program itself gives, only in the working folder, only
+// regular files, and only those last written before the start (a writer busy now keeps its
+// file). Everything else stays as it is.
+TEST(Leftovers, OnlyTheProgramsOwnTemporaryFilesFromBeforeTheStartGo) {
+  TempFolder folder;
+  const auto start = fs::file_time_type::clock::now();
+  const auto before = start - std::chrono::hours(1), after = start + std::chrono::seconds(5);
+  struct File {
+    const char* name;
+    fs::file_time_type written;
+    bool goes;
+  } table[] = {
+      {"Rig.$$$", before, true},
+      {"RIGform.Pos.tmp~", before, true},
+      {"rig.ini.tmp~", before, true},
+      {"RIGNAME.CSV.tmp~", before, true},
+      {"Rig.$$$.tmp~", after, false},    // a writer busy now
+      {"rig.ini", before, false},
+      {"RIGform.Pos", before, false},
+      {"notes.tmp", before, false},
+      {"notes~", before, false},
+      {".tmp~", before, false},          // no file's temporary name
+      {"rigsetup.mdb-journal", before, false},
+      {"Rig.$$$x", before, false},
+  };
+  for (const auto& f : table) {
+    std::ofstream(folder.path() / f.name) << "x";
+    fs::last_write_time(folder.path() / f.name, f.written);
+  }
+  fs::create_directory(folder.path() / "sub");
+  std::ofstream(folder.path() / "sub" / "x.tmp~") << "x";
+  fs::last_write_time(folder.path() / "sub" / "x.tmp~", before);
+  fs::create_directory(folder.path() / "dir.tmp~");
+  fs::last_write_time(folder.path() / "dir.tmp~", before);
+  fs::create_symlink("rig.ini", folder.path() / "link.tmp~");
+
+  auto removed = files::RemoveLeftovers(start, {"rig.$$$"});
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::string> want;
+  for (const auto& f : table)
+    if (f.goes) want.push_back(f.name);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(removed, want);
+  for (const auto& f : table) EXPECT_EQ(fs::exists(folder.path() / f.name), !f.goes) << f.name;
+  for (const char* stays : {"sub/x.tmp~", "dir.tmp~", "link.tmp~"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(folder.path() / stays))) << stays;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Loading a model's definition into a session from the rig database, without a window.
 #include <gtest/gtest.h>
 
+#include "rig/family.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
 #include "tests/support/rig_rows.h"
@@ -25,14 +26,15 @@ TEST(LoadRig, TheRowSetsDefinitionFamilyQuirksAndToneScaleOnce) {
   EXPECT_EQ(s.RigDef.LSB, "") << "a new model starts from empty fields";
   EXPECT_EQ(s.RigDef.PowerOnText, "PS1;");
   EXPECT_EQ(s.RigDef.PowerOffText, "PS0;");
-  EXPECT_TRUE(s.Quirks.Ftdx && s.Quirks.Kenwood);
+  EXPECT_TRUE(s.Quirks.Ftdx);
+  EXPECT_EQ(&s.Family(), &FamilyOf("Kenwood"));
   EXPECT_EQ(s.ToneScale, 75);
 
   // a loaded definition commands the rig at once
   testing::RecordingPort port;
   s.RigPort = &port;
   ASSERT_TRUE(s.LoadRig("IC-TEST").Loaded);
-  EXPECT_TRUE(s.Quirks.Icom);
+  EXPECT_EQ(&s.Family(), &FamilyOf("Icom"));
   EXPECT_FALSE(s.Quirks.Ftdx);
   EXPECT_EQ(s.ToneScale, 254);
   CommandInputs in;

@@ -71,19 +71,19 @@ TEST(Origins, AnOlderReplyDoesNotOverTakeTheOperatorsNewerRequest) {
   EXPECT_FALSE(s.Changes.Superseded(Value::Mode, 1000));
 }
 
-// The rig's last reported value is held until an operator's setting goes out; only the
-// same value counts, and only for the value it was reported for.
-TEST(Origins, TheRigsReportHoldsUntilTheOperatorSends) {
+// The value shown is held back while it is the rig's own report; once the operator or a
+// client asks for a value (also the same one) it is theirs. Each value on its own.
+TEST(Origins, TheRigsReportIsHeldBackUntilSomebodyAsksForTheValue) {
   Session s;
-  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency, -1)) << "nothing reported yet";
-  s.Changes.Reported(Value::Frequency, 14070);
-  EXPECT_TRUE(s.Changes.RigHolds(Value::Frequency, 14070));
-  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency, 14070.01));
-  EXPECT_FALSE(s.Changes.RigHolds(Value::Level, 14070));
-  s.Changes.Reported(Value::Frequency, 7025.5);
-  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency, 14070)) << "the newest report counts";
-  s.Changes.Sent(Value::Frequency);
-  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency, 7025.5));
+  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency)) << "nothing reported yet";
+  s.Changes.Reported(Value::Frequency);
+  EXPECT_TRUE(s.Changes.RigHolds(Value::Frequency));
+  EXPECT_FALSE(s.Changes.RigHolds(Value::Mode));
+  s.Changes.Chosen(Value::Frequency);
+  EXPECT_FALSE(s.Changes.RigHolds(Value::Frequency));
+  s.Changes.Reported(Value::Frequency);
+  s.Changes.Chosen(Value::Mode);
+  EXPECT_TRUE(s.Changes.RigHolds(Value::Frequency));
 }
 
 }  // namespace

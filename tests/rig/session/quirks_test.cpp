@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "rig/family.h"
 #include "rig/session.h"
 
 namespace rig {
@@ -9,10 +10,9 @@ TEST(Quirks, FoundFromTheNameAndFamilyAndAgainOnlyWhenEitherChanges) {
   Session s;
   s.RigType = "kenwood";
   s.KeepModel("FT-DX5000");
-  EXPECT_TRUE(s.Quirks.Kenwood);
+  EXPECT_EQ(&s.Family(), &FamilyOf("KENWOOD"));
   EXPECT_TRUE(s.Quirks.Ftdx);
   EXPECT_TRUE(s.Quirks.FtdxEightDigits);
-  EXPECT_FALSE(s.Quirks.Yaesu);
 
   s.Quirks.Ftdx = false;  // kept while neither changed
   s.KeepModel("FT-DX5000");
@@ -21,8 +21,7 @@ TEST(Quirks, FoundFromTheNameAndFamilyAndAgainOnlyWhenEitherChanges) {
   s.RigType = "YAESU";
   s.KeepModel("FT-DX5000");
   EXPECT_TRUE(s.Quirks.Ftdx);
-  EXPECT_TRUE(s.Quirks.Yaesu);
-  EXPECT_FALSE(s.Quirks.Kenwood);
+  EXPECT_EQ(&s.Family(), &FamilyOf("YAESU"));
 
   struct Case {
     const char* name;

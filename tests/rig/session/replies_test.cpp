@@ -109,9 +109,9 @@ TEST_F(Replies, KenwoodTextReplies) {
   EXPECT_EQ(status.Mode, M("  CW"));
   EXPECT_EQ(status.Rit, true);
   EXPECT_EQ(status.Xit, true);
-  EXPECT_EQ(status.Function9, false);
-  EXPECT_EQ(status.Vfo, 'A');
   EXPECT_EQ(status.Split, false);
+  EXPECT_EQ(status.Vfo, 'A');
+  EXPECT_EQ(status.SplitLamp, false);
   EXPECT_EQ(status.Clarifier, "-0010");
   EXPECT_FALSE(status.PowerOn);
   EXPECT_EQ(s.RcvBuffer, "");

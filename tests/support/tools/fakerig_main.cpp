@@ -1,11 +1,12 @@
 // torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH] [--civ-address HEX]
-//                [--no-civ-echo] [--off] [--echo-sets] [--ack-sets] [--verbose]
+//                [--no-civ-echo] [--off] [--mode N] [--echo-sets] [--ack-sets] [--verbose]
 // torvin-fakerig --keyer [--link PATH] [--verbose]
 // Makes a pseudo-terminal, prints its path on the first line and answers as the shipped
 // model of the family does (TS-2000, FT DX 5000, IC-7300 on an echoing CI-V bus, FT-817,
 // TT-538), or with --keyer like a keyer device in host mode, until interrupted. Point the
 // program's port at it with a comports.ini line such as "COM3=/dev/pts/7" (or the --link
-// path). --off starts it switched off; --echo-sets and --ack-sets make it answer set
+// path). --off starts it switched off; --mode N starts it in mode N, the family's code
+// (Kenwood: 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 FSK); --echo-sets and --ack-sets make it answer set
 // commands, as some rigs do.
 #include <signal.h>
 #include <sys/stat.h>
@@ -35,7 +36,7 @@ void OnSignal(int) {
 int Usage() {
   std::fprintf(stderr,
                "usage: torvin-fakerig --family kenwood|ftdx|civ|yaesu5|tentec [--link PATH]\n"
-               "                      [--civ-address HEX] [--no-civ-echo] [--off] [--echo-sets]\n"
+               "                      [--civ-address HEX] [--no-civ-echo] [--off] [--mode N] [--echo-sets]\n"
                "                      [--ack-sets] [--verbose]\n"
                "       torvin-fakerig --keyer [--link PATH] [--verbose]\n");
   return 2;
@@ -87,6 +88,11 @@ int main(int argc, char** argv) {
       echo = false;
     } else if (a == "--off") {
       state->power = false;
+    } else if (a == "--mode" && i + 1 < argc) {
+      char* end = nullptr;
+      long v = std::strtol(argv[++i], &end, 10);
+      if (!end || *end || v < 0 || v > 255) return Usage();
+      state->mode = static_cast<int>(v);
     } else if (a == "--echo-sets") {
       state->odd.echoSets = true;
     } else if (a == "--ack-sets") {

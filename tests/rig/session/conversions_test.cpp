@@ -1,12 +1,12 @@
 // Hexadecimal digit pairs to bytes and hexadecimal digits to numbers.
-#include "tests/rig/rig_fixture.h"
+#include "tests/rig/session/session_fixture.h"
 
 namespace {
 
-class Conversions : public RigFixture {};
+class Conversions : public SessionFixture {};
 
 TEST_F(Conversions, HexPairsBecomeBytesAndBadPairsFail) {
-  f->RigType = "ICOM";
+  s.RigType = "ICOM";
   struct Case {
     std::string in;
     std::string bytes;   // "" = failure
@@ -26,33 +26,33 @@ TEST_F(Conversions, HexPairsBecomeBytesAndBadPairsFail) {
       {"A  B", "", "A B"},             // of two adjacent blanks one stays, and fails
   };
   for (auto c : cases) {
-    f->MessageText.clear();
+    s.MessageText.clear();
     std::string arg = c.in;
-    std::string out = f->ConvertHex(arg);
+    std::string out = s.ConvertHex(arg);
     EXPECT_EQ(HexOf(out), HexOf(c.bytes)) << "'" << c.in << "'";
     EXPECT_EQ(arg, c.after) << "'" << c.in << "'";
     if (c.bytes.empty())
-      EXPECT_EQ(f->MessageText, "Error converting " + c.after + " to hex. Check your setup file for ") << c.in;
+      EXPECT_EQ(s.MessageText, "Error converting " + c.after + " to hex. Check your setup file for ") << c.in;
     else
-      EXPECT_EQ(f->MessageText, "") << c.in;
+      EXPECT_EQ(s.MessageText, "") << c.in;
   }
 }
 
 TEST_F(Conversions, KenwoodTextsPassUnchanged) {
-  f->RigType = "Kenwood";
+  s.RigType = "Kenwood";
   std::string arg = "F A";
-  EXPECT_EQ(f->ConvertHex(arg), "F A");
+  EXPECT_EQ(s.ConvertHex(arg), "F A");
   EXPECT_EQ(arg, "F A");
-  EXPECT_EQ(f->MessageText, "");
+  EXPECT_EQ(s.MessageText, "");
 }
 
 TEST_F(Conversions, HexDigitsToNumbers) {
-  EXPECT_EQ(f->ConvertDec("1A"), 26.0);
-  EXPECT_EQ(f->ConvertDec("00FF"), 255.0);
-  EXPECT_EQ(f->ConvertDec("ffffffffffff"), 281474976710655.0);
-  EXPECT_EQ(f->ConvertDec("1G"), 16.0) << "a character that is no digit counts as 0";
-  EXPECT_EQ(f->ConvertDec("0123456789ABC"), 0.0) << "more than 12 characters";
-  EXPECT_FALSE(f->ConvertDec("").has_value()) << "an empty text has no value";
+  EXPECT_EQ(s.ConvertDec("1A"), 26.0);
+  EXPECT_EQ(s.ConvertDec("00FF"), 255.0);
+  EXPECT_EQ(s.ConvertDec("ffffffffffff"), 281474976710655.0);
+  EXPECT_EQ(s.ConvertDec("1G"), 16.0) << "a character that is no digit counts as 0";
+  EXPECT_EQ(s.ConvertDec("0123456789ABC"), 0.0) << "more than 12 characters";
+  EXPECT_FALSE(s.ConvertDec("").has_value()) << "an empty text has no value";
 }
 
 }  // namespace

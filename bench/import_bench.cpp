@@ -1,0 +1,152 @@
+// The two CSV imports of the rig database as the operator starts them, on a fresh rig
+// database: Command Setup's "Import" of RIGNAME.CSV (every line a new rig definition) and
+// the function-record window's "Import" of RigFunctions.CSV (ImpExp, 20 values a line, every
+// line a new record). Measured: the time of the whole import, and the longest time the
+// window did not answer (the longest gap between two passes of the event loop from the
+// click to the end). Message boxes are answered at once. Not part of ctest: run it by hand
+// from a Release build:
+//
+//   import_bench                                   1000, 4000 and 20000 lines of each
+//   import_bench --benchmark_filter=RigCsv/1000
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/bench_fixture.h"
+#include "platform/db/db.h"
+#include "platform/ui/dialogs.h"
+#include "rigdb/cmd_setup_f.h"
+#include "rigdb/imp_exp.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// n rig definitions as the export writes them: 71 quoted values, a new name on each line.
+std::string RigCsv(long n) {
+  std::string text;
+  for (long k = 0; k < n; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "RIG-%06ld", (k * 7919) % n);  // not in name order
+    for (int p = 1; p <= 71; ++p) {
+      std::string value;
+      if (p == 1) value = name;
+      else if (p == 16) value = "Kenwood";
+      else if (p == 32 || p == 33) value = "False";
+      else if (p < 70) value = "CMD" + std::to_string(p) + ";";
+      text += (p > 1 ? ",\"" : "\"") + value + "\"";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// n function records of the short form (20 values): a new rig and frequency on each line.
+std::string FnCsv(long n) {
+  std::string text;
+  for (long k = 0; k < n; ++k) {
+    for (int v = 1; v <= 20; ++v) {
+      std::string value;
+      if (v <= 9) value = "FN" + std::to_string(v);
+      else if (v <= 18) value = v % 2 ? "True" : "False";
+      else if (v == 19) value = "RIG-" + std::to_string(k % 50);
+      else value = std::to_string(1800 + k) + ".00";
+      text += (v > 1 ? ",\"" : "\"") + value + "\"";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The longest time between two passes of the event loop while it runs.
+class Responsiveness {
+ public:
+  Responsiveness() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Pass(); });
+  }
+  void Start() {
+    longest_ = Clock::duration::zero();
+    passes_ = 0;
+    last_ = Clock::now();
+    timer_.start();
+  }
+  void Stop() {
+    Pass();
+    timer_.stop();
+  }
+  double LongestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+  long Passes() const { return passes_; }
+
+ private:
+  void Pass() {
+    const auto now = Clock::now();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+    ++passes_;
+  }
+  QTimer timer_;
+  Clock::time_point last_;
+  Clock::duration longest_{};
+  long passes_ = 0;
+};
+
+void FreshDatabase() {
+  std::error_code ec;
+  std::filesystem::remove(files::Resolve(db::kRigDatabase), ec);
+  db::EnsureRigDatabase();
+}
+
+long Rows(const char* table) {
+  db::Database base(db::kRigDatabase);
+  return base.OpenTable(table).RecordCount();
+}
+
+template <class Click>
+void Import(benchmark::State& state, const char* file, const std::string& text, const char* table, Click click) {
+  ::setenv("TORVIN_AUDIO_OUT", "null", 1);
+  ui::ScriptedDialogs dialogs;
+  Responsiveness answer;
+  double longest = 0;
+  long added = 0, passes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshDatabase();
+    const long before = Rows(table);
+    files::WriteAtomic(file, text);
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    dialogs.shown.clear();
+    answer.Start();
+    state.ResumeTiming();
+    click();
+    state.PauseTiming();
+    answer.Stop();
+    longest = std::max(longest, answer.LongestMs());
+    passes += answer.Passes();
+    added = Rows(table) - before;
+    const auto said = dialogs.prompts();
+    if (said.empty() || said.back() != "DONE") state.SkipWithError(said.empty() ? "nothing said" : said.back().c_str());
+    state.ResumeTiming();
+  }
+  state.counters["rows_added"] = static_cast<double>(added);
+  state.counters["longest_no_answer_ms"] = longest;
+  state.counters["event_loop_passes"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+}
+
+void BM_RigCsvImport(benchmark::State& state) {
+  const std::string text = RigCsv(state.range(0));
+  Import(state, "RIGNAME.CSV", text, "rigsetup", [] { ui::Forms::get<rigdb::CmdSetupF>().ImportIt_Click(); });
+}
+BENCHMARK(BM_RigCsvImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FnCsvImport(benchmark::State& state) {
+  const std::string text = FnCsv(state.range(0));
+  Import(state, "RigFunctions.CSV", text, "rigfn", [] { ui::Forms::get<rigdb::ImpExp>().Command2_Click(); });
+}
+BENCHMARK(BM_FnCsvImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::Main(argc, argv); }

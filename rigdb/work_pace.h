@@ -1,0 +1,42 @@
+#pragma once
+// Long work of a window on the user-interface thread, a row at a time: events are served
+// every kSlice seconds of clock time (and at least every kRows rows), so that the program
+// answers meanwhile, and the window's progress bar shows how far the work is once it has
+// run for kShowAfter seconds.
+#include "platform/clock/clock.h"
+#include "platform/ui/form.h"
+#include "widgets/progress_bar.h"
+
+namespace rigdb {
+
+class WorkPace {
+ public:
+  static constexpr double kSlice = 0.02;
+  static constexpr long kRows = 200;
+  static constexpr double kShowAfter = 0.3;
+
+  // Without a window the work goes on until the program ends; without a bar nothing shows.
+  WorkPace(ui::Form* window, widgets::ProgressBar* bar, long total);
+  ~WorkPace();  // hides the bar (when its window is still there)
+  WorkPace(const WorkPace&) = delete;
+  WorkPace& operator=(const WorkPace&) = delete;
+
+  // The total, when it is known only later (after a file is read).
+  void SetTotal(long total);
+  // After `done` of the total: serves events when due. False when the work has to stop:
+  // its window was closed meanwhile, or the program is ending.
+  bool Step(long done);
+
+ private:
+  bool Gone() const { return (hasWindow_ && !window_) || clk::ShuttingDown(); }
+
+  bool hasWindow_;
+  ui::FormRef<ui::Form> window_;
+  widgets::ProgressBar* bar_;
+  long total_;
+  double start_;
+  double lastYield_;
+  long rowsSinceYield_ = 0;
+};
+
+}  // namespace rigdb
