@@ -218,6 +218,52 @@ TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[2]);
 }
 
+// The mode stored with the function record goes out after the frequency and is shown.
+TEST_F(SendFreq, FunctionRecordSetsItsMode) {
+  AddRow("TS-TEST", {{"RigType", "Kenwood"},
+                     {"SetFreq", "FA<FREQ11>;"},
+                     {"USB", "MD2;"},
+                     {"LSB", "MD1;"},
+                     {"CWw", "MD3;"},
+                     {"FMw", "MD4;"},
+                     {"AM", "MD5;"},
+                     {"RTTY", "MD6;"}});
+  ASSERT_TRUE(Load("TS-TEST"));
+  struct Case {
+    const char* mode;  // stored with the record; nullptr: no value
+    const char* caption;
+    const char* sent;
+  } cases[] = {
+      {"USB", "USB", "FA00014070500;MD2;"},     {"LSB", "LSB", "FA00014070500;MD1;"},
+      {"CW", "  CW", "FA00014070500;MD3;"},     {"FM", "  FM", "FA00014070500;MD4;"},
+      {"AM", "  AM", "FA00014070500;MD5;"},     {"RTTY", "RTTY", "FA00014070500;MD6;"},
+      {"usb", "x", "FA00014070500;"},           {" CW", "x", "FA00014070500;"},
+      {"", "x", "FA00014070500;"},              {nullptr, "x", "FA00014070500;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "(no value)");
+    {
+      db::Database base(db::kRigDatabase);
+      auto rs = base.OpenTable("rigfn");
+      while (rs.HasCurrent()) {
+        ASSERT_TRUE(rs.Delete()) << rs.Error();
+        rs.MoveNext();
+      }
+      ASSERT_TRUE(rs.AddNew());
+      ASSERT_TRUE(rs.SetField("RigName", "TS-TEST"));
+      ASSERT_TRUE(rs.SetField("Freq", "14070.5"));
+      ASSERT_TRUE(rs.SetField("FNT1", "v1"));
+      ASSERT_TRUE(c.mode ? rs.SetField("Mode", c.mode) : rs.SetNull("Mode"));
+      ASSERT_TRUE(rs.Update()) << rs.Error();
+    }
+    f->Mode.Caption = "x";
+    f->Text5(0).Text = "";
+    EXPECT_EQ(SentFor("14070.5"), c.sent) << "the mode command after the frequency";
+    EXPECT_EQ(f->Mode.Caption(), c.caption);
+    EXPECT_EQ(f->Text5(0).Text(), "v1");
+  }
+}
+
 // ---- Ten-Tec byte conversions ------------------------------------------------------------
 
 TEST_F(SendFreq, FourByteFrequencies) {
