@@ -1008,4 +1008,33 @@ void MorseDecoder::SpeedStep(double g) {
   }
 }
 
+void SettlingAudio::Keep(const double* block, int n) {
+  if (n <= 0) return;
+  if (n != block_) Clear();
+  block_ = n;
+  held_.insert(held_.end(), block, block + n);
+}
+
+void SettlingAudio::Replay(MorseDecoder& decoder, double rate, double& clockMs,
+                           const std::function<void(const double*)>& step) {
+  const size_t blocks = Blocks();
+  if (blocks > 0 && rate > 0) {
+    const double blockMs = 1000.0 * block_ / rate;
+    decoder.Survey(held_.data(), static_cast<int>(blocks) * block_, rate, block_);
+    const double now = clockMs;
+    for (size_t k = 0; k < blocks; ++k) {
+      clockMs = now - static_cast<double>(blocks - k) * blockMs;
+      step(&held_[k * static_cast<size_t>(block_)]);
+    }
+    clockMs = now;
+  }
+  Clear();
+}
+
+void SettlingAudio::Clear() {
+  held_.clear();
+  held_.shrink_to_fit();
+  block_ = 0;
+}
+
 }  // namespace sound
