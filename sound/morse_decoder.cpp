@@ -744,6 +744,12 @@ void MorseDecoder::DecodeAt(double now) {
 
 double MorseDecoder::DotHeard() const {
   double dot = m_.DotEstimate;
+  // a fade shortens the dots by about as much as it lengthens the silences after them:
+  // their mean holds the dot where either alone would narrow the window
+  if (m_.DotAverage > 0 && m_.GapAverage > 0) {
+    const double d = (m_.DotAverage + m_.GapAverage) / 2;
+    return dot > 0 && dot < d ? dot : d;
+  }
   for (double d : {m_.DotAverage, m_.GapAverage})
     if (d > 0 && (!(dot > 0) || d < dot)) dot = d;
   return dot;

@@ -236,8 +236,8 @@ class MorseDecoder {
   void Prime(const double* samples, int n, double rate, int block);
   // The dot the narrow detector's window is made for.
   double WindowDot() const;
-  // The shortest element heard: the dot estimate, or the dots and element gaps heard when
-  // they are shorter.
+  // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
+  // heard when it is shorter.
   double DotHeard() const;
   // No dash length estimated nor accepted since the speed was reset.
   bool SpeedUnknown() const;
