@@ -40,6 +40,7 @@ void SpecDisplay::StartDecoder() {
 
   m.AudioHold = true;
   Timer2.Enabled = true;
+  Settling.Clear();
   SettleAtMs = DecoderClockMs + 1000;
   // the analysis starts from silence, as the listener does: a spectrum of the analyser's
   // last block would key the decoder before its first block of audio
@@ -101,6 +102,7 @@ void SpecDisplay::StopDecoder() {
   VScroll2.Visible = false;
 
   m.DecoderOn = false;
+  Settling.Clear();
   Height = 5100;
   DCW.Caption = "Decode CW";
 
@@ -261,6 +263,7 @@ void SpecDisplay::Timer2_Timer() {
   m.ToneStartTime = 0;
   m.AudioHold = false;
   Timer2.Enabled = false;
+  ReplaySettling();
 }
 
 void SpecDisplay::OverrunNote_Timer() {

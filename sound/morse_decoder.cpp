@@ -744,6 +744,12 @@ void MorseDecoder::DecodeAt(double now) {
 
 double MorseDecoder::DotHeard() const {
   double dot = m_.DotEstimate;
+  // a fade shortens the dots by about as much as it lengthens the silences after them:
+  // their mean holds the dot where either alone would narrow the window
+  if (m_.DotAverage > 0 && m_.GapAverage > 0) {
+    const double d = (m_.DotAverage + m_.GapAverage) / 2;
+    return dot > 0 && dot < d ? dot : d;
+  }
   for (double d : {m_.DotAverage, m_.GapAverage})
     if (d > 0 && (!(dot > 0) || d < dot)) dot = d;
   return dot;
@@ -1006,6 +1012,35 @@ void MorseDecoder::SpeedStep(double g) {
     panel_.SetSpeed(vb::CStr(speed));
     m.DashReference = m.DashEstimate;
   }
+}
+
+void SettlingAudio::Keep(const double* block, int n) {
+  if (n <= 0) return;
+  if (n != block_) Clear();
+  block_ = n;
+  held_.insert(held_.end(), block, block + n);
+}
+
+void SettlingAudio::Replay(MorseDecoder& decoder, double rate, double& clockMs,
+                           const std::function<void(const double*)>& step) {
+  const size_t blocks = Blocks();
+  if (blocks > 0 && rate > 0) {
+    const double blockMs = 1000.0 * block_ / rate;
+    decoder.Survey(held_.data(), static_cast<int>(blocks) * block_, rate, block_);
+    const double now = clockMs;
+    for (size_t k = 0; k < blocks; ++k) {
+      clockMs = now - static_cast<double>(blocks - k) * blockMs;
+      step(&held_[k * static_cast<size_t>(block_)]);
+    }
+    clockMs = now;
+  }
+  Clear();
+}
+
+void SettlingAudio::Clear() {
+  held_.clear();
+  held_.shrink_to_fit();
+  block_ = 0;
 }
 
 }  // namespace sound

@@ -236,8 +236,8 @@ class MorseDecoder {
   void Prime(const double* samples, int n, double rate, int block);
   // The dot the narrow detector's window is made for.
   double WindowDot() const;
-  // The shortest element heard: the dot estimate, or the dots and element gaps heard when
-  // they are shorter.
+  // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
+  // heard when it is shorter.
   double DotHeard() const;
   // No dash length estimated nor accepted since the speed was reset.
   bool SpeedUnknown() const;
@@ -270,6 +270,27 @@ class MorseDecoder {
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen
+};
+
+// The audio that comes while the decoder settles (AudioHold) is not lost: it is kept, and
+// once the hold ends the decoder hears it, at the times it came, before the block that
+// ended the hold. A signal already there when decoding starts is read from its first marks.
+// The window's analysis loop and the headless listener both go through it.
+class SettlingAudio {
+ public:
+  // One block of `n` samples (-1..1) that came during the hold; blocks of another size
+  // start the keeping afresh.
+  void Keep(const double* block, int n);
+  // The decoder surveys the audio kept (at `rate`); then each block goes through `step` with
+  // `clockMs` set back to the time it came (the clock stands at the block that ends the
+  // hold), and the clock is put back. The audio is let go.
+  void Replay(MorseDecoder& decoder, double rate, double& clockMs, const std::function<void(const double*)>& step);
+  void Clear();
+  size_t Blocks() const { return block_ > 0 ? held_.size() / static_cast<size_t>(block_) : 0; }
+
+ private:
+  std::vector<double> held_;
+  int block_ = 0;
 };
 
 }  // namespace sound

@@ -39,25 +39,12 @@ void MorseListener::Feed(const double* block) {
     state_.BinLock = false;
     state_.FreqLock = true;
   }
-  if (state_.AudioHold && !settled_) held_.insert(held_.end(), block, block + kPoints);
+  if (state_.AudioHold && !settled_) held_.Keep(block, kPoints);
   Process(block);
 }
 
-// The audio of the settling second is not lost: once the hold ends the decoder hears it,
-// at the times it came, before the block that ended the hold. A signal already there when
-// decoding starts is read from its first marks.
 void MorseListener::Replay() {
-  const size_t blocks = held_.size() / kPoints;
-  if (blocks == 0) return;
-  decoder_.Survey(held_.data(), static_cast<int>(blocks * kPoints), kRate, kPoints);
-  const double now = nowMs_;
-  for (size_t k = 0; k < blocks; ++k) {
-    nowMs_ = now - static_cast<double>(blocks - k) * kBlockMs;
-    Process(&held_[k * kPoints]);
-  }
-  nowMs_ = now;
-  held_.clear();
-  held_.shrink_to_fit();
+  held_.Replay(decoder_, kRate, nowMs_, [this](const double* block) { Process(block); });
 }
 
 void MorseListener::Process(const double* block) {

@@ -37,7 +37,7 @@ class MorseListener {
  private:
   // One block through the analyser's steps and the tone pass at the clock's time.
   void Process(const double* block);
-  // The blocks held while the analyser settled, through the decoder.
+  // The blocks kept while the analyser settled, through the decoder.
   void Replay();
 
   MorseState state_;
@@ -49,7 +49,7 @@ class MorseListener {
                       ty_ = std::vector<double>(8194), ty2_ = std::vector<double>(8194);
   SpectrumFrame frame_{db_, db2_, tx_, ty_, ty2_};
   bool settled_ = false;  // the one-second settling after the start has passed
-  std::vector<double> held_;  // the blocks that came while it settled
+  SettlingAudio held_;  // the blocks that came while it settled
   double lockAtMs_ = -1;
 };
 

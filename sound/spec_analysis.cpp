@@ -113,10 +113,7 @@ bool SpecDisplay::AnalyserPass() {
     while (SpecInputOpen && SpecBufferDone()) {
       GetAudio();
       OpenSpecInput();  // the next block is captured while this one is analysed
-      DrawSpectrum();
-      MorseState& m = Morse();
-      if (m.ToneStrength == 0) m.ToneStrength = 1;
-      if (m.DecoderOn) WaterFall(m.ToneStrength);
+      AnalyseBlock();
       taken += FftSize / SampleRate;
       if (taken >= kMostPerPass) {
         AudioWaiting = true;  // the rest at the next pass, after the events waiting
@@ -140,19 +137,46 @@ bool SpecDisplay::AnalyserPass() {
 void SpecDisplay::GetAudio() {
   TraceColour = 0x10FF10;
   MorseState& m = Morse();
+  const int n = static_cast<int>(FftSize);
   if (m.DecoderOn) {
     // the decoder's clock: the audio taken, not the time it was taken at
-    DecoderClockMs += 1000.0 * FftSize / SampleRate;
+    DecoderClockMs += 1000.0 * n / SampleRate;
     if (Timer2.Enabled() && DecoderClockMs >= SettleAtMs) Timer2_Timer();
   }
-  if (m.AudioHold) return;
-  const int n = static_cast<int>(FftSize);
-  for (int i = 0; i < n; ++i) {
-    GetSample(i, FftRe[static_cast<size_t>(i)]);
-    FftIm[static_cast<size_t>(i)] = 0;
+  if (m.AudioHold) {
+    // the settling second is kept for the decoder to hear once it has passed
+    if (m.DecoderOn && Timer2.Enabled()) {
+      std::vector<double> block(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) GetSample(i, block[static_cast<size_t>(i)]);
+      Settling.Keep(block.data(), n);
+    }
+    return;
   }
+  for (int i = 0; i < n; ++i) GetSample(i, FftRe[static_cast<size_t>(i)]);
+  TransformBlock();
+}
+
+void SpecDisplay::TransformBlock() {
+  const int n = static_cast<int>(FftSize);
+  std::fill(FftIm.begin(), FftIm.begin() + n, 0.0);
   Decoder().Samples(FftRe.data(), n, SampleRate);  // the Morse decoder's narrow detector
   DoFFT(static_cast<int16_t>(n), FftRe, FftIm);
+}
+
+void SpecDisplay::AnalyseBlock() {
+  DrawSpectrum();
+  MorseState& m = Morse();
+  if (m.ToneStrength == 0) m.ToneStrength = 1;
+  if (m.DecoderOn) WaterFall(m.ToneStrength);
+}
+
+void SpecDisplay::ReplaySettling() {
+  FrameBatch batch(*this);
+  Settling.Replay(decoder_, SampleRate, DecoderClockMs, [this](const double* block) {
+    std::copy(block, block + static_cast<int>(FftSize), FftRe.begin());
+    TransformBlock();
+    AnalyseBlock();
+  });
 }
 
 void SpecDisplay::DrawSpectrum() {

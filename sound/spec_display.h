@@ -58,7 +58,15 @@ class SpecDisplay : public ui::Form {
   static constexpr int kPicturePassMs = 40;   // passes, and so pictures, at most 25 a second
   static constexpr int kIdlePassMs = 100;     // the longest wait between two passes
   static constexpr double kMostPerPass = 0.5;  // seconds of audio
+  // The capture's next block into the transform (the decoder's clock moves on by it); while
+  // the decoder settles, kept for it instead.
   void GetAudio();
+  // The block in FftRe through the decoder's narrow detector and the transform.
+  void TransformBlock();
+  // The transformed block through the spectrum, the tone pass and the keying strip.
+  void AnalyseBlock();
+  // The settling second kept, through the decoder as the blocks came (the settling timer).
+  void ReplaySettling();
   void DrawSpectrum();
 
   // ---- display
@@ -131,6 +139,7 @@ class SpecDisplay : public ui::Form {
   bool CaptureRunning = false;
   bool AudioWaiting = false;  // the last pass left audio for the next
   double SettleAtMs = 0;      // the decoder clock at which the settling runs
+  SettlingAudio Settling;     // the audio that came while it waited
   bool OverrunSaid = false;   // the capture's lost audio has been said
   double OverrunLostSeconds = 0;
   // The capture failure last shown: the same failure (device and reason) is not shown

@@ -5,6 +5,8 @@
 // once. A pass shows the graph and the keying strip once, however many buffers it took.
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio.h"
+#include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/cw_generator.h"
 
@@ -14,11 +16,13 @@ namespace {
 class AnalyserTiming : public SoundTest {
  protected:
   // A recording from the generator in the working folder; its length in seconds.
-  double Recording(const std::string& name, const std::string& text, double wpm, double snrDb, unsigned seed) {
+  double Recording(const std::string& name, const std::string& text, double wpm, double snrDb, unsigned seed,
+                   double leadSeconds = 1.5) {
     cwgen::Params p;
     p.wpm = wpm;
     p.snrDb = snrDb;
     p.seed = seed;
+    p.leadSeconds = leadSeconds;
     const std::vector<float> s = cwgen::Render(text, p);
     EXPECT_TRUE(cwgen::WriteWav(files::Resolve(name).string(), s, p.rate));
     return static_cast<double>(s.size()) / p.rate;
@@ -75,6 +79,36 @@ TEST_F(AnalyserTiming, DecodedTextIsTheSameHoweverLateThePassesCome) {
     // the start is the decoder's own matter; what follows is read as sent
     const std::string tail = sent.substr(sent.find(' ') + 1);
     EXPECT_TRUE(text[0].ends_with(tail)) << where << "\nsent: " << sent << "\nread: " << text[0];
+  }
+}
+
+// A signal already there when "Decode CW" starts: the window hears the settling second once
+// it has passed, as the headless listener does, and reads the first group from its first
+// character, the same text as the listener's.
+TEST_F(AnalyserTiming, WindowReadsASignalThereAtTheStartAsTheListenerDoes) {
+  struct Case {
+    double wpm, snrDb;
+    bool agc;
+    unsigned seed;
+  } cases[] = {{20, 10, true, 21}, {30, 10, true, 22}, {20, 20, false, 23}, {15, 20, true, 24}};
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.wpm) + " wpm, " + std::to_string(c.snrDb) + " dB" + (c.agc ? ", AGC" : "");
+    const std::string sent = "GQ5TB " + cwgen::RandomGroups(3, c.seed);
+    SetUp();
+    const double seconds = Recording("start.wav", sent, c.wpm, c.snrDb, c.seed, 0);
+    sound::MorseListener listener;
+    listener.State().AgcOn = c.agc;
+    auto reader = audio::WaveReader::Open(files::Resolve("start.wav").string());
+    ASSERT_TRUE(reader) << where;
+    audio::Wave wave{reader->Rate(), std::vector<float>(static_cast<size_t>(reader->Frames()))};
+    wave.samples.resize(reader->Read(wave.samples.data(), wave.samples.size()));
+    const std::string heard = Words(listener.Decode(wave));
+    auto& w = Decoding("start.wav", c.agc);
+    LatePasses(w, seconds + 0.5, {0.005});
+    const std::string read = Words(w.RichTextBox1.Text());
+    EXPECT_EQ(read, heard) << where << "\nsent: " << sent;
+    EXPECT_TRUE(read.starts_with("GQ5TB")) << where << "\nsent: " << sent << "\nread: " << read;
+    TearDown();
   }
 }
 
