@@ -11,8 +11,13 @@
 // are the same, the longest pause of the window's event loop (a timer asks every 10 ms) and
 // the message boxes the window showed meanwhile.
 //
+// With --wav and --text the recording is one made elsewhere (any rate the WAV reader takes,
+// at the level it comes in) and the text its sender keyed; the error rates are against it.
+// --other: the text another decoder wrote from the same recording, its error rate beside.
+//
 //   window_cer [--groups=10] [--snr=20] [--wpm=20] [--load=off|on|both] [--agc=off|on|both]
 //              [--show]
+//   window_cer --wav=PATH --text=PATH [--other=PATH] [--load=..] [--agc=..] [--show]
 //   window_cer --write=PATH [--groups=..] [--snr=..] [--wpm=..]   writes one recording and ends
 #include <signal.h>
 #include <sys/prctl.h>
@@ -24,10 +29,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +60,8 @@ struct Options {
   double wpm = 20;
   std::string load = "both", agc = "both";
   std::string write;
+  std::string wav, text;  // a recording made elsewhere and the text sent on it
+  std::string other;      // another decoder's text of the same recording
   bool show = false;
 };
 
@@ -90,6 +101,18 @@ std::string Words(const std::string& text) {
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+// A text file's lines joined by blanks; nullopt when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string t = all.str();
+  for (char& c : t)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return t;
 }
 
 struct WindowRun {
@@ -150,14 +173,34 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--load=", 7) == 0) o.load = argv[i] + 7;
     if (std::strncmp(argv[i], "--agc=", 6) == 0) o.agc = argv[i] + 6;
     if (std::strncmp(argv[i], "--write=", 8) == 0) o.write = argv[i] + 8;
+    if (std::strncmp(argv[i], "--wav=", 6) == 0) o.wav = argv[i] + 6;
+    if (std::strncmp(argv[i], "--text=", 7) == 0) o.text = argv[i] + 7;
+    if (std::strncmp(argv[i], "--other=", 8) == 0) o.other = argv[i] + 8;
     if (std::strcmp(argv[i], "--show") == 0) o.show = true;
+  }
+  if (o.wav.empty() != o.text.empty() || (!o.wav.empty() && !o.write.empty())) {
+    std::fprintf(stderr, "--wav and --text go together, without --write\n");
+    return 2;
   }
   cwgen::Params p;
   p.wpm = o.wpm;
   p.snrDb = o.snr;
   p.seed = 7;
-  const std::string sent = cwgen::RandomGroups(o.groups, p.seed);
-  const std::vector<float> samples = cwgen::Render(sent, p);
+  std::string sent;
+  std::vector<float> samples;
+  std::optional<audio::Wave> outside;
+  if (o.wav.empty()) {
+    sent = cwgen::RandomGroups(o.groups, p.seed);
+    samples = cwgen::Render(sent, p);
+  } else {
+    const auto text = ReadText(o.text);
+    outside = audio::ReadWave(o.wav);
+    if (text) sent = *text;
+    if (!text || !outside || outside->rate <= 0 || outside->samples.empty()) {
+      std::fprintf(stderr, "cannot read %s or %s\n", o.wav.c_str(), o.text.c_str());
+      return 1;
+    }
+  }
   if (!o.write.empty()) {
     if (!cwgen::WriteWav(o.write, samples, p.rate)) {
       std::fprintf(stderr, "cannot write %s\n", o.write.c_str());
@@ -177,12 +220,28 @@ int main(int argc, char** argv) {
   files::SetWorkingFolder(folder);
   ui::qt::InstallView();
   const std::string path = (folder / "cw.wav").string();
-  cwgen::WriteWav(path, samples, p.rate);
-  const double seconds = static_cast<double>(samples.size()) / p.rate;
-
-  std::printf("The analyser window's decoder against the headless listener: %zu groups (%zu characters), "
-              "%g wpm, 700 Hz, %+g dB in 2500 Hz, %.0f s\n",
-              o.groups, o.groups * 5, o.wpm, o.snr, seconds);
+  double seconds = 0;
+  if (outside) {
+    std::error_code ec;
+    fs::copy_file(o.wav, path, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot copy %s: %s\n", o.wav.c_str(), ec.message().c_str());
+      return 1;
+    }
+    seconds = static_cast<double>(outside->samples.size()) / outside->rate;
+    float peak = 0;
+    for (float v : outside->samples) peak = std::max(peak, std::abs(v));
+    std::printf("The analyser window's decoder against the headless listener: %s, %d samples a second, "
+                "peak %.3f, %.0f s; %zu characters sent\n",
+                o.wav.c_str(), outside->rate, static_cast<double>(peak), seconds,
+                static_cast<size_t>(std::count_if(sent.begin(), sent.end(), [](char c) { return c != ' '; })));
+  } else {
+    cwgen::WriteWav(path, samples, p.rate);
+    seconds = static_cast<double>(samples.size()) / p.rate;
+    std::printf("The analyser window's decoder against the headless listener: %zu groups (%zu characters), "
+                "%g wpm, 700 Hz, %+g dB in 2500 Hz, %.0f s\n",
+                o.groups, o.groups * 5, o.wpm, o.snr, seconds);
+  }
   std::printf("%-10s %-4s %10s %10s %6s %14s  %s\n", "machine", "AGC", "window", "listener", "same", "longest pause",
               "message boxes");
   for (const bool loaded : {false, true}) {
@@ -209,6 +268,14 @@ int main(int argc, char** argv) {
                     Words(heard).c_str());
       std::fflush(stdout);
     }
+  }
+  if (!o.other.empty()) {
+    const auto other = ReadText(o.other);
+    if (other)
+      std::printf("%-15s %9.1f%%  (%s)\n", "other decoder", 100 * cwgen::Cer(sent, *other), o.other.c_str());
+    else
+      std::printf("%-15s %10s  (%s)\n", "other decoder", "no text", o.other.c_str());
+    if (o.show && other) std::printf("  other:    %s\n", Words(*other).c_str());
   }
   ui::qt::RemoveView();
   windows.Close();

@@ -1,11 +1,9 @@
 #include "settings/rig_ini.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -89,11 +87,9 @@ struct Kept {
   LeftOut out;
 };
 
-// Splits the file into lines as files::SplitLines does, a block at a time; a line that no
-// longer fits what is kept of its kind is passed over without being held.
+// The file's lines within the bounds; a line longer than any that is kept is passed over
+// without being held.
 std::optional<Kept> ReadBounded(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
   Kept kept;
   struct Budget {
     size_t bytes = 0, lines = 0;
@@ -107,14 +103,11 @@ std::optional<Kept> ReadBounded(const fs::path& p) {
   std::vector<std::string> lateOwn;
   std::unordered_map<std::string, size_t> lateAt;
   size_t lateBytes = 0;
-  std::string line;
-  size_t length = 0;  // of the line, also when not all of it is held
   size_t number = 0;  // of the line, from 1
-  bool held = true;
-  auto end = [&] {
+  auto take = [&](std::string& line, size_t length) {
     ++number;
     const size_t bytes = length + 2;  // as written, with CR LF
-    if (!held) {
+    if (length > kMaxKeptBytes) {
       ++kept.out.longLines;
       kept.out.bytes += bytes;
     } else if (const std::string key = KeyOfLine(line); !key.empty() && OwnKeys().count(key)) {
@@ -149,40 +142,9 @@ std::optional<Kept> ReadBounded(const fs::path& p) {
         kept.out.bytes += bytes;
       }
     }
-    line.clear();
-    length = 0;
-    held = true;
+    return true;
   };
-  std::vector<char> block(1 << 16);
-  bool afterCr = false;
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const char* p = block.data();
-    const char* const stop = p + in.gcount();
-    while (p < stop) {
-      if (afterCr && *p == '\n') {  // the LF of a CR LF
-        afterCr = false;
-        ++p;
-        continue;
-      }
-      const char* e = std::find_if(p, stop, [](char c) { return c == '\r' || c == '\n'; });
-      const auto n = static_cast<size_t>(e - p);
-      length += n;
-      if (held && length > kMaxKeptBytes) {  // too long to be kept whatever it is
-        held = false;
-        line.clear();
-      }
-      if (held) line.append(p, n);
-      p = e;
-      afterCr = false;
-      if (p < stop) {
-        afterCr = *p == '\r';
-        end();
-        ++p;
-      }
-    }
-  }
-  if (length > 0) end();
+  if (!files::ReadLinesBy(p.string(), kMaxKeptBytes, take)) return std::nullopt;
   // the last line of each own key beyond the bound comes after every earlier line of it
   for (auto& l : lateOwn) kept.lines.push_back(std::move(l));
   return kept;

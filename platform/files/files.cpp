@@ -205,10 +205,16 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view name) {
 }
 
 bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& line)>& take) {
+  return ReadLinesBy(name, std::string::npos, [&](std::string& line, size_t) { return take(line); });
+}
+
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length)>& take) {
   std::ifstream in(Resolve(name), std::ios::binary);
   if (!in) return false;
   std::vector<char> block(1 << 16);
   std::string line;
+  size_t length = 0;  // of the line, also when it is not held
   bool afterCr = false;
   while (in) {
     in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -223,16 +229,23 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
         }
       }
       const char* end = std::find_if(p, stop, [](char c) { return c == '\r' || c == '\n'; });
-      line.append(p, end);
+      const auto n = static_cast<size_t>(end - p);
+      const bool held = length <= maxHeld;
+      length += n;
+      if (length <= maxHeld)
+        line.append(p, n);
+      else if (held)
+        std::string().swap(line);  // too long to hold: its memory goes too
       p = end;
       if (p == stop) break;
       afterCr = *p++ == '\r';
-      if (!take(line)) return true;
+      if (!take(line, length)) return true;
       line.clear();
+      length = 0;
     }
   }
   if (in.bad()) return false;
-  if (!line.empty()) take(line);  // a last line without its end
+  if (length > 0) take(line, length);  // a last line without its end
   return true;
 }
 

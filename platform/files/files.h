@@ -2,6 +2,7 @@
 // Files of the working folder. Names are found without regard to case ("RIG.INI" opens
 // "rig.ini"); a new file gets the spelling the caller gives. Text is bytes: lines are
 // written with CR LF and read with CR LF or LF.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,6 +35,10 @@ std::optional<std::vector<std::string>> ReadLines(std::string_view name);
 // For long files read on the user-interface thread: take can serve events meanwhile.
 // False when the file cannot be read.
 bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& line)>& take);
+// The same, holding at most maxHeld bytes of a line: a longer line is passed over without
+// being held and handed to take empty; take gets each line with its full length.
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length)>& take);
 // Splits text into lines as ReadLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.

@@ -27,50 +27,22 @@ struct Golden {
   const char* sent;  // text, or hexadecimal pairs for hex rigs
 };
 
-TEST_F(SendFreq, DigitsOfEachFamily) {
+// The display's text is the frequency the command carries (each family's digits are tested
+// on the session, tests/rig/session/freq_command_test.cpp); a text that is no frequency the
+// band logic knows sends nothing.
+TEST_F(SendFreq, TheDisplayedTextGoesOutInTheFamilysDigits) {
   const Golden cases[] = {
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.5", "FA00014070500;"},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.500", "FA00014070500;"},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "07050.00", "FA00007050000;"},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "475", "FA00000475000;"},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "99999.99", "FA00099999990;"},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "144100.5", "FA00144100500;"},
-      {"TS-2000", "KENWOOD", "FA <FREQ11> ;", false, false, "144100.5", "FA00144100500;"},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "1296000", "FA01296000000;"},
-      {"FT-DX5000", "KENWOOD", "FA<FREQ8>;", false, false, "14070.5", "FA14070500;"},
-      {"TS-X", "KENWOOD", "<FREQ8>", false, false, "14070.5", "14070500"},
-      {"TS-X", "KENWOOD", "<FREQ8>", false, false, "1296000", ""},  // 8 digits cannot carry it
-      {"FT-817", "YAESU", "<FREQ8>", false, false, "14070.5", "01407050"},
-      {"FT-817", "YAESU", "<FREQ8>", false, false, "144100.5", "14410050"},
-      {"FT-817", "YAESU", "<FREQ8>01", true, false, "14070.5", "01 40 70 50 01"},
-      {"FT-817", "YAESU", "<FREQ8>01", true, false, "7050", "00 70 50 00 01"},
-      {"IC-7300", "ICOM", "<FREQ10>", false, true, "14070.5", "0005071400"},
-      {"IC-7300", "ICOM", "<FREQ10>", false, true, "144100.5", "0005104401"},
-      {"IC-7300", "ICOM", "FEFE<ADDR>E005<FREQ10>FD", true, true, "14070.5", "FE FE 94 E0 05 00 05 07 14 00 FD"},
-      {"IC-7300", "ICOM", "FEFE<ADDR>E005<FREQ10>FD", true, true, "1296000", "FE FE 94 E0 05 00 00 00 96 12 FD"},
-      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "14070.5", "2A 41 00 D6 B2 E4 0D"},
-      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "28000", "2A 41 01 AB 3F 00 0D"},
-      {"TS-2000", "KENWOOD", "", false, false, "14070.5", ""},
-      {"TS-X", "KENWOOD", "FA<FREQ7>;", false, false, "14070.5", "FA14070500;"},
-      {"TS-X", "KENWOOD", "<FREQ7>", false, true, "14070.5", "50704001"},  // "0" in front, then pairs reversed
-      {"TS-X", "KENWOOD", "FA<FREQ11>;", false, true, "144100.5", "FA0500041140;"},  // last digit out, "0" in front
-      // every command has the template's full width; further decimals are cut
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "30", "FA00000030000;"},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "99.5", "FA00000099500;"},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "14070.5123", "FA00014070512;"},
-      {"FT-817", "YAESU", "<FREQ8>", false, false, "700", "00070000"},
-      {"FT-817", "YAESU", "<FREQ8>", false, false, "30.5", "00003050"},
-      {"TS-X", "KENWOOD", "<FREQ7>", false, true, "30", "00300000"},
-      {"IC-7300", "ICOM", "<FREQ10>", false, true, "475", "0050470000"},
-      // only what the band logic knows: 30 kHz to below 10 GHz, and a number
+      {"IC-7300", "ICOM", "FEFE<ADDR>E005<FREQ10>FD", true, true, "14070.5", "FE FE 94 E0 05 00 05 07 14 00 FD"},
+      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "28000", "2A 41 01 AB 3F 00 0D"},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "29.99", ""},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "7", ""},
-      {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "10000000", ""},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "1e19", ""},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "9.3e15", ""},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "-14070", ""},
       {"TS-2000", "KENWOOD", "FA<FREQ11>;", false, false, "abc", ""},
-      {"TT-538", "TEN-TEC", "2A41<FREQ10>", true, false, "9999999", ""},
   };
   for (const Golden& c : cases) {
     auto& d = TextRig(c.name, c.family);
@@ -216,6 +188,52 @@ TEST_F(SendFreq, FunctionRecordOfTheNewFrequency) {
   EXPECT_EQ(f->Text5(3).Text(), "025");
   EXPECT_GE(clk::Monotonic() - before, 0.05) << "0.05 s between the keys";
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[2]);
+}
+
+// The mode stored with the function record goes out after the frequency and is shown.
+TEST_F(SendFreq, FunctionRecordSetsItsMode) {
+  AddRow("TS-TEST", {{"RigType", "Kenwood"},
+                     {"SetFreq", "FA<FREQ11>;"},
+                     {"USB", "MD2;"},
+                     {"LSB", "MD1;"},
+                     {"CWw", "MD3;"},
+                     {"FMw", "MD4;"},
+                     {"AM", "MD5;"},
+                     {"RTTY", "MD6;"}});
+  ASSERT_TRUE(Load("TS-TEST"));
+  struct Case {
+    const char* mode;  // stored with the record; nullptr: no value
+    const char* caption;
+    const char* sent;
+  } cases[] = {
+      {"USB", "USB", "FA00014070500;MD2;"},     {"LSB", "LSB", "FA00014070500;MD1;"},
+      {"CW", "  CW", "FA00014070500;MD3;"},     {"FM", "  FM", "FA00014070500;MD4;"},
+      {"AM", "  AM", "FA00014070500;MD5;"},     {"RTTY", "RTTY", "FA00014070500;MD6;"},
+      {"usb", "x", "FA00014070500;"},           {" CW", "x", "FA00014070500;"},
+      {"", "x", "FA00014070500;"},              {nullptr, "x", "FA00014070500;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode : "(no value)");
+    {
+      db::Database base(db::kRigDatabase);
+      auto rs = base.OpenTable("rigfn");
+      while (rs.HasCurrent()) {
+        ASSERT_TRUE(rs.Delete()) << rs.Error();
+        rs.MoveNext();
+      }
+      ASSERT_TRUE(rs.AddNew());
+      ASSERT_TRUE(rs.SetField("RigName", "TS-TEST"));
+      ASSERT_TRUE(rs.SetField("Freq", "14070.5"));
+      ASSERT_TRUE(rs.SetField("FNT1", "v1"));
+      ASSERT_TRUE(c.mode ? rs.SetField("Mode", c.mode) : rs.SetNull("Mode"));
+      ASSERT_TRUE(rs.Update()) << rs.Error();
+    }
+    f->Mode.Caption = "x";
+    f->Text5(0).Text = "";
+    EXPECT_EQ(SentFor("14070.5"), c.sent) << "the mode command after the frequency";
+    EXPECT_EQ(f->Mode.Caption(), c.caption);
+    EXPECT_EQ(f->Text5(0).Text(), "v1");
+  }
 }
 
 // ---- Ten-Tec byte conversions ------------------------------------------------------------

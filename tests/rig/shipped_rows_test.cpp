@@ -1,5 +1,7 @@
-// The rig definitions that ship in data/rigsetup.sql: every template expands cleanly, and
-// the commands of each family reach a rig port as the family's bytes.
+// The rig definitions that ship in data/rigsetup.sql, loaded by the main window: every
+// template expands cleanly, and commands reach only the selected open port. What each
+// family's commands put on the wire is tested on the session
+// (tests/rig/session/shipped_rows_test.cpp).
 #include <regex>
 
 #include "rigwin/engine.h"
@@ -140,47 +142,6 @@ TEST_F(ShippedRows, EveryTemplateExpandsCleanly) {
     }
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.at(0).prompt;
   }
-}
-
-// What the main commands of each model put on the wire.
-TEST_F(ShippedRows, EachFamilySpeaksItsOwnBytes) {
-  struct Case {
-    const char* model;
-    const char* name;
-    float afValue;
-    std::string bytes;  // hexadecimal pairs
-  } cases[] = {
-      {"TS-2000", "XUSB", 0, "4D 44 32 3B"},                                 // MD2;
-      {"TS-2000", "XAFGAIN", 128, "41 47 30 31 32 38 3B"},                   // AG0128;
-      {"TS-2000", "XFN4", 0, "4B 53 30 32 35 3B"},                           // KS025; from the value box
-      {"FT-DX5000", "XAFGAIN", 7, "41 47 30 30 30 37 3B"},                   // AG0007;
-      {"FT-DX5000", "XCWN", 0, "4D 44 30 33 3B 4E 41 30 31 3B"},             // MD03;NA01;
-      {"IC-7300", "XUSB", 0, "FE FE 94 E0 06 01 01 FD"},
-      {"IC-7300", "XVFOA", 0, "FE FE 94 E0 07 00 FD"},
-      {"IC-7300", "XGETSMETER", 0, "FE FE 94 E0 15 02 FD"},
-      {"FT-817", "XGETFREQ", 0, "00 00 00 00 03"},
-      {"FT-817", "XSETBRAVO", 0, "00 00 00 00 88"},
-      {"TT-538", "XGETFREQ", 0, "3F 41 0D"},
-      {"TT-538", "XAFGAIN", 255, "2A 55 7F 0D"},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(Load(c.model)) << c.model;
-    f->Sliders[5].Value = c.afValue;
-    EXPECT_EQ(HexOf(Sent(c.name)), c.bytes) << c.model << " " << c.name;
-  }
-}
-
-TEST_F(ShippedRows, AnotherModelWithoutTheCommandSendsNothing) {
-  ASSERT_TRUE(Load("TS-2000"));
-  EXPECT_EQ(Sent("XPROC"), "PR1;");
-  EXPECT_EQ(Sent("XAFGAIN").substr(0, 3), "AG0");
-  ASSERT_TRUE(Load("FT-817"));
-  EXPECT_EQ(Sent("XPROC"), "");
-  EXPECT_EQ(Sent("XAFGAIN"), "");
-  EXPECT_EQ(Sent("ALC"), "");
-  ASSERT_TRUE(Load("IC-7300"));
-  EXPECT_EQ(Sent("XAFGAIN"), "") << "levels take two BCD bytes, which a slider value cannot give";
-  EXPECT_EQ(f->RigSession().ToneScale, 254);
 }
 
 // ---- the rig port ------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/qt/internal.h"
 
@@ -401,6 +402,25 @@ namespace {
 QPointer<QWidget> g_shownLast;
 QElapsedTimer g_shownAt;
 constexpr qint64 kLateActivationMs = 1000;
+
+// The windows kept on top, in the order they came to the top. Each time a window is raised
+// they are raised again after it, so that they stay above it also where no window manager
+// keeps them there.
+std::vector<QPointer<QWidget>> g_onTop;
+
+void KeepOnTop(QWidget* w, bool on) {
+  std::erase_if(g_onTop, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+  if (on) g_onTop.emplace_back(w);
+}
+
+// After `raised` went up: the windows kept on top go over it, `raised` last among them
+// when it is one of them.
+void RaiseOnTop(QWidget* raised) {
+  if (std::find(g_onTop.begin(), g_onTop.end(), raised) != g_onTop.end()) KeepOnTop(raised, true);
+  const auto onTop = g_onTop;  // raising serves no events, but keep the walk safe
+  for (const QPointer<QWidget>& w : onTop)
+    if (w && w->isVisible()) w->raise();
+}
 }  // namespace
 
 class FormWindow : public QMainWindow {
@@ -508,10 +528,14 @@ class FormBinding : public Binding {
       if (form_.MinButton() && bs == 2) fl |= Qt::WindowMinimizeButtonHint;
       if (form_.MaxButton() && bs == 2) fl |= Qt::WindowMaximizeButtonHint;
     }
+    KeepOnTop(w, form_.TopMost());
     if (w->windowFlags() != fl) {
       w->applying = true;
       w->setWindowFlags(fl);
-      if (visible) w->show();
+      if (visible) {
+        w->show();
+        RaiseOnTop(w);
+      }
       w->applying = false;
     }
   }
@@ -543,6 +567,7 @@ class FormBinding : public Binding {
         applyFormGeometry();
         applyState();
         w->raise();
+        RaiseOnTop(w);
         g_shownLast = w;
         g_shownAt.start();
         w->activateWindow();

@@ -82,6 +82,34 @@ TEST(Files, ReaderAcceptsEveryLineEnd) {
   EXPECT_FALSE(files::ReadLinesBy("missing.txt", [](std::string&) { return true; }));
 }
 
+// With a bound on what is held of a line: a line up to the bound comes whole, a longer one
+// empty with its full length, also when it runs across blocks or ends the file unended.
+TEST(Files, BoundedReaderPassesOverLongLinesWithTheirLength) {
+  TempFolder dir;
+  struct Case {
+    std::string text;
+    size_t maxHeld;
+    std::vector<std::pair<std::string, size_t>> lines;
+  };
+  const Case cases[] = {
+      {"abcde\r\nabcdef\nab\r\r\nxyz", 5, {{"abcde", 5}, {"", 6}, {"ab", 2}, {"", 0}, {"xyz", 3}}},
+      {"short\r\n" + std::string(65530, 'a') + "\r\nlast", 1000, {{"short", 5}, {"", 65530}, {"last", 4}}},
+      {std::string(200000, 'b') + "\r\n" + std::string(65535, 'c') + "\r\nz", 65535,
+       {{"", 200000}, {std::string(65535, 'c'), 65535}, {"z", 1}}},
+      {"kept\n" + std::string(70000, 'd'), 10, {{"kept", 4}, {"", 70000}}},
+      {"x\r\n", 0, {{"", 1}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(files::WriteAtomic("lines.txt", c.text));
+    std::vector<std::pair<std::string, size_t>> read;
+    ASSERT_TRUE(files::ReadLinesBy("lines.txt", c.maxHeld, [&](std::string& line, size_t length) {
+      read.emplace_back(std::move(line), length);
+      return true;
+    }));
+    EXPECT_EQ(read, c.lines) << c.text.substr(0, 20) << " bound " << c.maxHeld;
+  }
+}
+
 namespace {
 bool stopBeforeRename(const fs::path&) { return false; }
 }

@@ -1,25 +1,25 @@
-// CI-V replies taken out of the reply buffer: frames recognised by the command bytes of
-// the rig definition's templates as frequency, mode, level or S-meter, what each writes
-// into the main window, and frames that must change nothing.
+// CI-V replies taken out of the reply buffer: frames recognised by the command bytes of the
+// rig definition's templates as frequency, mode, level or S-meter, what each reports, and
+// frames that report nothing. Nothing a frame reports goes back to the rig.
+#include <optional>
+
 #include "platform/basic/vb.h"
-#include "rig/session.h"
-#include "tests/rig/rig_fixture.h"
 #include "tests/rig/session/civ_rows.h"
+#include "tests/rig/session/reply_fixture.h"
 
 namespace {
 
-class CivReplies : public RigFixture {
+using rig::LevelValue;
+
+class CivReplies : public ReplyFixture {
  protected:
   void SetUp() override {
-    RigFixture::SetUp();
+    ReplyFixture::SetUp();
     Icom();
-    Display("1000.00");
-    f->Mode.Caption = "x";
-    f->Gauge1.Value = 60;
   }
   // An Icom rig at address 5C, its templates as the rig database holds them.
   rig::RigDefinition& Icom(const std::string& type = "ICOM") {
-    auto& d = HexRig("IC-X", type);
+    auto& d = Rig("IC-X", type, true);
     rig::testing::CivTemplates(d);
     d.AM = "FEFE<ADDR>E0060202FD";
     d.FMw = "FEFE<ADDR>E0060502FD";
@@ -51,12 +51,11 @@ TEST_F(CivReplies, FrequencyFrames) {
       {"FE FE E0 5C 03 00 00 50 00 00 FD", "0500.000"},     // one leading zero goes
   };
   for (const Case& c : cases) {
-    Display("1000.00");
-    EXPECT_EQ(TakeHex(c.frame), "") << "not sent back: " << c.frame;
-    EXPECT_EQ(f->FreqDisp.Text(), c.shown) << c.frame;
-    EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
-    EXPECT_EQ(f->RigSession().RcvBuffer, "");
+    EXPECT_EQ(One(fakerig::Hex(c.frame)).Frequency, c.shown) << c.frame;
+    EXPECT_FALSE(s.Changes.FromRig(rig::Value::Frequency));
+    EXPECT_EQ(s.RcvBuffer, "");
   }
+  EXPECT_TRUE(port.Writes.empty()) << "not sent back";
 }
 
 TEST_F(CivReplies, ModeFrames) {
@@ -70,114 +69,77 @@ TEST_F(CivReplies, ModeFrames) {
       {"06", "  FM", false, false, true}, {"04", "RTTY", false, false, false},
   };
   for (const Case& c : cases) {
-    f->Nar1.Visible = false;
-    f->UpperSideband = f->LowerSideband = f->CarrierMode = true;
-    TakeHex(std::string("FE FE E0 5C 04 ") + c.modeByte + " 02 FD");
-    EXPECT_EQ(f->Mode.Caption(), c.caption) << c.modeByte;
-    EXPECT_EQ(f->UpperSideband, c.usb) << c.modeByte;
-    EXPECT_EQ(f->LowerSideband, c.lsb) << c.modeByte;
-    EXPECT_EQ(f->CarrierMode, !c.usb && !c.lsb) << c.modeByte;
-    EXPECT_EQ(f->Nar1.Visible(), c.narrow) << c.modeByte;
+    const rig::Report r = One(fakerig::Hex(std::string("FE FE E0 5C 04 ") + c.modeByte + " 02 FD"));
+    EXPECT_EQ(r.Mode, ModeOf(c.caption, c.usb, c.lsb)) << c.modeByte;
+    EXPECT_EQ(r.Narrow, c.narrow) << c.modeByte;
   }
   // without the filter byte the command byte is not where the test looks
-  f->Mode.Caption = "x";
-  TakeHex("FE FE E0 5C 04 01 FD");
-  EXPECT_EQ(f->Mode.Caption(), "x");
+  EXPECT_FALSE(SeenHex("FE FE E0 5C 04 01 FD").Mode);
   // a mode byte no template has
-  TakeHex("FE FE E0 5C 04 17 02 FD");
-  EXPECT_EQ(f->Mode.Caption(), "x");
+  EXPECT_FALSE(SeenHex("FE FE E0 5C 04 17 02 FD").Mode);
 }
 
-TEST_F(CivReplies, LevelFramesSetSlidersWithoutSendingThemBack) {
+TEST_F(CivReplies, LevelFramesReportTheirSliders) {
   struct Case {
     const char* sub;
     int record;
-    std::string rig::EngineState::* text;
-    int slider;  // UpdateSliderTexts argument: its picture is redrawn
-  } cases[] = {
-      {"01", 5, &rig::EngineState::AFGainValueText, 6}, {"02", 6, &rig::EngineState::RFGainValueText, 7},
-      {"0A", 7, &rig::EngineState::PowerValueText, 8},  {"07", 8, &rig::EngineState::FilterValueText, 9},
-      {"0D", 9, &rig::EngineState::NotchValueText, 10},
-  };
-  f->RigSession().RigDef.AFGain = "FEFE<ADDR>E01401<AFGAIN>FD";  // the bars' commands exist: nothing may go out
-  f->RigSession().RigDef.RFGain = "FEFE<ADDR>E01402<RFGAIN>FD";
+    int slider;  // whose texts and picture follow the value
+  } cases[] = {{"01", 5, 6}, {"02", 6, 7}, {"0A", 7, 8}, {"07", 8, 9}, {"0D", 9, 10}};
+  s.RigDef.AFGain = "FEFE<ADDR>E01401<AFGAIN>FD";  // the bars' commands exist: nothing may go out
+  s.RigDef.RFGain = "FEFE<ADDR>E01402<RFGAIN>FD";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sub);
     struct Value {
       const char* bytes;
-      float value;  // the record afterwards
-      const char* text;
-      const char* panel;
-    } values[] = {{"01 28", 128, "128", "128"}, {"00 00", 0, "000", "   00"}, {"02 56", 0, "000", "   00"},
-                  {"00 07", 7, "007", "   07"}, {"A1 00", 0, "000", "   00"}};  // 256 is kept out; a letter first reads 0
-    // an Icom rig's level range, as the panel reset gives it: the knob placement holds a
-    // value to its slider's range
-    f->Sliders[static_cast<size_t>(c.record)].TopValue = 255;
-    f->Sliders[static_cast<size_t>(c.record)].BottomValue = 0;
+      std::optional<float> value;
+    } values[] = {{"01 28", 128}, {"00 00", 0}, {"02 56", std::nullopt},  // 256 is kept out
+                  {"00 07", 7},   {"A1 00", 0}};                         // a letter first reads 0
     for (const Value& v : values) {
-      f->RigSession().PendingSliderId = "SL1";
-      f->Picture6(c.slider).Cls();
-      EXPECT_EQ(TakeHex(std::string("FE FE E0 5C 14 ") + c.sub + " " + v.bytes + " FD"), "");
-      EXPECT_EQ(f->Sliders[c.record].Value, v.value) << v.bytes;
-      EXPECT_EQ(f->*(c.text), v.text) << v.bytes;
-      EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], v.panel) << "the panel's value text";
-      EXPECT_FALSE(f->Picture6(c.slider).DisplayList().empty()) << "slider redrawn";
-      EXPECT_EQ(f->RigSession().PendingSliderId, "");
-      EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level)) << "released by the end of the call";
+      s.PendingSliderId = "SL1";
+      const rig::Report r = One(fakerig::Hex(std::string("FE FE E0 5C 14 ") + c.sub + " " + v.bytes + " FD"));
+      EXPECT_EQ(r.Levels, (std::vector<LevelValue>{{c.record, c.slider, v.value, false}})) << v.bytes;
+      EXPECT_EQ(s.PendingSliderId, "");
     }
   }
+  EXPECT_TRUE(port.Writes.empty());
 }
 
-TEST_F(CivReplies, MiscLevelGoesToTheVoxBarAndItsChangeHandler) {
-  f->RigSession().RigDef.USER4 = "FEFE<ADDR>E0140C<MISC>FD";
-  f->VOX.Min = 255;
-  f->VOX.Max = 0;
-  // outside the slider set-up the bar's change sends the value on, as the bar always does
-  EXPECT_EQ(fakerig::ToHex(TakeHex("FE FE E0 5C 14 0C 00 50 FD")), "FE FE 5C E0 14 0C 32 FD");
-  EXPECT_EQ(f->VOX.Value(), 50);
-  EXPECT_EQ(f->Sliders[4].Value, 50);
-  // while the set-up holds the levels nothing goes out
-  f->HoldLevels();
-  EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 00 60 FD"), "");
-  EXPECT_EQ(f->VOX.Value(), 60);
-  // a value beyond the bar's range is refused by the bar
-  f->VOX.Min = 100;
-  EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 02 00 FD"), "");
-  EXPECT_EQ(f->VOX.Value(), 60);
+TEST_F(CivReplies, MiscLevelIsTheVoxLevel) {
+  s.RigDef.USER4 = "FEFE<ADDR>E0140C<MISC>FD";
+  EXPECT_EQ(One(fakerig::Hex("FE FE E0 5C 14 0C 00 50 FD")).Vox, 50);
+  EXPECT_EQ(One(fakerig::Hex("FE FE E0 5C 14 0C 00 60 FD")).Vox, 60);
+  EXPECT_EQ(One(fakerig::Hex("FE FE E0 5C 14 0C 02 00 FD")).Vox, 200) << "the bar refuses what is beyond its range";
+  EXPECT_TRUE(port.Writes.empty()) << "the parser sends nothing; the bar's change handler may";
 }
 
 TEST_F(CivReplies, SMeterFrames) {
   struct Case {
     const char* reading;
-    int gauge;
+    std::optional<int> needle;
   } cases[] = {
       {"01 28", 176}, {"00 00", 76}, {"02 34", 259}, {"02 35", 260}, {"02 45", 260},
-      {"02 55", 100},  // 275 is beyond the scale: the gauge stays
+      {"02 55", std::nullopt},  // 275 is beyond the scale: the gauge stays
   };
-  for (const Case& c : cases) {
-    f->Gauge1.Value = 100;
-    TakeHex(std::string("FE FE E0 5C 15 02 ") + c.reading + " FD");
-    EXPECT_EQ(f->Gauge1.Value(), c.gauge) << c.reading;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(SeenHex(std::string("FE FE E0 5C 15 02 ") + c.reading + " FD").Needle, c.needle) << c.reading;
 }
 
 TEST_F(CivReplies, EveryWholeFrameOfAReadIsTaken) {
   // the bus echo of a query and the rig's reply, in one read
-  TakeHex("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
-  TakeHex("FE FE 5C E0 15 02 FD FE FE E0 5C 15 02 01 28 FD");
-  EXPECT_EQ(f->Gauge1.Value(), 176) << "the echo of the S-meter query is no reading";
+  EXPECT_EQ(One(fakerig::Hex("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 50 14 00 FD")).Frequency, "14500.000");
+  EXPECT_EQ(One(fakerig::Hex("FE FE 5C E0 15 02 FD FE FE E0 5C 15 02 01 28 FD")).Needle, 176)
+      << "the echo of the S-meter query is no reading";
   // two replies, then the start of a third that waits for the rest
   TakeHex("FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD FE FE E0 5C 03 00");
-  EXPECT_EQ(f->FreqDisp.Text(), "7050.000");
-  EXPECT_EQ(f->Mode.Caption(), " LSB");
-  EXPECT_EQ(f->RigSession().RcvBuffer, "FEFEE05C0300");
-  TakeHex("00 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
-  EXPECT_EQ(f->RigSession().RcvBuffer, "");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].Frequency, "7050.000");
+  EXPECT_EQ(reports[1].Mode, ModeOf(" LSB", false, true));
+  EXPECT_EQ(s.RcvBuffer, "FEFEE05C0300");
+  EXPECT_EQ(One(fakerig::Hex("00 50 14 00 FD")).Frequency, "14500.000");
+  EXPECT_EQ(s.RcvBuffer, "");
 }
 
-TEST_F(CivReplies, FramesThatChangeNothing) {
+TEST_F(CivReplies, FramesThatReportNothing) {
   struct Case {
     const char* name;
     const char* bytes;
@@ -198,15 +160,13 @@ TEST_F(CivReplies, FramesThatChangeNothing) {
       {"FD bytes only", "FD FD FD FD"},
   };
   for (const Case& c : cases) {
-    Display("1000.00");
-    f->Mode.Caption = "x";
-    f->Gauge1.Value = 100;
-    f->RigSession().RcvBuffer.clear();
-    EXPECT_EQ(TakeHex(c.bytes), "") << c.name;
-    EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << c.name;
-    EXPECT_EQ(f->Mode.Caption(), "x") << c.name;
-    EXPECT_EQ(f->Gauge1.Value(), 100) << c.name;
+    s.RcvBuffer.clear();
+    const rig::Report r = SeenHex(c.bytes);
+    EXPECT_FALSE(r.Frequency) << c.name;
+    EXPECT_FALSE(r.Mode) << c.name;
+    EXPECT_FALSE(r.Needle) << c.name;
   }
+  EXPECT_TRUE(port.Writes.empty());
 }
 
 // A frame is taken from the rig's address to the controller's as the row's query templates
@@ -239,33 +199,28 @@ TEST_F(CivReplies, OnlyTheRigsFramesToTheControllerAreTaken) {
     d.ReadMode = d.GetSMeter = "";
     d.GetAF = d.USR1 = d.GetRF = d.User1 = d.User2 = d.User3 = "";
     d.Add[2] = "5E";
-    f->RIGNUMBER = c.rigNumber;
-    f->RigSession().RcvBuffer.clear();
-    Display("1000.00");
-    TakeHex(c.frame);
-    EXPECT_EQ(f->FreqDisp.Text(), c.taken ? "14500.000" : "1000.00");
+    context.RigNumber = c.rigNumber;
+    EXPECT_EQ(SeenHex(c.frame).Frequency, c.taken ? std::optional<std::string>("14500.000") : std::nullopt);
   }
-  f->RIGNUMBER = "1";
 }
 
 TEST_F(CivReplies, FamiliesAndTemplates) {
   // "CI-V" is parsed like "ICOM"; other families never see a CI-V frame
   for (const char* type : {"CI-V", "civ", "YAESU", "KENWOOD"}) {
     Icom(type);
-    Display("1000.00");
-    TakeHex("FE FE E0 5C 03 00 00 50 14 00 FD");
     const bool civ = vb::UCase(type) == "CI-V";
-    EXPECT_EQ(f->FreqDisp.Text(), civ ? "14500.000" : "1000.00") << type;
+    EXPECT_EQ(SeenHex("FE FE E0 5C 03 00 00 50 14 00 FD").Frequency,
+              civ ? std::optional<std::string>("14500.000") : std::nullopt)
+        << type;
   }
-  Display("1000.00");
   // a template too short to hold a command byte recognises nothing
   auto& d = Icom();
   d.GetFreq = "3";
   d.ReadMode = "";
   d.USB = "01";
-  TakeHex("FE FE E0 5C 03 00 00 50 14 00 FD FE FE E0 5C 04 01 02 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
-  EXPECT_EQ(f->Mode.Caption(), "x");
+  const rig::Report r = SeenHex("FE FE E0 5C 03 00 00 50 14 00 FD FE FE E0 5C 04 01 02 FD");
+  EXPECT_FALSE(r.Frequency);
+  EXPECT_FALSE(r.Mode);
 }
 
 }  // namespace
