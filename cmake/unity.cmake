@@ -19,6 +19,9 @@ function(torvin_unity_alone)
   if(NOT CMAKE_UNITY_BUILD)
     return()
   endif()
+  # the main library's sources stay apart: a program that needs only the version text takes
+  # only that object, where a batch would bring the whole window with it
+  set_target_properties(torvin_main PROPERTIES UNITY_BUILD OFF)
   set(dirs ${CMAKE_SOURCE_DIR})
   foreach(d tests tests/fuzz)
     if(EXISTS ${CMAKE_BINARY_DIR}/${d})
