@@ -162,9 +162,7 @@ TEST_F(CivReplies, FramesThatReportNothing) {
   for (const Case& c : cases) {
     s.RcvBuffer.clear();
     const rig::Report r = SeenHex(c.bytes);
-    EXPECT_FALSE(r.Frequency) << c.name;
-    EXPECT_FALSE(r.Mode) << c.name;
-    EXPECT_FALSE(r.Needle) << c.name;
+    ExpectNothingReported(r, c.name);
   }
   EXPECT_TRUE(port.Writes.empty());
 }

@@ -90,6 +90,13 @@ class ReplyFixture : public ::testing::Test {
   std::vector<rig::Report> reports;
 };
 
+// A reply that reports nothing: no frequency, no mode, no needle.
+inline void ExpectNothingReported(const rig::Report& r, const char* name) {
+  EXPECT_FALSE(r.Frequency) << name;
+  EXPECT_FALSE(r.Mode) << name;
+  EXPECT_FALSE(r.Needle) << name;
+}
+
 inline rig::ModeValue ModeOf(const char* caption, bool usb = false, bool lsb = false) {
   return rig::ModeValue{caption, usb, lsb};
 }

@@ -90,9 +90,7 @@ TEST_F(TenTecReplies, RepliesThatReportNothing) {
   for (const Case& c : cases) {
     s.RcvBuffer.clear();
     const rig::Report r = SeenHex(c.bytes);
-    EXPECT_FALSE(r.Frequency) << c.name;
-    EXPECT_FALSE(r.Mode) << c.name;
-    EXPECT_FALSE(r.Needle) << c.name;
+    ExpectNothingReported(r, c.name);
   }
   EXPECT_TRUE(port.Writes.empty());
   // a reply cut short is read once the rest has come

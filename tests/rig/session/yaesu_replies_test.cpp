@@ -208,9 +208,7 @@ TEST_F(YaesuReplies, BlocksThatReportNothing) {
   };
   for (const Case& c : cases) {
     const rig::Report r = Ask(c.query, c.bytes);
-    EXPECT_FALSE(r.Frequency) << c.name;
-    EXPECT_FALSE(r.Mode) << c.name;
-    EXPECT_FALSE(r.Needle) << c.name;
+    ExpectNothingReported(r, c.name);
   }
 }
 
