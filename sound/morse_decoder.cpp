@@ -174,9 +174,13 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   const int before = narrow_.Window();
   narrow_.Hold(m.BinLock && m.LockedBin != 0);
   const double centre = fmax - fmin / 2;
-  if (centre != narrowCentre_ && m.ToneOn) {
-    // the detector starts afresh on the new centre: the mark under way was heard only in
-    // part (a seed taken from it would set a wrong speed); it is dropped like a click
+  const double half = m.FilterOn ? 5 : 100;
+  // The detector starts afresh on a new centre. A mark heard from its rise goes on through
+  // the refill when the centre moves by less than a quarter of the band (the centring
+  // settles onto a tone during its first mark); any other mark under way was heard only in
+  // part (a seed taken from it would set a wrong speed) and is dropped like a click.
+  const bool markGoesOn = !partialMark_ && narrowCentre_ > 0 && std::abs(centre - narrowCentre_) < half / 2;
+  if (centre != narrowCentre_ && m.ToneOn && !markGoesOn) {
     m.ToneOn = false;
     m.DipPending = false;
     m.LastEdgeTime = m.EdgeBeforeTone;
@@ -184,7 +188,7 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   }
   if (centre != narrowCentre_) restartMs_ = now_();
   narrowCentre_ = centre;
-  narrow_.Feed(samples, n, rate, centre, m.FilterOn ? 5 : 100, kWindowDots * dot);
+  narrow_.Feed(samples, n, rate, centre, half, kWindowDots * dot);
   // the noise in a detector goes as the inverse of its window: what was measured through
   // the old window is rescaled to the new one
   if (before > 0 && narrow_.Window() != before) {
@@ -676,7 +680,13 @@ void MorseDecoder::DecodeAt(double now) {
     m.MarkLength = now - m.ToneStartTime;
     const bool seeding = SpeedUnknown();  // the first mark since the speed was reset
     if (m.SeedPending && !seeding) {
-      m.SeedMarks.emplace_back(m.ToneStartTime - m.EdgeBeforeTone, e);
+      // no silence between elements is shorter than half a dot at the fastest speed shown:
+      // a shorter one is a dip inside one mark (the first ripple of a rising tone)
+      const double silence = m.ToneStartTime - m.EdgeBeforeTone;
+      if (silence < kShortestSeed && !m.SeedMarks.empty())
+        m.SeedMarks.back().second += silence + e;
+      else
+        m.SeedMarks.emplace_back(silence, e);
       const auto [shortest, longest] = std::minmax_element(
           m.SeedMarks.begin(), m.SeedMarks.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
       if (longest->second >= 2 * shortest->second) SettleSeed();

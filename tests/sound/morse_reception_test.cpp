@@ -176,6 +176,47 @@ TEST(MorseReception, FirstCharacterWithinTwoSecondsOfTheFirstMark) {
   }
 }
 
+// A signal that begins after a stretch of noise is read from its first element with AGC:
+// the centring settles on the tone during the first mark and the narrow detector starts
+// afresh there, which must not cut that mark off; nor may a faint forerunner of the first
+// mark (the pre-echo of a lossy recording, 35 dB under it) make a dot of its own. Letters
+// whose first element, lost, leaves another letter.
+TEST(MorseReception, FirstElementAfterNoiseIsRead) {
+  struct Case {
+    const char* first;
+    double wpm, tone, peak, snr;
+    int rate;
+    bool forerunner;
+  } cases[] = {
+      {"G", 20, 700, 0.3, 30, 8000, false},  {"D", 20, 700, 0.03, 20, 22050, false},
+      {"X", 20, 700, 0.9, 15, 48000, false}, {"H", 20, 650, 0.3, 10, 8000, false},
+      {"M", 40, 700, 0.3, 10, 22050, false}, {"J", 25, 800, 0.1, 10, 48000, false},
+      {"B", 12, 700, 0.3, 10, 48000, false}, {"W", 30, 600, 0.3, 20, 22050, false},
+      {"G", 20, 700, 0.1, 30, 8000, true},   {"Y", 20, 700, 0.3, 20, 22050, true},
+  };
+  unsigned seed = 120;
+  for (const Case& c : cases) {
+    cwgen::Params p = Signal(c.peak, c.snr, seed++);
+    p.wpm = c.wpm;
+    p.toneHz = c.tone;
+    p.rate = c.rate;
+    const std::string sent = std::string(c.first) + cwgen::RandomGroups(2, p.seed);
+    std::vector<float> s = cwgen::Render(sent, p);
+    if (c.forerunner) {
+      // 36 ms of the tone 35 dB down, ending where the first mark begins
+      const auto start = static_cast<size_t>(std::lround((p.leadSeconds - 0.036) * c.rate));
+      for (size_t i = start; i < static_cast<size_t>(std::lround(p.leadSeconds * c.rate)); ++i)
+        s[i] += static_cast<float>(c.peak * 0.018 * std::sin(2 * M_PI * c.tone * static_cast<double>(i) / c.rate));
+    }
+    sound::MorseListener listener;
+    listener.State().AgcOn = true;
+    const std::string heard = Letters(listener.Decode(audio::Wave{c.rate, Recorded(s)}));
+    EXPECT_EQ(heard.substr(0, 1), c.first) << c.wpm << " wpm, " << c.tone << " Hz, " << c.rate << "/s, "
+                                           << c.snr << " dB" << (c.forerunner ? ", forerunner" : "")
+                                           << "\nsent:  " << sent << "\nheard: " << heard;
+  }
+}
+
 // A tone standing over the noise while nothing is written for 10 s (a tuning carrier: the key
 // never comes up as a mark) makes the decoder start over: what it measured on the carrier
 // (a mark of seconds waiting as the speed's seed, the carrier's level taken for the noise) is
