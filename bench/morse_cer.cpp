@@ -32,9 +32,10 @@
 //               bench/cw_hand.sh (sox alone, hand-sent timing as in "hand"); noise of our
 //               own added at the wanted SNR, which is then measured on the mixed recording
 //               alone (noise from its first 1.5 s, the tone from the key-down samples)
+//   low         the same encoders at -3 and -5 dB, 12 to 40 wpm, at 8000, 22050 and 48000/s
 //
 //   morse_cer [--groups=100] [--keep=FOLDER] [--show] [--no-multimon]
-//             [--table=snr|speed|tone|fading|hand|start|independent]
+//             [--table=snr|speed|tone|fading|hand|start|independent|low]
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -45,6 +46,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -82,20 +84,25 @@ std::string Percent(double cer) {
   return buf;
 }
 
-// The recording at `peak` as the capture reads it back from its WAV file.
-std::optional<audio::Wave> Recorded(const std::vector<float>& unit, double peak, const fs::path& wav) {
-  std::vector<float> s(unit.size());
-  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(unit[i] * peak);
-  if (!cwgen::WriteWav(wav.string(), s, 48000)) return std::nullopt;
-  // read a block at a time, as the capture reads it: a row's recording may be longer than a
-  // whole read takes
-  auto reader = audio::WaveReader::Open(wav.string());
+// A WAV file read a block at a time, as the capture reads it (a row's recording may be
+// longer than a whole read takes).
+std::optional<audio::Wave> ReadWave(const fs::path& path) {
+  auto reader = audio::WaveReader::Open(path.string());
   if (!reader) return std::nullopt;
   audio::Wave w{reader->Rate(), {}};
   std::vector<float> block(65536);
   while (const size_t got = reader->Read(block.data(), block.size()))
     w.samples.insert(w.samples.end(), block.begin(), block.begin() + static_cast<long>(got));
   return w;
+}
+
+// The recording at `peak`, written as a 16-bit WAV at `rate` and read back as the capture
+// reads it.
+std::optional<audio::Wave> Recorded(const std::vector<float>& unit, double peak, int rate, const fs::path& wav) {
+  std::vector<float> s(unit.size());
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(unit[i] * peak);
+  if (!cwgen::WriteWav(wav.string(), s, rate)) return std::nullopt;
+  return ReadWave(wav);
 }
 
 std::string Listen(const audio::Wave& w, bool agc, double lockAtMs = -1) {
@@ -122,6 +129,35 @@ std::optional<std::string> Multimon(const Options& o, const fs::path& wav) {
   return p.readAllStandardOutput().toStdString();
 }
 
+// The AGC columns of a row, printed as they come: `unit` at each level through the listener
+// with AGC on. The recording at kOwnLevel also goes to `own`, for the columns that use it.
+void LevelColumns(const Options& o, const std::string& text, const std::vector<float>& unit, int rate,
+                  const std::string& stem, const std::function<void(const audio::Wave&, const fs::path&)>& own) {
+  for (double level : kLevels) {
+    const fs::path wav = stem + "_" + std::to_string(static_cast<int>(level * 100)) + ".wav";
+    auto w = Recorded(unit, level, rate, wav);
+    if (!w) {
+      std::printf("  %9s", "no file");
+      continue;
+    }
+    const std::string agc = Listen(*w, true);
+    std::printf("  %9s", Percent(cwgen::Cer(text, agc)).c_str());
+    std::fflush(stdout);
+    if (o.show) std::printf("\n  AGC@%g: %s\n", level, agc.c_str());
+    if (level == kOwnLevel) own(*w, wav);
+    std::error_code ec;
+    if (!o.keep) fs::remove(wav, ec);
+  }
+}
+
+// multimon-ng's error rate on a recording, "-" when it cannot run.
+std::string MultimonCer(const Options& o, const std::string& text, const fs::path& wav) {
+  auto heard = Multimon(o, wav);
+  if (!heard) return "-";
+  if (o.show) std::printf("\n  multimon: %s\n", heard->c_str());
+  return Percent(cwgen::Cer(text, *heard));
+}
+
 void RunTable(const Options& o, const char* title, const std::vector<Row>& rows) {
   std::printf("\n%s\n", title);
   std::printf("%-26s %6s", "condition", "chars");
@@ -140,33 +176,16 @@ void RunTable(const Options& o, const char* title, const std::vector<Row>& rows)
     if (o.show) std::printf("\n  sent:   %s\n", text.c_str());
     std::fflush(stdout);
     std::string plain = "-", locked = "-", hand = "-", other = "-";
-    for (double level : kLevels) {
-      const fs::path wav = o.folder / (file + "_" + std::to_string(static_cast<int>(level * 100)) + ".wav");
-      auto w = Recorded(unit, level, wav);
-      if (!w) {
-        std::printf("  %9s", "no file");
-        continue;
-      }
-      const std::string agc = Listen(*w, true);
-      std::printf("  %9s", Percent(cwgen::Cer(text, agc)).c_str());
-      std::fflush(stdout);
-      if (o.show) std::printf("\n  AGC@%g: %s\n", level, agc.c_str());
-      if (level == kOwnLevel) {
-        plain = Percent(cwgen::Cer(text, Listen(*w, false)));
-        locked = Percent(cwgen::Cer(text, Listen(*w, false, firstMarkMs + 3000)));
-        if (auto heard = Multimon(o, wav)) {
-          other = Percent(cwgen::Cer(text, *heard));
-          if (o.show) std::printf("\n  multimon: %s\n", heard->c_str());
-        }
-      }
-      std::error_code ec;
-      if (!o.keep) fs::remove(wav, ec);
-    }
+    LevelColumns(o, text, unit, row.p.rate, (o.folder / file).string(), [&](const audio::Wave& w, const fs::path& wav) {
+      plain = Percent(cwgen::Cer(text, Listen(w, false)));
+      locked = Percent(cwgen::Cer(text, Listen(w, false, firstMarkMs + 3000)));
+      other = MultimonCer(o, text, wav);
+    });
     // the operator's level: noise bins of 256 points average +5 dB (noise sigma 0.111)
     const double handSigma = std::sqrt(std::pow(10.0, 0.5) / 256);
     const double handPeak = handSigma / cwgen::NoiseSigma(1, row.p.snrDb, row.p.rate);
     const fs::path wav = o.folder / (file + "_hand.wav");
-    if (auto w = Recorded(unit, handPeak, wav)) hand = Percent(cwgen::Cer(text, Listen(*w, false)));
+    if (auto w = Recorded(unit, handPeak, row.p.rate, wav)) hand = Percent(cwgen::Cer(text, Listen(*w, false)));
     std::error_code ec;
     if (!o.keep) fs::remove(wav, ec);
     std::vector<float> loud(unit.size());
@@ -281,7 +300,7 @@ void StartTable(const Options& o) {
     const fs::path wav = o.folder / ("start_" + std::to_string(p.seed) + ".wav");
     cwgen::Params unitParams = p;
     unitParams.peak = 1;
-    auto w = Recorded(cwgen::Render(text, unitParams), 0.3, wav);
+    auto w = Recorded(cwgen::Render(text, unitParams), 0.3, unitParams.rate, wav);
     if (!w) {
       std::printf("  no file\n");
       continue;
@@ -297,9 +316,7 @@ void StartTable(const Options& o) {
       if (o.show) std::printf("\n  %s: %s\n", agc ? "AGC" : "plain", a.heard.c_str());
       std::fflush(stdout);
     }
-    std::string other = "-";
-    if (auto heard = Multimon(o, wav)) other = Percent(cwgen::Cer(text, *heard));
-    std::printf("  %8s\n", other.c_str());
+    std::printf("  %8s\n", MultimonCer(o, text, wav).c_str());
     std::error_code ec;
     if (!o.keep) fs::remove(wav, ec);
   }
@@ -312,16 +329,6 @@ bool Run(const QString& program, const QStringList& args) {
   p.start(program, args);
   if (!p.waitForStarted(10000) || !p.waitForFinished(1800000)) return false;
   return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-std::optional<audio::Wave> ReadWave(const fs::path& path) {
-  auto reader = audio::WaveReader::Open(path.string());
-  if (!reader) return std::nullopt;
-  audio::Wave w{reader->Rate(), {}};
-  std::vector<float> block(65536);
-  while (const size_t got = reader->Read(block.data(), block.size()))
-    w.samples.insert(w.samples.end(), block.begin(), block.begin() + static_cast<long>(got));
-  return w;
 }
 
 // A clean recording of `text` from an outside encoder, peak 1, with 1.5 s of silence before
@@ -410,29 +417,23 @@ double MeasuredSnr(const std::vector<float>& s, const std::vector<float>& clean,
   return 10 * std::log10(tone / inBand);
 }
 
-void IndependentTable(const Options& o) {
-  std::printf("\nRecordings from encoders that are no part of the program (%zu groups a row): ebook2cw, machine-sent\n"
+struct IndRow {
+  bool hand;
+  double wpm;
+  int rate;
+  double snr;
+};
+
+// Rows of recordings from the outside encoders, each with its own seed from `seed` on.
+void IndependentRows(const Options& o, const char* title, const std::vector<IndRow>& rows, unsigned seed) {
+  std::printf("\n%s (%zu groups a row): ebook2cw, machine-sent\n"
               "(speed set word by word, 16 to 22 wpm around 19, or around the speed shown); cw_hand.sh, hand-sent\n"
               "(sox; dashes 3.6 dots, letter spaces 4.6, wandering 16 to 22 wpm); white Gaussian noise added;\n"
               "SNR as measured on the recording\n",
-              o.groups);
+              title, o.groups);
   std::printf("%-30s %6s %7s", "condition", "chars", "SNR");
   for (double level : kLevels) std::printf("  AGC@%-5g", level);
   std::printf("  %8s  %8s  %s\n", "plain", "multimon", "clipped@0.9");
-  struct IndRow {
-    bool hand;
-    double wpm;
-    int rate;
-    double snr;
-  } rows[] = {
-      {false, 19, 8000, 30},  {false, 19, 22050, 20}, {false, 19, 48000, 15}, {false, 19, 8000, 10},
-      {false, 19, 22050, 5},  {false, 19, 48000, 0},  {false, 19, 8000, -3},  {false, 19, 22050, -5},
-      {false, 12, 48000, 10}, {false, 30, 8000, 10},  {false, 40, 22050, 10}, {true, 19, 48000, 30},
-      {true, 19, 8000, 20},   {true, 19, 22050, 15},  {true, 19, 48000, 10},  {true, 19, 8000, 5},
-      {true, 19, 22050, 0},   {true, 19, 48000, -3},  {true, 19, 8000, -5},   {true, 12, 22050, 10},
-      {true, 30, 48000, 10},  {true, 40, 8000, 10},
-  };
-  unsigned seed = 71;
   for (const IndRow& r : rows) {
     const unsigned rowSeed = seed++;
     const std::string text = cwgen::RandomGroups(o.groups, rowSeed);
@@ -448,48 +449,48 @@ void IndependentTable(const Options& o) {
     }
     std::mt19937 gen(rowSeed);
     std::normal_distribution<double> gauss(0, 1);
-    std::vector<double> noise(clean->samples.size());
-    for (double& v : noise) v = gauss(gen);
     // noise for the wanted SNR against a tone of peak 1 (power 1/2)
     const double sigma = cwgen::NoiseSigma(1, r.snr, r.rate);
-    auto mixed = [&](double level) {
-      std::vector<float> mix(clean->samples.size());
-      for (size_t i = 0; i < mix.size(); ++i)
-        mix[i] = static_cast<float>(level * (clean->samples[i] + sigma * noise[i]));
-      return mix;
-    };
-    std::printf(" %+7.1f", MeasuredSnr(mixed(kOwnLevel), clean->samples, r.rate));
+    std::vector<float> unit(clean->samples.size());
+    for (size_t i = 0; i < unit.size(); ++i) unit[i] = static_cast<float>(clean->samples[i] + sigma * gauss(gen));
+    std::vector<float> own(unit.size());
+    for (size_t i = 0; i < own.size(); ++i) own[i] = static_cast<float>(kOwnLevel * unit[i]);
+    std::printf(" %+7.1f", MeasuredSnr(own, clean->samples, r.rate));
     std::string plain = "-", other = "-";
-    double clipped = 0;
-    for (double level : kLevels) {
-      const std::vector<float> mix = mixed(level);
-      const fs::path wav = stem.string() + "_" + std::to_string(static_cast<int>(level * 100)) + ".wav";
-      if (level == kLevels[std::size(kLevels) - 1]) clipped = cwgen::ClippedShare(mix);
-      if (!cwgen::WriteWav(wav.string(), mix, r.rate)) {
-        std::printf("  %9s", "no file");
-        continue;
-      }
-      auto w = ReadWave(wav);
-      if (!w) {
-        std::printf("  %9s", "no file");
-        continue;
-      }
-      const std::string agc = Listen(*w, true);
-      std::printf("  %9s", Percent(cwgen::Cer(text, agc)).c_str());
-      std::fflush(stdout);
-      if (o.show) std::printf("\n  AGC@%g: %s\n", level, agc.c_str());
-      if (level == kOwnLevel) {
-        plain = Percent(cwgen::Cer(text, Listen(*w, false)));
-        if (auto heard = Multimon(o, wav)) {
-          other = Percent(cwgen::Cer(text, *heard));
-          if (o.show) std::printf("\n  multimon: %s\n", heard->c_str());
-        }
-      }
-      std::error_code ec;
-      if (!o.keep) fs::remove(wav, ec);
-    }
+    LevelColumns(o, text, unit, r.rate, stem.string(), [&](const audio::Wave& w, const fs::path& wav) {
+      plain = Percent(cwgen::Cer(text, Listen(w, false)));
+      other = MultimonCer(o, text, wav);
+    });
+    std::vector<float> loud(unit.size());
+    for (size_t i = 0; i < unit.size(); ++i) loud[i] = static_cast<float>(unit[i] * kLevels[std::size(kLevels) - 1]);
+    const double clipped = cwgen::ClippedShare(loud);
     std::printf("  %8s  %8s  %.1f %%\n", plain.c_str(), other.c_str(), 100 * clipped);
   }
+}
+
+void IndependentTable(const Options& o) {
+  IndependentRows(o, "Recordings from encoders that are no part of the program",
+                  {
+                      {false, 19, 8000, 30},  {false, 19, 22050, 20}, {false, 19, 48000, 15}, {false, 19, 8000, 10},
+                      {false, 19, 22050, 5},  {false, 19, 48000, 0},  {false, 19, 8000, -3},  {false, 19, 22050, -5},
+                      {false, 12, 48000, 10}, {false, 30, 8000, 10},  {false, 40, 22050, 10}, {true, 19, 48000, 30},
+                      {true, 19, 8000, 20},   {true, 19, 22050, 15},  {true, 19, 48000, 10},  {true, 19, 8000, 5},
+                      {true, 19, 22050, 0},   {true, 19, 48000, -3},  {true, 19, 8000, -5},   {true, 12, 22050, 10},
+                      {true, 30, 48000, 10},  {true, 40, 8000, 10},
+                  },
+                  71);
+}
+
+// Weak signals from the outside encoders: -3 and -5 dB at 12 to 40 wpm, machine- and hand-sent,
+// at each of the three rates.
+void LowTable(const Options& o) {
+  std::vector<IndRow> rows;
+  const int rates[] = {8000, 22050, 48000};
+  int k = 0;
+  for (bool hand : {false, true})
+    for (double snr : {-3.0, -5.0})
+      for (double wpm : {12.0, 20.0, 30.0, 40.0}) rows.push_back({hand, wpm, rates[k++ % 3], snr});
+  IndependentRows(o, "Weak signals from encoders that are no part of the program", rows, 201);
 }
 
 cwgen::Params Base(unsigned seed) {
@@ -583,6 +584,7 @@ int main(int argc, char** argv) {
   }
   if (o.table.empty() || o.table == "start") StartTable(o);
   if (o.table.empty() || o.table == "independent") IndependentTable(o);
+  if (o.table.empty() || o.table == "low") LowTable(o);
   if (!o.keep) {
     std::error_code ec;
     fs::remove_all(o.folder, ec);

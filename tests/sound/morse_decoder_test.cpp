@@ -200,6 +200,8 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
       {{{0, 60}, {60, 60}, {60, 60}}, "S", "21"},   // evenly spaced equal marks: one character of dots
       {{{0, 180}, {60, 180}}, "M", "21"},           // equal marks closer than their length: dashes
       {{{0, 60}}, "T", "50"},                       // a lone mark stays a dash, as it seeded
+      // a rising tone's first ripple, a silence too short for any speed, then the dash: one mark
+      {{{0, 16}, {11, 170}, {60, 60}}, "N", "19"},
   };
   for (const auto& c : cases) {
     p.text.SetText("");

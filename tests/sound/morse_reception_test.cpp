@@ -29,11 +29,14 @@ std::string Letters(const std::string& t) {
   return out;
 }
 
-cwgen::Params Signal(double peak, double snrDb, unsigned seed) {
+cwgen::Params Signal(double peak, double snrDb, unsigned seed, double wpm = 20, double tone = 700, int rate = 48000) {
   cwgen::Params p;
   p.peak = peak;
   p.snrDb = snrDb;
   p.seed = seed;
+  p.wpm = wpm;
+  p.toneHz = tone;
+  p.rate = rate;
   return p;
 }
 
@@ -69,10 +72,7 @@ TEST(MorseReception, DecodesAtTheLevelItComesIn) {
   };
   unsigned seed = 1;
   for (const Case& c : cases) {
-    cwgen::Params p = Signal(c.peak, c.snr, seed++);
-    p.wpm = c.wpm;
-    p.toneHz = c.tone;
-    p.rate = c.rate;
+    cwgen::Params p = Signal(c.peak, c.snr, seed++, c.wpm, c.tone, c.rate);
     if (c.fading) {
       p.jitter = 0.1;
       p.fadingHz = 0.5;
@@ -196,10 +196,7 @@ TEST(MorseReception, FirstElementAfterNoiseIsRead) {
   };
   unsigned seed = 120;
   for (const Case& c : cases) {
-    cwgen::Params p = Signal(c.peak, c.snr, seed++);
-    p.wpm = c.wpm;
-    p.toneHz = c.tone;
-    p.rate = c.rate;
+    cwgen::Params p = Signal(c.peak, c.snr, seed++, c.wpm, c.tone, c.rate);
     const std::string sent = std::string(c.first) + cwgen::RandomGroups(2, p.seed);
     std::vector<float> s = cwgen::Render(sent, p);
     if (c.forerunner) {
