@@ -34,8 +34,10 @@
 //               alone (noise from its first 1.5 s, the tone from the key-down samples)
 //   low         the same encoders at -3 and -5 dB, 12 to 40 wpm, at 8000, 22050 and 48000/s
 //
-//   morse_cer [--groups=100] [--keep=FOLDER] [--show] [--no-multimon]
+//   morse_cer [--groups=100] [--keep=FOLDER] [--show] [--no-multimon] [--seeds=OFFSET]
 //             [--table=snr|speed|tone|fading|hand|start|independent|low]
+//   --seeds=N: the tables of the generator's recordings draw other texts and noise (their
+//   seeds moved on by N)
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -508,6 +510,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Options o;
   bool useMultimon = true;
+  unsigned seedOffset = 0;  // other texts and noise: each table's seeds from its first plus this
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--groups=", 9) == 0) o.groups = static_cast<size_t>(std::atoi(argv[i] + 9));
     if (std::strncmp(argv[i], "--keep=", 7) == 0) {
@@ -517,6 +520,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--table=", 8) == 0) o.table = argv[i] + 8;
     if (std::strcmp(argv[i], "--show") == 0) o.show = true;
     if (std::strcmp(argv[i], "--no-multimon") == 0) useMultimon = false;
+    if (std::strncmp(argv[i], "--seeds=", 8) == 0) seedOffset = static_cast<unsigned>(std::atoi(argv[i] + 8));
   }
   if (!o.keep) o.folder = fs::temp_directory_path() / ("torvin-cer-" + std::to_string(::getpid()));
   fs::create_directories(o.folder);
@@ -570,7 +574,7 @@ int main(int argc, char** argv) {
   for (const Table& t : tables) {
     if (!o.table.empty() && o.table != t.name) continue;
     std::vector<Row> rows;
-    unsigned seed = t.seed;
+    unsigned seed = t.seed + seedOffset;
     for (double v : t.values) {
       Row r{"", Base(seed++)};
       t.set(r.p, v);

@@ -173,14 +173,15 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   const double dot = WindowDot();
   const int before = narrow_.Window();
   narrow_.Hold(m.BinLock && m.LockedBin != 0);
-  const double centre = fmax - fmin / 2;
   const double half = m.FilterOn ? 5 : 100;
-  // The detector starts afresh on a new centre. A mark heard from its rise goes on through
-  // the refill when the centre moves by less than a quarter of the band (the centring
-  // settles onto a tone during its first mark); any other mark under way was heard only in
-  // part (a seed taken from it would set a wrong speed) and is dropped like a click.
-  const bool markGoesOn = !partialMark_ && narrowCentre_ > 0 && std::abs(centre - narrowCentre_) < half / 2;
-  if (centre != narrowCentre_ && m.ToneOn && !markGoesOn) {
+  // The detectors span the band around the centre they started on. A centre moved by less
+  // than a quarter of the band (the centring settling onto a tone, often during its first
+  // marks) keeps them and all they heard. A larger move starts them afresh there: a mark
+  // under way was heard only in part (a seed taken from it would set a wrong speed) and is
+  // dropped like a click.
+  const double wanted = fmax - fmin / 2;
+  const double centre = narrowCentre_ > 0 && std::abs(wanted - narrowCentre_) < half / 2 ? narrowCentre_ : wanted;
+  if (centre != narrowCentre_ && m.ToneOn) {
     m.ToneOn = false;
     m.DipPending = false;
     m.LastEdgeTime = m.EdgeBeforeTone;

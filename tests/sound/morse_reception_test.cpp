@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/cw_generator.h"
+#include "tests/support/temp_folder.h"
 
 namespace soundtest {
 namespace {
@@ -211,6 +214,50 @@ TEST(MorseReception, FirstElementAfterNoiseIsRead) {
     EXPECT_EQ(heard.substr(0, 1), c.first) << c.wpm << " wpm, " << c.tone << " Hz, " << c.rate << "/s, "
                                            << c.snr << " dB" << (c.forerunner ? ", forerunner" : "")
                                            << "\nsent:  " << sent << "\nheard: " << heard;
+  }
+}
+
+// The same on recordings from Debian's ebook2cw, an encoder no part of the program (OGG/Vorbis,
+// its own edges; 1.5 s of silence put before by sox): the first character is read whole at
+// 19 to 41 wpm and 8000 to 48000 samples a second, also where the second mark rises just as
+// the centring has settled on the tone.
+TEST(MorseReception, OutsideEncodersFirstCharacterIsRead) {
+  if (std::system("command -v ebook2cw >/dev/null 2>&1 && command -v sox >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  struct Case {
+    const char* text;
+    int wpm, rate;
+    double snr;
+    unsigned seed;
+  } cases[] = {
+      {"SYZTJ FY265", 31, 8000, 10, 80},  {"G1ND3 ZHG61", 20, 8000, 30, 71},  {"HP274 DLTIY", 19, 8000, 10, 74},
+      {"D9YOT CNXOA", 20, 22050, 20, 72}, {"MRM37 X664E", 41, 22050, 10, 81}, {"XKTVS GVSRL", 19, 48000, 15, 73},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    const std::string stem = (folder.path() / ("rec" + std::to_string(c.seed))).string();
+    std::ofstream(stem + ".txt") << c.text << "\n";
+    const std::string encode = "ebook2cw -O -s " + std::to_string(c.rate) + " -w " + std::to_string(c.wpm) +
+                               " -f 700 -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox '" + stem +
+                               ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+    auto reader = audio::WaveReader::Open(stem + ".wav");
+    ASSERT_TRUE(reader) << stem;
+    std::vector<float> s(static_cast<size_t>(reader->Frames()));
+    s.resize(reader->Read(s.data(), s.size()));
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    ASSERT_GT(peak, 0);
+    // the tone's peak at 0.3 of full scale, white noise for the SNR in 2500 Hz
+    std::mt19937 gen(c.seed);
+    std::normal_distribution<double> gauss(0, cwgen::NoiseSigma(1, c.snr, c.rate));
+    for (float& v : s) v = static_cast<float>(0.3 * (v / peak + gauss(gen)));
+    sound::MorseListener listener;
+    listener.State().AgcOn = true;
+    const std::string heard = Letters(listener.Decode(audio::Wave{reader->Rate(), Recorded(s)}));
+    EXPECT_EQ(heard.substr(0, 1), std::string(c.text, 1))
+        << c.wpm << " wpm, " << c.rate << "/s, " << c.snr << " dB\nsent:  " << c.text << "\nheard: " << heard;
+    EXPECT_LE(cwgen::Cer(c.text, heard), 0.1) << c.text << " / " << heard;
   }
 }
 
