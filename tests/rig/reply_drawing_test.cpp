@@ -31,13 +31,7 @@ class ReplyDrawing : public RigFixture {
   rig::RigDefinition& Icom() {
     auto& d = HexRig("IC-X", "ICOM");
     rig::testing::CivTemplates(d);
-    d.RTTY = "FEFE<ADDR>E0060402FD";
-    d.GetAF = "FEFE<ADDR>E01401FD";
-    d.USR1 = "FEFE<ADDR>E0140CFD";
-    d.GetRF = "FEFE<ADDR>E01402FD";
-    d.User1 = "FEFE<ADDR>E0140AFD";
-    d.User2 = "FEFE<ADDR>E01407FD";
-    d.User3 = "FEFE<ADDR>E0140DFD";
+    rig::testing::CivLevelTemplates(d);
     d.Add[1] = "5C";
     d.Add[2] = "5E";
     return d;

@@ -24,13 +24,7 @@ class CivReplies : public ReplyFixture {
     d.AM = "FEFE<ADDR>E0060202FD";
     d.FMw = "FEFE<ADDR>E0060502FD";
     d.FMn = "FEFE<ADDR>E0060602FD";
-    d.RTTY = "FEFE<ADDR>E0060402FD";
-    d.GetAF = "FEFE<ADDR>E01401FD";
-    d.USR1 = "FEFE<ADDR>E0140CFD";
-    d.GetRF = "FEFE<ADDR>E01402FD";
-    d.User1 = "FEFE<ADDR>E0140AFD";
-    d.User2 = "FEFE<ADDR>E01407FD";
-    d.User3 = "FEFE<ADDR>E0140DFD";
+    rig::testing::CivLevelTemplates(d);
     d.Add[1] = "5C";
     return d;
   }

@@ -15,4 +15,15 @@ inline void CivTemplates(RigDefinition& d) {
   d.CWn = "FEFE<ADDR>E0060702FD";
 }
 
+// The RTTY mode and the level queries of the same rows (AF, RF and the four user levels).
+inline void CivLevelTemplates(RigDefinition& d) {
+  d.RTTY = "FEFE<ADDR>E0060402FD";
+  d.GetAF = "FEFE<ADDR>E01401FD";
+  d.USR1 = "FEFE<ADDR>E0140CFD";
+  d.GetRF = "FEFE<ADDR>E01402FD";
+  d.User1 = "FEFE<ADDR>E0140AFD";
+  d.User2 = "FEFE<ADDR>E01407FD";
+  d.User3 = "FEFE<ADDR>E0140DFD";
+}
+
 }  // namespace rig::testing

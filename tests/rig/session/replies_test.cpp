@@ -8,60 +8,14 @@
 #include "rig/commands.h"
 #include "rig/report.h"
 #include "rig/session.h"
-#include "tests/rig/session/recording_port.h"
 #include "tests/rig/session/civ_rows.h"
+#include "tests/rig/session/reply_fixture.h"
 
 namespace rig {
 namespace {
 
-// Bytes from hexadecimal pairs ("FE FE E0" gives "\xFE\xFE\xE0").
-std::string Bytes(std::string_view hex) {
-  std::string out, pair;
-  for (char c : hex) {
-    if (c == ' ') continue;
-    pair += c;
-    if (pair.size() == 2) {
-      out += static_cast<char>(std::stoi(pair, nullptr, 16));
-      pair.clear();
-    }
-  }
-  return out;
-}
-
-class Replies : public ::testing::Test {
+class Replies : public ReplyFixture {
  protected:
-  Session s;
-  ReplyContext context;
-  std::vector<Report> reports;
-  int contextReads = 0;
-
-  RigDefinition& Rig(const std::string& name, const std::string& type, bool hex) {
-    s.RigDef = {};
-    s.RigDef.SendAsHex = hex;
-    s.RigType = type;
-    s.KeepModel(name);
-    s.RcvBuffer.clear();
-    return s.RigDef;
-  }
-  // The reports of one read.
-  std::vector<Report> Take(std::string_view bytes) {
-    reports.clear();
-    Session::ReplyHooks hooks;
-    hooks.Context = [this] {
-      ++contextReads;
-      return context;
-    };
-    hooks.Take = [this](const Report& r) { reports.push_back(r); };
-    s.TakeBytes(bytes, hooks);
-    return reports;
-  }
-  // The one report of a read.
-  Report One(std::string_view bytes) {
-    Take(bytes);
-    EXPECT_EQ(reports.size(), 1u) << bytes;
-    return reports.empty() ? Report{} : reports.front();
-  }
-
   RigDefinition& Kenwood() {
     RigDefinition& d = Rig("TS-2000", "KENWOOD", false);
     d.SetFreq = "FA<FREQ11>;";
@@ -100,13 +54,11 @@ class Replies : public ::testing::Test {
   }
 };
 
-ModeValue M(const char* caption, bool usb = false, bool lsb = false) { return ModeValue{caption, usb, lsb}; }
-
 TEST_F(Replies, KenwoodTextReplies) {
   Kenwood();
   const Report status = One("IF00014250000     -001011000030000000;");
   EXPECT_EQ(status.Frequency, "14250.00");
-  EXPECT_EQ(status.Mode, M("  CW"));
+  EXPECT_EQ(status.Mode, ModeOf("  CW"));
   EXPECT_EQ(status.Rit, true);
   EXPECT_EQ(status.Xit, true);
   EXPECT_EQ(status.Split, false);
@@ -168,7 +120,7 @@ TEST_F(Replies, FtDxStatusReplyShowsItsFrequencyOnlyOnVfoA) {
   context.VfoALit = true;
   Report r = One("IF00114250000+001000300000;");
   EXPECT_EQ(r.Frequency, "14250.00");
-  EXPECT_EQ(r.Mode, M("  CW"));
+  EXPECT_EQ(r.Mode, ModeOf("  CW"));
   EXPECT_EQ(r.Rit, false);
   EXPECT_EQ(r.Xit, false);
   EXPECT_EQ(r.Clarifier, "+0010");
@@ -176,7 +128,7 @@ TEST_F(Replies, FtDxStatusReplyShowsItsFrequencyOnlyOnVfoA) {
   context.VfoALit = false;
   r = One("IF00107050000+001000200000;");
   EXPECT_FALSE(r.Frequency);
-  EXPECT_EQ(r.Mode, M(" USB", true));
+  EXPECT_EQ(r.Mode, ModeOf(" USB", true));
 }
 
 TEST_F(Replies, CivFrames) {
@@ -191,8 +143,8 @@ TEST_F(Replies, CivFrames) {
   } cases[] = {
       {"FE FE E0 5C 03 00 00 50 14 00 FD", "14500.000", {}, false, {}, {}, {}},
       {"FE FE E0 5C 03 89 67 45 23 01 FD", "123456.789", {}, false, {}, {}, {}},
-      {"FE FE E0 5C 04 01 02 FD", {}, M(" USB", true), false, {}, {}, {}},
-      {"FE FE E0 5C 04 07 02 FD", {}, M("  CW"), true, {}, {}, {}},
+      {"FE FE E0 5C 04 01 02 FD", {}, ModeOf(" USB", true), false, {}, {}, {}},
+      {"FE FE E0 5C 04 07 02 FD", {}, ModeOf("  CW"), true, {}, {}, {}},
       {"FE FE E0 5C 15 02 01 20 FD", {}, {}, false, 60 + 110, {}, {}},  // 120 + 20
       {"FE FE E0 5C 14 0C 00 99 FD", {}, {}, false, {}, 99, {}},
       {"FE FE E0 5C 14 01 01 28 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, 128.0f, false}}},
@@ -200,7 +152,7 @@ TEST_F(Replies, CivFrames) {
       {"FE FE E0 5C 14 01 03 00 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, std::nullopt, false}}},
   };
   for (const Case& c : cases) {
-    const Report r = One(Bytes(c.frame));
+    const Report r = One(fakerig::Hex(c.frame));
     EXPECT_EQ(r.Frequency, c.freq) << c.frame;
     EXPECT_EQ(r.Mode, c.mode) << c.frame;
     EXPECT_EQ(r.Narrow, c.narrow) << c.frame;
@@ -212,19 +164,19 @@ TEST_F(Replies, CivFrames) {
 
   // the echo of our request, another station and another address report nothing; a read
   // with the echo and two frames reports each frame on its own, in order
-  EXPECT_TRUE(Take(Bytes("FE FE 5C E0 03 FD")).empty());
-  EXPECT_TRUE(Take(Bytes("FE FE E0 5E 03 00 00 50 14 00 FD")).empty());
-  Take(Bytes("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD"));
+  EXPECT_TRUE(Take(fakerig::Hex("FE FE 5C E0 03 FD")).empty());
+  EXPECT_TRUE(Take(fakerig::Hex("FE FE E0 5E 03 00 00 50 14 00 FD")).empty());
+  Take(fakerig::Hex("FE FE 5C E0 03 FD FE FE E0 5C 03 00 00 05 07 00 FD FE FE E0 5C 04 00 02 FD"));
   ASSERT_EQ(reports.size(), 2u);
   EXPECT_EQ(reports[0].Frequency, "7050.000");
   EXPECT_FALSE(reports[0].Mode);
-  EXPECT_EQ(reports[1].Mode, M(" LSB", false, true));
+  EXPECT_EQ(reports[1].Mode, ModeOf(" LSB", false, true));
   EXPECT_FALSE(reports[1].Frequency);
 
   // the address comes from the selected rig number
   context.RigNumber = "2";
   s.RigDef.Add[2] = "5E";
-  EXPECT_EQ(One(Bytes("FE FE E0 5E 03 00 00 50 14 00 FD")).Frequency, "14500.000");
+  EXPECT_EQ(One(fakerig::Hex("FE FE E0 5E 03 00 00 50 14 00 FD")).Frequency, "14500.000");
 }
 
 TEST_F(Replies, BinaryYaesuBlocks) {
@@ -238,15 +190,15 @@ TEST_F(Replies, BinaryYaesuBlocks) {
     std::optional<int> needle;
   } cases[] = {
       {"FT-817", {"F", 1, 8, 10}, "01 42 50 00 01", "014250.00", {}, {}},
-      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 01", {}, M(" USB", true), {}},
-      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 04", {}, M("  AM"), {}},
-      {"FT-890", {"M", 9, 2, 10}, "01 42 50 00 03", {}, M("  AM"), {}},  // its own mode bytes: 03 is AM
+      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 01", {}, ModeOf(" USB", true), {}},
+      {"FT-817", {"M", 9, 2, 10}, "01 42 50 00 04", {}, ModeOf("  AM"), {}},
+      {"FT-890", {"M", 9, 2, 10}, "01 42 50 00 03", {}, ModeOf("  AM"), {}},  // its own mode bytes: 03 is AM
       {"FT-817", {"S", 5, 4, 8}, "0B", {}, {}, 220},                     // one digit, 20 a step
   };
   for (const Case& c : cases) {
     Yaesu(c.name);
     s.ReplySpec = c.spec;
-    const Report r = One(Bytes(c.block));
+    const Report r = One(fakerig::Hex(c.block));
     EXPECT_EQ(r.Frequency, c.freq) << c.name << " " << c.block;
     EXPECT_EQ(r.Mode, c.mode) << c.name << " " << c.block;
     EXPECT_EQ(r.Needle, c.needle) << c.name << " " << c.block;
@@ -256,13 +208,13 @@ TEST_F(Replies, BinaryYaesuBlocks) {
   // a block still on its way reports nothing until it is whole
   Yaesu();
   s.ReplySpec = {"F", 1, 8, 10};
-  EXPECT_TRUE(Take(Bytes("01 42 50")).empty());
-  EXPECT_EQ(One(Bytes("00 01")).Frequency, "014250.00");
+  EXPECT_TRUE(Take(fakerig::Hex("01 42 50")).empty());
+  EXPECT_EQ(One(fakerig::Hex("00 01")).Frequency, "014250.00");
 
   // the answer to a tagged slider query: a level that stops at the slider's top
   s.PendingSliderId = "SL1";
   s.RcvBuffer.clear();
-  const Report r = One(Bytes("7F"));
+  const Report r = One(fakerig::Hex("7F"));
   ASSERT_EQ(r.Levels.size(), 1u);
   EXPECT_EQ(r.Levels[0], (LevelValue{5, 6, 127.0f, true, true}));
   EXPECT_EQ(s.PendingSliderId, "");
@@ -270,17 +222,17 @@ TEST_F(Replies, BinaryYaesuBlocks) {
 
 TEST_F(Replies, TenTecRepliesReportEachOnItsOwn) {
   TenTec();
-  Take(Bytes("41 00 D7 84 10 0D 4D 00 31 00 0D 53 09 05 0D 42 00 0D"));
+  Take(fakerig::Hex("41 00 D7 84 10 0D 4D 00 31 00 0D 53 09 05 0D 42 00 0D"));
   ASSERT_EQ(reports.size(), 3u);
   EXPECT_EQ(reports[0].Frequency, "14124.048");
-  EXPECT_EQ(reports[1].Mode, M(" USB", true));
+  EXPECT_EQ(reports[1].Mode, ModeOf(" USB", true));
   EXPECT_EQ(reports[2].Needle, 171);
   EXPECT_EQ(s.RcvBuffer, "");
 
-  EXPECT_TRUE(Take(Bytes("41 00 D7 84 10")).empty()) << "without its 0D it waits";
+  EXPECT_TRUE(Take(fakerig::Hex("41 00 D7 84 10")).empty()) << "without its 0D it waits";
   EXPECT_EQ(s.RcvBuffer, "4100D78410");
-  EXPECT_EQ(One(Bytes("0D")).Frequency, "14124.048");
-  EXPECT_EQ(One(Bytes("4D 32 31 0D")).Mode, M(" LSB", false, true));
+  EXPECT_EQ(One(fakerig::Hex("0D")).Frequency, "14124.048");
+  EXPECT_EQ(One(fakerig::Hex("4D 32 31 0D")).Mode, ModeOf(" LSB", false, true));
 }
 
 // A report carries the number of the last command written before its reply.

@@ -35,7 +35,10 @@ class ReplyFixture : public ::testing::Test {
   const std::vector<rig::Report>& Take(std::string_view bytes) {
     reports.clear();
     rig::Session::ReplyHooks hooks;
-    hooks.Context = [this] { return context; };
+    hooks.Context = [this] {
+      ++contextReads;
+      return context;
+    };
     hooks.Take = [this](const rig::Report& r) { reports.push_back(r); };
     s.TakeBytes(bytes, hooks);
     return reports;
@@ -88,6 +91,7 @@ class ReplyFixture : public ::testing::Test {
   rig::CommandInputs in;
   rig::ReplyContext context;
   std::vector<rig::Report> reports;
+  int contextReads = 0;  // how often a read asked for the context
 };
 
 // A reply that reports nothing: no frequency, no mode, no needle.
