@@ -6,6 +6,8 @@
 #include <string>
 
 #include "bench/rig_bench.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 
 namespace {
 

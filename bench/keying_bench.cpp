@@ -19,6 +19,8 @@
 #include "keyer_lib/keyer.h"
 #include "keyer_lib/posix_backends.h"
 #include "keyer_lib/recording.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 
 namespace {
 

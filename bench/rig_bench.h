@@ -1,6 +1,7 @@
 #pragma once
 // A rig family set up by hand for the benchmarks that drive the rig session.
 #include "bench/bench_fixture.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace bench {

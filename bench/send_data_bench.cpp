@@ -3,6 +3,7 @@
 // takes its value. The port stays closed and the serial monitor hidden, so only the
 // expansion is measured.
 #include "bench/rig_bench.h"
+#include "rig/rig_def.h"
 
 namespace {
 

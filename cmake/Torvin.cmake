@@ -12,10 +12,11 @@ function(torvin_module target)
 endfunction()
 
 # torvin_tests(<name> DIR <dir> DEPS <targets...>)
-# One test executable from every *_test.cpp in DIR; each test case is a CTest test.
+# One test executable from every *_test.cpp in DIR, with the *_fixture.cpp that hold its
+# fixtures' steps; each test case is a CTest test.
 function(torvin_tests name)
   cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp ${T_DIR}/*_fixture.cpp)
   if(NOT srcs)
     return()
   endif()

@@ -10,6 +10,7 @@
 #include "platform/basic/vb.h"
 #include "rig/reply_fields.h"
 #include "rig/report.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

@@ -8,7 +8,10 @@
 #include "platform/basic/vb.h"
 #include "rig/commands.h"
 #include "rig/family.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 
 namespace rig {
 

@@ -6,6 +6,7 @@
 #include "rig/commands.h"
 #include "rig/rig_database.h"
 #include "rig/family.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

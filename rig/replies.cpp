@@ -4,7 +4,9 @@
 
 #include "platform/basic/vb.h"
 #include "rig/family.h"
+#include "rig/origin.h"
 #include "rig/report.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

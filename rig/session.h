@@ -6,16 +6,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "rig/origin.h"
-#include "rig/rig_def.h"
-#include "rig/toggles.h"
-#include "rig/vfo.h"
-
 namespace rig {
+
+class Origins;         // rig/origin.h
+struct RigDefinition;  // rig/rig_def.h
+struct RigQuirks;
+struct ToggleStates;   // rig/toggles.h
+enum class Vfo : unsigned char;  // rig/vfo.h
 
 // What the next byte-oriented reply is expected to hold.
 struct ReplySpecRec {
@@ -39,10 +41,20 @@ struct Report;        // rig/report.h
 struct ReplyContext;
 
 class Session {
+  // The definition, the toggles and the origins are held apart, so that a change to their
+  // headers rebuilds only the files that use them.
+  struct Held;
+  std::unique_ptr<Held> held_;
+
  public:
-  RigDefinition RigDef;  // the selected model (SetRig)
-  std::string RigType;   // its family's name as stored (rig/family.cpp lists the families)
-  RigQuirks Quirks;      // found from the model's name when it is loaded
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  RigDefinition& RigDef;  // the selected model (SetRig)
+  std::string RigType;    // its family's name as stored (rig/family.cpp lists the families)
+  RigQuirks& Quirks;      // found from the model's name when it is loaded
 
   // The family of RigType: chosen when a model is loaded, and again when RigType was
   // written since (a saved setting, a test).
@@ -70,9 +82,10 @@ class Session {
   void SetSplitOn(bool on);
   // "A Info", "RCV" and "PR" switch here as their commands go out; RIT and XIT are set by
   // the caller before their command, which sends the half of the state set
-  ToggleStates Toggles;
+  ToggleStates& Toggles;
   // The VFO in use: commands and the set-frequency command read it, the window draws it.
-  Vfo VfoInUse = Vfo::A;
+  // A at the start.
+  Vfo VfoInUse;
 
   std::string ManualCommand;  // typed in the serial monitor, sent as "ManString"
   std::string MessageText;    // error text of the last failed conversion
@@ -163,7 +176,7 @@ class Session {
   // unfinished reply stays.
   void ReplyTail();
 
-  Origins Changes;  // where the change being made comes from; operators' requests by value
+  Origins& Changes;  // where the change being made comes from; operators' requests by value
 
  private:
   // Chooses the template of a known name; false when the call ends there.

@@ -9,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "rig/commands.h"
 #include "rig/family.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

@@ -11,6 +11,7 @@
 #include "rig/reply_fields.h"
 #include "rig/report.h"
 #include "rig/family.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

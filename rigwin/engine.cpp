@@ -6,7 +6,11 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
 #include "rig/commands.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "rigwin/debug_form.h"
 #include "rigwin/rig_port.h"
 

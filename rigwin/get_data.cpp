@@ -1,10 +1,12 @@
 // Reading the rig's replies: collecting the bytes of a reply from the rig port and handing
 // them to the session, whose reports are drawn as they come.
 #include "main/rig_form.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "rig/report.h"
+#include "rig/vfo.h"
 #include "rigwin/debug_form.h"
 
 namespace rig {

@@ -4,8 +4,12 @@
 
 #include "main/rig_form.h"
 #include "rig/commands.h"
+#include "rig/origin.h"
 #include "rig/port.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "platform/basic/vb.h"
 #include "rigwin/debug_form.h"
 

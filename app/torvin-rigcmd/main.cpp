@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "rig/commands.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rigwin/debug_form.h"
 #include "rigwin/engine.h"

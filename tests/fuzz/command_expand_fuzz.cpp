@@ -3,6 +3,7 @@
 // and the panel states that choose one half of an on/off pair. The rig port is selected
 // but closed, so the bytes go nowhere.
 #include "main/rig_form.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,4 +1,5 @@
 #include "tests/fuzz/fuzz_support.h"
+#include "rig/origin.h"
 #include "rig/session.h"
 
 #include <QApplication>

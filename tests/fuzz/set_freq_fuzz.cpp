@@ -2,6 +2,8 @@
 // "B = A" flags and the PEGASUS rig's own command; the display text reaches the builders
 // as a typed, pasted or recalled frequency does. The rig port is selected but closed.
 #include "main/rig_form.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/fuzz/fuzz_support.h"
 

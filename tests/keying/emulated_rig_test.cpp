@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cluster/comm_form.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/reply_fields.h"
 #include "tests/keying/morse_fixture.h"

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "keying/edit_f.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "keying/key_screen.h"
 #include "platform/ui/qt/view.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/kvo32.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/keying/kvo32_world.h"
 #include "sound/spec_display.h"

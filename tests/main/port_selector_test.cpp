@@ -1,7 +1,9 @@
 // The port selector with its rig profiles, and the rig-address selector, against a rig on
 // a pseudo-terminal.
 #include "rigwin/debug_form.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/vfo.h"
 #include "tests/main/core_fixture.h"
 
 namespace coretest {

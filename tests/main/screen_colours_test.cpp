@@ -1,6 +1,7 @@
 // The colour procedures the settings and state files end with: SetBColor, ScreenC, ScreenM.
 #include "tests/main/main_fixture.h"
 #include "rig/session.h"
+#include "rig/vfo.h"
 
 namespace maintest {
 namespace {

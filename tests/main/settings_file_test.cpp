@@ -11,6 +11,7 @@
 #include "cluster/set_speed.h"
 #include "ports/rig_speed_f.h"
 #include "rigwin/debug_form.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "settings/rig_ini.h"
 #include "tests/main/main_fixture.h"

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "accessories/set_scan_f.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rigwin/debug_form.h"
 #include "platform/proc/proc.h"

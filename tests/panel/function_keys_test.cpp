@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ui/qt/view.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"

@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
 #include "tuning/ldisplay.h"
 

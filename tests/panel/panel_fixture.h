@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/rig_def.h"
 
 class PanelTest : public RigFixture {
  protected:

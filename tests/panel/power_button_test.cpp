@@ -9,6 +9,9 @@
 #include "tests/main/core_fixture.h"
 #include "tests/support/damaged_db.h"
 #include "tests/panel/panel_fixture.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
+#include "rig/toggles.h"
 
 namespace {
 

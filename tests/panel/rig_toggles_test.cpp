@@ -1,8 +1,10 @@
 // "A Info", "RCV", "PR", RIT and XIT: state of the rig session, drawn as faces and lamps,
 // sent as the half of the state switched to.
 #include "panel/sel_but_f.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/report.h"
+#include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {

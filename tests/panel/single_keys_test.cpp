@@ -1,6 +1,8 @@
 // RIT and XIT, the step keys that repeat while held, and "Paddle", "Speaker", "Noise R".
 #include "keying/key_screen.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
 
 namespace {

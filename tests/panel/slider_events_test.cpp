@@ -4,6 +4,7 @@
 
 #include "panel/slider_set.h"
 #include "tests/panel/panel_fixture.h"
+#include "rig/origin.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // AM, the meter and AGC cycles, the program links, the zero-beat tone, the VFO B copy and
 // the tool tips.
 #include "devices/sound_out.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "panel/zero_beat.h"
 #include "platform/audio/audio.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/origin.h"
 #include "rig/session.h"
 
 namespace {

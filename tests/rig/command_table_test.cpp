@@ -1,7 +1,10 @@
 // Which button, lamp, flag or value box each symbolic name uses in the main window. Which
 // text each name sends is tested on the session (tests/rig/session/command_table_test.cpp).
 #include "tests/rig/rig_fixture.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {

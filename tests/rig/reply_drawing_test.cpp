@@ -3,7 +3,11 @@
 // reports) and the window draws the report: display, band, mode flags, lamps, gauge, bars
 // and sliders. Nothing drawn from a reply goes back to the rig, and the window's state
 // (rig number, VFO in use, muted replies) is what the parsers see.
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/rig/session/civ_rows.h"
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/origin.h"
 #include "rig/session.h"
 #include "tests/support/fake_rig.h"
 

@@ -1,6 +1,7 @@
 // Loading a rig definition: which row is found, the number rules of the range suffixes and
 // the power-on text.
 #include "tests/rig/rig_fixture.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace {

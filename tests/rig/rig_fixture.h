@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "main/rig_form.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "rigwin/engine.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
 
 namespace {

@@ -2,7 +2,10 @@
 // window shows them, the transmit switch. The expansion itself is tested on the session
 // (tests/rig/session/send_data_test.cpp).
 #include "tests/rig/rig_fixture.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 
 namespace {
 

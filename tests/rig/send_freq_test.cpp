@@ -2,7 +2,10 @@
 // replies that follow, the guards, the push to the emulated-rig link and the function
 // record of the new frequency; and the two byte conversions of the Ten-Tec frequency.
 #include "tests/rig/rig_fixture.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "tests/support/pty_pair.h"
 
 namespace {

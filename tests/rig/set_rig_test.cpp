@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "tests/rig/rig_fixture.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace {

@@ -6,7 +6,10 @@
 
 #include "rigwin/engine.h"
 #include "rig/commands.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
+#include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/pty_pair.h"
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "accessories/set_scan_f.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "sound/meter_input.h"
 #include "rigdb/imp_exp.h"

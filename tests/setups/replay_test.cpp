@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "setups/setup_replay.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/vfo.h"
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/setups/setups_fixture.h"

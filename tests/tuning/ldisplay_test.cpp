@@ -1,5 +1,6 @@
 // The large display window and the large-label mode.
 #include "platform/files/files.h"
+#include "rig/origin.h"
 #include "rig/toggles.h"
 #include "tests/tuning/tuning_fixture.h"
 

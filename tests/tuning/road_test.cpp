@@ -2,6 +2,7 @@
 // and the base frequency.
 #include <functional>
 
+#include "rig/origin.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/tuning/tuning_fixture.h"

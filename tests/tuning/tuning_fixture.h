@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "main/rig_form.h"
-#include "rig/origin.h"
-#include "rig/rig_def.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/test_clock.h"
 #include "platform/ui/dialogs.h"
@@ -22,38 +20,7 @@ namespace tuningtest {
 
 class TuningTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    clock.processQtEvents = false;
-    f = &ui::Forms::get<mainwin::RigForm>();
-    f->Timer1.Enabled = false;
-    f->Timer2.Enabled = false;
-    f->StartedFlag = true;
-    f->Rport.Text = "1";
-    f->RIGNUMBER = "1";
-    f->RigName = "TEST-RIG";
-    f->SetRigType("KENWOOD");
-    rig::RigDefinition d;
-    d.USB = "U;";
-    d.LSB = "L;";
-    d.CWw = "CW;";
-    d.CWn = "CN;";
-    d.FMw = "FM;";
-    d.FMn = "FN;";
-    d.AM = "AM;";
-    d.RTTY = "RT;";
-    d.VFOA = "VA;";
-    d.VFOB = "VB;";
-    d.GetFreq = "FA;";
-    d.ReadFreq = "FB;";
-    d.GenON = "GEN;";
-    d.SetFreq = "F<FREQ11>;";
-    f->SetDefinition(d);
-    f->ActiveScreenColor = 0x400000;  // the panel is on
-    monitor = &ui::Forms::get<rig::DebugFormF>();
-    monitor->Show();
-    Clear();
-    dialogs.shown.clear();
-  }
+  void SetUp() override;
   // the windows end as the program's do: unloaded (their unload steps run), then destroyed
   void TearDown() override {
     windows.Close();
@@ -74,12 +41,7 @@ class TuningTest : public ::testing::Test {
     return n;
   }
   // The display shows the frequency without the change road (as a rig reply does).
-  void Display(const std::string& khz) {
-    {
-      rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
-      f->FreqDisp.Text = khz;
-    }
-  }
+  void Display(const std::string& khz);
   // The window shown, so that its controls can take the focus.
   void ShowWindow() { f->Show(); }
 

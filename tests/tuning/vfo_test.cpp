@@ -1,5 +1,7 @@
 // VFO A/B and the split hook.
 #include "tests/tuning/tuning_fixture.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace tuningtest {

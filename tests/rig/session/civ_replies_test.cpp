@@ -6,6 +6,8 @@
 #include "platform/basic/vb.h"
 #include "tests/rig/session/civ_rows.h"
 #include "tests/rig/session/reply_fixture.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Which rig definition text each symbolic name sends, and what a typed command goes
 // through on its way out, on a session alone.
 #include "tests/rig/session/session_fixture.h"
+#include "rig/rig_def.h"
 
 namespace {
 

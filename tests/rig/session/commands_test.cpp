@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "rig/commands.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
+#include "rig/toggles.h"
 #include "tests/rig/session/recording_port.h"
 
 namespace rig {

@@ -3,6 +3,7 @@
 
 #include "rig/family.h"
 #include "rig/commands.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
 #include "tests/support/rig_rows.h"

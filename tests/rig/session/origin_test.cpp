@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "rig/origin.h"
 #include "rig/session.h"
 
 namespace rig {

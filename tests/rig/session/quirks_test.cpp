@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rig/family.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 
 namespace rig {

@@ -7,6 +7,7 @@
 
 #include "rig/commands.h"
 #include "rig/report.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/rig/session/civ_rows.h"
 #include "tests/rig/session/reply_fixture.h"

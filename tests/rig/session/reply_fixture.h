@@ -9,6 +9,7 @@
 
 #include "rig/commands.h"
 #include "rig/report.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
 #include "tests/support/fake_rig.h"

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "rig/commands.h"
+#include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/rig/session/recording_port.h"
 #include "tests/support/fake_rig.h"

@@ -7,6 +7,7 @@
 
 #include "platform/db/db.h"
 #include "rig/family.h"
+#include "rig/rig_def.h"
 #include "tests/rig/session/session_fixture.h"
 #include "tests/support/temp_folder.h"
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tests/rig/session/reply_fixture.h"
+#include "rig/origin.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "tests/rig/session/reply_fixture.h"
+#include "rig/origin.h"
+#include "rig/rig_def.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tests/rig/session/reply_fixture.h"
+#include "rig/rig_def.h"
 
 namespace {
 
