@@ -493,7 +493,7 @@ TEST_F(SetScan, BandScanRunsOnAfterFunctionDefinitionsWasOpened) {
   w.FND.InputClick();
   ASSERT_TRUE(ui::Forms::Visible<rigdb::FNForm>());
   ui::Forms::get<rigdb::FNForm>().Command1.InputClick();  // Close
-  Ticks t{*rig, w, clock};
+  Ticks t{*rig, w, clock, 0, {}};
   t.Run(150);  // the window loaded again, hidden, by the main window's timer
   ASSERT_NE(ui::Forms::find<rigdb::FNForm>(), nullptr);
 
@@ -539,7 +539,7 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   ASSERT_TRUE(ScanSettings().RecordScanning);
 
   HeldOpenDialogs boxes;
-  Ticks t{*rig, w, clock};
+  Ticks t{*rig, w, clock, 0, {}};
   auto& s = Scan();
   Strings behindTheBox;
   std::string captionWithTheBox;

@@ -155,7 +155,9 @@ TEST_F(RigEchoEndToEnd, TheToneSliderSendsTheRigThePitchItShows) {
   }
   ASSERT_TRUE(Heard("PT02;")) << rig->received();  // 510, 500 and 501 Hz: 500 Hz
   for (const std::string& q : rig->requests())
-    if (q.rfind("PT", 0) == 0) EXPECT_EQ(q, "PT02;") << rig->received();
+    if (q.rfind("PT", 0) == 0) {
+      EXPECT_EQ(q, "PT02;") << rig->received();
+    }
   EXPECT_EQ(rigState->settings["PT"], "02");
   End();
 }

@@ -21,7 +21,9 @@ TEST_F(SliderClicksEndToEnd, EveryClickOnTheSliderRowsReturnsAndATerminationSign
   constexpr int kPoints = 33;  // along each row: three or more in each of its eleven columns
   for (bool switchedOn : {true, false}) {
     SCOPED_TRACE(switchedOn ? "station on" : "station off");
-    if (!switchedOn) ASSERT_TRUE(files::WriteAtomic("rig.ini", settingsBefore));
+    if (!switchedOn) {
+      ASSERT_TRUE(files::WriteAtomic("rig.ini", settingsBefore));
+    }
     rig->clearRecord();
     if (switchedOn) {
       ASSERT_TRUE(StartAndSwitchOn()) << program.readAllStandardError().toStdString();

@@ -336,7 +336,9 @@ TEST_F(KeyScreenTest, FirstPlaceIsNextToTheMainWindow) {
     for (ui::Form* o : open) {
       EXPECT_FALSE(meets(t, o->Left(), o->Top(), o->Width(), o->Height() - o->ScaleHeight()))
           << t.Name() << " hides the bars of " << o->Name();
-      if (o == &w) EXPECT_FALSE(meets(t, w.Left(), w.Top(), w.Width(), w.Height())) << t.Name() << " over the main window";
+      if (o == &w) {
+        EXPECT_FALSE(meets(t, w.Left(), w.Top(), w.Width(), w.Height())) << t.Name() << " over the main window";
+      }
     }
     EXPECT_LE(t.Left() + t.Width(), ui::Screen::Width()) << t.Name();
     EXPECT_LE(t.Top() + t.Height(), ui::Screen::Height()) << t.Name();

@@ -142,7 +142,9 @@ TEST_P(DamagedDatabase, IsSaidOnceAndPowerStaysDark) {
   const std::string said = dialogs.prompts()[0];
   EXPECT_NE(said.find(file.string()), std::string::npos) << said;
   EXPECT_NE(said.find("shipped definitions"), std::string::npos) << "how to get the shipped rigs back: " << said;
-  if (damage.rowOnly) EXPECT_NE(said.find("TS-2000"), std::string::npos) << said;
+  if (damage.rowOnly) {
+    EXPECT_NE(said.find("TS-2000"), std::string::npos) << said;
+  }
   EXPECT_EQ(f().MsgArea.Text(), "Rig definition not read");
   EXPECT_EQ(f().MsgArea.ToolTipText(), said);
   EXPECT_EQ(Get(db::kRigDatabase.data()).value_or(""), before) << "the file is kept as it is";

@@ -125,7 +125,9 @@ TEST_P(SliderClicks, EverySliderSteppedFromEitherEndOfItsTrack) {
           Place(c.slider, atTop ? top : bottom);
           // (the walk from the bottom end upward does not place a knob whose top value lies
           // below its bottom value: those records are never stepped by a click either)
-          if (top > bottom) ASSERT_EQ(r.Value, atTop ? top : bottom);
+          if (top > bottom) {
+            ASSERT_EQ(r.Value, atTop ? top : bottom);
+          }
           if (rig) {
             clock.wait(0.3);
             rig->clearRecord();
@@ -142,7 +144,9 @@ TEST_P(SliderClicks, EverySliderSteppedFromEitherEndOfItsTrack) {
             ExpectKnobAtValue(c.slider);
             ui::ScrollBar& bar = Bar(c.slider);
             const int lo = std::min(bar.Min(), bar.Max()), hi = std::max(bar.Min(), bar.Max());
-            if (r.Value >= lo && r.Value <= hi) EXPECT_EQ(bar.Value(), std::lround(r.Value));
+            if (r.Value >= lo && r.Value <= hi) {
+              EXPECT_EQ(bar.Value(), std::lround(r.Value));
+            }
           }
           if (rig) {
             clock.wait(0.3);

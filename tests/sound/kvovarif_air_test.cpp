@@ -284,7 +284,9 @@ TEST_F(DigitalByHand, EveryKeyGoesOutOnceWhateverTheFocusDoes) {
     SCOPED_TRACE(c.name);
     auto& w = Start(1);
     Type(w, c.before);
-    if (c.sentFirst) ASSERT_TRUE(OnAir(w));
+    if (c.sentFirst) {
+      ASSERT_TRUE(OnAir(w));
+    }
     c.away(w);
     Click(w.TxWindow);
     Type(w, c.after);

@@ -790,7 +790,9 @@ TEST_F(Model, NothingWrittenForTenSecondsWithAToneStartsOver) {
       EXPECT_EQ(m.ElementBuffer, "");
       EXPECT_EQ(p.centre, 994) << "the centre stays on the tone";
     }
-    if (c.speedLocked) EXPECT_EQ(m.DashEstimate, 180);
+    if (c.speedLocked) {
+      EXPECT_EQ(m.DashEstimate, 180);
+    }
     m.ResyncRequest = false;
   }
 }

@@ -530,7 +530,9 @@ TEST(DbCheck, SaysWhyADatabaseCannotServe) {
     const std::string why = db::CheckRigDatabase();
     EXPECT_EQ(why.substr(0, c.why.size()), c.why) << why;
     EXPECT_LT(why.size(), 200u) << "a few words: " << why;
-    if (fs::is_regular_file(file)) EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), before) << "the file is kept";
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), before) << "the file is kept";
+    }
   }
 }
 

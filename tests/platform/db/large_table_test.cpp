@@ -149,7 +149,9 @@ TEST_F(LargeTable, AReaderHoldsNoLockBetweenItsRows) {
   std::vector<std::string> read;
   while (names.Next()) {
     read.push_back(names.Field(0).Text());
-    if (read.back()[0] == 'R') EXPECT_EQ(names.Field(1).Text(), "USB" + read.back());
+    if (read.back()[0] == 'R') {
+      EXPECT_EQ(names.Field(1).Text(), "USB" + read.back());
+    }
     if (read.size() == 300) {
       auto theirs = other.OpenTable("rigsetup");
       ASSERT_TRUE(theirs.FindFirst(db::Eq("RigName", "S-02999")) && theirs.Delete()) << theirs.Error();

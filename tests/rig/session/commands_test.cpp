@@ -155,7 +155,9 @@ TEST_F(Commands, RigTogglesSendTheHalfOfTheirState) {
       EXPECT_EQ(r.Toggle, ToggleButton::None);
       // the others stay as they were
       for (Toggle other : kToggles)
-        if (other != c.toggle) EXPECT_FALSE(s.Toggles[other]);
+        if (other != c.toggle) {
+          EXPECT_FALSE(s.Toggles[other]);
+        }
     }
     s.Toggles[c.toggle] = false;
   }

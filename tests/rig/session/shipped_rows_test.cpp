@@ -191,7 +191,9 @@ TEST_F(ShippedRows, EveryLevelReachesTheRigOnItsOwnScale) {
     ASSERT_TRUE(Load(model));
     for (const auto& [name, record] : kValueNames) {
       PanelRanges();
-      if (!Sent(name).empty()) EXPECT_TRUE(covered.count({model, name})) << model << " " << name;
+      if (!Sent(name).empty()) {
+        EXPECT_TRUE(covered.count({model, name})) << model << " " << name;
+      }
     }
   }
 }
