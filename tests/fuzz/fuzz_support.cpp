@@ -126,8 +126,15 @@ void PtyPort::Drain() { d_->pty.readMaster(1 << 20, 0); }
 
 }  // namespace fuzz
 
-// libFuzzer's set-up hook, for every target (this file is linked into each).
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// libFuzzer's set-up hook, for every target (this file is linked into each). With -fork=N
+// the process only starts and watches the processes that run the inputs, each of which sets
+// up for itself: the set-up (a second or more, most of it the main window) is left out there,
+// where it would hold up the first of them.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view arg = (*argv)[i];
+    if (arg.rfind("-fork=", 0) == 0 && std::atoi(arg.data() + 6) > 0) return 0;
+  }
   fuzz::Setup();
   return 0;
 }
