@@ -38,10 +38,6 @@ bool IsDisplay(const ui::Form& f) {
   return &f == ui::Forms::find<RigForm>() || &f == ui::Forms::find<tuning::LDisplay>();
 }
 
-// What of a window standing at `r` no window above it may cover: a display's whole face,
-// else its title and menu bar.
-Rect Kept(const ui::Form& f, const Rect& r) { return IsDisplay(f) ? r : Rect{r.left, r.top, r.width, BarsHeight(f)}; }
-
 // The other windows on the screen, and the main window also while it loads (the windows
 // its load reopens come before it is shown).
 std::vector<const ui::Form*> Shown(const ui::Form& w) {
@@ -72,21 +68,36 @@ constexpr double kGrid = 300;
 // window's own bars hidden outweigh any number of other windows' bars.
 constexpr double kDisplayCovered = 1000000, kOwnHidden = 1000;
 
+// What a placement reads of a window, read once: each of its candidate places is weighed
+// against every window on the screen, and a window's bar height and whether it is a display
+// take a walk over its controls and over the loaded windows.
+struct Facts {
+  Rect outer;
+  double bars = 0;
+  bool display = false, topMost = false;
+};
+
+Facts FactsOf(const ui::Form& f) { return {Outer(f), BarsHeight(f), IsDisplay(f), f.TopMost()}; }
+
 // How much `w` standing at `r` would hide, once it comes to the top of its layer (a window
 // kept on top over every window, another one over the windows not kept on top): a display
 // covered, or `w`'s own title and menu bar (or its face, for a display) under a window kept
 // above it, weigh most; then each title or menu bar of a window under it.
-double Hidden(const ui::Form& w, const Rect& r, const std::vector<const ui::Form*>& others) {
+double Hidden(const Facts& w, const Rect& r, const std::vector<Facts>& others) {
+  // what of `w` no window above it may cover: a display's whole face, else its title and
+  // menu bar
+  const Rect kept = w.display ? r : Rect{r.left, r.top, r.width, w.bars};
   double cost = 0;
-  for (const ui::Form* o : others) {
-    if (IsDisplay(*o)) {
-      for (const Rect& part : {Outer(*o), Rect{o->Left(), o->Top(), o->Width(), BarsHeight(*o)}})
+  for (const Facts& o : others) {
+    const Rect bars{o.outer.left, o.outer.top, o.outer.width, o.bars};
+    if (o.display) {
+      for (const Rect& part : {o.outer, bars})
         if (r.meets(part)) cost += kDisplayCovered * (1 + r.share(part));
-    } else if (IsDisplay(w)) {
-      if (r.meets(Outer(*o))) cost += kOwnHidden;
-    } else if (o->TopMost() && !w.TopMost()) {
-      if (Outer(*o).meets(Kept(w, r))) cost += kOwnHidden;
-    } else if (r.meets(Kept(*o, Outer(*o)))) {
+    } else if (w.display) {
+      if (r.meets(o.outer)) cost += kOwnHidden;
+    } else if (o.topMost && !w.topMost) {
+      if (o.outer.meets(kept)) cost += kOwnHidden;
+    } else if (r.meets(bars)) {
       cost += 1;
     }
   }
@@ -100,6 +111,9 @@ void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& prefer
   const double screenW = ui::Screen::Width(), screenH = ui::Screen::Height();
   const bool knownScreen = screenW > 0 && screenH > 0;
   const std::vector<const ui::Form*> others = Shown(w);
+  const Facts self = FactsOf(w);
+  std::vector<Facts> facts;
+  for (const ui::Form* o : others) facts.push_back(FactsOf(*o));
 
   // every place is kept on the screen where the window fits; the large display keeps its
   // left edge on the main window's
@@ -117,18 +131,18 @@ void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& prefer
   // the places asked for first, in their order; then beside, below, on the left of and
   // just under the title and menu bar of each window, and a grid over the screen
   std::vector<std::pair<double, double>> more;
-  for (const ui::Form* o : others) {
-    more.emplace_back(o->Left() + o->Width(), o->Top());
-    more.emplace_back(o->Left(), o->Top() + o->Height());
-    more.emplace_back(o->Left() - w.Width(), o->Top());
-    if (!IsDisplay(*o)) more.emplace_back(o->Left(), o->Top() + BarsHeight(*o));
+  for (const Facts& o : facts) {
+    more.emplace_back(o.outer.left + o.outer.width, o.outer.top);
+    more.emplace_back(o.outer.left, o.outer.top + o.outer.height);
+    more.emplace_back(o.outer.left - w.Width(), o.outer.top);
+    if (!o.display) more.emplace_back(o.outer.left, o.outer.top + o.bars);
   }
   if (knownScreen)
     for (double top = 0; top + w.Height() <= screenH; top += kGrid)
       for (double left = 0; left + w.Width() <= screenW; left += kGrid) more.emplace_back(left, top);
 
   auto costAt = [&](const std::pair<double, double>& p) {
-    return Hidden(w, {p.first, p.second, w.Width(), w.Height()}, others);
+    return Hidden(self, {p.first, p.second, self.outer.width, self.outer.height}, facts);
   };
   for (const auto& p : preferred)
     if (costAt(kept(p)) == 0) {

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "main/rig_form.h"
@@ -127,8 +129,15 @@ void PtyPort::Drain() { d_->pty.readMaster(1 << 20, 0); }
 
 }  // namespace fuzz
 
-// libFuzzer's set-up hook, for every target (this file is linked into each).
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// libFuzzer's set-up hook, for every target (this file is linked into each). With -fork=N
+// the process only starts and watches the processes that run the inputs, each of which sets
+// up for itself: the set-up (a second or more, most of it the main window) is left out there,
+// where it would hold up the first of them.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    const std::string_view arg = (*argv)[i];
+    if (arg.rfind("-fork=", 0) == 0 && std::atoi(arg.data() + 6) > 0) return 0;
+  }
   fuzz::Setup();
   return 0;
 }
@@ -139,4 +148,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 // large quarantine every allocation lands on fresh pages, whose faults and zeroing took
 // most of an input's time. A freed block still stays unused for many inputs' worth of
 // allocations.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=32"; }
+//
+// With -fork=N the process that starts the others runs no input and reports none, but names
+// the functions each of them newly reached, and reading the names from the debug information
+// held the next one up for seconds: there it gives addresses. It is asked before the C
+// library's wrappers and the sanitizer's memory checks work: only system calls, no checks.
+namespace {
+__attribute__((no_sanitize("address", "undefined", "coverage"))) bool StartsOthers() {
+  static char line[16384];
+  const long fd = ::syscall(SYS_openat, AT_FDCWD, "/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const long n = ::syscall(SYS_read, fd, line, sizeof line);
+  ::syscall(SYS_close, fd);
+  const char flag[] = "-fork=";
+  for (long at = 0; at < n;) {  // arguments, each ended by a zero byte
+    long i = 0;
+    while (flag[i] && at + i < n && line[at + i] == flag[i]) ++i;
+    if (!flag[i] && at + i < n && line[at + i] >= '1' && line[at + i] <= '9') return true;
+    while (at < n && line[at]) ++at;
+    ++at;
+  }
+  return false;
+}
+}  // namespace
+
+extern "C" __attribute__((no_sanitize("address", "undefined", "coverage"))) const char* __asan_default_options() {
+  return StartsOthers() ? "quarantine_size_mb=32:symbolize=0" : "quarantine_size_mb=32";
+}

@@ -61,10 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bound == 3) maxHeld = static_cast<size_t>(static_cast<long long>(kBlock) + near);
 
   fuzz::Put(kName, text);
-  Lines expected;
+  // kept from input to input: the filler makes up to tens of thousands of lines, and the
+  // memory of lists that large goes back to the system, a costly step, once freed
+  static Lines expected, got;
+  expected.clear();
   for (const std::string& line : split) expected.emplace_back(line.size() <= maxHeld ? line : std::string(), line.size());
 
-  Lines got;
+  got.clear();
   if (!files::ReadLinesBy(kName, maxHeld, [&](std::string& line, size_t length) {
         got.emplace_back(std::move(line), length);
         return true;
