@@ -9,6 +9,8 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
 #include "rig/family.h"
+#include "rig/rig_def.h"
+#include "rig/toggles.h"
 
 namespace rig {
 

@@ -1,6 +1,6 @@
 # What the sound library adds to its sources: FFTW for the analyser's transform, and the
 # word list and help page that ship with the program, built in so that any folder has them.
-pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET GLOBAL fftw3)
 target_link_libraries(torvin_sound PUBLIC PkgConfig::FFTW3)
 set(_sound_gen ${CMAKE_BINARY_DIR}/sound_generated)
 set(_sound_texts ${CMAKE_SOURCE_DIR}/data/dict.txt ${CMAKE_SOURCE_DIR}/data/spechelp.html)
