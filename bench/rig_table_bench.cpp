@@ -144,9 +144,15 @@ void BM_FnExport(benchmark::State& state) {
           Nothing);
 }
 
+// Open until the rig models are listed (they are read from the event loop after the load).
 void BM_PortSettingsOpen(benchmark::State& state) {
   Measure(
-      state, [] { bench::Window("0"); }, [] { ui::Forms::get<ports::RigSpeedF>().Show(); },
+      state, [] { bench::Window("0"); },
+      [] {
+        auto& w = ui::Forms::get<ports::RigSpeedF>();
+        w.Show();
+        while (w.ListingModels()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      },
       [] {
         if (auto* w = ui::Forms::find<ports::RigSpeedF>()) ui::Forms::Unload(*w);
       });

@@ -134,7 +134,7 @@ void EditF::Text1_KeyPress(int& KeyAscii) {
   if (KeyAscii == 13) {
     ui::Forms::get<KeyScreen>().ShutIt();
     if (!me) return;
-    EndTransmitLook();
+    EndKeyedTransmission();
     SendSTF.Value = 0;  // its click handler runs
     if (Visible()) {
       Text1.SetFocus();

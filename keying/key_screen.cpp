@@ -87,7 +87,7 @@ void KeyScreen::Form_Activate() {
 }
 
 void KeyScreen::Form_Unload(int&) {
-  EndTransmitLook();
+  EndKeyedTransmission();
   // macros and the Audio box are kept in every window state; the position only where the
   // window stood on the screen in the normal state
   const auto place = mainwin::PlaceLines(*this, PosFile, {vb::PrintNumber(Left()), vb::PrintNumber(Top())});
@@ -120,7 +120,7 @@ void KeyScreen::CWText_KeyPress(int& KeyAscii) {
   if (KeyAscii == 13) {
     ShutIt();
     if (!me) return;
-    EndTransmitLook();
+    EndKeyedTransmission();
     if (ui::Forms::Visible<EditF>()) {
       ui::Forms::get<EditF>().Text1.SetFocus();
       KeyAscii = 0;
@@ -183,8 +183,16 @@ void KeyScreen::SendX(int index) {
   if (index < 0 || index > 12) return;
   auto& f = mainwin::Main();
   ui::FormRef<mainwin::RigForm> main(&f);
-  f.SetTransmitting(true);
-  clk::DoEvents();
+  // the transmit state starts with the first character that goes out: text for a keyer
+  // whose port is away only waits for it
+  bool started = false;
+  auto start = [&] {
+    if (started) return;
+    started = true;
+    f.SetTransmitting(true);
+    clk::DoEvents();
+  };
+  if (DigitalShown() || f.KeyedTextGoesOut()) start();
   if (!main) return;
   bool aborted = false;
   // the macro is read afresh for each character: it may be edited meanwhile
@@ -201,8 +209,7 @@ void KeyScreen::SendX(int index) {
         Digital().SendText(c);
       }
     } else {
-      f.SendChar1(vb::Val(f.CWSpeed.Text()), vb::Asc(c), vb::Val(f.SendTone.Text()), f.SpeakerOn, 0, 0);
-      if (!main) return;
+      if (!KeyOut(vb::Val(f.CWSpeed.Text()), vb::Asc(c), vb::Val(f.SendTone.Text()), start)) return;
       if (devices::StopMacro) break;
     }
     if (!main) return;
@@ -226,7 +233,7 @@ void KeyScreen::SendX(int index) {
     ShutIt();
     if (!main) return;
   }
-  if (!f.KeyerSending) f.SetTransmitting(false);
+  if (started && !f.KeyerSending) f.SetTransmitting(false);
   f.KeyDownHeld = false;
 }
 
@@ -277,9 +284,8 @@ void KeyScreen::Timer1_Timer() {
   if (!f) return;
   ui::FormRef<mainwin::RigForm> main(f);
   devices::SendAbort = false;
-  f->SetTransmitting(true);
-  f->TuneIt.ColorButtonUp = f->LitColor;
-  f->Switch();
+  // the tone of text that waits for an absent keyer is not on the air
+  if (f->KeyedTextGoesOut()) StartTransmitLook();
   clk::DoEvents();
   if (!main) {
     devices::LocalCWPlaying = false;
@@ -305,9 +311,7 @@ void KeyScreen::Timer1_Timer() {
       return;
     }
   } while (!devices::LocalCWText.empty());
-  f->SetTransmitting(false);
-  f->TuneIt.ColorButtonUp = f->UnlitColor;
-  f->Switch();
+  EndKeyedTransmission();
   devices::SendAbort = false;
   devices::LocalCWPlaying = false;
 }

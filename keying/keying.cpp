@@ -71,6 +71,12 @@ bool Keying::KeyerDeviceOnKeyingPort() {
   return vb::UCase(ui::Forms::get<ports::RigSpeedF>().ComPort(n - 1).Text()) == "WINKEY";
 }
 
+bool Keying::KeyedTextGoesOut() {
+  if (!KeyerDeviceOnKeyingPort()) return true;
+  const auto& port = F().MSComm2;
+  return port.PortOpen() && port.CommPortNumber() == CurrentKeyerPort();
+}
+
 void Keying::SendChar1(double speed, double code, double tone, double output, double mode, double scale) {
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
@@ -82,14 +88,18 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
     if (KeyerDeviceOnKeyingPort()) {
       const int n = CurrentKeyerPort();
       auto& port = f.MSComm2;
-      if (ui::Forms::Visible<sound::SpecDisplay>()) {
+      // with the spectrum display up the keyer's status is followed while it sends; text
+      // that only waits for the keyer's port sends nothing
+      auto followStatus = [&] {
+        if (!me || !KeyedTextGoesOut() || !ui::Forms::Visible<sound::SpecDisplay>()) return;
         KeyerSending = true;
         f.SetTransmitting(true);
-      }
+      };
       // characters typed while the keyer starts up, or while earlier ones still wait (for
       // the exchange, or for a port that went away), go out after those, in the order typed
       if (OpenPortActive) {
         KeyerQueue.push_back(code);
+        followStatus();
         return;
       }
       // the key-up of a key-down that never reached the keyer has nothing to let go
@@ -101,8 +111,10 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
         KeyerQueue.push_back(code);
         OpenPort(n);  // sends the waiting characters once the exchange is over
         if (me && !port.PortOpen()) DropHeldKeys();
+        followStatus();
         return;
       }
+      followStatus();
       if (!KeyerQueue.empty()) {
         KeyerQueue.push_back(code);
         SendKeyerQueue();
@@ -240,6 +252,12 @@ void Keying::TuneIt_Click() {
   if (!f.Transmitting()) {
     SendChar1(20, 253, 700, 0, 0, 0);
     if (!me) return;
+    // a key-down for an absent keyer is not kept: nothing is on the air, and no key-up is
+    // to follow
+    if (!KeyedTextGoesOut()) {
+      unsentKeyDown_ = false;
+      return;
+    }
     f.SetTransmitting(true);
     f.TuneIt.ColorButtonUp = f.LitColor;
   } else {

@@ -47,6 +47,11 @@ class Keying {
   // failure again (typing on) is said in the message area. Characters for a keyer device
   // whose port is away wait for it (KeyerQueue).
   void SendChar1(double speed, double code, double tone, double output, double mode, double scale);
+  // Keyed text goes out now: the keying library keys it at once, a keyer device while its
+  // port is open (its start-up exchange may still run). False while the keyer's port is
+  // away (KeyerAway) or not open yet: a character waits in KeyerQueue, nothing is on the
+  // air, and nothing may look or act as transmitting (lamp, transmit state, split swap).
+  bool KeyedTextGoesOut();
   // KeyingPortCode of a keying line ("LPT1" 1, "COM4" 26, "NONE" 0 ...; exact case).
   static int16_t KeyingPortCode(std::string_view keyingLine);
   // The element-time scale used when PDOFFSET holds less than 10 and the caller gives none.

@@ -1,5 +1,7 @@
 #include "keying/send_windows.h"
 
+#include <functional>
+
 #include "keying/digital_link.h"
 #include "keying/key_screen.h"
 #include "devices/send_state.h"
@@ -20,29 +22,34 @@ void DigitalSend(const std::string& text) {
   Digital().SendText(text);
 }
 
+bool KeyOut(double speed, int code, double tone, const std::function<void()>& startTransmit) {
+  auto& f = mainwin::Main();
+  ui::FormRef<mainwin::RigForm> me(&f);
+  // a keyer whose port is away keys nothing: the character waits for it, and nothing says
+  // that it goes out
+  const bool goesOut = f.KeyedTextGoesOut();
+  if (goesOut) startTransmit();
+  if (!me) return false;
+  f.SendChar1(speed, code, tone, f.SpeakerOn, 0, 0);
+  if (!me) return false;
+  // the keyer's port opened for it: the waiting characters and this one went out
+  if (!goesOut && f.KeyedTextGoesOut()) startTransmit();
+  return static_cast<bool>(me);
+}
+
 void SendTypedCharacter(int k) {
   if (DigitalShown()) {
     DigitalSend(std::string(1, static_cast<char>(k)));
     return;
   }
   auto& f = mainwin::Main();
-  ui::FormRef<mainwin::RigForm> me(&f);
-  f.SetTransmitting(true);
-  f.TuneIt.ColorButtonUp = f.LitColor;
-  f.Switch();
-  if (!me) return;
   // the local tone takes the character first: sending may wait (a keyer starting up), and
   // characters typed meanwhile must follow it
-  if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && !DigitalShown() && k <= 99) {
+  if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && k <= 99) {
     devices::LocalCWText += vb::Right("0" + std::to_string(k), 2);
     KeyScreen::WakePlayer();
   }
-  if (!me) return;
-  f.SendChar1(vb::Val(f.CWSpeed.Text()), k, 700, f.SpeakerOn, 0, 0);
-  if (!me) return;
-  // a keyer whose port is away keys nothing: the character waits for it, and the lamp
-  // does not say that it goes out
-  if (f.KeyerDeviceOnKeyingPort() && !f.MSComm2.PortOpen()) EndTransmitLook();
+  KeyOut(vb::Val(f.CWSpeed.Text()), k, 700, StartTransmitLook);
 }
 
 void SendKeyerAbort() {
@@ -65,6 +72,21 @@ bool EditMacro(int index) {
 void MacroPause() {
   const double speed = vb::Val(mainwin::Main().CWSpeed.Text());
   if (speed > 0) clk::Wait(6 / speed);
+}
+
+void StartTransmitLook() {
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  if (!f) return;
+  f->SetTransmitting(true);
+  f->TuneIt.ColorButtonUp = f->LitColor;
+  f->Switch();
+}
+
+void EndKeyedTransmission() {
+  auto* f = ui::Forms::find<mainwin::RigForm>();
+  // text for an absent keyer started nothing: there is nothing to end, and the split hook
+  // is not told
+  if (f && f->KeyedTextGoesOut()) EndTransmitLook();
 }
 
 void EndTransmitLook() {

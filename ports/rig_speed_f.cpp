@@ -7,8 +7,10 @@
 #include "main/rig_form.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
+#include "platform/clock/clock.h"
 #include "platform/db/db.h"
 #include "ports/port_tables.h"
+#include "rigdb/work_pace.h"
 
 namespace ports {
 
@@ -285,17 +287,13 @@ void RigSpeedF::Wire() {
 
 void RigSpeedF::InitCombo(std::string_view) {
   if (SaveInProgress) return;
-  // the five devices, then the rig models in the order of the name index (their names only);
-  // without the database the five stay
-  std::vector<std::string> items = {"NONE", "PADDLE", "ANTENNA", "PACKET", "Winkey"};
-  db::Database base;
-  if (base.Open(db::kRigDatabase)) {
-    db::TableReader names(base, "rigsetup", {"RigName"}, "rigname");
-    while (names.Next()) items.push_back(names.Field(0).Text());
-  }
+  // the five devices at once; the rig models follow from the event loop: a large rig
+  // database is read while the window answers, and a load that only reads the devices (the
+  // keying's test for the keyer) waits for nothing
+  const std::vector<std::string> devices = {"NONE", "PADDLE", "ANTENNA", "PACKET", "Winkey"};
   for (auto& list : ComPort) {
     list.Clear();
-    list.AddItems(items);  // one change of each list, however long
+    list.AddItems(devices);
   }
   auto& f = mainwin::Main();
   for (int n = 1; n <= 8; ++n) {
@@ -305,6 +303,54 @@ void RigSpeedF::InitCombo(std::string_view) {
     f.PortStartBits[n] = "1";
     f.PortStopBits[n] = "1";
   }
+  listingModels_ = true;
+  const int round = ++fillRound_;
+  clk::After(0, [me = ui::FormRef<RigSpeedF>(this), round] {
+    if (me && me->fillRound_ == round) me->FillRigModels(round);
+  });
+}
+
+void RigSpeedF::FillRigModels(int round) {
+  ui::FormRef<RigSpeedF> me(this);
+  std::vector<std::string> models;
+  bool going = true;
+  {
+    // without the database the five devices stay
+    db::Database base;
+    if (base.Open(db::kRigDatabase)) {
+      db::TableReader names(base, "rigsetup", {"RigName"}, "rigname");
+      rigdb::WorkPace pace(this, nullptr, 1);
+      while (going && names.Next()) {
+        models.push_back(names.Field(0).Text());
+        going = pace.Step(0);
+      }
+    }
+  }
+  // the window was closed meanwhile, or a later fill took over
+  if (!me || !going || round != fillRound_) return;
+  if (models.empty()) {
+    listingModels_ = false;
+    return;
+  }
+  for (auto& list : ComPort) {
+    // one change of each list, however long, and events between the lists
+    if (&list != &ComPort(0)) {
+      clk::DoEvents();
+      if (!me || round != fillRound_ || clk::ShuttingDown()) return;
+    }
+    list.AddItems(models);
+    // the device the list shows (read from rig.ini, or chosen meanwhile) selected as its
+    // text selects it
+    if (list.ListIndex() >= 0) continue;
+    const std::string want = vb::UCase(list.Text());
+    const auto& items = list.Items();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (vb::UCase(items[i]) == want) {
+        list.ListIndex.store(static_cast<int>(i));
+        break;
+      }
+  }
+  listingModels_ = false;
 }
 
 // ------------------------------------------------------------------------ load

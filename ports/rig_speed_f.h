@@ -111,9 +111,12 @@ class RigSpeedF : public ui::Form {
   ui::CheckBox PaddleOnly{Frame6, "PaddleOnly"}, SecOutput{Frame6, "SecOutput"}, Sidetone2x{Frame6, "Sidetone2x"};
   ui::CommandButton Command6{SSTab1.Page(1), "Command6"}, Command4{SSTab1.Page(1), "Command4"};
 
-  // Fills the device lists (the five devices, then the rig models of the rig database in
-  // name order) and resets ports 1..8 to "NONE", "9600", "1", "1". The argument is not used.
+  // Fills the device lists with the five devices and resets ports 1..8 to "NONE", "9600",
+  // "1", "1"; the rig models of the rig database follow in name order, read from the event
+  // loop a page at a time (FillRigModels). The argument is not used.
   void InitCombo(std::string_view unused = " ");
+  // The rig models are still being read into the device lists.
+  bool ListingModels() const { return listingModels_; }
 
   // ---- device lists and the default rig port
   void ComPort_GotFocus(int Index);
@@ -196,6 +199,13 @@ class RigSpeedF : public ui::Form {
   std::string DeviceText(int n);
 
   std::string XrigName;  // the rig model of the "XRIG=" line read by the load
+
+  // Reads the rig models' names, serving events between pages, and adds them to every
+  // device list in one change; each list's device is selected again. Stops when the window
+  // goes meanwhile or a later fill takes over (`round`).
+  void FillRigModels(int round);
+  bool listingModels_ = false;
+  int fillRound_ = 0;
 };
 
 }  // namespace ports

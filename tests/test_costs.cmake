@@ -56,6 +56,7 @@ set(costs
   DigitalOnAir.DrawnWithTheSubChannelAndTheWaterfall 4
   DigitalByHand.EveryKeyGoesOutOnceWhateverTheFocusDoes 4
   KeyerDevice.KeyerUnpluggedWhileTypingKeepsTheText 4
+  KeyerDevice.KeyerAwaySendsNothingAndNothingLooksTransmitting 4
   DeviceTest.PaddlePacketAndAntennaSitOnOnePortOnly 4
   BusyNodeTest.LinesEndedByLineFeedsAloneKeepTheBuffersBounded 4
   AccView.RendersAndDrivesTheWindows 4

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <functional>
 
+#include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "platform/basic/vb.h"
 #include "platform/ui/qt/view.h"
 #include "sound/spec_display.h"
 #include "tests/keying/morse_fixture.h"
@@ -29,6 +31,64 @@ class KeyerDevice : public MorseFixture {
     k.clear();
     dialogs.shown.clear();
     return k;
+  }
+
+  // Keys typed one after another in real time, each to whatever has the focus then (a
+  // timer of its own each: a box opened by one key does not hold up the next). '\r' is
+  // Return, '\x01'..'\x0c' are F1..F12. True when a box came up and took a key.
+  bool TypeKeys(const std::string& keys) {
+    bool boxCameUp = false;
+    size_t typed = 0;
+    QObject context;
+    for (size_t i = 0; i < keys.size(); ++i)
+      QTimer::singleShot(static_cast<int>(20 * (i + 1)), &context, [&, c = keys[i]] {
+        ++typed;
+        QWidget* to = QApplication::focusWidget();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+          boxCameUp = true;
+          to = modal->focusWidget() ? modal->focusWidget() : modal;
+        }
+        if (!to) return;
+        const bool fKey = c >= 1 && c <= 12;
+        const int key = c == '\r' ? Qt::Key_Return : fKey ? Qt::Key_F1 + (c - 1) : Qt::Key_A + (c - 'a');
+        const QString text = fKey ? QString() : QString(QChar(c));
+        QPointer<QWidget> alive(to);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        if (alive) QCoreApplication::sendEvent(alive, &release);
+      });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (typed < keys.size() && std::chrono::steady_clock::now() < end)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+    return boxCameUp;
+  }
+
+  // A left click on a button's widget, sent as the window system sends it; false when a
+  // box was up and took it.
+  bool Click(ui::Control& control) {
+    bool boxCameUp = false, clicked = false;
+    QObject context;
+    QTimer::singleShot(20, &context, [&] {
+      clicked = true;
+      if (QApplication::activeModalWidget()) {
+        boxCameUp = true;
+        return;
+      }
+      QWidget* button = ui::qt::WidgetOf(control);
+      const QPointF at = QRectF(button->rect()).center();
+      button->setFocus(Qt::MouseFocusReason);  // the window system's click gives it the focus first
+      QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(button, &press);
+      QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+      QCoreApplication::sendEvent(button, &release);
+    });
+    while (!clicked) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+    return !boxCameUp;
   }
 };
 
@@ -300,58 +360,8 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), box);
   bool boxCameUp = false;
-  // the keys typed one after another in real time, each to whatever has the focus then (a
-  // timer of its own each: a box opened by one key does not hold up the next)
-  auto typeKeys = [&](const std::string& keys) {
-    boxCameUp = false;
-    size_t typed = 0;
-    QObject context;
-    for (size_t i = 0; i < keys.size(); ++i)
-      QTimer::singleShot(static_cast<int>(20 * (i + 1)), &context, [&, c = keys[i]] {
-        ++typed;
-        QWidget* to = QApplication::focusWidget();
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-          boxCameUp = true;
-          to = modal->focusWidget() ? modal->focusWidget() : modal;
-        }
-        if (!to) return;
-        const int key = c == '\r' ? Qt::Key_Return : Qt::Key_A + (c - 'a');
-        QPointer<QWidget> alive(to);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
-        QCoreApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
-        if (alive) QCoreApplication::sendEvent(alive, &release);
-      });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (typed < keys.size() && std::chrono::steady_clock::now() < end)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    Settle();
-  };
-
-  // a click on a macro button of the window, sent the same way
-  auto clickMacro = [&](int index) {
-    boxCameUp = false;
-    bool clicked = false;
-    QObject context;
-    QTimer::singleShot(20, &context, [&] {
-      clicked = true;
-      if (QApplication::activeModalWidget()) {
-        boxCameUp = true;
-        return;
-      }
-      QWidget* button = ui::qt::WidgetOf(ks.Command2(index));
-      const QPointF at = QRectF(button->rect()).center();
-      button->setFocus(Qt::MouseFocusReason);  // the window system's click gives it the focus first
-      QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-      QCoreApplication::sendEvent(button, &press);
-      QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                          Qt::NoModifier);
-      QCoreApplication::sendEvent(button, &release);
-    });
-    while (!clicked) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    Settle();
-  };
+  auto typeKeys = [&](const std::string& keys) { boxCameUp = TypeKeys(keys); };
+  auto clickMacro = [&](int index) { boxCameUp = !Click(ks.Command2(index)); };
 
   typeKeys("x");
   EXPECT_EQ(k.keyed(), "X");
@@ -390,6 +400,153 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
   EXPECT_TRUE(f->KeyerQueue.empty());
   EXPECT_EQ(again.keyed(), "ABCTUD");
   EXPECT_TRUE(f->MSComm2.PortOpen());
+  ui::Forms::Unload(ks);
+  ui::qt::RemoveView();
+  QCoreApplication::processEvents();
+}
+
+// The transmit lamp's widget shown ("+") and hidden ("-"), as the screen shows it.
+class LampWatch : public QObject {
+ public:
+  explicit LampWatch(QWidget* lamp) { lamp->installEventFilter(this); }
+  std::string seen;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) seen += '+';
+    if (e->type() == QEvent::Hide) seen += '-';
+    return false;
+  }
+};
+
+// The keyer's port away, first not plugged in (it would not open), later unplugged, while
+// the operator sends from the keyboard window and the editor (keys, F-keys, macro buttons,
+// the Key Transmitter) with split on against a rig: every character waits for the keyer,
+// and nothing looks or acts as transmitting meanwhile, not even for a moment within a
+// keystroke: no lamp, the display stays on the receive frequency, the rig is sent nothing.
+// Once the keyer is back, what waited goes out with the transmit look and the split swap of
+// normal sending.
+TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
+  f->Mode.Caption = "  CW";
+  // the rig: a Kenwood on COM1 with split on, receiving on 14020 and transmitting on 14025
+  rig::RigDefinition& d = TextRig();
+  d.SetFreq = "FA<FREQ11>;";
+  d.GetFreq = "FA;";
+  d.Cap[1] = "SPLT";
+  WriteComportsIni(1, pty.slavePath());
+  OpenRigPort();
+  fakerig::FakeRig rig(fakerig::Family::Kenwood, pty);
+  rig.on("FA;", "FA00014020000;");
+  f->RigSession().FunctionKeyOn[1] = true;
+  ASSERT_TRUE(f->SplitOn());
+  Display("14020");
+  f->MemEnabled.Text = "14025";
+  // the keyer on COM5, not plugged in
+  f->KeyerPorts[1] = "COM5";
+  Device(5, "Winkey");
+  WriteComportsIni(5, (folder.path() / "ttyUSB-none").string());
+  devices::MacroTexts[0] = "M1 TU";
+  devices::MacroTexts[1] = "M2 R";
+  devices::MacroTexts[2] = "M3 K";
+
+  ui::qt::InstallView();
+  f->Show();
+  QWidget* lampWidget = ui::qt::WidgetOf(f->XmitDot1);
+  ASSERT_NE(lampWidget, nullptr);
+  LampWatch lamp(lampWidget);
+  auto& ks = ui::Forms::get<keying::KeyScreen>();
+  ks.Show();
+  QWidget* box = ui::qt::WidgetOf(ks.CWText);
+  ASSERT_NE(box, nullptr);
+  auto focus = [](QWidget* w) {
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w);
+  };
+  std::string waiting;
+  auto queued = [&] {
+    std::string q;
+    for (double c : f->KeyerQueue) q += static_cast<char>(c);
+    return q;
+  };
+  // everything the operator does while the keyer is away
+  auto sendWhileAway = [&](const std::string& keys) {
+    focus(box);
+    TypeKeys(keys + "\x01");          // typed, then F1
+    EXPECT_TRUE(Click(ks.Command2(1)));  // a macro button
+    f->TuneIt_Click();                  // the Key Transmitter
+    auto& editor = ui::Forms::get<keying::EditF>();
+    editor.Show();
+    QWidget* editorBox = ui::qt::WidgetOf(editor.Text1);
+    focus(editorBox);
+    editor.SendSTF.Value = 1;
+    focus(editorBox);
+    TypeKeys("e\x03");                  // typed in the editor, then F3
+    TypeKeys("\r");
+    ui::Forms::Unload(editor);
+    focus(box);
+    TypeKeys("\r");
+    waiting += vb::UCase(keys) + "TURE" + "K";
+    EXPECT_EQ(queued(), waiting) << "every character waits for the keyer";
+    EXPECT_EQ(lamp.seen, "") << "the lamp lit while nothing went out";
+    EXPECT_FALSE(f->Transmitting());
+    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+    EXPECT_EQ(f->FreqDisp.Text(), "14020") << "the display went to the transmit frequency";
+    EXPECT_EQ(rig.received(), "") << "the rig was told of a transmission";
+    EXPECT_FALSE(f->KeyDownHeld);
+  };
+  // the keyer plugged in: the next key opens it, what waited goes out first, and the
+  // transmission looks and acts as normal sending until Return
+  auto plugIn = [&](PtyPair& line, FakeKeyer& keyer, const std::string& key) {
+    WriteComportsIni(5, line.slavePath());
+    lamp.seen.clear();
+    rig.clearRecord();
+    focus(box);
+    TypeKeys(key);
+    EXPECT_EQ(keyer.keyed(), waiting + vb::UCase(key));
+    EXPECT_TRUE(f->KeyerQueue.empty());
+    EXPECT_EQ(lamp.seen, "+");
+    EXPECT_TRUE(f->Transmitting());
+    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
+    EXPECT_EQ(f->FreqDisp.Text(), "14025") << "split: the transmit frequency while sending";
+    TypeKeys("\r");
+    EXPECT_EQ(lamp.seen, "+-");
+    EXPECT_FALSE(f->Transmitting());
+    EXPECT_EQ(rig.received(), "FA;") << "split: the receive frequency asked back";
+    EXPECT_EQ(f->FreqDisp.Text(), "14020");
+    waiting.clear();
+    keyer.clear();
+  };
+
+  PtyPair line;
+  ASSERT_TRUE(line.ok());
+  FakeKeyer keyer(line);
+  {
+    SCOPED_TRACE("keyer not plugged in");
+    lamp.seen.clear();
+    rig.clearRecord();
+    focus(box);
+    EXPECT_TRUE(TypeKeys("a\r")) << "the first key is told that the port did not open";
+    waiting = "A";
+    sendWhileAway("b");
+    EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 not open");
+    plugIn(line, keyer, "c");
+  }
+  {
+    SCOPED_TRACE("keyer unplugged");
+    keyer.closeNow();
+    WriteComportsIni(5, (folder.path() / "ttyUSB-gone").string());
+    Settle();
+    EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
+    lamp.seen.clear();
+    rig.clearRecord();
+    sendWhileAway("fg");
+    PtyPair back;
+    ASSERT_TRUE(back.ok());
+    FakeKeyer again(back);
+    plugIn(back, again, "h");
+  }
   ui::Forms::Unload(ks);
   ui::qt::RemoveView();
   QCoreApplication::processEvents();

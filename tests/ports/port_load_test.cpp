@@ -1,6 +1,9 @@
 // Loading the port settings window: its lists, the tables and what rig.ini gives them.
 #include <algorithm>
+#include <cstdio>
 
+#include "platform/clock/clock.h"
+#include "platform/db/db.h"
 #include "tests/ports/ports_fixture.h"
 
 namespace portstest {
@@ -12,6 +15,7 @@ TEST_F(PortsTest, ListsHoldTheFiveDevicesThenTheRigModelsInNameOrder) {
   AddRig("TS-2000", {{"RigType", "KENWOOD"}});
   AddRig("IC-7300", {{"RigType", "ICOM"}});
   auto& w = Load();
+  ASSERT_TRUE(clk::WaitUntil([&] { return !w.ListingModels(); }, 10));  // the models follow the load
   for (auto& list : w.ComPort) {
     ASSERT_GE(list.ListCount(), 7);
     const std::vector<std::string> fixed(list.Items().begin(), list.Items().begin() + 5);
@@ -21,6 +25,74 @@ TEST_F(PortsTest, ListsHoldTheFiveDevicesThenTheRigModelsInNameOrder) {
     EXPECT_NE(std::find(models.begin(), models.end(), "IC-7300"), models.end());
     EXPECT_NE(std::find(models.begin(), models.end(), "TS-2000"), models.end());
   }
+}
+
+// A rig database of thousands of models: the window shows the stored devices at once and
+// answers while the models are read into its lists (a timer, the operator's choice of a
+// device meanwhile); the lists end as one read gives them: the five devices, then the
+// models in name order, each port's stored rig selected, the device chosen meanwhile kept.
+// Closed mid-fill and opened again before the fill ended, the window lists every model once.
+TEST_F(PortsTest, ManyRigModelsAreListedWhileTheWindowAnswers) {
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  {
+    db::Database base(db::kRigDatabase);
+    base.BeginTrans();
+    {
+      db::TableWriter rigs(base, "rigsetup");
+      for (long k = 0; k < 3000; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "RIG-%05ld", (k * 7919) % 3000);  // not in name order
+        rigs.Add({{"RigName", name}, {"RigType", "Kenwood"}});
+      }
+    }
+    ASSERT_TRUE(base.CommitTrans());
+  }
+  std::vector<std::string> expected = {"NONE", "PADDLE", "ANTENNA", "PACKET", "Winkey"};
+  {
+    db::Database base(db::kRigDatabase);
+    db::TableReader names(base, "rigsetup", {"RigName"}, "rigname");
+    while (names.Next()) expected.push_back(names.Field(0).Text());
+  }
+  const auto at = [&](const std::string& name) {
+    return static_cast<int>(std::find(expected.begin(), expected.end(), name) - expected.begin());
+  };
+  Put("rig.ini", "RIG 3=RIG-01234\nRIG 5=NO-SUCH-RIG\n");
+  const auto full = static_cast<int>(expected.size());
+
+  auto& w = Open();
+  EXPECT_EQ(w.ComPort(2).Text(), "RIG-01234") << "the stored rig shows at once";
+  int listedAtTimer = -1, listedAtChoice = -1;
+  clk::After(0, [&] { listedAtTimer = w.ComPort(0).ListCount(); });
+  clk::After(0.005, [&] {
+    listedAtChoice = w.ComPort(1).ListCount();
+    w.ComPort(1).SetFocus();
+    w.ComPort(1).InputSelect(1);  // "PADDLE", listed from the start
+  });
+  ASSERT_TRUE(clk::WaitUntil([&] { return listedAtChoice >= 0 && w.ComPort(7).ListCount() == full; }, 60));
+  EXPECT_TRUE(listedAtTimer >= 0 && listedAtTimer < full) << "no timer ran while the models were read";
+  EXPECT_TRUE(listedAtChoice >= 0 && listedAtChoice < full) << "the choice waited for the whole read";
+  for (auto& list : w.ComPort) EXPECT_EQ(list.Items(), expected) << list.Index();
+  EXPECT_EQ(w.ComPort(0).ListIndex(), 0);
+  EXPECT_EQ(w.ComPort(1).Text(), "PADDLE");
+  EXPECT_EQ(w.ComPort(1).ListIndex(), 1);
+  EXPECT_EQ(w.ComPort(2).Text(), "RIG-01234");
+  EXPECT_EQ(w.ComPort(2).ListIndex(), at("RIG-01234"));
+  EXPECT_EQ(w.ComPort(4).Text(), "NO-SUCH-RIG");
+  EXPECT_EQ(w.ComPort(4).ListIndex(), -1);
+
+  // closed while it reads, and opened again while the second window reads
+  ui::Forms::Unload(w);
+  auto* second = &Open();
+  ports::RigSpeedF* third = nullptr;
+  clk::After(0, [&] {
+    ui::Forms::Unload(*second);
+    third = &Open();
+  });
+  ASSERT_TRUE(clk::WaitUntil([&] { return third && third->ComPort(7).ListCount() >= full; }, 60));
+  clk::Wait(0.1);
+  for (auto& list : third->ComPort) EXPECT_EQ(list.Items(), expected) << list.Index();
+  EXPECT_EQ(third->ComPort(2).ListIndex(), at("RIG-01234"));
+  EXPECT_EQ(third->ComPort(1).Text(), "NONE") << "a choice of a closed window is not kept";
 }
 
 TEST_F(PortsTest, WithoutTheRigDatabaseTheListsHoldTheFiveDevices) {

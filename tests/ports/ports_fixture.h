@@ -6,6 +6,7 @@
 
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
+#include "platform/clock/clock.h"
 #include "ports/quick_help.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
@@ -39,6 +40,8 @@ class PortsTest : public coretest::CoreTest {
   // The operator chooses a device in the list of COM n (focus first, then the choice).
   static void Choose(ports::RigSpeedF& w, int n, const std::string& device) {
     auto& list = w.ComPort(n - 1);
+    // the rig models are listed once the window has read them
+    EXPECT_TRUE(clk::WaitUntil([&] { return !w.ListingModels(); }, 10));
     list.SetFocus();
     for (int i = 0; i < list.ListCount(); ++i)
       if (list.List(i) == device) {
