@@ -60,6 +60,8 @@ function(torvin_compile_alone)
     if(pch)
       target_precompile_headers(${check} REUSE_FROM ${pch})
     endif()
+    # after the target: the headers its build generates are there
+    add_dependencies(${check} ${t})
     add_dependencies(compile_alone ${check})
   endforeach()
 endfunction()
