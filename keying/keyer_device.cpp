@@ -7,6 +7,7 @@
 #include "keying/keying.h"
 #include "keying/send_windows.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -14,17 +15,6 @@
 #include "ports/rig_speed_f.h"
 
 namespace keying {
-
-namespace {
-
-// Clears a flag when the scope ends, however it ends.
-struct FlagScope {
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-  bool& flag;
-};
-
-}  // namespace
 
 std::string Keying::Converthex1(std::string hex) {
   hex = vb::Trim(hex);
@@ -66,7 +56,7 @@ void Keying::OpenPort(double port) {
   if (OpenPortActive) return;
   ui::FormRef<mainwin::RigForm> me(&F());
   {
-    FlagScope active(OpenPortActive);
+    vb::FlagScope active(OpenPortActive);
     auto& c = F().MSComm2;
     if (c.PortOpen()) c.PortOpen(false);
     c.RThreshold(1);
@@ -203,7 +193,7 @@ void Keying::MSComm2_OnComm() {
 
 void Keying::KeyBack() {
   if (KeyBackActive) return;  // the bytes wait for the next event
-  FlagScope active(KeyBackActive);
+  vb::FlagScope active(KeyBackActive);
   auto& f = F();
   auto& c = f.MSComm2;
   c.InputLen(0);

@@ -8,21 +8,12 @@
 #include "keying/keying.h"
 #include "devices/send_state.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 
 namespace keying {
-
-namespace {
-
-struct FlagScope {
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-  bool& flag;
-};
-
-}  // namespace
 
 // Receive threshold 1, 19200,N,8,1, input length 1, RTS on, DTR off. False when the port
 // does not open (LastError tells why).
@@ -75,7 +66,7 @@ void Keying::MSComm4_OnLost() {
 
 void Keying::GetWInkey() {
   if (GetWInkeyActive) return;  // the bytes wait for the next event
-  FlagScope active(GetWInkeyActive);
+  vb::FlagScope active(GetWInkeyActive);
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   auto& in = f.MSComm4;

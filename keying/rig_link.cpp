@@ -13,6 +13,7 @@
 #include "cluster/comm_form.h"
 #include "keying/keying.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -108,11 +109,7 @@ void Keying::GetDatax(std::string_view) {
     // a request that arrives while one is carried out (its commands may yield) is taken
     // by the loop below, in its turn
     if (linkBusy_) return;
-    linkBusy_ = true;
-    struct Clear {
-      bool& flag;
-      ~Clear() { flag = false; }
-    } clear{linkBusy_};
+    vb::FlagScope busy(linkBusy_);
     // one answer per request, in the order asked, so that no reply is taken for another
     for (size_t end; me && LinkLit() && (end = LinkBuffer.find(';')) != std::string::npos;) {
       const std::string command = LinkBuffer.substr(0, end + 1);
