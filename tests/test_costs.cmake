@@ -26,6 +26,7 @@ set(costs
   SettingsFileTest.HugeDamagedFileStartsAndClosesWithItsSettings 7
   RigEchoEndToEnd.TheToneSliderSendsTheRigNoPitchItDoesNotMean 7
   RigEchoEndToEnd.TheRigsOwnLevelsAreNotSentBack 7
+  TypedIntoTheProgram.XdotoolTypingReachesTheKeyer 7
   RigEchoEndToEnd.AFrequencyAskedForReachesTheRigAfterItsOwnDialMoved 7
   RigEchoEndToEnd.AClientsFrequencyIsCarriedOutWithRitOn 7
   Screens.PolledKenwoodRigAtS9MovesTheNeedleToS9 6
