@@ -16,9 +16,13 @@ bool DigitalShown() { return Digital().Shown(); }
 
 void DigitalSend(const std::string& text) {
   auto& f = mainwin::Main();
-  if (f.CatPttMode == 1) f.SendData("XSETALPHA");
-  if (!Digital().Active()) return;
-  Digital().Transmit(true);
+  ui::FormRef<mainwin::RigForm> me(&f);
+  // a modem without a usable output keys nothing: the text waits in the digital window
+  if (!Digital().Active() || Digital().Begin()) {
+    if (f.CatPttMode == 1) f.SendData("XSETALPHA");
+    if (!me || !Digital().Active()) return;
+    Digital().Transmit(true);
+  }
   Digital().SendText(text);
 }
 
