@@ -58,7 +58,9 @@ void SendTypedCharacter(int k) {
 
 void SendKeyerAbort() {
   auto& f = mainwin::Main();
-  f.KeyerQueue.clear();  // what still waits for the keyer goes with its buffer
+  // what still waits for the keyer or the keying line goes with the keyer's buffer
+  f.KeyerQueue.clear();
+  f.LineQueue.clear();
   if (f.KeyerDeviceOnKeyingPort() && f.MSComm2.PortOpen())
     f.MSComm2.Output(f.Converthex1("0A"));
 }
