@@ -282,6 +282,20 @@ std::string Eq(std::string_view column, std::string_view value) {
 // ---------------------------------------------------------------------------------------
 // Connection
 
+std::string SideFilesInTheWay(const fs::path& path) {
+  // the engine names its files after the database's real path, at the end of its links
+  std::error_code ec;
+  std::vector<fs::path> bases{path};
+  if (fs::path real = fs::canonical(path, ec); !ec && real != path) bases.push_back(real);
+  for (const fs::path& base : bases)
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+      const fs::path beside = fs::path(base) += side;
+      if (std::string kind = files::MakeWayBeside(beside); !kind.empty())
+        return beside.filename().string() + " is in the way and is not the database's: " + kind;
+    }
+  return {};
+}
+
 struct Connection {
   QString name;
   QSqlDatabase db;
@@ -295,8 +309,9 @@ struct Connection {
 
   // Opens a file (created by SQLite when missing: callers check first).
   bool open(const fs::path& path, std::string& error) {
-    // the engine writes its journal beside the file without asking whether the name is a link
-    for (const char* side : {"-journal", "-wal", "-shm"}) files::RemoveLink(path.string() + side);
+    // the engine opens and writes its journal beside the file without asking what stands
+    // under its name: a FIFO there would hold the open for ever
+    if (error = SideFilesInTheWay(path); !error.empty()) return false;
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(QFile::decodeName(QByteArray::fromStdString(path.string())));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
@@ -739,8 +754,12 @@ bool Database::Open(std::string_view fileName) {
   error_.clear();
   fs::path path = files::Resolve(fileName);
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+  if (!fs::exists(fs::symlink_status(path, ec))) {
     error_ = "Could not find file '" + path.string() + "'.";
+    return false;
+  }
+  if (std::string no = files::NotAFile(path); !no.empty()) {
+    error_ = path.string() + " cannot be opened: " + no + ".";
     return false;
   }
   auto c = std::make_shared<Connection>();
@@ -1552,6 +1571,12 @@ std::vector<std::string> SplitStatements(std::string_view sql) {
 bool EnsureDatabase(std::string_view fileName, std::string_view schemaSql, std::string* error) {
   if (files::Exists(fileName)) return true;
   fs::path target = files::Resolve(fileName);
+  // only a name under which nothing stands is made: a link (to nothing), a folder or a FIFO
+  // stays as it is
+  if (std::error_code lec; fs::exists(fs::symlink_status(target, lec))) {
+    if (error) *error = "Cannot create " + target.string() + ": " + files::NotAFile(target);
+    return false;
+  }
   fs::path temp = target;
   temp += ".new-" + std::to_string(::getpid());
   std::error_code ec;
@@ -1606,8 +1631,10 @@ bool EnsureRigDatabase(std::string* error) { return EnsureDatabase(kRigDatabase,
 std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs) {
   const fs::path path = files::Resolve(fileName);
   std::error_code ec;
-  if (!fs::exists(path, ec)) return "it is missing";
-  if (!fs::is_regular_file(path, ec)) return "it is not a file";
+  if (!fs::exists(fs::symlink_status(path, ec))) return "it is missing";
+  if (std::string no = files::NotAFile(path); !no.empty()) return no;
+  // what stands beside it is said as it is: the database itself is not damaged by it
+  if (std::string side = SideFilesInTheWay(path); !side.empty()) return side;
   // the first line of a report, at most a line's worth
   auto brief = [](std::string text) {
     text = text.substr(0, text.find_first_of("\r\n"));

@@ -15,6 +15,7 @@
 //   database's own, in Error().
 // - Booleans are stored as -1 (True) and 0 (False).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -314,6 +315,12 @@ struct TableNeed {
 std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs);
 // The check of "rigsetup.mdb": tables rigsetup (RigName) and rigfn (RigName, Freq).
 std::string CheckRigDatabase();
+
+// What stands beside a database file under the names its engine writes ("-journal", "-wal",
+// "-shm") and is not the engine's: "" when nothing is (a link there is removed), else
+// "rigsetup.mdb-journal is in the way and is not the database's: a FIFO". Opening the
+// database fails with this.
+std::string SideFilesInTheWay(const std::filesystem::path& database);
 
 // SQL statements of a script, split at ";" outside quotes and comments; empty ones dropped.
 std::vector<std::string> SplitStatements(std::string_view sql);
