@@ -291,6 +291,11 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
 
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length)>& take) {
+  return ReadLinesBy(name, maxHeld, [&](std::string& line, size_t length, bool) { return take(line, length); });
+}
+
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length, bool ended)>& take) {
   std::ifstream in(Resolve(name), std::ios::binary);
   if (!in) return false;
   std::vector<char> block(1 << 16);
@@ -320,13 +325,13 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
       p = end;
       if (p == stop) break;
       afterCr = *p++ == '\r';
-      if (!take(line, length)) return true;
+      if (!take(line, length, true)) return true;
       line.clear();
       length = 0;
     }
   }
   if (in.bad()) return false;
-  if (length > 0) take(line, length);  // a last line without its end
+  if (length > 0) take(line, length, false);  // a last line without its end
   return true;
 }
 
