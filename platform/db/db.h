@@ -63,6 +63,7 @@ struct Column {
   ColumnType type = ColumnType::Text;
   bool notNull = false;
   Value defaultValue;     // what a new row starts with
+  int primaryKey = 0;     // its place in the table's primary key (1 first), 0 when outside it
 };
 
 // A criterion text for Find: name = 'value', with quotes in the value doubled and the
@@ -121,6 +122,15 @@ class Database {
 // A set holds the ids of its rows, in order; a row's values are read when first asked for,
 // with the rows around it, and a bounded number of rows is kept. Opening a set over a large
 // table thus costs one walk over its ids (an index at most), not a read of every row.
+//
+// Other handles (of this program or another) may change the table while a set is open. The
+// set holds the rows it was opened (or requeried) with; a row another handle adds joins it
+// at the next Requery, and a row another handle deleted reads as "Record is deleted." (a
+// walk passes over it). Values are read as stored: a change through a handle of the program
+// is noticed at once, one by another program at the set's next move, and the kept values
+// are then read again. A row keeps its id: a row the program adds never takes the id of a
+// row that a set of the program may still hold, so a set never reads or writes another row
+// in the place of the one it holds.
 class Recordset {
  public:
   enum class EditMode { None, Edit, Add };
@@ -221,8 +231,10 @@ class Recordset {
 // thread that serve events between rows and need a few of its columns (a list of names).
 // The rows are read a page of a few thousand at a time, in statements that are done before
 // Next returns (no lock on the file is held between rows), from an index alone when the
-// index holds the columns. A row added or deleted by another handle meanwhile may shift the
-// rows of later pages by one.
+// index holds the columns. Each page starts after the last row read (by its key in the
+// walk's order), so a row that another handle adds or deletes meanwhile neither hides
+// another row nor brings one back: every row that stays in the table throughout the walk is
+// handed out once, in order.
 class TableReader {
  public:
   TableReader(Database& base, std::string_view table, const std::vector<std::string>& columns,

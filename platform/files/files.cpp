@@ -451,6 +451,11 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
 
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length)>& take) {
+  return ReadLinesBy(name, maxHeld, [&](std::string& line, size_t length, bool) { return take(line, length); });
+}
+
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length, bool ended)>& take) {
   const int fd = OpenToRead(Resolve(name));
   if (fd < 0) return false;
   struct Closer {
@@ -486,12 +491,12 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
       p = end;
       if (p == stop) break;
       afterCr = *p++ == '\r';
-      if (!take(line, length)) return true;
+      if (!take(line, length, true)) return true;
       line.clear();
       length = 0;
     }
   }
-  if (length > 0) take(line, length);  // a last line without its end
+  if (length > 0) take(line, length, false);  // a last line without its end
   return true;
 }
 

@@ -49,6 +49,10 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
 // being held and handed to take empty; take gets each line with its full length.
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length)>& take);
+// The same, telling take whether the line had its end: false only for a last line that the
+// file stops in (a file cut short, or written without its last line end).
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length, bool ended)>& take);
 // Splits text into lines as ReadLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.
