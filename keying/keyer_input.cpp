@@ -43,6 +43,7 @@ void Keying::InitComm3(std::string_view) {
   std::string& shown = linkFailure_[1];
   if (f.MSComm4.PortOpen()) {
     shown.clear();
+    f.EndNotice(tuning::Notice::KeyerInput);
     return;
   }
   const std::string text = "Unable to open WINKEY INPUT port " + std::to_string(f.WinkeyInPort) + ". Possible Conflict.";
@@ -61,7 +62,8 @@ void Keying::MSComm4_OnComm() {
 void Keying::MSComm4_OnLost() {
   auto& f = F();
   // the one-line message area shows it whole (the device's path and the error text do not fit)
-  f.MsgArea.Text = "Keyer input port COM" + std::to_string(f.MSComm4.CommPortNumber()) + " lost";
+  f.ShowNotice(tuning::Notice::KeyerInput, "Keyer input port COM" + std::to_string(f.MSComm4.CommPortNumber()) + " lost",
+               f.MSComm4.Device() + ": " + f.MSComm4.LastError());
 }
 
 void Keying::GetWInkey() {

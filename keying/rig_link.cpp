@@ -58,6 +58,7 @@ void Keying::InitComm2(std::string_view) {
   std::string& shown = linkFailure_[0];
   if (f.MSComm3.PortOpen()) {
     shown.clear();
+    f.EndNotice(tuning::Notice::EmulatedRig);
     return;
   }
   // the watch tries again every 2 s while a watched program runs: said once until it opens
@@ -142,7 +143,8 @@ void Keying::LinkFailure(const std::string& what) {
 void Keying::MSComm3_OnLost() {
   auto& f = F();
   // the one-line message area shows it whole (the device's path and the error text do not fit)
-  f.MsgArea.Text = "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost";
+  f.ShowNotice(tuning::Notice::EmulatedRig, "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost",
+               f.MSComm3.Device() + ": " + f.MSComm3.LastError());
 }
 
 bool Keying::ShowRequestedFrequency(const std::string& khz) {

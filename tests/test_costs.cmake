@@ -54,7 +54,9 @@ set(costs
   RigServiceTest.ToolRequestsExecutesAdvisesAndPokes 4
   RigFormView.RendersThePanel 4
   ProgramEnd.SignalWhileTheStartUpShowsAMessageEndsCleanly 4
+  SendQueueTest.AirOrderIsTheOrderTypedAndPasted 4
   DigitalOnAir.DrawnWithTheSubChannelAndTheWaterfall 4
+  DigitalByHand.EditsWhileTextWaitsKeepTheOrderTyped 4
   DigitalByHand.EveryKeyGoesOutOnceWhateverTheFocusDoes 4
   KeyerDevice.KeyerUnpluggedWhileTypingKeepsTheText 4
   KeyerDevice.KeyerAwaySendsNothingAndNothingLooksTransmitting 4

@@ -30,6 +30,7 @@ class SendTest : public coretest::CoreTest {
       calls.push_back(c);
       return 0;
     };
+    keying::LibraryKeyingLine() = [](int16_t, int16_t, std::string&) { return true; };
     if (const char* old = std::getenv("TORVIN_AUDIO_OUT")) outputs_ = old;
   }
   void TearDown() override {
