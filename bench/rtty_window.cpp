@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/clock/test_clock.h"
 #include "platform/files/files.h"
 #include "platform/modem/dsp.h"
 #include "platform/modem/resample.h"
@@ -94,42 +95,6 @@ Heard Hear(const Options& o, const std::string& wav, bool afc) {
   return h;
 }
 
-// Where the pattern matches best in text[from..] (edit distance, free ends): [start, end).
-std::pair<size_t, size_t> Locate(const std::string& text, size_t from, const std::string& pattern) {
-  auto best = [](const std::string& t, const std::string& p) {  // end of the best match in t
-    std::vector<size_t> col(p.size() + 1), prev(p.size() + 1);
-    for (size_t i = 0; i <= p.size(); ++i) prev[i] = i;
-    size_t bestEnd = 0, bestCost = p.size();
-    for (size_t j = 1; j <= t.size(); ++j) {
-      col[0] = 0;
-      for (size_t i = 1; i <= p.size(); ++i)
-        col[i] = std::min({prev[i] + 1, col[i - 1] + 1, prev[i - 1] + (p[i - 1] == t[j - 1] ? 0 : 1)});
-      if (col[p.size()] < bestCost) {
-        bestCost = col[p.size()];
-        bestEnd = j;
-      }
-      std::swap(col, prev);
-    }
-    return bestEnd;
-  };
-  const std::string rest = text.substr(std::min(from, text.size()));
-  const size_t end = best(rest, pattern);
-  const std::string head(rest.rbegin() + static_cast<long>(rest.size() - end), rest.rend());
-  const size_t back = best(head, std::string(pattern.rbegin(), pattern.rend()));
-  return {from + end - back, from + end};
-}
-
-// Characters of `got` outside the places where the overs are read, in order.
-size_t OutsideOvers(const std::string& got, const std::vector<std::string>& overs) {
-  size_t from = 0, inside = 0;
-  for (const std::string& p : overs) {
-    const auto [a, b] = Locate(got, from, p);
-    inside += b - a;
-    from = b;
-  }
-  return got.size() - inside;
-}
-
 std::string Temp() {
   const fs::path f = fs::temp_directory_path() / ("torvin-rtty-window-" + std::to_string(::getpid()));
   fs::create_directories(f);
@@ -182,7 +147,7 @@ void NeighbourTable(const Options& o, const std::string& dir) {
 
 void NoiseTable(const Options& o, const std::string& dir) {
   std::printf("\nNoise: characters printed a minute, of noise alone (60 s) and in the pauses of a station that sends three\n"
-              "overs of 40 characters 20 s apart (CER %% of its overs beside); %u runs a cell\n",
+              "overs of 40 characters 20 s apart (CER %% of its overs, each where it reads best, beside); %u runs a cell\n",
               o.runs);
   std::printf("%7s %-12s %10s %10s %10s %10s %10s %10s\n", "rate", "noise", "AFC on", "AFC off", "minimodem", "CER on",
               "CER off", "CER mm");
@@ -226,11 +191,11 @@ void NoiseTable(const Options& o, const std::string& dir) {
         for (int afc = 0; afc < 2; ++afc) {
           const Heard h = Hear(o, wav, afc == 0);
           ended &= h.ended;
-          printed[afc] += static_cast<double>(OutsideOvers(h.window, overs));
-          errors[afc] += static_cast<double>(modemtest::EditDistance(text, h.window.substr(0, h.window.size())));
+          printed[afc] += static_cast<double>(modemtest::OutsideOvers(h.window, overs));
+          errors[afc] += static_cast<double>(modemtest::OversErrors(h.window, overs));
           if (afc == 0) {
-            printed[2] += static_cast<double>(OutsideOvers(h.minimodem, overs));
-            errors[2] += static_cast<double>(modemtest::EditDistance(text, h.minimodem));
+            printed[2] += static_cast<double>(modemtest::OutsideOvers(h.minimodem, overs));
+            errors[2] += static_cast<double>(modemtest::OversErrors(h.minimodem, overs));
           }
           if (o.show)
             std::printf("  AFC %s:    %s\n  minimodem: %s\n", afc == 0 ? "on " : "off", h.window.c_str(), h.minimodem.c_str());
@@ -276,6 +241,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ui::WindowRegistry windows;
+  // the window reads its recordings on a clock of its own, as fast as it takes them
+  clk::TestClock clock;
+  clock.yieldStep = 0.01;
   const std::string dir = Temp();
   files::SetWorkingFolder(dir);
   std::printf("RTTY 45.45 through %s beside minimodem 0.24; recordings by minimodem and sox, 16-bit, the stations at "

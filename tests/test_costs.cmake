@@ -7,7 +7,9 @@ set(costs
   MorseReception.DecodesAtTheLevelItComesIn 36
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
+  RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 25
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
+  RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13
   ProgramEnd.EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed 13
   LoggerLink.LoggerAfterPowerHamlibReadsAndSets 13

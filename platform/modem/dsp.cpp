@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/modem/codes.h"
 
 namespace sndmodem {
@@ -231,6 +228,7 @@ constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol w
 constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
 constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
+constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
 constexpr double kGone = 60;          // seconds without its tones after which a held station is gone
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
@@ -545,14 +543,15 @@ void Receiver::RttyView(std::complex<float> z) {
     }
   }
   const bool onPair = bestScore > 0 && std::fabs(best) <= 2 * binHz;
-  // the channel's own pair clear of the noise: a station there, held once the channel was on
-  // the strongest pair in reach
+  const double here = tone(-kShift / 2) + tone(kShift / 2);
+  // the channel's own pair clear of the noise: a station there, held while no pair in reach
+  // is twice as strong (what would move the channel)
   ours_ = clear(0);
-  if (ours_ && (heard_ >= 0 || onPair)) heard_ = viewed_;
+  const bool moves = bestScore > 2 * here && !onPair;
+  if (ours_ && (heard_ >= 0 || !moves)) heard_ = viewed_;
   if (heard_ >= 0 && static_cast<double>(viewed_ - heard_) < kGone * decRate_) return;
   heard_ = -1;
-  const double here = tone(-kShift / 2) + tone(kShift / 2);
-  if (bestScore > 2 * here && !onPair) {
+  if (moves) {
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;
@@ -633,7 +632,7 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   if (w[0].d() >= 0 || w[6].d() <= 0) return false;
 
   int code = 0;
-  double sure = 0, energy = 0;
+  double sure = 0, energy = 0, whole = 0, halves = 0;
   std::complex<double> turn{};
   for (int i = 0; i < 7; ++i) {
     const bool mark = w[i].d() > 0;
@@ -647,13 +646,18 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
     const std::complex<double> h1 = s[static_cast<size_t>(e1 - base_)] - s[static_cast<size_t>(e0 - base_)];
     const std::complex<double> h2 = s[static_cast<size_t>(e2 - base_)] - s[static_cast<size_t>(e1 - base_)];
     turn += h2 * std::conj(h1);
+    whole += std::norm(h1 + h2);
+    halves += 2 * (std::norm(h1) + std::norm(h2));
   }
   sure /= 7;
   quality_ = 0.8 * quality_ + 0.2 * sure;
   // squelch: the character's energy on the two tones against what noise alone puts there
   const double strength = noiseBit_ > 0 ? energy / (14 * noiseBit_) : 1e9;
-  const bool open = strength >= kSquelch && sure > 0.4;  // noise alone scores some 0.39
-  if (std::getenv("RTTY_DEBUG")) std::fprintf(stderr, "F %.3f %.3f %.3f %d %d %.1f\n", static_cast<double>(viewed_) / decRate_, strength, sure, open, ours_, carrier_);
+  // ... and the tones held steady through each bit: a tone on the channel's own frequency
+  // keeps its phase from the bit's first half to its second (1), noise does not (0.5), nor
+  // the edge of a neighbour's tone some tens of Hz off, which turns the phase on its way
+  const double steady = halves > 0 ? whole / halves : 0;
+  const bool open = strength >= kSquelch && steady >= kSteady && sure > 0.4;  // noise alone scores some 0.39
   // the framing tunes the channel only on a character of the station it holds: one the
   // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
   // them in its pause moves nothing), a little at a time

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -100,6 +101,53 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
   const std::string mix = "sox -m -v " + std::to_string(gain) + " '" + noise + "'" + inputs + " -b 16 '" + wav + "'";
   if (!inputs.empty()) return run(mix);
   return run("sox -v " + std::to_string(gain) + " '" + noise + "' -b 16 '" + wav + "'");
+}
+
+// Where the pattern matches best in text[from..] (edit distance, free ends): [start, end).
+inline std::pair<size_t, size_t> Locate(const std::string& text, size_t from, const std::string& pattern) {
+  auto best = [](const std::string& t, const std::string& p) {  // end of the best match in t
+    std::vector<size_t> col(p.size() + 1), prev(p.size() + 1);
+    for (size_t i = 0; i <= p.size(); ++i) prev[i] = i;
+    size_t bestEnd = 0, bestCost = p.size();
+    for (size_t j = 1; j <= t.size(); ++j) {
+      col[0] = 0;
+      for (size_t i = 1; i <= p.size(); ++i)
+        col[i] = std::min({prev[i] + 1, col[i - 1] + 1, prev[i - 1] + (p[i - 1] == t[j - 1] ? 0 : 1)});
+      if (col[p.size()] < bestCost) {
+        bestCost = col[p.size()];
+        bestEnd = j;
+      }
+      std::swap(col, prev);
+    }
+    return bestEnd;
+  };
+  const std::string rest = text.substr(std::min(from, text.size()));
+  const size_t end = best(rest, pattern);
+  const std::string head(rest.rbegin() + static_cast<long>(rest.size() - end), rest.rend());
+  const size_t back = best(head, std::string(pattern.rbegin(), pattern.rend()));
+  return {from + end - back, from + end};
+}
+
+// Characters of `got` outside the places where the overs are read, in order.
+inline size_t OutsideOvers(const std::string& got, const std::vector<std::string>& overs) {
+  size_t from = 0, inside = 0;
+  for (const std::string& p : overs) {
+    const auto [a, b] = Locate(got, from, p);
+    inside += b - a;
+    from = b;
+  }
+  return got.size() - inside;
+}
+
+// Errors in the overs alone: each over against where it reads best in `got`, in order.
+inline size_t OversErrors(const std::string& got, const std::vector<std::string>& overs) {
+  size_t from = 0, errors = 0;
+  for (const std::string& p : overs) {
+    const auto [a, b] = Locate(got, from, p);
+    errors += EditDistance(p, got.substr(a, b - a));
+    from = b;
+  }
+  return errors;
 }
 
 }  // namespace modemtest
