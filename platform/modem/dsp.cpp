@@ -229,6 +229,7 @@ constexpr double kRttyView = 600;     // Hz each way the view reads the noise fl
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
 constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
 constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
+constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean
 constexpr double kGone = 60;          // seconds without its tones after which a held station is gone
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
@@ -632,13 +633,15 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   if (w[0].d() >= 0 || w[6].d() <= 0) return false;
 
   int code = 0;
-  double sure = 0, energy = 0, whole = 0, halves = 0;
+  double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
   std::complex<double> turn{};
   for (int i = 0; i < 7; ++i) {
     const bool mark = w[i].d() > 0;
     if (i >= 1 && i <= 5 && mark) code |= 1 << (i - 1);
     sure += std::fabs(w[i].d()) / (std::abs(w[i].mark) + std::abs(w[i].space) + 1e-12);
-    energy += std::norm(w[i].mark) + std::norm(w[i].space);
+    const double e = std::norm(w[i].mark) + std::norm(w[i].space);
+    energy += e;
+    weakest = i == 0 ? e : std::min(weakest, e);
     // the tone's phase turn from the first half of the bit to the second
     const double end = best + i * bit;
     const std::deque<std::complex<double>>& s = mark ? sumMark_ : sumSpace_;
@@ -657,7 +660,10 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   // keeps its phase from the bit's first half to its second (1), noise does not (0.5), nor
   // the edge of a neighbour's tone some tens of Hz off, which turns the phase on its way
   const double steady = halves > 0 ? whole / halves : 0;
-  const bool open = strength >= kSquelch && steady >= kSteady && sure > 0.4;  // noise alone scores some 0.39
+  // ... and every bit of it heard: a frame over a signal's first edge has its first bits in
+  // the noise before it (its code is the noise's)
+  const bool everyBit = weakest >= kEven * energy / 7;
+  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && sure > 0.4;  // noise alone scores some 0.39
   // the framing tunes the channel only on a character of the station it holds: one the
   // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
   // them in its pause moves nothing), a little at a time
