@@ -127,9 +127,10 @@ TEST_F(RttyOnTheBand, NoiseAndPausesPrintNoMoreThanMinimodem) {
       ASSERT_TRUE(h.ended) << "the recording was not read to its end";
       EXPECT_LE(modemtest::OutsideOvers(h.text, overs), modemtest::OutsideOvers(theirs, overs))
           << "heard: " << h.text << "\nminimodem: " << theirs;
-      if (c.station)
+      if (c.station) {
         EXPECT_LE(modemtest::OversErrors(h.text, overs), modemtest::OversErrors(theirs, overs) + 2)
             << "the overs, sent:  " << sent << "\nheard: " << h.text << "\nminimodem: " << theirs;
+      }
     }
   }
 }
