@@ -5,11 +5,11 @@
 set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
   MorseReception.DecodesAtTheLevelItComesIn 36
+  RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30
+  RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
-  RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 25
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
-  RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13
   ProgramEnd.EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed 13
   LoggerLink.LoggerAfterPowerHamlibReadsAndSets 13
