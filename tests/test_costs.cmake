@@ -5,6 +5,8 @@
 set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
   MorseReception.DecodesAtTheLevelItComesIn 36
+  RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30
+  RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include "platform/modem/codes.h"
 
 namespace sndmodem {
@@ -225,6 +224,14 @@ constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
+// RTTY
+constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
+constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
+constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
+constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
+constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean
+constexpr double kGone = 60;          // seconds without its tones after which a held station is gone
+constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -286,7 +293,9 @@ void Receiver::Rebuild() {
     decim_ = 4;
     cutoff = kShift / 2 + baud_ * rttyWidth[bpf_];
     reach_ = 100;
-    wide = kShift / 2 + reach_ + baud_;
+    // the view reaches past the search (the tones and the reach each way) to where the
+    // noise floor is read beside the signals
+    wide = kRttyView + 100;
   }
   decRate_ = static_cast<double>(kRate) / decim_;
   f_->squared.assign(kAcquire, {});
@@ -303,6 +312,7 @@ void Receiver::Rebuild() {
   f_->lowpass = lowpass(cutoff);
   f_->wide = lowpass(wide);
   phaseCount_ = 0;
+  noiseBit_ = 0;
   Reset();
 }
 
@@ -328,6 +338,8 @@ void Receiver::Reset() {
   toneOsc_ = 0;
   prevD_ = 1;
   shift_ = kLtrs;
+  heard_ = -1;
+  ours_ = false;
 }
 
 void Receiver::Process(const float* x, size_t n, std::string& out) {
@@ -336,7 +348,8 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
     nco_crcf_mix_down(f_->nco, std::complex<float>(x[i], 0.0f), &z);
     nco_crcf_step(f_->nco);
     firfilt_crcf_push(f_->lowpass, z);
-    const bool search = afc_ && (mode_ == Mode::Rtty || !locked_);
+    // RTTY: the view runs always, its noise floor is the squelch's
+    const bool search = mode_ == Mode::Rtty || (afc_ && !locked_);
     if (search) firfilt_crcf_push(f_->wide, z);
     if (++phaseCount_ < decim_) continue;
     phaseCount_ = 0;
@@ -347,7 +360,7 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
       if (search) PskAcquire(w);
       PskSample(y, out);
     } else {
-      if (search) RttySearch(w);
+      RttyView(w);
       RttySample(y, out);
     }
   }
@@ -482,11 +495,15 @@ void Receiver::PskBit(int bit, std::string& out) {
 
 // ---- RTTY
 
-// Every quarter second or so: the spectrum of the search's view, averaged. Where a pair of
-// tones 170 Hz apart stands well above the noise, the channel moves onto it (the framing's
-// own frequency control then finishes the tuning). A channel on its signal stays: a pair
-// elsewhere must be twice as strong as what lies on the channel's tones.
-void Receiver::RttySearch(std::complex<float> z) {
+// Every 512 samples (a quarter second): the spectrum of the view, averaged. Its median beside
+// the signals is the noise floor the squelch weighs each character against. With frequency
+// control on, it is also the search: where a pair of tones 170 Hz apart stands well above
+// the noise, the channel moves onto it (the framing's own frequency control then finishes
+// the tuning). A station the channel holds keeps it: while its tones were heard within the
+// last minute, no other pair moves the channel, however loud (in its pause the channel holds
+// only noise, and a neighbour would take it for good).
+void Receiver::RttyView(std::complex<float> z) {
+  ++viewed_;
   auto& block = f_->squared;
   const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
   block[acquireFill_] = static_cast<float>(w) * z;
@@ -500,25 +517,45 @@ void Receiver::RttySearch(std::complex<float> z) {
   const long n = static_cast<long>(kAcquire);
   auto bin = [&](double hz) { return avg[static_cast<size_t>(((std::lround(hz / binHz) % n) + n) % n)]; };
   auto tone = [&](double hz) { return bin(hz - binHz) + bin(hz) + bin(hz + binHz); };
-  // the noise: the median over the view
-  const double view = kShift / 2 + reach_ + baud_;
+  // the noise: the median over the view, within the band a receiver's audio carries
   std::vector<double> band;
-  for (double hz = -view; hz <= view; hz += binHz) band.push_back(bin(hz));
+  for (double hz = -kRttyView; hz <= kRttyView; hz += binHz)
+    if (carrier_ + hz >= 200 && carrier_ + hz <= 3000) band.push_back(bin(hz));
+  if (band.size() < 32) {
+    band.clear();
+    for (double hz = -kRttyView; hz <= kRttyView; hz += binHz) band.push_back(bin(hz));
+  }
   std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
-  const double floor = 3 * band[band.size() / 2];
+  const double median = band[band.size() / 2];
+  // the same noise in one tone's correlation over one bit: the window's power sum against
+  // the bit's samples (the median of the averaged spectrum lies a little under its mean)
+  noiseBit_ = kMedianToMean * median * std::round(decRate_ / baud_) / (0.375 * kAcquire);
+  if (!afc_) return;
+
+  const double floor = 3 * median;
+  auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
   double best = 0, bestScore = -1;
   for (double o = -reach_; o <= reach_; o += binHz) {
-    const double mark = tone(o - kShift / 2), space = tone(o + kShift / 2);
-    if (mark < 4 * floor || space < 4 * floor) continue;  // both tones clear of the noise
-    if (mark + space > bestScore) {
-      bestScore = mark + space;
+    if (!clear(o)) continue;  // both tones clear of the noise
+    const double score = tone(o - kShift / 2) + tone(o + kShift / 2);
+    if (score > bestScore) {
+      bestScore = score;
       best = o;
     }
   }
+  const bool onPair = bestScore > 0 && std::fabs(best) <= 2 * binHz;
   const double here = tone(-kShift / 2) + tone(kShift / 2);
-  if (bestScore > 2 * here && std::fabs(best) > 2 * binHz) {
+  // the channel's own pair clear of the noise: a station there, held while no pair in reach
+  // is twice as strong (what would move the channel)
+  ours_ = clear(0);
+  const bool moves = bestScore > 2 * here && !onPair;
+  if (ours_ && (heard_ >= 0 || !moves)) heard_ = viewed_;
+  if (heard_ >= 0 && static_cast<double>(viewed_ - heard_) < kGone * decRate_) return;
+  heard_ = -1;
+  if (moves) {
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
+    ours_ = false;
   }
 }
 
@@ -596,12 +633,15 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   if (w[0].d() >= 0 || w[6].d() <= 0) return false;
 
   int code = 0;
-  double sure = 0;
+  double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
   std::complex<double> turn{};
   for (int i = 0; i < 7; ++i) {
     const bool mark = w[i].d() > 0;
     if (i >= 1 && i <= 5 && mark) code |= 1 << (i - 1);
     sure += std::fabs(w[i].d()) / (std::abs(w[i].mark) + std::abs(w[i].space) + 1e-12);
+    const double e = std::norm(w[i].mark) + std::norm(w[i].space);
+    energy += e;
+    weakest = i == 0 ? e : std::min(weakest, e);
     // the tone's phase turn from the first half of the bit to the second
     const double end = best + i * bit;
     const std::deque<std::complex<double>>& s = mark ? sumMark_ : sumSpace_;
@@ -609,14 +649,29 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
     const std::complex<double> h1 = s[static_cast<size_t>(e1 - base_)] - s[static_cast<size_t>(e0 - base_)];
     const std::complex<double> h2 = s[static_cast<size_t>(e2 - base_)] - s[static_cast<size_t>(e1 - base_)];
     turn += h2 * std::conj(h1);
+    whole += std::norm(h1 + h2);
+    halves += 2 * (std::norm(h1) + std::norm(h2));
   }
   sure /= 7;
   quality_ = 0.8 * quality_ + 0.2 * sure;
-  if (afc_ && sure > 0.55 && std::abs(turn) > 0) {
+  // squelch: the character's energy on the two tones against what noise alone puts there
+  const double strength = noiseBit_ > 0 ? energy / (14 * noiseBit_) : 1e9;
+  // ... and the tones held steady through each bit: a tone on the channel's own frequency
+  // keeps its phase from the bit's first half to its second (1), noise does not (0.5), nor
+  // the edge of a neighbour's tone some tens of Hz off, which turns the phase on its way
+  const double steady = halves > 0 ? whole / halves : 0;
+  // ... and every bit of it heard: a frame over a signal's first edge has its first bits in
+  // the noise before it (its code is the noise's)
+  const bool everyBit = weakest >= kEven * energy / 7;
+  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && sure > 0.4;  // noise alone scores some 0.39
+  // the framing tunes the channel only on a character of the station it holds: one the
+  // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
+  // them in its pause moves nothing), a little at a time
+  if (afc_ && open && ours_ && sure > 0.55 && std::abs(turn) > 0) {
     const double hz = std::arg(turn) * decRate_ / (kPi * bit);
-    Retune(carrier_ + 0.25 * hz, true);
+    Retune(carrier_ + std::clamp(0.25 * hz, -kFrameStep, kFrameStep), true);
   }
-  if (sure > 0.4) RttyChar(code, out);  // noise alone scores some 0.39
+  if (open) RttyChar(code, out);
   scan_ = std::lround(best + 6 * bit);
   prevD_ = 1;
   lastFrame_ = best;

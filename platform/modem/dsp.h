@@ -150,7 +150,7 @@ class Receiver {
   void PskAcquire(std::complex<float> z);
   void PskSymbol(std::complex<float> y, std::string& out);
   void PskBit(int bit, std::string& out);
-  void RttySearch(std::complex<float> z);
+  void RttyView(std::complex<float> z);
   void RttySample(std::complex<float> z, std::string& out);
   bool RttyFrame(long long crossing, std::string& out);
   void RttyChar(int code, std::string& out);
@@ -189,6 +189,10 @@ class Receiver {
   double toneOsc_ = 0, prevD_ = 1;
   double lastFrame_ = -1e9;  // where the last character's start bit ended
   int shift_ = 0x1F;
+  long long viewed_ = 0;     // samples the view has taken
+  double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
+  long long heard_ = -1;     // when the held station's tones were last clear; -1 none held
+  bool ours_ = false;        // the view sees the channel's own tones clear of the noise
 };
 
 }  // namespace sndmodem

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/modem/dsp.h"
 #include "platform/modem/resample.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/rtty_scene.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -122,6 +124,59 @@ TEST_F(RttyWithMinimodem, PullsInOntoItsSignal) {
     const std::string got = Heard(text, 48000, 10, carrier, &tuned);
     EXPECT_LE(modemtest::EditDistance(text, got), 3u) << got;
     EXPECT_NEAR(tuned, carrier, 3);
+  }
+}
+
+// Generated bands: an over minimodem sends, at a random rate, carrier, length and level
+// from +10 to -5 dB in 2500 Hz, with random stretches of noise alone before and after it,
+// read by the receiver tuned to it (AFC on or off) and by minimodem on the same file. In
+// the noise it prints no more than minimodem does, and the over reads about as well.
+TEST_F(RttyWithMinimodem, GeneratedBandsPrintNoMoreNoiseThanMinimodem) {
+  std::mt19937 rng(2026);
+  const int rates[] = {8000, 11025, 22050, 44100, 48000};
+  for (int n = 0; n < 12; ++n) {
+    const int rate = rates[rng() % 5];
+    const double carrier = 600 + 10.0 * static_cast<double>(rng() % 180);
+    const double snr = -5 + static_cast<double>(rng() % 16);
+    const bool afc = rng() % 2 == 0;
+    const double before = 3 + static_cast<double>(rng() % 12), after = 3 + static_cast<double>(rng() % 12);
+    const std::string text = modemtest::RandomText(Mode::Rtty, 10 + rng() % 30, 100 + n);
+    SCOPED_TRACE(std::to_string(rate) + " Hz sound, " + std::to_string(static_cast<int>(carrier)) + " Hz, " +
+                 std::to_string(static_cast<int>(snr)) + " dB, AFC " + (afc ? "on" : "off") + ", " + text);
+    ASSERT_TRUE(modemtest::MinimodemTx(text, wav, rate, carrier));
+    auto w = audio::ReadWave(wav);
+    ASSERT_TRUE(w && !w->samples.empty());
+    // the noise against the over's own power, on the whole band with its pauses
+    double power = 0;
+    for (float v : w->samples) power += static_cast<double>(v) * v;
+    power /= static_cast<double>(w->samples.size());
+    std::vector<float> band(static_cast<size_t>(before * rate), 0.0f);
+    band.insert(band.end(), w->samples.begin(), w->samples.end());
+    band.resize(band.size() + static_cast<size_t>(after * rate), 0.0f);
+    const double sigma = std::sqrt(power / std::pow(10.0, snr / 10) / (2500.0 / (rate / 2.0)));
+    std::normal_distribution<double> noise(0, sigma);
+    std::vector<int16_t> pcm(band.size());
+    for (size_t i = 0; i < band.size(); ++i)
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(0.5 * (band[i] + noise(rng)), -1.0, 1.0) * 32767));
+    std::ofstream(wav, std::ios::binary | std::ios::trunc) << audio::MakeWave(pcm, rate);
+    const auto heard = audio::ReadWave(wav);
+    ASSERT_TRUE(heard);
+    const std::vector<float> audio = sndmodem::ToModemRate(heard->samples, rate);
+    sndmodem::Receiver rx;
+    rx.Configure(Mode::Rtty, 45.45, 1);
+    rx.SetCarrier(carrier);
+    rx.SetAfc(afc);
+    std::string got;
+    rx.Process(audio.data(), audio.size(), got);
+    got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+    got.erase(std::remove(got.begin(), got.end(), '\r'), got.end());
+    std::string theirs = modemtest::MinimodemRx(wav, carrier);
+    theirs.erase(std::remove(theirs.begin(), theirs.end(), '\n'), theirs.end());
+    const std::vector<std::string> overs{text};
+    EXPECT_LE(modemtest::OutsideOvers(got, overs), modemtest::OutsideOvers(theirs, overs))
+        << "heard: " << got << "\nminimodem: " << theirs;
+    EXPECT_LE(modemtest::OversErrors(got, overs), modemtest::OversErrors(theirs, overs) + 2)
+        << "heard: " << got << "\nminimodem: " << theirs;
   }
 }
 

@@ -1,0 +1,258 @@
+// RTTY 45.45 as the operator reads it: the digital-mode window (its "file:" sound input, the
+// sound-card modem) beside minimodem on the same recordings, made apart from this modem:
+// minimodem sends every over, sox makes the noise and mixes (tests/support/rtty_scene.h).
+// A measurement, not a test: it prints tables.
+//
+// Neighbour: the held station at 1500 Hz sends an over, pauses 20 s and replies; an equal
+// neighbour OFF Hz away starts 3 s into the pause and sends on into the reply. CER of the
+// held station's text (both overs), AFC on and off.
+// Noise: characters printed per minute of noise alone, and in the pauses of a station that
+// sends three overs 20 s apart (the noise before, between and after its overs), with the
+// CER of its overs beside.
+//
+//   rtty_window [--rates=8000,48000] [--snr=0] [--offsets=60,100,150] [--levels=10,0,-10]
+//               [--runs=2] [--only=neighbour|noise] [--direct] [--show]
+// --direct: the modem's receiver on the recording at the modem's rate, without the window.
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/clock/test_clock.h"
+#include "platform/files/files.h"
+#include "platform/modem/dsp.h"
+#include "platform/modem/resample.h"
+#include "platform/ui/form.h"
+#include "sound/kvovarif.h"
+#include "tests/support/modem_channel.h"
+#include "tests/support/rtty_scene.h"
+#include "tests/support/rtty_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using modemtest::Over;
+using modemtest::Scene;
+
+struct Options {
+  std::vector<int> rates{8000, 48000};
+  double snr = 0;
+  std::vector<double> offsets{60, 100, 150};
+  std::vector<double> levels{10, 0, -10};
+  unsigned runs = 2;
+  std::string only;
+  bool direct = false, show = false;
+};
+
+std::vector<double> Numbers(const char* s) {
+  std::vector<double> out;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, ',')) out.push_back(std::atof(part.c_str()));
+  return out;
+}
+
+std::string Plain(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != '\r' && c != '\n') out += c;
+  return out;
+}
+
+// The receiver of the window (or the modem's receiver alone) and minimodem on one recording.
+struct Heard {
+  std::string window, minimodem;
+  bool ended = true;
+};
+
+Heard Hear(const Options& o, const std::string& wav, bool afc) {
+  Heard h;
+  if (o.direct) {
+    const auto w = audio::ReadWave(wav);
+    if (w) {
+      const std::vector<float> x = sndmodem::ToModemRate(w->samples, w->rate);
+      sndmodem::Receiver rx;
+      rx.Configure(sndmodem::Mode::Rtty, 45.45, 1);
+      rx.SetCarrier(1500);
+      rx.SetAfc(afc);
+      rx.Process(x.data(), x.size(), h.window);
+      h.window = Plain(h.window);
+    }
+  } else {
+    const auto r = modemtest::WindowHearsRtty(wav, afc);
+    h.window = r.text;
+    h.ended = r.ended;
+  }
+  h.minimodem = Plain(modemtest::MinimodemRx(wav));
+  return h;
+}
+
+std::string Temp() {
+  const fs::path f = fs::temp_directory_path() / ("torvin-rtty-window-" + std::to_string(::getpid()));
+  fs::create_directories(f);
+  return f.string();
+}
+
+void NeighbourTable(const Options& o, const std::string& dir) {
+  std::printf("\nNeighbour: the held station at 1500 Hz, over / 20 s pause / reply; an equal neighbour from 3 s into the\n"
+              "pause on into the reply; %+g dB in 2500 Hz; CER %% of the held station's text (%u runs a cell)\n",
+              o.snr, o.runs);
+  std::printf("%7s %8s %12s %12s %12s\n", "rate", "offset", "AFC on", "AFC off", "minimodem");
+  for (int rate : o.rates)
+    for (double off : o.offsets)
+      for (double sign : {1.0, -1.0}) {
+        double errors[3] = {}, sent = 0;
+        bool ended = true;
+        for (unsigned run = 0; run < o.runs; ++run) {
+          const std::string a1 = modemtest::RandomText(sndmodem::Mode::Rtty, 60, 40 + run);
+          const std::string a2 = modemtest::RandomText(sndmodem::Mode::Rtty, 60, 50 + run);
+          const std::string b = modemtest::RandomText(sndmodem::Mode::Rtty, 180, 60 + run);
+          const double over = 60 * 0.165 + 0.5;  // seconds of 60 characters
+          Scene s;
+          s.rate = rate;
+          s.snrDb = o.snr;
+          s.seed = 3 + run;
+          s.marker = !o.direct;
+          s.overs = {Over{a1, 1, 1500}, Over{b, 1 + over + 3, 1500 + sign * off}, Over{a2, 1 + over + 20, 1500}};
+          const std::string wav = dir + "/neighbour.wav";
+          if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+            std::printf("cannot make the recording (minimodem, sox)\n");
+            return;
+          }
+          const std::string text = a1 + a2;
+          sent += static_cast<double>(text.size());
+          for (int afc = 0; afc < 2; ++afc) {
+            const Heard h = Hear(o, wav, afc == 0);
+            ended &= h.ended;
+            errors[afc] += static_cast<double>(modemtest::EditDistance(text, h.window));
+            if (afc == 0) errors[2] += static_cast<double>(modemtest::EditDistance(text, h.minimodem));
+            if (o.show)
+              std::printf("  sent:      %s\n  AFC %s:    %s\n  minimodem: %s\n", text.c_str(), afc == 0 ? "on " : "off",
+                          h.window.c_str(), h.minimodem.c_str());
+          }
+        }
+        std::printf("%7d %+8.0f %11.1f%% %11.1f%% %11.1f%%%s\n", rate, sign * off, 100 * errors[0] / sent,
+                    100 * errors[1] / sent, 100 * errors[2] / sent, ended ? "" : "  (a recording not read to its end)");
+        std::fflush(stdout);
+      }
+}
+
+void NoiseTable(const Options& o, const std::string& dir) {
+  std::printf("\nNoise: characters printed a minute, of noise alone (60 s) and in the pauses of a station that sends three\n"
+              "overs of 40 characters 20 s apart (CER %% of its overs, each where it reads best, beside); %u runs a cell\n",
+              o.runs);
+  std::printf("%7s %-12s %10s %10s %10s %10s %10s %10s\n", "rate", "noise", "AFC on", "AFC off", "minimodem", "CER on",
+              "CER off", "CER mm");
+  for (int rate : o.rates) {
+    std::vector<double> cases{999};  // noise alone
+    cases.insert(cases.end(), o.levels.begin(), o.levels.end());
+    for (double level : cases) {
+      double printed[3] = {}, errors[3] = {}, minutes = 0, sent = 0;
+      bool ended = true;
+      for (unsigned run = 0; run < o.runs; ++run) {
+        Scene s;
+        s.rate = rate;
+        s.seed = 11 + run;
+        s.marker = !o.direct;
+        std::vector<std::string> overs;
+        double pause = 0;
+        if (level == 999) {
+          s.seconds = 60;
+          s.snrDb = 0;  // against a full-scale tone: the level of the 0 dB rows
+          pause = 60;
+        } else {
+          s.snrDb = level;
+          double at = 1;
+          for (unsigned i = 0; i < 3; ++i) {
+            overs.push_back(modemtest::RandomText(sndmodem::Mode::Rtty, 40, 70 + 10 * run + i));
+            s.overs.push_back(Over{overs.back(), at, 1500});
+            at += 40 * 0.165 + 0.5 + 20;
+          }
+          // the noise before the first over, between them and after the last
+          pause = 1 + 2 * 20 + 1;
+        }
+        const std::string wav = dir + "/noise.wav";
+        if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+          std::printf("cannot make the recording (minimodem, sox)\n");
+          return;
+        }
+        minutes += pause / 60;
+        std::string text;
+        for (const auto& p : overs) text += p;
+        sent += static_cast<double>(text.size());
+        for (int afc = 0; afc < 2; ++afc) {
+          const Heard h = Hear(o, wav, afc == 0);
+          ended &= h.ended;
+          printed[afc] += static_cast<double>(modemtest::OutsideOvers(h.window, overs));
+          errors[afc] += static_cast<double>(modemtest::OversErrors(h.window, overs));
+          if (afc == 0) {
+            printed[2] += static_cast<double>(modemtest::OutsideOvers(h.minimodem, overs));
+            errors[2] += static_cast<double>(modemtest::OversErrors(h.minimodem, overs));
+          }
+          if (o.show)
+            std::printf("  AFC %s:    %s\n  minimodem: %s\n", afc == 0 ? "on " : "off", h.window.c_str(), h.minimodem.c_str());
+        }
+      }
+      char name[32];
+      if (level == 999)
+        std::snprintf(name, sizeof name, "alone");
+      else
+        std::snprintf(name, sizeof name, "pauses %+.0f dB", level);
+      std::printf("%7d %-12s %10.1f %10.1f %10.1f", rate, name, printed[0] / minutes, printed[1] / minutes, printed[2] / minutes);
+      if (sent > 0)
+        std::printf(" %9.1f%% %9.1f%% %9.1f%%", 100 * errors[0] / sent, 100 * errors[1] / sent, 100 * errors[2] / sent);
+      std::printf("%s\n", ended ? "" : "  (a recording not read to its end)");
+      std::fflush(stdout);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strncmp(a, "--rates=", 8) == 0) {
+      o.rates.clear();
+      for (double r : Numbers(a + 8)) o.rates.push_back(static_cast<int>(r));
+    }
+    if (std::strncmp(a, "--snr=", 6) == 0) o.snr = std::atof(a + 6);
+    if (std::strncmp(a, "--offsets=", 10) == 0) o.offsets = Numbers(a + 10);
+    if (std::strncmp(a, "--levels=", 9) == 0) o.levels = Numbers(a + 9);
+    if (std::strncmp(a, "--runs=", 7) == 0) o.runs = static_cast<unsigned>(std::max(1, std::atoi(a + 7)));
+    if (std::strncmp(a, "--only=", 7) == 0) o.only = a + 7;
+    if (std::strcmp(a, "--direct") == 0) o.direct = true;
+    if (std::strcmp(a, "--show") == 0) o.show = true;
+  }
+  if (!modemtest::HaveMinimodem() || !modemtest::HaveSox()) {
+    std::fprintf(stderr, "needs minimodem and sox (Debian packages minimodem, sox)\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  ui::WindowRegistry windows;
+  // the window reads its recordings on a clock of its own, as fast as it takes them
+  clk::TestClock clock;
+  clock.yieldStep = 0.01;
+  const std::string dir = Temp();
+  files::SetWorkingFolder(dir);
+  std::printf("RTTY 45.45 through %s beside minimodem 0.24; recordings by minimodem and sox, 16-bit, the stations at "
+              "%.3f of full scale\n",
+              o.direct ? "the modem's receiver alone" : "the digital-mode window (\"file:\" input)", modemtest::kSceneLevel);
+  if (o.only.empty() || o.only == "neighbour") NeighbourTable(o, dir);
+  if (o.only.empty() || o.only == "noise") NoiseTable(o, dir);
+  windows.Close();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}

@@ -1,0 +1,138 @@
+// RTTY 45.45 through the digital-mode window on a band: recordings made apart from this
+// modem (minimodem sends every over, sox makes the noise and mixes, tests/support/rtty_scene.h),
+// read by the window from its "file:" sound input and by minimodem beside it. Skipped when
+// minimodem or sox is not installed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/modem/dsp.h"
+#include "tests/sound/kvovarif_fixture.h"
+#include "tests/support/modem_channel.h"
+#include "tests/support/rtty_scene.h"
+#include "tests/support/rtty_window.h"
+
+namespace {
+
+using modemtest::Over;
+using modemtest::Scene;
+
+class RttyOnTheBand : public DigitalTest {
+ protected:
+  void SetUp() override {
+    DigitalTest::SetUp();
+    if (!modemtest::HaveMinimodem() || !modemtest::HaveSox())
+      GTEST_SKIP() << "minimodem or sox is not installed (Debian packages minimodem, sox)";
+    sound::SetModemFactory({});  // the sound-card modem
+    sound::KVOVARIF::OutputDeviceNames = nullptr;
+    sound::KVOVARIF::InputDeviceNames = nullptr;
+    clock.yieldStep = 0.01;
+  }
+  void TearDown() override {
+    DigitalTest::TearDown();
+    unsetenv("TORVIN_AUDIO_IN");
+  }
+
+  // The scene as a recording in the test's folder; its path.
+  std::string Make(const Scene& s) {
+    const std::string wav = (folder.path() / "band.wav").string();
+    EXPECT_TRUE(modemtest::MakeScene(s, wav, (folder.path() / "parts").string())) << "minimodem or sox failed";
+    return wav;
+  }
+
+  static std::string Plain(const std::string& s) {
+    std::string out;
+    for (char c : s)
+      if (c != '\r' && c != '\n') out += c;
+    return out;
+  }
+};
+
+constexpr double kCharSeconds = 7.5 / 45.45;  // one character of RTTY 45.45
+
+// The station the window is tuned to (1500 Hz) sends an over, pauses 15 s and replies; an
+// equal neighbour starts 3 s into the pause and sends on into the reply. With AFC on the
+// channel stays on its station (in the pause it hears only noise and the neighbour's
+// edge), and both overs read as well as minimodem reads them; AFC off the same.
+TEST_F(RttyOnTheBand, AfcKeepsItsStationWhileAnEqualNeighbourSends) {
+  struct Case {
+    int rate;
+    double offset;  // the neighbour's carrier from the station's (Hz)
+  };
+  const Case cases[] = {{8000, 60}, {8000, -150}, {48000, -60}, {48000, 100}};
+  unsigned seed = 0;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::string first = modemtest::RandomText(sndmodem::Mode::Rtty, 30, 40 + seed);
+    const std::string reply = modemtest::RandomText(sndmodem::Mode::Rtty, 30, 50 + seed);
+    const std::string neighbour = modemtest::RandomText(sndmodem::Mode::Rtty, 110, 60 + seed);
+    const double over = 30 * kCharSeconds + 0.5;
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = 0;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{first, 1, 1500}, Over{neighbour, 1 + over + 3, 1500 + c.offset}, Over{reply, 1 + over + 15, 1500}};
+    const std::string wav = Make(s);
+    const std::string sent = first + reply;
+    const size_t theirs = modemtest::EditDistance(sent, Plain(modemtest::MinimodemRx(wav)));
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, neighbour " + std::to_string(static_cast<int>(c.offset)) +
+                   " Hz off, AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      EXPECT_NEAR(h.carrier, 1500, 10) << "the channel left its station";
+      // a character or two more than minimodem: where an over starts and ends
+      EXPECT_LE(modemtest::EditDistance(sent, h.text), theirs + 2) << "sent:  " << sent << "\nheard: " << h.text;
+    }
+  }
+}
+
+// Noise prints no more than minimodem prints from it: 30 s of noise alone, and the pauses
+// of a station that sends two overs 20 s apart, down to -5 dB in 2500 Hz, where the overs
+// still read about as well as minimodem reads them.
+TEST_F(RttyOnTheBand, NoiseAndPausesPrintNoMoreThanMinimodem) {
+  struct Case {
+    int rate;
+    double snrDb;   // the station against the noise; no station: the noise of a 0 dB band
+    bool station;
+  };
+  const Case cases[] = {{8000, 0, false}, {48000, 0, false}, {8000, 10, true}, {48000, 0, true}, {8000, -5, true}};
+  unsigned seed = 10;
+  for (const Case& c : cases) {
+    ++seed;
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    std::vector<std::string> overs;
+    if (c.station) {
+      for (unsigned i = 0; i < 2; ++i) {
+        overs.push_back(modemtest::RandomText(sndmodem::Mode::Rtty, 30, 70 + 2 * seed + i));
+        s.overs.push_back(Over{overs.back(), 1 + i * (30 * kCharSeconds + 0.5 + 20), 1500});
+      }
+    } else {
+      s.seconds = 30;
+    }
+    const std::string wav = Make(s);
+    const std::string theirs = Plain(modemtest::MinimodemRx(wav));
+    const std::string sent = overs.empty() ? "" : overs[0] + " / " + overs[1];
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, " + (c.station ? std::to_string(static_cast<int>(c.snrDb)) + " dB" : "noise alone") +
+                   ", AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      EXPECT_LE(modemtest::OutsideOvers(h.text, overs), modemtest::OutsideOvers(theirs, overs))
+          << "heard: " << h.text << "\nminimodem: " << theirs;
+      if (c.station) {
+        EXPECT_LE(modemtest::OversErrors(h.text, overs), modemtest::OversErrors(theirs, overs) + 2)
+            << "the overs, sent:  " << sent << "\nheard: " << h.text << "\nminimodem: " << theirs;
+      }
+    }
+  }
+}
+
+}  // namespace
