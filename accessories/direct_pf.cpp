@@ -3,6 +3,7 @@
 #include "accessories/ant_cont_f.h"
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
+#include "main/window_place.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -160,6 +161,7 @@ void DirectPF::Form_Load() {
   if (auto pos = ReadPosFile(kPosFile)) {
     if (pos->top) Top = *pos->top;
     if (pos->left) Left = *pos->left;
+    if (pos->top || pos->left) mainwin::PlaceReadFromFile(*this);
   }
   SetClearPort(8, 2);  // the lights show the port's present byte
   ReadRigIni();

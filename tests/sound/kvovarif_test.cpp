@@ -67,7 +67,9 @@ TEST_F(DigitalTest, MacroTitlesWhenTheKeyboardWindowWasNotLoadedYet) {
 
 TEST_F(DigitalTest, SettingsFileRoundTrip) {
   auto& w = Open();
-  w.Move(300, 450, 9900, 4800);
+  // where the operator puts it and the size the operator gives it
+  w.InputMove(300, 450);
+  w.InputResize(9900, 4800);
   w.CBMode(0).ListIndex = 1;
   modem->RxCarrier(0, 1234);
   w.BtnAFC(0).InputClick();  // off

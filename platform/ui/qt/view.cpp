@@ -620,6 +620,18 @@ class FormBinding : public Binding {
       }
     } else if (p == "Forward") {
       if (form_.Visible() && form_.IsLoaded()) bringForward();
+    } else if (p == "ZOrder") {
+      // raised without the keyboard, once the changes under way are drawn (a window shown
+      // in the same step comes up first)
+      QTimer::singleShot(0, w, [w, up = form_.LastZOrder() == 0] {
+        if (!w->isVisible()) return;
+        if (up) {
+          w->raise();
+          RaiseOnTop(w);
+        } else {
+          w->lower();
+        }
+      });
     } else if (p == "WindowState") {
       applyState();
     } else if (p == "BackColor" || p == "ForeColor") {
