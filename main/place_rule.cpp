@@ -148,6 +148,56 @@ Choice Choose(const Window& self, const std::vector<Window>& others, const Reque
   return choice;
 }
 
+std::optional<std::vector<Place>> Cascade(const std::vector<Window>& windows, const std::vector<Window>& fixed,
+                                          double screenWidth, double screenHeight, std::size_t* weighed) {
+  std::vector<double> lefts{0}, tops{0};
+  for (const Window& f : fixed) {
+    lefts.insert(lefts.end(), {f.outer.left, f.outer.right()});
+    tops.insert(tops.end(), {f.outer.top + f.Bars().height, f.outer.bottom()});
+  }
+  for (auto* list : {&lefts, &tops}) {
+    std::erase_if(*list, [&](double v) { return v < 0 || v >= (list == &lefts ? screenWidth : screenHeight); });
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());
+  }
+  std::optional<std::vector<Place>> best;
+  double bestFace = 0, bestOverlap = 0;
+  std::vector<Window> others;
+  std::vector<Place> places;
+  for (double top0 : tops)
+    for (double left0 : lefts) {
+      others = fixed;
+      places.clear();
+      double left = left0, top = top0, face = 0, overlap = 0;
+      bool free = true;
+      for (const Window& w : windows) {
+        const Place p{std::max(0.0, std::min(left, screenWidth - w.outer.width)),
+                      std::max(0.0, std::min(top, screenHeight - w.outer.height))};
+        const Box at{p.first, p.second, w.outer.width, w.outer.height};
+        if (weighed) ++*weighed;
+        const Hidden h = Weigh(w, at, others);
+        if (!h.free()) {
+          free = false;
+          break;
+        }
+        face += h.mainFace;
+        overlap += h.overlap;
+        places.push_back(p);
+        Window placed = w;
+        placed.outer = at;
+        others.push_back(placed);
+        left += w.Bars().height;
+        top += w.Bars().height;
+      }
+      if (free && (!best || std::tie(face, overlap) < std::tie(bestFace, bestOverlap))) {
+        best = places;
+        bestFace = face;
+        bestOverlap = overlap;
+      }
+    }
+  return best;
+}
+
 std::size_t MostWeighed(std::size_t others, std::size_t preferred, bool fixedLeft) {
   const std::size_t lefts = fixedLeft ? 1 : 2 + preferred + 4 * others;
   const std::size_t tops = 2 + preferred + 7 * others;

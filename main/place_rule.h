@@ -77,6 +77,17 @@ struct Choice {
 // asked for, then the nearest to it.
 Choice Choose(const Window& self, const std::vector<Window>& others, const Request& request);
 
+// Where `windows` (tool windows, in the order they stand, the lowest first; those kept on top
+// after the others) go when one of them has no free place among the others as they stand: a
+// cascade, each the height of the bars of the one before it lower and as much further right,
+// so each title and menu bar stays in sight. `fixed` (the main window, the large display)
+// keep their places. The cascade starts at the screen's corner or at an edge of a fixed
+// window; the first start where every window is free wins, else the one that covers least
+// of the main window and of the other windows. Nothing when no start leaves every window
+// free. `weighed` counts the places weighed.
+std::optional<std::vector<Place>> Cascade(const std::vector<Window>& windows, const std::vector<Window>& fixed,
+                                          double screenWidth, double screenHeight, std::size_t* weighed = nullptr);
+
 // The most places Choose weighs with `others` windows on the screen and `preferred` places
 // asked for.
 std::size_t MostWeighed(std::size_t others, std::size_t preferred, bool fixedLeft);

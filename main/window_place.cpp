@@ -1,6 +1,8 @@
 #include "main/window_place.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -114,6 +116,44 @@ void Yield(const ui::Form& w) {
   }
 }
 
+// After `w` took its place and the windows it hid gave way where they could: where it still
+// hides a bar or a display's face, or its own bars are hidden, the tool windows on the screen
+// go into a cascade (main/place_rule.h) when one leaves every bar and display in sight, in
+// the order they stand (`w` on top of its layer, where its show puts it).
+bool& Reopening() {
+  static bool reopening = false;
+  return reopening;
+}
+
+void CascadeWhenNotFree(const ui::Form& w) {
+  // a start keeps the places the windows had; a display is no tool window to cascade
+  if (Reopening() || KindOf(w) != Kind::Tool) return;
+  // (`w` is on its way onto the screen: a show places it before it is visible)
+  if (w.WindowState() == ui::vbMinimized || placing::Weigh(FactsOf(w), FactsOf(w).outer, Shown(w)).free()) return;
+  const auto* main = ui::Forms::find<RigForm>();
+  std::vector<ui::Form*> tools;
+  std::vector<placing::Window> fixed;
+  for (ui::Form* f : ui::Forms::Loaded()) {
+    if (f != &w && f != main && !OnScreen(*f)) continue;
+    if (KindOf(*f) == Kind::Tool)
+      tools.push_back(f);
+    else
+      fixed.push_back(FactsOf(*f));
+  }
+  std::stable_sort(tools.begin(), tools.end(), [&w](const ui::Form* a, const ui::Form* b) {
+    auto rank = [&w](const ui::Form* f) { return std::tuple(f->TopMost(), f == &w, f->ZOrderSequence()); };
+    return rank(a) < rank(b);
+  });
+  std::vector<placing::Window> facts;
+  for (const ui::Form* f : tools) facts.push_back(FactsOf(*f));
+  const auto places = placing::Cascade(facts, fixed, ui::Screen::Width(), ui::Screen::Height());
+  if (!places) return;
+  for (size_t i = 0; i < tools.size(); ++i) {
+    tools[i]->Left = (*places)[i].first;
+    tools[i]->Top = (*places)[i].second;
+  }
+}
+
 }  // namespace
 
 void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& preferred) {
@@ -152,6 +192,10 @@ void KeepPlaceFree(ui::Form& w) {
 }
 
 void ShowReopened(const std::vector<Reopened>& windows) {
+  struct Scope {
+    bool before = std::exchange(Reopening(), true);
+    ~Scope() { Reopening() = before; }
+  } scope;
   std::vector<Reopened> own, other;
   for (const Reopened& r : windows)
     if (r.window) (HasOwnPlace(*r.window) ? own : other).push_back(r);
@@ -211,6 +255,7 @@ void PlaceWindowsByRule() {
     } else {
       KeepPlaceFree(w);
       Yield(w);
+      CascadeWhenNotFree(w);
     }
   });
 }

@@ -522,6 +522,35 @@ TEST_F(ToolWindows, TheSendWindowsLeaveTheTerminalTheDigitalWindowAndTheLargeDis
   ExpectNoSanitizerReport();
 }
 
+// On the smaller screen, Command Setup and the editor (kept on top) come after the terminal,
+// Function Definitions and the keyboard send window: no title or menu bar is hidden (where
+// Command Setup has no free place, the tool windows go into a cascade).
+TEST_F(ToolWindows, KeptOnTopWindowsOnTheSmallerScreenLeaveEveryBarInSight) {
+  ASSERT_TRUE(StartServer());
+  ASSERT_TRUE(StartAnswering());
+  const std::vector<std::pair<std::string, std::string>> tools = {
+      {"Pack", "CommForm"}, {"FND", "FNForm"}, {"SSS", "KeyScreen"}, {"CmdSetup", "CmdSetupF"}, {"EDD", "EditF"}};
+  // the window system takes the raises in its own time
+  auto settled = [&] {
+    Ask("sync", "synced");
+    std::string hidden;
+    ServeUntil(
+        [&] {
+          hidden = Hidden(Names(tools));
+          return hidden.empty();
+        },
+        bounds::Ms(bounds::kEvent));
+    return hidden;
+  };
+  for (const auto& [menu, window] : tools) {
+    Open(menu, window);
+    EXPECT_EQ(settled(), "") << "after " << window << "\n" << Places(Names(tools));
+  }
+  Send("grab " + (folder.path() / "kept-on-top.png").string());
+  EXPECT_EQ(Reply("grab "), "grab saved");
+  ExpectNoSanitizerReport();
+}
+
 // The main window stored far off the screen (a monitor gone, a damaged file) opens on it, and
 // Exit writes the place it had there. The analyser low on the screen grows with "Decode CW"
 // and stays on the screen. After a restart, a tool window the operator put over the main

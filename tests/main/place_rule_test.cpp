@@ -109,8 +109,8 @@ class Generated {
 };
 
 struct Tally {
-  int placements = 0, impossible = 0, keptOwn = 0, moved = 0, yielded = 0;
-  std::size_t mostWeighed = 0;
+  int placements = 0, impossible = 0, keptOwn = 0, moved = 0, yielded = 0, cascades = 0;
+  std::size_t mostWeighed = 0, mostCascadeWeighed = 0;
 };
 
 // One screen with its windows.
@@ -144,6 +144,43 @@ class Station {
     Raise(index);
     Place(index, own);
     Yield(index);
+    CascadeWhenNotFree(index);
+  }
+
+  // Where window `index` still hides something (or its own bars are hidden), the tool windows
+  // go into a cascade when one leaves everything in sight: checked against the plain model.
+  void CascadeWhenNotFree(int index) {
+    const Win& w = windows[static_cast<size_t>(index)];
+    if (!Hides(w, w.left, w.top, OthersOf(index), false)) return;
+    std::vector<int> tools;
+    std::vector<Window> facts, fixed;
+    for (int i : stack) {
+      const Win& o = windows[static_cast<size_t>(i)];
+      if (o.kind == Kind::Tool) {
+        tools.push_back(i);
+        facts.push_back(o.facts());
+      } else {
+        fixed.push_back(o.facts());
+      }
+    }
+    std::size_t weighed = 0;
+    const auto places = mainwin::placing::Cascade(facts, fixed, screenW_ * kTwips, screenH_ * kTwips, &weighed);
+    // at most a start per corner and fixed window's edge, each window weighed once
+    EXPECT_LE(weighed, (1 + 2 * fixed.size()) * (1 + 2 * fixed.size()) * facts.size());
+    tally_.mostCascadeWeighed = std::max(tally_.mostCascadeWeighed, weighed);
+    if (!places) return;
+    for (size_t k = 0; k < tools.size(); ++k) {
+      Win& o = windows[static_cast<size_t>(tools[k])];
+      o.left = static_cast<int>((*places)[k].first / kTwips);
+      o.top = static_cast<int>((*places)[k].second / kTwips);
+      EXPECT_EQ(o.left * kTwips, (*places)[k].first) << "on a pixel";
+      EXPECT_EQ(o.top * kTwips, (*places)[k].second) << "on a pixel";
+      EXPECT_TRUE(o.left >= 0 && o.top >= 0 && o.left + o.width <= screenW_ && o.top + o.height <= screenH_)
+          << Text(o) << " cascaded off the screen";
+      Raise(tools[k]);
+    }
+    ++tally_.cascades;
+    EXPECT_EQ(HiddenOnScreen(true), "") << "the cascade hides a bar or a display";
   }
 
   // The windows `index` hides a bar or a display's face of (the main window: any part), or
@@ -255,12 +292,14 @@ class Station {
   }
 
   // Every pair: the one above hides no bar or display face of the one under it.
-  std::string HiddenOnScreen() const {
+  // With `withTool`, only the pairs a tool window is one of.
+  std::string HiddenOnScreen(bool withTool = false) const {
     std::string hidden;
     for (size_t a = 0; a < stack.size(); ++a)
       for (size_t b = 0; b < a; ++b) {
         const Win& upper = windows[static_cast<size_t>(stack[a])];
         const Win& lower = windows[static_cast<size_t>(stack[b])];
+        if (withTool && upper.kind != Kind::Tool && lower.kind != Kind::Tool) continue;
         if (upper.box().meets(lower.kept(upper.kind))) hidden += Text(upper) + " over " + Text(lower) + "; ";
       }
     return hidden;
@@ -325,9 +364,11 @@ TEST(PlaceRule, GeneratedWindowSetsOnScreensFrom800x600To3840x2160) {
     if (hidden.empty()) ++cleanCases;
     if (HasFailure()) return;
   }
-  std::printf("%d placements, %d with every place hiding something; %d windows placed again for another; cases with "
-              "nothing hidden at the end: %d of 400; own places kept %d, moved %d; most places weighed %zu\n",
-              tally.placements, tally.impossible, tally.yielded, cleanCases, tally.keptOwn, tally.moved, tally.mostWeighed);
+  std::printf("%d placements, %d with every place hiding something; %d windows placed again for another; %d cascades; "
+              "cases with nothing hidden at the end: %d of 400; own places kept %d, moved %d; most places weighed %zu, "
+              "by a cascade %zu\n",
+              tally.placements, tally.impossible, tally.yielded, tally.cascades, cleanCases, tally.keptOwn, tally.moved,
+              tally.mostWeighed, tally.mostCascadeWeighed);
 }
 
 // The weighing stops a place as soon as it hides more than the best so far: the place chosen
