@@ -119,13 +119,14 @@ void Yield(const ui::Form& w) {
 // After `w` took its place and the windows it hid gave way where they could: where it still
 // hides a bar or a display's face, or its own bars are hidden, the tool windows on the screen
 // go into a cascade (main/place_rule.h) when one leaves every bar and display in sight, in
-// the order they stand (`w` on top of its layer, where its show puts it).
+// the order they stand (`w` on top of its layer, where its show puts it); then `w` goes where
+// it hides least among them.
 bool& Reopening() {
   static bool reopening = false;
   return reopening;
 }
 
-void CascadeWhenNotFree(const ui::Form& w) {
+void CascadeWhenNotFree(ui::Form& w) {
   // a start keeps the places the windows had; a display is no tool window to cascade
   if (Reopening() || KindOf(w) != Kind::Tool) return;
   // (`w` is on its way onto the screen: a show places it before it is visible)
@@ -152,6 +153,8 @@ void CascadeWhenNotFree(const ui::Form& w) {
     tools[i]->Left = (*places)[i].first;
     tools[i]->Top = (*places)[i].second;
   }
+  // among the windows cascaded, `w` (on top) may have a free place clear of the main window
+  Place(w, {{w.Left(), w.Top()}}, false);
 }
 
 }  // namespace

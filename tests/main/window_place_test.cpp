@@ -156,6 +156,19 @@ class WindowPlace : public CoreTest {
       }
     return false;
   }
+  // Whether `w` has a place on the screen where it covers no other window shown: every pixel
+  // tried.
+  static bool SomeEmptyPlace(const ui::Form& w) {
+    const double lastLeft = ui::Screen::Width() - w.Width(), lastTop = ui::Screen::Height() - w.Height();
+    const auto shown = Shown();
+    for (double top = 0; top <= lastTop; top += 15)
+      for (double left = 0; left <= lastLeft; left += 15) {
+        const Box at{left, top, w.Width(), w.Height()};
+        if (std::none_of(shown.begin(), shown.end(), [&](const ui::Form* o) { return o != &w && at.meets(Outer(*o)); }))
+          return true;
+      }
+    return false;
+  }
   // Every window on the screen and its place, from the lowest up.
   static std::string Places() {
     auto shown = Shown();
@@ -455,24 +468,34 @@ TEST_F(WindowPlace, AWindowThatGrowsOrComesOnTopIsPlacedAgain) {
 }
 
 // A new window takes free space on the screen before it covers another window's text, when
-// opened from a menu and when reopened at start.
+// opened from a menu and when reopened at start, on both station screens: it covers another
+// window only where no place on the screen covers none.
 TEST_F(WindowPlace, NewWindowsTakeFreeSpaceBeforeTheyCoverAnother) {
-  ui::Screen::SetSize(1920 * 15, 1080 * 15);
-  RigForm& main = f();
-  main.Move(0, 0);
-  Up(main);
-  Up<cluster::CommForm>();
-  for (ui::Form* w : std::initializer_list<ui::Form*>{&Up<rig::DebugFormF>(), &Up<accessories::DirectPF>(),
-                                                      &Up<accessories::AntContF>(), &Up<keying::KeyScreen>()})
-    EXPECT_EQ(Covered(*w), "") << Where(*w);
+  struct Screen {
+    int width, height;
+  };
+  for (const Screen screen : {Screen{1280, 1024}, Screen{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    ui::Forms::Reset();
+    ui::Screen::SetSize(screen.width * 15, screen.height * 15);
+    RigForm& main = f();
+    main.Move(0, 0);
+    Up(main);
+    for (ui::Form* w : std::initializer_list<ui::Form*>{&Up<cluster::CommForm>(), &Up<rig::DebugFormF>(),
+                                                        &Up<accessories::DirectPF>(), &Up<accessories::AntContF>(),
+                                                        &Up<keying::KeyScreen>()})
+      if (!Covered(*w).empty()) EXPECT_FALSE(SomeEmptyPlace(*w)) << Where(*w) << " covers " << Covered(*w);
 
-  // reopened at start without files of their own
-  for (const char* file : {"KeyScreen.pos", "EditF.pos", "MMVARI.POS", "CommForm.Pos", "DirectPF.Pos", "AntContF.Pos"})
-    files::Remove(file);
-  ui::Forms::Reset();
-  Put("RIGform.Pos", MainFile(0, 0, {205, 206, 208, 209}));
-  Up<RigForm>();
-  for (const ui::Form* w : Shown()) EXPECT_EQ(Covered(*w), "") << Where(*w);
+    // reopened at start without files of their own
+    for (const char* file : {"KeyScreen.pos", "EditF.pos", "MMVARI.POS", "CommForm.Pos", "DirectPF.Pos", "AntContF.Pos"})
+      files::Remove(file);
+    ui::Forms::Reset();
+    Put("RIGform.Pos", MainFile(0, 0, {205, 206, 207, 208, 209}));
+    Up<RigForm>();
+    for (const ui::Form* w : Shown())
+      if (!Covered(*w).empty())
+        EXPECT_FALSE(SomeEmptyPlace(*w)) << Where(*w) << " covers " << Covered(*w) << "\n" << Places();
+  }
 }
 
 // A restart keeps every window where it stood: the windows with a place of their own are

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/qt/internal.h"
@@ -921,6 +922,7 @@ void ViewImpl::dropAll() {
 namespace {
 bool g_installed = false;
 detail::PressActivation* g_pressActivation = nullptr;
+std::pair<double, double> g_screenBefore;  // the screen size before the view took the window system's
 }
 
 void InstallView() {
@@ -936,6 +938,7 @@ void InstallView() {
     QFontMetricsF fm(ToQFont(f));
     return ui::TextExtent{fm.horizontalAdvance(ToQString(t)) * ui::TwipsPerPixel, fm.height() * ui::TwipsPerPixel};
   });
+  g_screenBefore = {ui::Screen::Width(), ui::Screen::Height()};
   if (QScreen* s = QGuiApplication::primaryScreen())
     ui::Screen::SetSize(s->geometry().width() * ui::TwipsPerPixel, s->geometry().height() * ui::TwipsPerPixel);
   for (ui::Form* f : ui::Forms::Loaded())
@@ -958,6 +961,8 @@ void RemoveView() {
   g_pressActivation = nullptr;
   ui::SetTextMeasure({});
   view().dropAll();
+  // the screen size goes back to what it was without the window system
+  ui::Screen::SetSize(g_screenBefore.first, g_screenBefore.second);
 }
 
 bool ViewInstalled() { return g_installed; }
