@@ -59,7 +59,9 @@ void ShowReopened(const std::vector<Reopened>& windows);
 // growth or change of its keeping on top keeps the window's place or moves it where it
 // hides nothing. Then the windows it still hides a bar or a display's face of (for the
 // main window: that it covers), or that hide its own, are placed again where that frees
-// them, and come up over it.
+// them, and come up over it. Where it still hides a bar or a display's face (a window shown,
+// not a start reopening its windows), the tool windows go into a cascade that leaves every
+// title and menu bar in sight, where one does (main/place_rule.h, Cascade).
 void PlaceWindowsByRule();
 
 // The two lines of a window's state file that hold its place: `fresh` (the place as the file
