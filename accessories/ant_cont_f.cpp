@@ -7,6 +7,7 @@
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
 #include "main/rig_form.h"
+#include "main/window_place.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -118,6 +119,7 @@ void AntContF::Form_Load() {
   if (auto pos = ReadPosFile(kPosFile)) {
     if (pos->top) Top = *pos->top;
     if (pos->left) Left = *pos->left;
+    if (pos->top || pos->left) mainwin::PlaceReadFromFile(*this);
     Height = 2895;
   }
   LastBearing.Caption = LastBearingText;

@@ -1,6 +1,7 @@
 #include "accessories/tuner_f.h"
 
 #include "main/rig_form.h"
+#include "main/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
 #include "platform/files/files.h"
@@ -105,6 +106,8 @@ void TunerF::Form_Load() {
     auto lines = files::ReadLines(kPosFile).value_or(std::vector<std::string>{});
     if (lines.size() >= 1 && vb::Val(lines[0]) > 0) Top = vb::Val(lines[0]);
     if (lines.size() >= 2 && vb::Val(lines[1]) > 0) Left = vb::Val(lines[1]);
+    if ((lines.size() >= 1 && vb::Val(lines[0]) > 0) || (lines.size() >= 2 && vb::Val(lines[1]) > 0))
+      mainwin::PlaceReadFromFile(*this);
   }
   if (!files::Exists(kDatabase)) {
     if (auto copy = files::ReadAll(kTemplate)) files::WriteAtomic(kDatabase, *copy);

@@ -155,6 +155,7 @@ void CommForm::ReadPos() {
     if (auto v = at(i)) storedPlace_[i] = vb::PrintNumber(*v);
   if (auto v = at(0)) Top = atLeastOne(*v);
   if (auto v = at(1)) Left = (*v < 1 || *v > ui::Screen::Width()) ? 1.0 : *v;
+  if (at(0) || at(1)) mainwin::PlaceReadFromFile(*this);
   if (auto v = at(2)) Height = atLeastOne(*v);
   if (auto v = at(3))
     if (auto tick = vb::CInt(*v)) Front.Value.set(*tick);

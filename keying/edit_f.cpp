@@ -72,6 +72,7 @@ void EditF::Form_Load() {
       case 5: if (v > 600) Width = v; break;
     }
     if (i == 2 || i == 3) Text1.Font = font;
+    if (i < 2 && !empty) mainwin::PlaceReadFromFile(*this);
   }
 }
 

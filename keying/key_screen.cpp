@@ -64,9 +64,15 @@ void KeyScreen::Form_Load() {
   if (!lines || lines->empty()) return;
   const auto& l = *lines;
   // empty place lines: the window was never on the screen
-  if (!vb::Trim(l[0]).empty()) Left = vb::Val(l[0]);
+  if (!vb::Trim(l[0]).empty()) {
+    Left = vb::Val(l[0]);
+    mainwin::PlaceReadFromFile(*this);
+  }
   if (l.size() < 2) return;
-  if (!vb::Trim(l[1]).empty()) Top = vb::Val(l[1]);
+  if (!vb::Trim(l[1]).empty()) {
+    Top = vb::Val(l[1]);
+    mainwin::PlaceReadFromFile(*this);
+  }
   size_t next = 2;
   for (int i = 0; i < 12; ++i, ++next) {
     if (next >= l.size()) return;

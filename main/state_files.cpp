@@ -12,6 +12,7 @@
 #include "keying/key_screen.h"
 #include "main/number_forms.h"
 #include "main/rig_form.h"
+#include "main/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "rigwin/debug_form.h"
@@ -42,6 +43,15 @@ bool Flagged() {
   return w && w->Visible();
 }
 
+// Loads a window flagged open (it reads its own file) for ShowReopened.
+template <class Window>
+void Reopen(std::vector<Reopened>& list) {
+  ui::FormRef<ui::Form> w(&ui::Forms::get<Window>());
+  list.push_back({w, [w] {
+                    if (w) w->Show();
+                  }});
+}
+
 }  // namespace
 
 bool StateFiles::ReadFormPos() {
@@ -55,10 +65,21 @@ bool StateFiles::ReadFormPos() {
   auto eof = [&] { return next >= lines.size(); };
   auto take = [&] { return eof() ? std::string() : lines[next++]; };
 
-  // the position is taken without looking for the end of the file: no lines give 0, 0
+  // the position is taken without looking for the end of the file: no lines give 0, 0;
+  // a place off the screen (a monitor gone, a damaged file) comes back on it before the
+  // windows reopened are placed around it
   if (auto t = Twips(vb::Val(take()))) f.Top = *t;
   if (auto l = Twips(vb::Val(take()))) f.Left = *l;
   f.Height = MainHeightAfterPos;
+  KeepPlaceFree(f);
+
+  // the windows flagged open are loaded at their lines (their own files read) and shown
+  // together after the last of them, those with a place of their own first
+  std::vector<Reopened> reopened;
+  auto showReopened = [&] {
+    ShowReopened(reopened);
+    reopened.clear();
+  };
 
   for (int n = 1; n <= 100; ++n) {
     if (eof()) return ApplyPosDefaults(), true;
@@ -79,28 +100,29 @@ bool StateFiles::ReadFormPos() {
         if (auto n = vb::CInt(v)) f.Front.Value.set(*n);
         break;
       case 204:
-        if (v >= 1) ui::Forms::Show<accessories::AntContF>();
+        if (v >= 1) Reopen<accessories::AntContF>(reopened);
         break;
       case 205:
-        if (v > 1) ui::Forms::Show<keying::KeyScreen>();
+        if (v > 1) Reopen<keying::KeyScreen>(reopened);
         break;
       case 206:
-        if (v > 1) ui::Forms::Show<keying::EditF>();
+        if (v > 1) Reopen<keying::EditF>(reopened);
         break;
       case 207:
-        if (v > 1) ui::Forms::Show<cluster::CommForm>();
+        if (v > 1) Reopen<cluster::CommForm>(reopened);
         break;
       case 208:
-        if (v > 1) ui::Forms::Show<sound::KVOVARIF>();
+        if (v > 1) Reopen<sound::KVOVARIF>(reopened);
         break;
       case 209:
-        if (v > 1) ui::Forms::Show<rig::DebugFormF>();
+        if (v > 1) Reopen<rig::DebugFormF>(reopened);
         break;
       case 210:
-        if (v > 1) ui::Forms::Show<accessories::DirectPF>();
+        if (v > 1) Reopen<accessories::DirectPF>(reopened);
         break;
       case 211:
-        if (v > 1) tuning::DispLarge(f);
+        if (v > 1) reopened.push_back({&ui::Forms::get<tuning::LDisplay>(), [&f] { tuning::DispLarge(f); }});
+        showReopened();
         break;
       case 212:
         if (auto n = vb::CInt(v)) f.SoundOutDevice = *n;
@@ -164,6 +186,7 @@ bool StateFiles::ReadFormPos() {
         break;
     }
   }
+  showReopened();  // a file that ends before the last window's line
   ApplyPosDefaults();
   return true;
 }

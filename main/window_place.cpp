@@ -1,10 +1,15 @@
 #include "main/window_place.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "main/place_rule.h"
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/placement.h"
 #include "tuning/ldisplay.h"
@@ -13,38 +18,33 @@ namespace mainwin {
 
 namespace {
 
-struct Rect {
-  double left, top, width, height;
-  bool meets(const Rect& o) const {
-    return left < o.left + o.width && o.left < left + width && top < o.top + o.height && o.top < top + height;
-  }
-  // The part of `o` this one covers, 0 to 1.
-  double share(const Rect& o) const {
-    if (!meets(o) || o.width <= 0 || o.height <= 0) return 0;
-    const double w = std::min(left + width, o.left + o.width) - std::max(left, o.left);
-    const double h = std::min(top + height, o.top + o.height) - std::max(top, o.top);
-    return w * h / (o.width * o.height);
-  }
-};
-
-Rect Outer(const ui::Form& f) { return {f.Left(), f.Top(), f.Width(), f.Height()}; }
+using placing::Kind;
 
 // The title bar and menu bar of a window: its outer top down to its inner area.
 double BarsHeight(const ui::Form& f) { return std::max(0.0, f.Height() - f.ScaleHeight()); }
 
-// The station's displays, the main window and the large display: no window covers any of
-// their face.
-bool IsDisplay(const ui::Form& f) {
-  return &f == ui::Forms::find<RigForm>() || &f == ui::Forms::find<tuning::LDisplay>();
+Kind KindOf(const ui::Form& f) {
+  if (&f == ui::Forms::find<RigForm>()) return Kind::Main;
+  if (&f == ui::Forms::find<tuning::LDisplay>()) return Kind::Large;
+  return Kind::Tool;
 }
 
+// What a placement reads of a window, read once: each of its candidate places is weighed
+// against every window on the screen, and a window's bar height and kind take a walk over
+// its controls and over the loaded windows.
+placing::Window FactsOf(const ui::Form& f) {
+  return {{f.Left(), f.Top(), f.Width(), f.Height()}, BarsHeight(f), KindOf(f), f.TopMost()};
+}
+
+bool OnScreen(const ui::Form& f) { return f.Visible() && f.WindowState() != ui::vbMinimized; }
+
 // The other windows on the screen, and the main window also while it loads (the windows
-// its load reopens come before it is shown).
-std::vector<const ui::Form*> Shown(const ui::Form& w) {
-  std::vector<const ui::Form*> out;
+// its load reopens come before it is shown), and `coming`, a window about to be shown.
+std::vector<placing::Window> Shown(const ui::Form& w, const ui::Form* coming = nullptr) {
+  std::vector<placing::Window> out;
   const auto* main = ui::Forms::find<RigForm>();
   for (const ui::Form* f : ui::Forms::Loaded())
-    if (f != &w && (f == main || (f->Visible() && f->WindowState() != ui::vbMinimized))) out.push_back(f);
+    if (f != &w && (f == main || f == coming || OnScreen(*f))) out.push_back(FactsOf(*f));
   return out;
 }
 
@@ -60,121 +60,107 @@ std::unordered_map<const ui::Form*, FirstPlace>& FirstPlaces() {
   return places;
 }
 
-// Grid of the search when no place next to a window is free.
-constexpr double kGrid = 300;
+// The windows whose place was read from their file (a place of their own, also where it is
+// the first place the rule gives them).
+std::unordered_set<const ui::Form*>& ReadPlaces() {
+  static std::unordered_set<const ui::Form*> places;
+  return places;
+}
 
-// Weights of what a place hides: a display covered outweighs any number of the others, and
-// the more of it is covered the more it weighs (its title and menu bar once more); the
-// window's own bars hidden outweigh any number of other windows' bars.
-constexpr double kDisplayCovered = 1000000, kOwnHidden = 1000;
+// Where `w` goes by the rule; the main window only comes onto the screen.
+placing::Choice Choose(const ui::Form& w, std::vector<std::pair<double, double>> preferred, bool keepFirst,
+                       const ui::Form* coming = nullptr) {
+  const auto* main = ui::Forms::find<RigForm>();
+  placing::Request request;
+  request.preferred = std::move(preferred);
+  request.keepFirst = keepFirst;
+  request.screenWidth = ui::Screen::Width();
+  request.screenHeight = ui::Screen::Height();
+  if (main && &w == ui::Forms::find<tuning::LDisplay>()) request.left = main->Left();
+  return placing::Choose(FactsOf(w), Shown(w, coming), request);
+}
 
-// What a placement reads of a window, read once: each of its candidate places is weighed
-// against every window on the screen, and a window's bar height and whether it is a display
-// take a walk over its controls and over the loaded windows.
-struct Facts {
-  Rect outer;
-  double bars = 0;
-  bool display = false, topMost = false;
-};
+void Place(ui::Form& w, std::vector<std::pair<double, double>> preferred, bool keepFirst) {
+  const auto choice = Choose(w, std::move(preferred), keepFirst);
+  w.Left = choice.place.first;
+  w.Top = choice.place.second;
+}
 
-Facts FactsOf(const ui::Form& f) { return {Outer(f), BarsHeight(f), IsDisplay(f), f.TopMost()}; }
+// What of `lower` no window over it may cover, as `upper` sees it (main/place_rule.h).
+placing::Box Kept(const placing::Window& lower, const placing::Window& upper) {
+  if (lower.kind == Kind::Large || (lower.kind == Kind::Main && upper.kind == Kind::Large)) return lower.outer;
+  return lower.Bars();
+}
 
-// How much `w` standing at `r` would hide, once it comes to the top of its layer (a window
-// kept on top over every window, another one over the windows not kept on top): a display
-// covered, or `w`'s own title and menu bar (or its face, for a display) under a window kept
-// above it, weigh most; then each title or menu bar of a window under it.
-double Hidden(const Facts& w, const Rect& r, const std::vector<Facts>& others) {
-  // what of `w` no window above it may cover: a display's whole face, else its title and
-  // menu bar
-  const Rect kept = w.display ? r : Rect{r.left, r.top, r.width, w.bars};
-  double cost = 0;
-  for (const Facts& o : others) {
-    const Rect bars{o.outer.left, o.outer.top, o.outer.width, o.bars};
-    if (o.display) {
-      for (const Rect& part : {o.outer, bars})
-        if (r.meets(part)) cost += kDisplayCovered * (1 + r.share(part));
-    } else if (w.display) {
-      if (r.meets(o.outer)) cost += kOwnHidden;
-    } else if (o.topMost && !w.topMost) {
-      if (o.outer.meets(kept)) cost += kOwnHidden;
-    } else if (r.meets(bars)) {
-      cost += 1;
-    }
+// After `w` took its place on top of its layer: each window on the screen that it hides a
+// bar or a display's face of, that hides its own (a window kept above it), or (for the main
+// window) that it covers at all is placed again near where it stands, and comes to the top
+// of its layer, where that place is free; else it stays as it is. A tool window the operator
+// put over the main window's lower part so comes back over the main window when that is
+// shown, and windows give way to the large display, which moves only up or down.
+void Yield(const ui::Form& w) {
+  const auto* main = ui::Forms::find<RigForm>();
+  const placing::Window self = FactsOf(w);
+  for (ui::Form* o : ui::Forms::Loaded()) {
+    if (o == &w || o == main || !OnScreen(*o)) continue;
+    const placing::Window other = FactsOf(*o);
+    const bool over = !(other.topMost && !self.topMost);  // `w` over `o`
+    const bool meets = over ? self.outer.meets(self.kind == Kind::Main ? other.outer : Kept(other, self))
+                            : other.outer.meets(Kept(self, other));
+    if (!meets) continue;
+    const auto choice = Choose(*o, {{o->Left(), o->Top()}}, true, &w);
+    if (!choice.hidden.free()) continue;
+    o->Left = choice.place.first;
+    o->Top = choice.place.second;
+    o->ZOrder(0);
   }
-  return cost;
+}
+
+// After `w` took its place and the windows it hid gave way where they could: where it still
+// hides a bar or a display's face, or its own bars are hidden, the tool windows on the screen
+// go into a cascade (main/place_rule.h) when one leaves every bar and display in sight, in
+// the order they stand (`w` on top of its layer, where its show puts it); then `w` goes where
+// it hides least among them.
+bool& Reopening() {
+  static bool reopening = false;
+  return reopening;
+}
+
+void CascadeWhenNotFree(ui::Form& w) {
+  // a start keeps the places the windows had; a display is no tool window to cascade
+  if (Reopening() || KindOf(w) != Kind::Tool) return;
+  // (`w` is on its way onto the screen: a show places it before it is visible)
+  if (w.WindowState() == ui::vbMinimized || placing::Weigh(FactsOf(w), FactsOf(w).outer, Shown(w)).free()) return;
+  const auto* main = ui::Forms::find<RigForm>();
+  std::vector<ui::Form*> tools;
+  std::vector<placing::Window> fixed;
+  for (ui::Form* f : ui::Forms::Loaded()) {
+    if (f != &w && f != main && !OnScreen(*f)) continue;
+    if (KindOf(*f) == Kind::Tool)
+      tools.push_back(f);
+    else
+      fixed.push_back(FactsOf(*f));
+  }
+  std::stable_sort(tools.begin(), tools.end(), [&w](const ui::Form* a, const ui::Form* b) {
+    auto rank = [&w](const ui::Form* f) { return std::tuple(f->TopMost(), f == &w, f->ZOrderSequence()); };
+    return rank(a) < rank(b);
+  });
+  std::vector<placing::Window> facts;
+  for (const ui::Form* f : tools) facts.push_back(FactsOf(*f));
+  const auto places = placing::Cascade(facts, fixed, ui::Screen::Width(), ui::Screen::Height());
+  if (!places) return;
+  for (size_t i = 0; i < tools.size(); ++i) {
+    tools[i]->Left = (*places)[i].first;
+    tools[i]->Top = (*places)[i].second;
+  }
+  // among the windows cascaded, `w` (on top) may have a free place clear of the main window
+  Place(w, {{w.Left(), w.Top()}}, false);
 }
 
 }  // namespace
 
 void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& preferred) {
-  if (&w == ui::Forms::find<RigForm>()) return;  // the main window stands where its file says
-  const double screenW = ui::Screen::Width(), screenH = ui::Screen::Height();
-  const bool knownScreen = screenW > 0 && screenH > 0;
-  const std::vector<const ui::Form*> others = Shown(w);
-  const Facts self = FactsOf(w);
-  std::vector<Facts> facts;
-  for (const ui::Form* o : others) facts.push_back(FactsOf(*o));
-
-  // every place is kept on the screen where the window fits; the large display keeps its
-  // left edge on the main window's
-  const auto* main = ui::Forms::find<RigForm>();
-  const bool aligned = main && &w == ui::Forms::find<tuning::LDisplay>();
-  auto kept = [&](std::pair<double, double> p) {
-    if (aligned) p.first = main->Left();
-    if (knownScreen) {
-      p.first = std::max(0.0, std::min(p.first, screenW - w.Width()));
-      p.second = std::max(0.0, std::min(p.second, screenH - w.Height()));
-    }
-    return p;
-  };
-
-  // the places asked for first, in their order; then beside, below, on the left of and
-  // just under the title and menu bar of each window, and a grid over the screen
-  std::vector<std::pair<double, double>> more;
-  for (const Facts& o : facts) {
-    more.emplace_back(o.outer.left + o.outer.width, o.outer.top);
-    more.emplace_back(o.outer.left, o.outer.top + o.outer.height);
-    more.emplace_back(o.outer.left - w.Width(), o.outer.top);
-    if (!o.display) more.emplace_back(o.outer.left, o.outer.top + o.bars);
-  }
-  if (knownScreen)
-    for (double top = 0; top + w.Height() <= screenH; top += kGrid)
-      for (double left = 0; left + w.Width() <= screenW; left += kGrid) more.emplace_back(left, top);
-
-  auto costAt = [&](const std::pair<double, double>& p) {
-    return Hidden(self, {p.first, p.second, self.outer.width, self.outer.height}, facts);
-  };
-  for (const auto& p : preferred)
-    if (costAt(kept(p)) == 0) {
-      w.Left = kept(p).first;
-      w.Top = kept(p).second;
-      return;
-    }
-  // else the place that hides least; among equals, a window kept on top goes as low and far
-  // right as it can (its face stays over every other window: the top rows stay free for the
-  // bars of the windows under it), another one as high and far left (its bars next to the
-  // others')
-  const double sign = w.TopMost() ? -1 : 1;
-  bool found = false;
-  double least = 0;
-  std::pair<double, double> place;
-  const std::vector<std::pair<double, double>>* lists[] = {&preferred, &more};
-  for (const auto* candidate : lists)
-    for (const auto& c : *candidate) {
-      const auto p = kept(c);
-      const double cost = costAt(p);
-      const bool better = !found || cost < least ||
-                          (cost == least && candidate == &more &&
-                           std::pair(sign * p.second, sign * p.first) < std::pair(sign * place.second, sign * place.first));
-      if (better) {
-        found = true;
-        least = cost;
-        place = p;
-      }
-    }
-  if (!found) return;
-  w.Left = place.first;
-  w.Top = place.second;
+  Place(w, preferred, false);
 }
 
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
@@ -184,43 +170,95 @@ void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
   const std::pair<double, double> beside{main->Left() + main->Width(), main->Top() + offset};
   const std::pair<double, double> left{main->Left() - w.Width(), main->Top() + offset};
   if (side == PlaceSide::Beside)
-    PlaceFree(w, {beside, below, left});
+    Place(w, {beside, below, left}, false);
   else
-    PlaceFree(w, {below, beside, left});
+    Place(w, {below, beside, left}, false);
   FirstPlaces()[&w] = {side, offset, w.Left(), w.Top()};
 }
 
-void KeepPlaceFree(ui::Form& w) {
-  auto& first = FirstPlaces();
+void PlaceReadFromFile(const ui::Form& w) { ReadPlaces().insert(&w); }
+
+bool HasOwnPlace(const ui::Form& w) {
+  if (w.EverShown() || ReadPlaces().count(&w)) return true;
+  const auto& first = FirstPlaces();
   const auto it = first.find(&w);
-  if (it != first.end() && !w.EverShown() && it->second.left == w.Left() && it->second.top == w.Top()) {
-    const FirstPlace again = it->second;
+  return it == first.end() || it->second.left != w.Left() || it->second.top != w.Top();
+}
+
+void KeepPlaceFree(ui::Form& w) {
+  if (!HasOwnPlace(w)) {
+    const FirstPlace again = FirstPlaces().at(&w);
     PlaceByMainWindow(w, again.side, again.offset);
     return;
   }
-  PlaceFree(w, {{w.Left(), w.Top()}});
+  Place(w, {{w.Left(), w.Top()}}, true);
 }
+
+void ShowReopened(const std::vector<Reopened>& windows) {
+  struct Scope {
+    bool before = std::exchange(Reopening(), true);
+    ~Scope() { Reopening() = before; }
+  } scope;
+  std::vector<Reopened> own, other;
+  for (const Reopened& r : windows)
+    if (r.window) (HasOwnPlace(*r.window) ? own : other).push_back(r);
+  // a window goes up once no window still to come (over it, in its layer) stands on its
+  // bars, or on the face of a display
+  auto kept = [](const ui::Form& f) {
+    const placing::Window w = FactsOf(f);
+    return w.kind == Kind::Tool ? w.Bars() : w.outer;
+  };
+  while (!own.empty()) {
+    std::erase_if(own, [](const Reopened& r) { return !r.window; });
+    if (own.empty()) break;
+    auto next = std::find_if(own.begin(), own.end(), [&](const Reopened& r) {
+      return std::none_of(own.begin(), own.end(), [&](const Reopened& o) {
+        return o.window.get() != r.window.get() && o.window->TopMost() == r.window->TopMost() &&
+               FactsOf(*o.window).outer.meets(kept(*r.window));
+      });
+    });
+    if (next == own.end()) next = own.begin();
+    const Reopened r = *next;
+    own.erase(next);
+    r.show();
+  }
+  for (const Reopened& r : other)
+    if (r.window) r.show();
+}
+
+namespace {
+// Place lines that hold a place: empty ones (written by a copy that stored no place for a
+// window never shown) do not.
+bool HoldsPlace(const std::array<std::string, 2>& lines) {
+  return !vb::Trim(lines[0]).empty() && !vb::Trim(lines[1]).empty();
+}
+}  // namespace
 
 std::array<std::string, 2> PlaceLines(const ui::Form& w, std::string_view file, std::array<std::string, 2> fresh,
                                       size_t first) {
   if (w.EverShown() && w.WindowState() == ui::vbNormal) return fresh;
   const auto old = files::ReadLines(file);
-  if (old && old->size() >= first + 2) return {(*old)[first], (*old)[first + 1]};
-  return {};
+  if (old && old->size() >= first + 2 && HoldsPlace({(*old)[first], (*old)[first + 1]}))
+    return {(*old)[first], (*old)[first + 1]};
+  return fresh;
 }
 
 std::array<std::string, 2> PlaceLines(const ui::Form& w, std::array<std::string, 2> fresh,
                                       std::array<std::string, 2> stored) {
-  return w.EverShown() && w.WindowState() == ui::vbNormal ? fresh : stored;
+  return (w.EverShown() && w.WindowState() == ui::vbNormal) || !HoldsPlace(stored) ? fresh : stored;
 }
 
 void PlaceWindowsByRule() {
   ui::SetWindowPlacer([](ui::Form& w, bool made) {
     if (made) {
-      FirstPlaces().erase(&w);  // of a window unloaded before, made at the same address
+      // of a window unloaded before, made at the same address
+      FirstPlaces().erase(&w);
+      ReadPlaces().erase(&w);
       PlaceByMainWindow(w, PlaceSide::Beside);
     } else {
       KeepPlaceFree(w);
+      Yield(w);
+      CascadeWhenNotFree(w);
     }
   });
 }

@@ -295,8 +295,13 @@ bool KVOVARIF::ReadPos() {
     const std::string& t = fields[i];
     const int line = static_cast<int>(i) + 1;
     switch (line) {
-      case 1: if (number(t) > 0) Top = number(t); break;
-      case 2: if (number(t) > 0) Left = number(t); break;
+      case 1:
+      case 2:
+        if (number(t) > 0) {
+          (line == 1 ? Top : Left) = number(t);
+          mainwin::PlaceReadFromFile(*this);
+        }
+        break;
       case 3: if (number(t) >= 2900) Height = number(t); break;
       case 4: if (number(t) >= 3000) Width = number(t); break;
       case 5:

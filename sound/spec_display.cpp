@@ -433,12 +433,18 @@ void SpecDisplay::ReadPos() {
       case 17: chkBW.Value = whole(f); break;
       case 18: {
         const double top = number(f);
-        if (top >= 0 && top <= ui::Screen::Height()) Top = top;
+        if (top >= 0 && top <= ui::Screen::Height()) {
+          Top = top;
+          mainwin::PlaceReadFromFile(*this);
+        }
         break;
       }
       case 19: {
         const double left = number(f);
-        if (left >= 0) Left = left;
+        if (left >= 0) {
+          Left = left;
+          mainwin::PlaceReadFromFile(*this);
+        }
         break;
       }
       case 20:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "main/rig_form.h"
+#include "main/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 
@@ -61,16 +62,15 @@ constexpr const char* kPosFile = "LDisplay.Pos";
 
 void LDisplay::Form_Load() {
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  // first opened below the main window, clear of its keys
-  if (main) {
-    const double below = main->Top() + main->Height();
-    Top = ui::Screen::Height() > 0 && below + Height() > ui::Screen::Height() ? std::max(0.0, ui::Screen::Height() - Height())
-                                                                           : below;
-  }
+  // first opened below the main window, clear of its keys, on the screen
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
   // line 1 the top, line 2 the left; a missing or short file leaves the top as it is
   if (auto lines = files::ReadLines(kPosFile)) {
     if (lines->size() >= 1)
-      if (auto top = vb::ToDouble(vb::Trim((*lines)[0]))) Top = *top;
+      if (auto top = vb::ToDouble(vb::Trim((*lines)[0]))) {
+        Top = *top;
+        mainwin::PlaceReadFromFile(*this);
+      }
     if (lines->size() >= 2)
       if (auto left = vb::ToDouble(vb::Trim((*lines)[1]))) Left = *left;
   }

@@ -182,7 +182,9 @@ void Form::Show(int modal) {
     notify("Forward");
     Forms::activate(this);
   } else {
+    placedToShow_ = true;  // placed once for this show
     Visible = true;
+    placedToShow_ = false;
   }
   if (modal == vbModal && g_hooks && Visible() && !unloaded_) g_hooks->runModal(*this);
 }
@@ -198,8 +200,10 @@ void Form::PropertyChanged(std::string_view name) {
   if (name == "Visible") {
     if (Visible()) {
       if (unloaded_) return;
-      RunPlacer(*this, false);
+      if (!placedToShow_) RunPlacer(*this, false);
       if (unloaded_ || !Visible()) return;
+      placedWidth_ = Width();
+      placedHeight_ = Height();
       if (!everShown_) {
         everShown_ = true;
         if (g_hooks) g_hooks->formShown(*this);
@@ -218,9 +222,24 @@ void Form::PropertyChanged(std::string_view name) {
     if (batch_ > 0) {
       pendingResize_ = true;
     } else if (!unloaded_) {
-      Form_Resize();
-      Raise(Resize);
+      resized();
     }
+  } else if (name == "TopMost") {
+    // put on top or released while shown: it stands in another layer now
+    if (everShown_ && Visible() && !unloaded_) RunPlacer(*this, false);
+  }
+}
+
+void Form::resized() {
+  Form_Resize();
+  Raise(Resize);
+  // grown by the program while shown (not by the operator's hand): placed again, on top
+  const bool grew = Width() > placedWidth_ || Height() > placedHeight_;
+  placedWidth_ = Width();
+  placedHeight_ = Height();
+  if (grew && !sizedByInput_ && everShown_ && Visible() && !unloaded_ && WindowState() == vbNormal) {
+    RunPlacer(*this, false);
+    if (!unloaded_) ZOrder(0);
   }
 }
 
@@ -263,10 +282,12 @@ void Form::InputMouseWheel(int delta, int shift, float x, float y) {
 void Form::InputResize(double width, double height) {
   DispatchScope scope;
   if (unloaded_) return;
+  sizedByInput_ = true;
   beginBatch();
   Width.store(width);
   Height.store(height);
   endBatch();
+  sizedByInput_ = false;
 }
 
 void Form::beginBatch() { ++batch_; }
@@ -274,10 +295,7 @@ void Form::beginBatch() { ++batch_; }
 void Form::endBatch() {
   if (--batch_ == 0 && pendingResize_) {
     pendingResize_ = false;
-    if (!unloaded_) {
-      Form_Resize();
-      Raise(Resize);
-    }
+    if (!unloaded_) resized();
   }
 }
 

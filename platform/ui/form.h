@@ -116,6 +116,7 @@ class Form : public Control {
   void markUnloaded();
   void beginBatch();  // one Resize for several size changes
   void endBatch();
+  void resized();     // Resize, and the placement rule when it grew while shown
   std::vector<Control*> controls_;
   int batch_ = 0;
   bool pendingResize_ = false;
@@ -124,6 +125,9 @@ class Form : public Control {
   bool unloaded_ = false;
   bool unloading_ = false;
   bool everShown_ = false;
+  bool placedToShow_ = false;  // Show placed it before making it visible
+  bool sizedByInput_ = false;  // the operator's resize, which the placement rule leaves alone
+  double placedWidth_ = 0, placedHeight_ = 0;  // the size before the last change
 };
 
 // A weak handle on a window: false once the window is unloaded (even before the object

@@ -404,10 +404,10 @@ TEST_F(AntCont, NoPositionFileKeepsTheDesign) {
   EXPECT_GT(a.Top(), 0);
   EXPECT_EQ(a.Width(), AntContF::kNarrow);
   const double left = a.Left(), top = a.Top();
-  // a window never shown still writes its file, with no place it never had: loaded again,
-  // it keeps the design place, not 0
+  // a window never shown still writes its file, with the place it was given (here its
+  // design place; an older copy reads empty place lines as 0): loaded again, it keeps it
   ui::Forms::Unload<AntContF>();
-  EXPECT_EQ(Get("AntContF.Pos").value_or("none"), "\r\n\r\n");
+  EXPECT_EQ(Get("AntContF.Pos").value_or("none"), " " + vb::CStr(top) + " \r\n " + vb::CStr(left) + " \r\n");
   auto& again = Ant();
   EXPECT_EQ(again.Left(), left);
   EXPECT_EQ(again.Top(), top);

@@ -23,6 +23,7 @@ namespace {
 struct Mapped {
   std::string title;
   QRect rect;
+  QString id;  // the X window's
 };
 
 class WindowStacking : public ProgramTest {
@@ -157,7 +158,7 @@ class WindowStacking : public ProgramTest {
       std::reverse(ids.begin(), ids.end());
       for (const QString& id : ids) {
         const QString info = Tool("xwininfo", {"-id", id.trimmed(), "-frame"});
-        out.push_back({Title(info), Geometry(info)});
+        out.push_back({Title(info), Geometry(info), id.trimmed()});
       }
       return out;
     }
@@ -172,7 +173,7 @@ class WindowStacking : public ProgramTest {
       if (sizeAt.size() != 4) continue;
       const QRect r(sizeAt[2].toInt(), sizeAt[3].toInt(), sizeAt[0].toInt(), sizeAt[1].toInt());
       if (r.width() > 1 && r.height() > 1 && !line.contains("Qt Selection Owner"))
-        out.push_back({line.mid(open + 1, close - open - 1).toStdString(), r});
+        out.push_back({line.mid(open + 1, close - open - 1).toStdString(), r, line.trimmed().section(' ', 0, 0)});
     }
     return out;
   }
@@ -339,11 +340,13 @@ class ToolWindows : public WindowStacking {
       QRect rect, kept;
     };
     std::vector<Kept> kept;
+    std::optional<QRect> large;
     for (const std::string& name : windows) {
       int inner = 0;
       const auto r = Where(name, &inner);
       if (!r) continue;
-      const bool display = name == "RigForm" || name == "LDisplay";
+      const bool display = name == "LDisplay";
+      if (display) large = r;
       const int bottom = display ? r->bottom() + 1 : std::max(inner, r->top() + kTitle);
       kept.push_back({name, *r, QRect(r->left(), r->top(), r->width(), bottom - r->top())});
     }
@@ -360,12 +363,65 @@ class ToolWindows : public WindowStacking {
         hidden += lower.name + " is not where the X server has a window; ";
         continue;
       }
-      for (int above = 0; above < below; ++above)
-        if (order[static_cast<size_t>(above)].rect.intersects(lower.kept))
+      for (int above = 0; above < below; ++above) {
+        const QRect& upper = order[static_cast<size_t>(above)].rect;
+        // the large display covers no part of the main window
+        const QRect& keptRect = lower.name == "RigForm" && large && upper == *large ? lower.rect : lower.kept;
+        if (upper.intersects(keptRect))
           hidden += "\"" + order[static_cast<size_t>(above)].title + "\" over the bars of " + lower.name + "; ";
+      }
+      const QRect screen(0, 0, screenWidth, screenHeight);
+      if (!screen.contains(lower.rect)) hidden += lower.name + " leaves the screen; ";
     }
     return hidden;
   }
+
+  // Whether the large display, where the X server has it among the windows named, had a
+  // place below the main window's left edge that hides nothing: no window over it (kept on
+  // top) on its face, none of the main window and no title or menu bar of a window under it
+  // covered. Every pixel row tried.
+  bool LargeDisplayHadAFreePlace(const std::vector<std::string>& windows) {
+    int inner = 0;
+    const auto large = Where("LDisplay"), main = Where("RigForm");
+    if (!large || !main) return false;
+    const std::vector<Mapped> order = Stacking();
+    auto level = [&](const QRect& r) {
+      for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].rect == r) return static_cast<int>(i);
+      return -1;
+    };
+    const int largeLevel = level(*large);
+    std::vector<QRect> over, bars;
+    for (const std::string& name : windows) {
+      if (name == "LDisplay" || name == "RigForm") continue;
+      const auto r = Where(name, &inner);
+      if (!r) continue;
+      if (level(*r) >= 0 && level(*r) < largeLevel)
+        over.push_back(*r);
+      else
+        bars.push_back(QRect(r->left(), r->top(), r->width(), std::max(inner, r->top() + kTitle) - r->top()));
+    }
+    for (int top = 0; top + large->height() <= screenHeight; ++top) {
+      const QRect at(large->left(), top, large->width(), large->height());
+      if (at.intersects(*main)) continue;
+      if (std::none_of(over.begin(), over.end(), [&](const QRect& o) { return o.intersects(at); }) &&
+          std::none_of(bars.begin(), bars.end(), [&](const QRect& b) { return b.intersects(at); }))
+        return true;
+    }
+    return false;
+  }
+
+  // The places of the windows named, as the program has them.
+  std::string Places(const std::vector<std::string>& windows) {
+    std::string out;
+    for (const std::string& name : windows) {
+      const auto r = Where(name);
+      out += name + (r ? " " + std::to_string(r->x()) + "," + std::to_string(r->y()) : std::string(" not shown")) + "\n";
+    }
+    return out;
+  }
+
+  int screenWidth = 1280, screenHeight = 1024;
 
   std::vector<std::string> Names(const std::vector<std::pair<std::string, std::string>>& tools) {
     std::vector<std::string> names = {"RigForm", "LDisplay"};
@@ -381,12 +437,38 @@ class ToolWindows : public WindowStacking {
 // and a new start. The state files hold the places the windows had on the screen.
 TEST_F(ToolWindows, EveryMenuWindowInARowThenAfterARestart) {
   ASSERT_TRUE(StartServer("1920x1080x24"));
+  screenWidth = 1920;
+  screenHeight = 1080;
   ASSERT_TRUE(StartAnswering());
+  auto all = Names(kMenuWindows);
+  all.push_back("SetScanF");
   for (const auto& [menu, window] : kMenuWindows) {
     Open(menu, window);
     Ask("sync", "synced");
-    EXPECT_EQ(Hidden(Names(kMenuWindows)), "") << "after " << window;
+    EXPECT_EQ(Hidden(all), "") << "after " << window;
   }
+  // more windows than the screen holds side by side: the scan window, then the large display
+  Send("click Command37");
+  EXPECT_TRUE(WhenShown("SetScanF"));
+  Ask("sync", "synced");
+  EXPECT_EQ(Hidden(all), "") << "after SetScanF";
+  // nothing covers the large display's face; it hides a bar only where every place below
+  // the main window would (the windows under it had no free place to give way to)
+  Send("click Command44");
+  EXPECT_TRUE(WhenShown("LDisplay"));
+  Ask("sync", "synced");
+  const std::string hidden = Hidden(all);
+  EXPECT_EQ(hidden.find("of LDisplay"), std::string::npos) << hidden;
+  EXPECT_EQ(hidden.find("of RigForm"), std::string::npos) << hidden;
+  if (!hidden.empty()) {
+    EXPECT_FALSE(LargeDisplayHadAFreePlace(all)) << hidden;
+    size_t from = 0, count = 0, byLarge = 0;
+    for (size_t at; (at = hidden.find("; ", from)) != std::string::npos; from = at + 2, ++count)
+      if (hidden.compare(from, std::string("\"Large").size(), "\"Large") == 0) ++byLarge;
+    EXPECT_EQ(byLarge, count) << "only the large display hides a bar: " << hidden;
+  }
+  const std::vector<std::string> kept = {"AntContF", "KeyScreen", "EditF", "CommForm", "KVOVARIF", "LDisplay"};
+  const std::string places = Places(kept);
   Send("grab " + (folder.path() / "in-a-row.png").string());
   EXPECT_EQ(Reply("grab "), "grab saved");
   // the send windows' files keep the places they had on the screen (left, top in twips)
@@ -411,6 +493,8 @@ TEST_F(ToolWindows, EveryMenuWindowInARowThenAfterARestart) {
   EXPECT_TRUE(AnswerBoxes());
   Ask("sync", "synced");
   EXPECT_EQ(Hidden(Names(reopened)), "");
+  // every window with a place of its own comes back where it stood
+  EXPECT_EQ(Places(kept), places);
   Send("grab " + (folder.path() / "reopened.png").string());
   EXPECT_EQ(Reply("grab "), "grab saved");
   ExpectNoSanitizerReport();
@@ -435,6 +519,115 @@ TEST_F(ToolWindows, TheSendWindowsLeaveTheTerminalTheDigitalWindowAndTheLargeDis
   }
   Send("grab " + (folder.path() / "report.png").string());
   EXPECT_EQ(Reply("grab "), "grab saved");
+  ExpectNoSanitizerReport();
+}
+
+// On the smaller screen, Command Setup and the editor (kept on top) come after the terminal,
+// Function Definitions and the keyboard send window: no title or menu bar is hidden (where
+// Command Setup has no free place, the tool windows go into a cascade).
+TEST_F(ToolWindows, KeptOnTopWindowsOnTheSmallerScreenLeaveEveryBarInSight) {
+  ASSERT_TRUE(StartServer());
+  ASSERT_TRUE(StartAnswering());
+  const std::vector<std::pair<std::string, std::string>> tools = {
+      {"Pack", "CommForm"}, {"FND", "FNForm"}, {"SSS", "KeyScreen"}, {"CmdSetup", "CmdSetupF"}, {"EDD", "EditF"}};
+  // the window system takes the raises in its own time
+  auto settled = [&] {
+    Ask("sync", "synced");
+    std::string hidden;
+    ServeUntil(
+        [&] {
+          hidden = Hidden(Names(tools));
+          return hidden.empty();
+        },
+        bounds::Ms(bounds::kEvent));
+    return hidden;
+  };
+  for (const auto& [menu, window] : tools) {
+    Open(menu, window);
+    EXPECT_EQ(settled(), "") << "after " << window << "\n" << Places(Names(tools));
+  }
+  Send("grab " + (folder.path() / "kept-on-top.png").string());
+  EXPECT_EQ(Reply("grab "), "grab saved");
+  ExpectNoSanitizerReport();
+}
+
+// The main window stored far off the screen (a monitor gone, a damaged file) opens on it, and
+// Exit writes the place it had there. The analyser low on the screen grows with "Decode CW"
+// and stays on the screen. After a restart, a tool window the operator put over the main
+// window's lower part, hiding no bar, stays there, over the main window.
+TEST_F(ToolWindows, OffTheScreenGrownAndOverTheMainWindow) {
+  ASSERT_TRUE(StartServer());
+  std::string pos = " 90000 \r\n 120000 \r\n";  // top, left: far right and below the screen
+  for (int line = 3; line <= 231; ++line) pos += line <= 202 ? "0000\r\n" : " 0 \r\n";
+  ASSERT_TRUE(files::WriteAtomic("RIGform.Pos", pos));
+  ASSERT_TRUE(StartAnswering());
+  const auto main = WhenShown("RigForm");
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(*main)) << main->x() << "," << main->y();
+  bool mapped = false;
+  for (const Mapped& m : Stacking()) mapped = mapped || m.rect == *main;
+  EXPECT_TRUE(mapped) << "the X server has no window at the main window's place";
+
+  // the analyser, moved low on the screen by the operator, grows with the decoder
+  Open("AC", "SpecDisplay");
+  const auto analyser = Where("SpecDisplay");
+  ASSERT_TRUE(analyser);
+  QString id;
+  for (const Mapped& m : Stacking())
+    if (m.rect == *analyser) id = m.id;
+  ASSERT_FALSE(id.isEmpty());
+  Tool("xdotool", {"windowmove", "--sync", id, "780", QString::number(1024 - analyser->height())});
+  ASSERT_TRUE(ServeUntil([&] { return Where("SpecDisplay").value_or(QRect()).y() == 1024 - analyser->height(); },
+                         bounds::Ms(bounds::kEvent)));
+  const auto decode = Where("SpecDisplay.DCW");
+  ASSERT_TRUE(decode);
+  Click(*decode);
+  EXPECT_TRUE(ServeUntil([&] { return Where("SpecDisplay").value_or(QRect()).height() > analyser->height(); },
+                         bounds::Ms(bounds::kEvent)))
+      << "the decoder did not open";
+  EXPECT_TRUE(AnswerBoxes());
+  Ask("sync", "synced");
+  EXPECT_EQ(Hidden({"RigForm", "SpecDisplay"}), "");
+
+  Send("menu exit");
+  ASSERT_EQ(EndsWithin(bounds::Ms(bounds::kProcessEnd)), 0) << ExpectNoSanitizerReport();
+  auto lines = files::SplitLines(files::ReadAll("RIGform.Pos").value_or(""));
+  ASSERT_GE(lines.size(), 231u);
+  EXPECT_EQ(vb::Val(lines[0]), main->y() * 15);
+  EXPECT_EQ(vb::Val(lines[1]), main->x() * 15);
+
+  // the rotator window over the main window's lower part, below its bars (the main window
+  // stands at the foot of the screen)
+  const QRect rotatorAt(main->x() + 40, main->y() + 80, 0, 0);
+  ASSERT_TRUE(files::WriteAtomic("AntContF.Pos", " " + std::to_string(rotatorAt.y() * 15) + " \r\n " +
+                                                     std::to_string(rotatorAt.x() * 15) + " \r\n"));
+  lines[203] = " 1 ";  // open at the close
+  ASSERT_TRUE(files::WriteAtomic("RIGform.Pos", files::JoinLines(lines)));
+  ASSERT_TRUE(StartAnswering());
+  const auto rotator = WhenShown("AntContF");
+  ASSERT_TRUE(rotator);
+  EXPECT_EQ(rotator->topLeft(), rotatorAt.topLeft());
+  EXPECT_TRUE(AnswerBoxes());
+  Ask("sync", "synced");
+  EXPECT_EQ(Hidden({"RigForm", "AntContF"}), "");
+  // over the main window, as the X server stacks them (the window system takes the raise
+  // in its own time)
+  int rotatorLevel = -1, mainLevel = -1;
+  ServeUntil(
+      [&] {
+        rotatorLevel = mainLevel = -1;
+        int level = 0;
+        for (const Mapped& m : Stacking()) {
+          if (m.rect == *rotator) rotatorLevel = level;
+          if (m.rect == *main) mainLevel = level;
+          ++level;
+        }
+        return rotatorLevel >= 0 && mainLevel >= 0 && rotatorLevel < mainLevel;
+      },
+      bounds::Ms(bounds::kEvent));
+  EXPECT_GE(rotatorLevel, 0);
+  EXPECT_GE(mainLevel, 0);
+  EXPECT_LT(rotatorLevel, mainLevel) << "the rotator window is under the main window";
   ExpectNoSanitizerReport();
 }
 

@@ -360,10 +360,15 @@ TEST_F(KeyScreenTest, FirstPlaceIsNextToTheMainWindow) {
     t->Show();
     check(*t);
   }
-  // a small screen with no free place: the analyser goes as low as the screen lets it,
-  // covering as little of the main window as it can, and nothing leaves the screen
+  // a small screen with no free place beside the main window alone: the analyser goes as
+  // low as the screen lets it, covering as little of the main window as it can, and nothing
+  // leaves the screen
   ui::Forms::Unload<sound::SpecDisplay>();
   ui::Forms::Unload<KeyScreen>();
+  ui::Forms::Unload<keying::EditF>();
+  ui::Forms::Unload<sound::KVOVARIF>();
+  ui::Forms::Unload<setups::Directory>();
+  ui::Forms::Unload<sound::SoundDevices>();
   files::Remove(KeyScreen::PosFile);
   ui::Screen::SetSize(12000, 6000);
   auto& small = ui::Forms::get<sound::SpecDisplay>();

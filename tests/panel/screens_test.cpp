@@ -384,13 +384,37 @@ class EveryWindow : public Screens {
     sound::CloseSpecInput();
     ::unsetenv("TORVIN_AUDIO_IN");
   }
+  // Whether `w`, on top of its layer, had a place on the screen clear of the main window
+  // where it hides no title or menu bar (nor the large display) of the windows shown and no
+  // window kept above it hides its own: every place tried, a pixel apart.
+  bool FreePlaceClearOfTheMainWindow(const ui::Form& w) {
+    auto meets = [](double l1, double t1, double w1, double h1, const ui::Form& o, bool whole) {
+      const double h2 = whole ? o.Height() : o.Height() - o.ScaleHeight();
+      return l1 < o.Left() + o.Width() && o.Left() < l1 + w1 && t1 < o.Top() + h2 && o.Top() < t1 + h1;
+    };
+    const auto* large = ui::Forms::find<tuning::LDisplay>();
+    for (double top = 0; top + w.Height() <= ui::Screen::Height(); top += 15)
+      for (double left = 0; left + w.Width() <= ui::Screen::Width(); left += 15) {
+        bool hides = meets(left, top, w.Width(), w.Height(), f(), true);
+        for (const ui::Form* o : ui::Forms::Loaded()) {
+          if (hides) break;
+          if (o == &w || o == &f() || !o->Visible()) continue;
+          if (o->TopMost() && !w.TopMost())  // over it: its own bars stay free
+            hides = meets(left, top, w.Width(), w.Height() - w.ScaleHeight(), *o, true);
+          else
+            hides = meets(left, top, w.Width(), w.Height(), *o, o == large);
+        }
+        if (!hides) return true;
+      }
+    return false;
+  }
   void CheckAll(const std::string& station) {
     auto check = [&](ui::Form& w, const char* name) {
       w.Show();
       ShootAndFit(w, station + "-" + name);
       // no window manager here: a tool window without a saved place opens clear of the main
-      // window, not over its menus and display; on a screen with no room left it is kept on
-      // the screen
+      // window, not over its menus and display, while a place there hides no other window's
+      // title or menu bar; on a screen with no room left it is kept on the screen
       if (&w != &f()) {
         const bool clear = w.Left() >= f().Left() + f().Width() || w.Top() >= f().Top() + f().Height() ||
                            w.Left() + w.Width() <= f().Left() || w.Top() + w.Height() <= f().Top();
@@ -398,7 +422,7 @@ class EveryWindow : public Screens {
         const double sw = ui::Screen::Width(), sh = ui::Screen::Height();
         const bool noRoom = w.Width() > sw - (f().Left() + f().Width()) && w.Width() > f().Left() &&
                             w.Height() > sh - (f().Top() + f().Height()) && w.Height() > f().Top();
-        EXPECT_TRUE(clear || noRoom)
+        EXPECT_TRUE(clear || noRoom || !FreePlaceClearOfTheMainWindow(w))
             << name << " opens at " << w.Left() << ", " << w.Top() << " (" << w.Width() << " x " << w.Height()
             << ") over the main window at " << f().Left() << ", " << f().Top() << " (" << f().Width() << " x "
             << f().Height() << ") on a screen of " << ui::Screen::Width() << " x " << ui::Screen::Height();

@@ -67,7 +67,10 @@ TEST_F(DigitalTest, MacroTitlesWhenTheKeyboardWindowWasNotLoadedYet) {
 
 TEST_F(DigitalTest, SettingsFileRoundTrip) {
   auto& w = Open();
-  w.Move(300, 450, 9900, 4800);
+  // where the operator puts it (below the main window's 4545 twips, hiding no bar: it stays
+  // there when the sub channel makes it grow) and the size the operator gives it
+  w.InputMove(300, 4545);
+  w.InputResize(9900, 4800);
   w.CBMode(0).ListIndex = 1;
   modem->RxCarrier(0, 1234);
   w.BtnAFC(0).InputClick();  // off
@@ -80,14 +83,14 @@ TEST_F(DigitalTest, SettingsFileRoundTrip) {
   ui::Forms::Unload(w);
   const auto lines = files::ReadLines("MMVARI.POS");
   ASSERT_TRUE(lines);
-  EXPECT_EQ(*lines, (Lines{" 450 ",  " 300 ",  " 6335 ", " 9900 ", "RTTY",  " 1234 ", "False", "True",  "False",
+  EXPECT_EQ(*lines, (Lines{" 4545 ", " 300 ",  " 6335 ", " 9900 ", "RTTY",  " 1234 ", "False", "True",  "False",
                            "True",   "False",  "False",  "True",   "False", "False", "False", "False", "True",
                            "False",  "False",  "False",  "False",  "False", "False", "False", "False", "False",
                            "False",  "False",  "False",  "False",  "False", "True"}));
   EXPECT_EQ(height, 6335);
 
   auto& again = Load();
-  EXPECT_EQ(again.Top(), 450);
+  EXPECT_EQ(again.Top(), 4545);
   EXPECT_EQ(again.Left(), 300);
   EXPECT_EQ(again.Width(), 9900);
   EXPECT_EQ(again.Height(), 6335);

@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/qt/internal.h"
@@ -646,6 +647,18 @@ class FormBinding : public Binding {
       }
     } else if (p == "Forward") {
       if (form_.Visible() && form_.IsLoaded()) bringForward();
+    } else if (p == "ZOrder") {
+      // raised without the keyboard, once the changes under way are drawn (a window shown
+      // in the same step comes up first)
+      QTimer::singleShot(0, w, [w, up = form_.LastZOrder() == 0] {
+        if (!w->isVisible()) return;
+        if (up) {
+          w->raise();
+          RaiseOnTop(w);
+        } else {
+          w->lower();
+        }
+      });
     } else if (p == "WindowState") {
       applyState();
     } else if (p == "BackColor" || p == "ForeColor") {
@@ -893,6 +906,7 @@ void ViewImpl::dropAll() {
 namespace {
 bool g_installed = false;
 detail::PressActivation* g_pressActivation = nullptr;
+std::pair<double, double> g_screenBefore;  // the screen size before the view took the window system's
 }
 
 void InstallView() {
@@ -908,6 +922,7 @@ void InstallView() {
     QFontMetricsF fm(ToQFont(f));
     return ui::TextExtent{fm.horizontalAdvance(ToQString(t)) * ui::TwipsPerPixel, fm.height() * ui::TwipsPerPixel};
   });
+  g_screenBefore = {ui::Screen::Width(), ui::Screen::Height()};
   if (QScreen* s = QGuiApplication::primaryScreen())
     ui::Screen::SetSize(s->geometry().width() * ui::TwipsPerPixel, s->geometry().height() * ui::TwipsPerPixel);
   for (ui::Form* f : ui::Forms::Loaded())
@@ -930,6 +945,8 @@ void RemoveView() {
   g_pressActivation = nullptr;
   ui::SetTextMeasure({});
   view().dropAll();
+  // the screen size goes back to what it was without the window system
+  ui::Screen::SetSize(g_screenBefore.first, g_screenBefore.second);
 }
 
 bool ViewInstalled() { return g_installed; }
