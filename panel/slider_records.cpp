@@ -221,7 +221,28 @@ void InitPreviewSlider(ui::PictureBox& picture) {
   Reset(mainwin::Main().Sliders[PreviewRecord], false, true);
 }
 
+namespace {
+
+// While a refresh draws, the level bars follow the levels: their change handlers act on no
+// level (the window may go while the knob's placement lets events run).
+class Drawing {
+ public:
+  Drawing(mainwin::RigForm& f, int& count) : me_(&f), count_(count) { ++count_; }
+  ~Drawing() {
+    if (me_) --count_;
+  }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+ private:
+  ui::FormRef<mainwin::RigForm> me_;
+  int& count_;
+};
+
+}  // namespace
+
 void Panel::UpdateSliderTexts(int k) {
+  Drawing drawing(F(), drawingLevels_);
   try {
     Refresh(F(), k, 805, true, false);
   } catch (const std::exception&) {
@@ -229,8 +250,16 @@ void Panel::UpdateSliderTexts(int k) {
   }
 }
 
-void Panel::UpdateSliderTexts2(int k) { Refresh(F(), k, 0, true, true); }
+void Panel::UpdateSliderTexts2(int k) {
+  Drawing drawing(F(), drawingLevels_);
+  Refresh(F(), k, 0, true, true);
+}
 
-void Panel::UpdateSliderTexts3(int k) { Refresh(F(), k, 0, false, true); }
+void Panel::UpdateSliderTexts3(int k) {
+  Drawing drawing(F(), drawingLevels_);
+  Refresh(F(), k, 0, false, true);
+}
+
+void Panel::WriteLevelTexts() { WriteTexts(F()); }
 
 }  // namespace panel
