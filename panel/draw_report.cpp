@@ -56,9 +56,10 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   if (r.Xit) SetToggle(rig::Toggle::Xit, *r.Xit);
   if (r.Split) f.SetSplit(*r.Split);  // the split keys' state: the next press switches it off
 
-  // the rig's levels are shown, never sent back; one the operator holds stays his
+  // the rig's levels are shown, never sent back; one the operator holds stays his, and so
+  // does one he set after the query this report answers
   for (const rig::LevelValue& l : r.Levels) {
-    if (l.Record < 0 || l.Record > 10) continue;
+    if (l.Record < 0 || l.Record > 10 || LevelReportSuperseded(l.Record)) continue;
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
     f.HoldLevels();  // until the reply is parsed
     if (l.Queried) f.SliderQueryActive = true;
@@ -67,7 +68,7 @@ void Panel::DrawPanelReport(const rig::Report& r) {
     if (!l.Queried)
       if (std::string* text = LevelText(f, l.Record)) *text = ThreeDigits(rec.Value);
   }
-  if (r.Vox) {
+  if (r.Vox && !LevelReportSuperseded(4)) {
     f.HoldLevels();
     SetLevel(4, *r.Vox, rig::Origin::Rig);
   }

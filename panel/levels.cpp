@@ -12,6 +12,7 @@
 #include "panel/value_text.h"
 #include "platform/basic/vb.h"
 #include "rig/origin.h"
+#include "rig/session.h"
 #include "widgets/sld60mdl.h"
 
 namespace panel {
@@ -89,8 +90,9 @@ bool Panel::SetLevel(int record, double value, rig::Origin from, Knob knob) {
   if (from != rig::Origin::Rig && row.command) {
     f.SendData(row.command);
     if (!me) return true;
+    levelSent_[record] = f.RigSession().Sequence;
   }
-  // a level set again while this one was drawn (the knob's placement lets events run) is
+  // a level set again meanwhile (the side tone and the command may let events run) is
   // newer: it stands and is drawn
   if (levelSets_[record] != serial) return true;
   DrawLevel(record, knob);
@@ -105,9 +107,9 @@ void Panel::DrawLevel(int record, Knob knob) {
   const float level = f.Sliders[static_cast<size_t>(record)].Value;
   try {
     switch (knob) {
-      case Knob::Place: f.UpdateSliderTexts(slider); break;
-      case Knob::Up: f.UpdateSliderTexts2(slider); break;
-      case Knob::Down: f.UpdateSliderTexts3(slider); break;
+      case Knob::Place:
+      case Knob::Up:
+      case Knob::Down: RefreshLevel(slider, knob); break;
       case Knob::Kept: {
         WriteLevelTexts();
         const float v = f.Sliders[static_cast<size_t>(record)].Value;
@@ -146,6 +148,16 @@ void Panel::DrawLevel(int record, Knob knob) {
     const std::string title = cut == std::string::npos ? std::string() : shown.substr(0, cut);
     f.Text6.Text = title + "\r\n" + vb::Trim(vb::Str(vb::Int(f.Sliders[static_cast<size_t>(record)].Value)));
   }
+}
+
+void Panel::LevelAsked(int record, uint64_t sequence) {
+  if (record >= 0 && record <= 10) levelAsked_[record] = sequence;
+}
+
+bool Panel::LevelReportSuperseded(int record) {
+  const uint64_t asked = levelAsked_[record];
+  levelAsked_[record] = 0;
+  return asked != 0 && asked < levelSent_[record];
 }
 
 void Panel::LevelBoxLostFocus(int record) {

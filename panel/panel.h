@@ -172,6 +172,9 @@ class Panel {
   bool LevelHeld(int record);
   // The level bar of a record.
   ui::ScrollBar& LevelBar(int record);
+  // A query for level `record` went out as command number `sequence`: the rig's answer to
+  // it is older than a setting sent after it, and does not move the level.
+  void LevelAsked(int record, uint64_t sequence);
   // The CW speed box (record 1) or the tone box (record 3) lost the focus: a level typed
   // into it is set; anything else gives way to the level.
   void LevelBoxLostFocus(int record);
@@ -235,6 +238,9 @@ class Panel {
   // Draws level `record` from its value: value boxes, status line, knob, level bar (the bar
   // follows: its change does nothing while it is drawn).
   void DrawLevel(int record, Knob knob);
+  // The refresh of slider k (UpdateSliderTexts and its twins by the knob's way) without
+  // letting other events run. Failures go to the caller.
+  void RefreshLevel(int k, Knob knob);
   void ValueLineClick(bool shortNames, int Button, float X);
   void PowerOn();
   void PowerOff();
@@ -243,6 +249,12 @@ class Panel {
   int drawingLevels_ = 0;       // the level bars are being drawn from their levels
   int valueBoxRecord_ = -1;     // the level the floating value box Text6 shows
   uint64_t levelSets_[11] = {}; // counts the settings of each level (a nested one is newer)
+  // per level: the command number of its query not yet answered (0: none), and of the last
+  // setting sent
+  uint64_t levelAsked_[11] = {}, levelSent_[11] = {};
+  // The rig's report of a level answers a query older than the last setting sent: it does
+  // not move the level (the query is answered either way).
+  bool LevelReportSuperseded(int record);
   // from a press of the power button until the rig's frequency is asked for (and for good
   // when it switches off): the frequency display only shows, nothing is sent
   std::shared_ptr<rig::OriginScope> powerFreqHold_;  // shared: it goes without rig/origin.h here

@@ -115,6 +115,15 @@ void Engine::SendData(std::string_view name) {
     return;
   }
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(r.Bytes);
+  // a level's query: its answer is older than a setting of that level sent after it
+  static const struct {
+    const char* name;
+    int record;
+  } kLevelQueries[] = {{"XGETMISC", 4},  {"XGETFILTER", 8}, {"XGETPOWER", 7}, {"XGETRF", 6},   {"XGETAF", 5},
+                       {"XGETALPHA", 10}, {"XGETBRAVO", 2},  {"XGETCHAR", 0},  {"XGETNOTCH", 9}};
+  if (r.Written)
+    for (const auto& q : kLevelQueries)
+      if (name == q.name) f.LevelAsked(q.record, S().Sequence);
   // a function key's or the serial monitor's command that sets a level: the rig holds it
   // now, and the panel shows it
   if (r.Written && (name == "ManString" || (name.size() == 4 && name.substr(0, 3) == "XFN"))) {

@@ -275,6 +275,26 @@ TEST_F(Levels, ARigReportDoesNotMoveAKnobTheOperatorHolds) {
   EXPECT_EQ(RigGot(), "");
 }
 
+// The rig's answer to a level query that went out before the operator set that level is
+// older than his setting: it does not move the level. The rig's later reports do.
+TEST_F(Levels, AnAnswerOlderThanTheOperatorsSettingDoesNotMoveTheLevel) {
+  fakerig::Reply late;
+  late.chunks.push_back({0.5, "AG0050;", false});
+  rig->on("AG0;", late);
+  f->SendData("XGETAF");
+  int top = 39;
+  f->Picture6(6).InputKeyDown(top, 0);
+  Settle(1.0);
+  EXPECT_EQ(RigGot(), "AG0;AG0255;");
+  ExpectShows(5, 255, "the operator's setting stands");
+  rig->send("AG0100;");
+  Settle(0.1);
+  ExpectShows(5, 100, "the rig's own later report");
+  f->SendData("XGETAF");
+  Settle(1.0);
+  ExpectShows(5, 50, "an answer to a query after the setting");
+}
+
 // A click on a slider's track moves the level there: shown, sent, saved.
 TEST_F(Levels, AClickOnTheTrackSetsTheLevel) {
   ui::PictureBox& rf = f->Picture6(7);
@@ -287,6 +307,27 @@ TEST_F(Levels, AClickOnTheTrackSetsTheLevel) {
   const std::vector<std::string> lines = Save("click");
   ASSERT_GE(lines.size(), 11u);
   EXPECT_EQ(std::stod(lines[6]), 191);
+}
+
+// Another rig model whose ranges no longer hold a level: the level is shown at the nearer
+// end of its new range (and sent nowhere, the operator did not move it), so that what a
+// set-up saves is a level the slider can take.
+TEST_F(Levels, ALevelANewRangeDoesNotHoldGoesToItsEnd) {
+  EXPECT_EQ(Ask("AG0200;PC090;"), "");
+  RigGot();
+  AddRow("TS-NARROW", {{"RigType", "Kenwood"},
+                       {"AFGain", "AG0<AFGAIN>;{100-0}"},
+                       {"Power", "PC<POWER>;{50-10}"},
+                       {"GetAF", "AG0;"},
+                       {"USER1", "PC;"}});
+  ASSERT_TRUE(Load("TS-NARROW"));
+  ExpectShows(5, 100, "AF gain in 0..100");
+  ExpectShows(7, 50, "power in 10..50");
+  EXPECT_EQ(RigGot(), "");
+  const std::vector<std::string> lines = Save("narrow");
+  ASSERT_GE(lines.size(), 11u);
+  EXPECT_EQ(std::stod(lines[5]), 100);
+  EXPECT_EQ(std::stod(lines[7]), 50);
 }
 
 // A function key or the serial monitor's typed command that sets a level (the TS-2000 row's
