@@ -91,7 +91,8 @@ struct Placement {
 };
 
 // Step 6: moves slider k's knob to its value, one twip a step from startY, upward or
-// downward, after letting pending events run. The knob is painted once where it stops:
+// downward, after letting pending events run (the refresh; a level being set lets none
+// run in its middle). The knob is painted once where it stops:
 // painting and serving events at every twip cost about a millisecond a placement.
 void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward, bool letEventsRun) {
   static Placement last[12];
