@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -250,29 +251,62 @@ TEST_F(Levels, TheTonesTopIsSent) {
   ExpectShows(3, 1000, "the tone's top on its bar");
 }
 
-// A level the rig reports while the operator holds its knob does not move the knob or the
-// box, and nothing is sent again; after the release the rig's reports are shown again.
-TEST_F(Levels, ARigReportDoesNotMoveAKnobTheOperatorHolds) {
+// A level the rig reports while the operator holds it (the graphic slider's knob, or the
+// level bar's thumb dragged) does not move what he holds or the box beside it, and nothing
+// is sent again; his level goes out once, and after the release the rig's reports are
+// shown again.
+TEST_F(Levels, ARigReportDoesNotMoveALevelTheOperatorHolds) {
   ui::PictureBox& af = f->Picture6(6);
   const float x = static_cast<float>(af.ScaleWidth() / 2);
   const widgets::SliderTrack t(f->Sliders[5], af);
-  af.InputMouseDown(ui::vbLeftButton, 0, x, t.M + t.S * 2);
-  af.InputMouseMove(ui::vbLeftButton, 0, x, t.M);  // to the top: 255
-  EXPECT_EQ(RigGot(), "AG0255;");
-  for (int i = 0; i < 4; ++i) {
+  struct Hold {
+    const char* what;
+    std::function<void()> grab, moveToTop, release;
+    bool sentOnGrab;  // the knob's move is the level at once; the bar's thumb is the level when let go
+  } holds[] = {
+      {"the graphic slider's knob",
+       [&] { af.InputMouseDown(ui::vbLeftButton, 0, x, t.M + t.S * 2); },
+       [&] { af.InputMouseMove(ui::vbLeftButton, 0, x, t.M); },
+       [&] { af.InputMouseUp(ui::vbLeftButton, 0, x, t.M); }, true},
+      {"the level bar's thumb",
+       [&] {
+         f->SliderSet = 1;
+         f->selslidert();  // the level bars shown
+         f->AFGain.InputScroll(200);
+       },
+       [&] { f->AFGain.InputScroll(255); },
+       [&] { f->AFGain.InputValue(255); }, false},
+  };
+  for (const Hold& h : holds) {
+    SCOPED_TRACE(h.what);
+    rig->send("AG0010;");
+    Settle(0.1);
+    ExpectShows(5, 10, "the rig's level before");
+    h.grab();
+    h.moveToTop();
+    EXPECT_EQ(RigGot(), h.sentOnGrab ? "AG0255;" : "");
+    for (int i = 0; i < 4; ++i) {
+      rig->send("AG0100;");
+      Settle(0.1);
+      for (int still = 0; still < 2; ++still) {
+        if (h.sentOnGrab) {
+          ExpectShows(5, 255, "held");
+          EXPECT_NE(f->Text6.Text().find("255"), std::string::npos) << f->Text6.Text();
+        } else {
+          EXPECT_EQ(f->AFGain.Value(), 255) << "the thumb stays under the mouse";
+        }
+        h.moveToTop();  // held still
+      }
+    }
+    EXPECT_EQ(RigGot(), "") << "nothing sent again while the level is held still";
+    h.release();
+    EXPECT_EQ(RigGot(), h.sentOnGrab ? "" : "AG0255;");
+    ExpectShows(5, 255, "let go");
     rig->send("AG0100;");
     Settle(0.1);
-    af.InputMouseMove(ui::vbLeftButton, 0, x, t.M);  // held still
-    ExpectShows(5, 255, "held");
-    EXPECT_NE(f->Text6.Text().find("255"), std::string::npos) << f->Text6.Text();
+    ExpectShows(5, 100, "released: the rig's level");
+    EXPECT_EQ(RigGot(), "");
   }
-  EXPECT_EQ(RigGot(), "") << "nothing sent again while the knob is held still";
-  af.InputMouseUp(ui::vbLeftButton, 0, x, t.M);
-  EXPECT_EQ(RigGot(), "");
-  rig->send("AG0100;");
-  Settle(0.1);
-  ExpectShows(5, 100, "released: the rig's level");
-  EXPECT_EQ(RigGot(), "");
 }
 
 // The rig's answer to a level query that went out before the operator set that level is
