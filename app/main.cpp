@@ -42,7 +42,8 @@ void onSignal(int) {
 }
 
 // A termination request closes the main window through its normal unload, so settings and
-// state files are written; a second request ends the program at once.
+// state files are written, and waits on no message box; a second request ends the program
+// at once.
 void watchTerminationRequests(QApplication& app) {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction sa {};
@@ -58,6 +59,8 @@ void watchTerminationRequests(QApplication& app) {
     }
     static int requests = 0;
     if (++requests > 1) ::_exit(1);
+    // nobody answers a box at a log-off: what the unload has to say goes to standard error
+    ui::SetUnattended(true);
     if (starting) {
       endWhenStarted = true;
       AnswerModalBoxes();
@@ -70,10 +73,20 @@ void watchTerminationRequests(QApplication& app) {
       return;
     }
     // the main window's unload ends the program; without one there is nothing to save
-    if (auto* main = ui::Forms::find<mainwin::RigForm>())
-      ui::Forms::Unload(*main, ui::vbAppTaskManager);
-    else
-      ui::EndProgram();
+    auto end = [] {
+      if (auto* main = ui::Forms::find<mainwin::RigForm>())
+        ui::Forms::Unload(*main, ui::vbAppTaskManager);
+      else
+        ui::EndProgram();
+    };
+    // a box already up (the Exit's own "Cannot write" among them) is answered; the unload
+    // comes once the code that asked it has gone on
+    if (QApplication::activeModalWidget()) {
+      AnswerModalBoxes();
+      QTimer::singleShot(0, end);
+      return;
+    }
+    end();
   });
 }
 

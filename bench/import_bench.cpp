@@ -1,19 +1,25 @@
 // The two CSV imports of the rig database as the operator starts them, on a fresh rig
 // database: Command Setup's "Import" of RIGNAME.CSV (every line a new rig definition) and
 // the function-record window's "Import" of RigFunctions.CSV (ImpExp, 20 values a line, every
-// line a new record). Measured: the time of the whole import, and the longest time the
-// window did not answer (the longest gap between two passes of the event loop from the
-// click to the end). Message boxes are answered at once. Not part of ctest: run it by hand
-// from a Release build:
+// line a new record); and the two exports of the tables so filled. Measured: the time of
+// the whole exchange, the longest time the window did not answer (the longest gap between
+// two passes of the event loop from the click to the end), and the program's anonymous
+// memory (RssAnon) before the first click and after each exchange once the event loop has
+// run again: what the exchange left held. Message boxes are answered at once. Not part of
+// ctest: run it by hand from a Release build (without sanitizers, whose allocator holds
+// freed memory):
 //
 //   import_bench                                   1000, 4000 and 20000 lines of each
 //   import_bench --benchmark_filter=RigCsv/1000
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "bench/bench_fixture.h"
+#include "platform/files/files.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "rigdb/cmd_setup_f.h"
@@ -68,9 +74,32 @@ long Rows(const char* table) {
   return base.OpenTable(table).RecordCount();
 }
 
+// The program's anonymous memory in MB, after the event loop has run (a trim the exchange
+// asked for runs from it).
+double AnonMb() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "RssAnon:") {
+      status >> kb;
+      break;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return static_cast<double>(kb) / 1024.0;
+}
+// Before the first exchange.
+double StartAnonMb() {
+  static const double mb = AnonMb();
+  return mb;
+}
+
 template <class Click>
 void Import(benchmark::State& state, const char* file, const std::string& text, const char* table, Click click) {
   ::setenv("TORVIN_AUDIO_OUT", "null", 1);
+  StartAnonMb();
   ui::ScriptedDialogs dialogs;
   bench::Responsiveness answer;
   double longest = 0;
@@ -97,6 +126,42 @@ void Import(benchmark::State& state, const char* file, const std::string& text, 
   state.counters["rows_added"] = static_cast<double>(added);
   state.counters["longest_no_answer_ms"] = longest;
   state.counters["event_loop_passes"] = static_cast<double>(passes) / static_cast<double>(state.iterations());
+  state.counters["anon_mb_at_start"] = StartAnonMb();
+  state.counters["anon_mb_after"] = AnonMb();
+}
+
+template <class Click>
+void Export(benchmark::State& state, const char* file, const std::string& text, const char* table,
+            const char* importName, Click importClick, Click exportClick) {
+  ::setenv("TORVIN_AUDIO_OUT", "null", 1);
+  StartAnonMb();
+  ui::ScriptedDialogs dialogs;
+  bench::Responsiveness answer;
+  double longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FreshDatabase();
+    files::WriteAtomic(importName, text);
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    importClick();
+    files::Remove(file);
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    dialogs.shown.clear();
+    answer.Start();
+    state.ResumeTiming();
+    exportClick();
+    state.PauseTiming();
+    answer.Stop();
+    longest = std::max(longest, answer.LongestMs());
+    const auto said = dialogs.prompts();
+    if (said.empty() || (said.back() != "Done" && said.back() != "DONE. "))
+      state.SkipWithError(said.empty() ? "nothing said" : said.back().c_str());
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(Rows(table));
+  state.counters["longest_no_answer_ms"] = longest;
+  state.counters["anon_mb_at_start"] = StartAnonMb();
+  state.counters["anon_mb_after"] = AnonMb();
 }
 
 void BM_RigCsvImport(benchmark::State& state) {
@@ -110,6 +175,22 @@ void BM_FnCsvImport(benchmark::State& state) {
   Import(state, "RigFunctions.CSV", text, "rigfn", [] { ui::Forms::get<rigdb::ImpExp>().Command2_Click(); });
 }
 BENCHMARK(BM_FnCsvImport)->Arg(1000)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RigCsvExport(benchmark::State& state) {
+  const std::string text = RigCsv(state.range(0));
+  std::function<void()> import = [] { ui::Forms::get<rigdb::CmdSetupF>().ImportIt_Click(); };
+  std::function<void()> exportRigs = [] { ui::Forms::get<rigdb::CmdSetupF>().ExportIt_Click(); };
+  Export(state, "RIGNAME.CSV", text, "rigsetup", "RIGNAME.CSV", import, exportRigs);
+}
+BENCHMARK(BM_RigCsvExport)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FnCsvExport(benchmark::State& state) {
+  const std::string text = FnCsv(state.range(0));
+  std::function<void()> import = [] { ui::Forms::get<rigdb::ImpExp>().Command2_Click(); };
+  std::function<void()> exportFns = [] { ui::Forms::get<rigdb::ImpExp>().Command1_Click(); };
+  Export(state, "RigFunctions.CSV", text, "rigfn", "RigFunctions.CSV", import, exportFns);
+}
+BENCHMARK(BM_FnCsvExport)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

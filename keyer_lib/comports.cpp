@@ -1,6 +1,7 @@
 #include "keyer_lib/comports.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,7 +77,9 @@ std::string ComDevicePath(std::string_view name, const std::string& folderIn) {
   if (port < 0) return {};
   const std::string folder = folderIn.empty() ? CurrentFolder() : folderIn;
   std::string file = FindNoCase(folder, "comports.ini");
-  if (!file.empty()) {
+  struct stat st {};
+  // only a plain file is read: the open of a FIFO would wait for a writer
+  if (!file.empty() && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();

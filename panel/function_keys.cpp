@@ -62,7 +62,10 @@ void Panel::GetFN() {
   // the mode stored with the record, spelt exactly; any other text leaves the mode alone
   ui::FormRef<mainwin::RigForm> me(&f);
   static const char* const kModes[] = {"USB", "LSB", "CW", "FM", "AM", "RTTY"};
-  if (std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes)) ++f.FunctionModesTaken;
+  if (std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes)) {
+    ++f.FunctionModesTaken;
+    f.FunctionModeTaken = mode;
+  }
   if (mode == "USB") f.SetUpper();
   else if (mode == "LSB") f.SetLower();
   else if (mode == "CW") f.SetCW();

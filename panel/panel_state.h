@@ -52,9 +52,10 @@ struct PanelState {
   // the zero-beat tone plays
   bool ZeroBeatOn = false;
   std::shared_ptr<ZeroBeatTone> ZeroBeatBuffer;
-  // counts the stored modes GetFN has switched to: a recall that sees it move knows the
-  // record's mode is set already
+  // counts the stored modes GetFN has switched to, and the last of them: a recall that sees
+  // the count move knows which mode the present rig's record set
   long long FunctionModesTaken = 0;
+  std::string FunctionModeTaken;
   // the operator's note for the next function record stored
   std::string PendingNote;
 };

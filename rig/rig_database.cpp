@@ -26,7 +26,12 @@ std::string DatabasePath() { return files::Resolve(db::kRigDatabase).string(); }
 std::string RigDatabaseMessage(std::string_view reason) {
   const std::string path = DatabasePath();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  // what stands beside the file is said as it is; the database itself is not at fault
+  if (std::string side = db::SideFilesInTheWay(path); !side.empty())
+    return "The rig database " + path + " cannot be opened: " + side + "." + kCrLf +
+           "No rig can be switched on. The database is kept as it is. Move what is in the way elsewhere (the "
+           "database needs the name for its journal) and start the program again.";
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     const std::string folder = files::Resolve(db::kRigDatabase).parent_path().string();
     if (::access(folder.c_str(), W_OK) != 0)
       return "The rig database " + path + " is missing, and it cannot be made: the folder " + folder +
@@ -34,6 +39,12 @@ std::string RigDatabaseMessage(std::string_view reason) {
     return "The rig database " + path + " is missing." + kCrLf +
            "No rig can be switched on. It is made again from the shipped definitions at the next start.";
   }
+  // no file under the name (a folder, a FIFO, a link to nothing): nothing of the operator's
+  // is in it
+  if (std::string no = files::NotAFile(path); !no.empty())
+    return "The rig database " + path + " cannot be used: " + no + "." + kCrLf +
+           "No rig can be switched on. Move what stands under its name elsewhere (or make the link lead to the "
+           "database): the shipped definitions are written at the next start when nothing stands there.";
   return "The rig database " + path + " cannot be used: " + std::string(reason) + "." + kCrLf +
          "No rig can be switched on. " + kShippedBack;
 }

@@ -32,10 +32,12 @@ void DataControl::SetRecordset(db::Recordset rs) {
 
 void DataControl::Bind(ui::TextBox& box, std::string column) {
   bound_.push_back({&box, nullptr, std::move(column)});
+  shown_.push_back(box.Text());
 }
 
 void DataControl::Bind(ui::CheckBox& box, std::string column) {
   bound_.push_back({nullptr, &box, std::move(column)});
+  shown_.push_back(box.Value() == 1 ? "1" : "0");
 }
 
 std::optional<db::Value> DataControl::Stored(const Binding& b) {
@@ -54,21 +56,20 @@ std::string DataControl::FieldText(const Binding& b) const {
 }
 
 void DataControl::ShowCurrent() {
-  for (const auto& b : bound_) {
-    auto v = Stored(b);
+  for (size_t i = 0; i < bound_.size(); ++i) {
+    const Binding& b = bound_[i];
+    shown_[i] = Shown(b, Stored(b));
     if (b.check)
-      b.check->Value = Shown(b, v) == "1" ? 1 : 0;
+      b.check->Value = shown_[i] == "1" ? 1 : 0;
     else
-      b.text->Text = Shown(b, v);
+      b.text->Text = shown_[i];
   }
 }
 
 bool DataControl::FieldsChanged() {
   if (!HasCurrent()) return false;
-  for (const auto& b : bound_) {
-    if (!rs_.FieldIndex(b.column)) continue;
-    if (FieldText(b) != Shown(b, Stored(b))) return true;
-  }
+  for (size_t i = 0; i < bound_.size(); ++i)
+    if (rs_.FieldIndex(bound_[i].column) && FieldText(bound_[i]) != shown_[i]) return true;
   return false;
 }
 
@@ -77,11 +78,12 @@ bool DataControl::WriteFields() {
     error_ = "Field set without AddNew or Edit.";
     return false;
   }
-  for (const auto& b : bound_) {
+  for (size_t i = 0; i < bound_.size(); ++i) {
+    const Binding& b = bound_[i];
     if (!rs_.FieldIndex(b.column)) continue;
-    // while editing, Field gives the edit buffer: only what the operator changed is written
-    auto v = rs_.Field(b.column);
-    if (FieldText(b) == Shown(b, v)) continue;
+    // only what the operator changed is written: a column another handle changed meanwhile
+    // keeps its new value
+    if (FieldText(b) == shown_[i]) continue;
     bool ok = b.check ? rs_.SetField(b.column, b.check->Value() == 1 ? "True" : "False")
                       : rs_.SetField(b.column, b.text->Text());
     if (!ok) {

@@ -33,9 +33,10 @@ class DataControl {
   void Bind(ui::CheckBox& box, std::string column);
   // The bound fields show the current row (all empty when there is none).
   void ShowCurrent();
-  // True when a bound field shows something else than the current row holds.
+  // True when the operator changed a bound field: it holds something else than ShowCurrent
+  // put in it (a change of the row by another handle meanwhile is none of the operator's).
   bool FieldsChanged();
-  // Writes the bound fields that differ from the row into the set's edit buffer (after
+  // Writes the bound fields that the operator changed into the set's edit buffer (after
   // Edit or AddNew). False, with the database's error, when a value is refused.
   bool WriteFields();
 
@@ -59,6 +60,7 @@ class DataControl {
   db::Recordset rs_;
   std::string error_;
   std::vector<Binding> bound_;
+  std::vector<std::string> shown_;  // per binding, the text ShowCurrent gave the field
 };
 
 }  // namespace rigdb

@@ -1,6 +1,8 @@
 #include "rigdb/fn_csv.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -15,9 +17,12 @@ namespace {
 constexpr const char* kDatabase = "rigsetup.mdb";
 constexpr const char* kWriteName = "RigFunctions.CSV";
 constexpr const char* kReadName = "RigFunctions.csv";
-// RigName and Freq of a record, without outer blanks and whole: the function keys store and
-// find records by the full rig name, so a cut name would add a row at every import
-std::string Key(std::string_view value) { return vb::Trim(value); }
+// RigName and Freq of a new record: without outer blanks and cut to their first 15
+// characters; a record that does not find its row as written finds it by this key, so that
+// importing a file again adds no row
+std::string Key(std::string_view value) { return vb::Left(vb::Trim(value), 15); }
+// A line longer than this holds no function record; it is passed over without being held.
+constexpr size_t kLongestLine = 256 * 1024;
 
 }  // namespace
 
@@ -108,25 +113,40 @@ void ExportFunctions(FnCsvForm form, ui::Form* window, widgets::ProgressBar* bar
     ui::MsgBox(base.Error());  // the file keeps what it held
     return;
   }
+  // an empty table leaves the file as it was: it may be the only copy of the records
+  const std::string kept = "DONE. \r\nThe function table holds no records: " + std::string(kWriteName) +
+                           " was left as it was.";
+  if (rs.RecordCount() == 0) {
+    ui::MsgBox(kept);
+    return;
+  }
   // the file takes the place of the old one only when it is complete
-  files::AtomicWriter file(kWriteName);
+  std::optional<files::AtomicWriter> file(std::in_place, kWriteName);
   ExchangeScope exporting(Exchange::FnExport);
   WorkPace pace(window, bar, rs.RecordCount());
   const auto fields = FnCsvFields(rs, form);
-  long done = 0;
-  for (rs.MoveFirst(); file.IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    if (rs.Field(0))  // a row deleted meanwhile is passed over
-      file.Write(FnCsvLine(rs, fields) + "\r\n");
+  long done = 0, written = 0;
+  for (rs.MoveFirst(); file->IsOpen() && !rs.Eof(); rs.MoveNext()) {
+    if (rs.Field(0)) {  // a row deleted meanwhile is passed over
+      file->Write(FnCsvLine(rs, fields) + "\r\n");
+      ++written;
+    }
     if (!pace.Step(++done)) {
       if (!clk::ShuttingDown()) ui::MsgBox(StoppedText(Exchange::FnExport));
       return;
     }
   }
-  if (!file.Commit()) {
-    ui::MsgBox(file.Error());
+  rs.Close();
+  if (written == 0) {
+    file.reset();  // its temporary file goes; the file stays
+    ui::MsgBox(kept);
     return;
   }
-  ui::MsgBox("DONE. ");
+  const bool committed = file->Commit();
+  const std::string why = file->Error();
+  file.reset();
+  ReleaseFreeMemory();
+  ui::MsgBox(committed ? "DONE. " : why);
 }
 
 void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::Form* window,
@@ -140,27 +160,13 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
     return;
   }
   ExchangeScope importing(Exchange::FnImport);
-  WorkPace pace(window, bar, 1);
-  std::vector<std::string> lines;
-  bool going = true;
-  if (!files::ReadLinesBy(kReadName, [&](std::string& line) {
-        lines.push_back(std::move(line));
-        return going = pace.Step(0);
-      })) {
-    ui::MsgBox("RigFunctions.csv could not be read.");
-    return;
-  }
-  if (!going) {
-    if (!clk::ShuttingDown()) ui::MsgBox(StoppedText(Exchange::FnImport));
-    return;
-  }
-  pace.SetTotal(static_cast<long>(lines.size()));
   db::Database base;
   if (!base.Open(kDatabase)) {
     ui::MsgBox(base.Error());
     return;
   }
-  // a statement or two a record, in one transaction
+  // a statement or two a record, in one transaction; the file is read and stored a line at
+  // a time, so that what is held does not grow with the file
   db::TableWriter rows(base, "rigfn");
   if (!rows.IsOpen() || !base.BeginTrans()) {
     ui::MsgBox(!rows.Error().empty() ? rows.Error() : base.Error());
@@ -170,6 +176,7 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
   auto notStored = [&](const std::string& message) {
     rows.Close();
     base.Rollback();
+    ReleaseFreeMemory();
     if (!message.empty()) ui::MsgBox(message);
   };
   auto failed = [](const std::string& why) {
@@ -183,22 +190,46 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
   };
 
   const int wanted = static_cast<int>(form);
+  WorkPace pace(window, bar, FileBytes(kReadName));
   db::TableWriter::Fields fields;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!pace.Step(static_cast<long>(i) + 1))
-      return notStored(clk::ShuttingDown() ? "" : StoppedText(Exchange::FnImport));
-    const std::string& line = lines[i];
-    if (vb::Trim(line).empty()) continue;  // an empty line holds nothing
+  size_t index = 0, before = 0;  // the line's index, and the values of the line before
+  long read = 0;                 // bytes of the file read
+  bool stopped = false;
+  std::string failure;
+  auto store = [&](std::string& line, size_t length, bool hadEnd) {
+    const size_t i = index++;
+    read += static_cast<long>(length) + (hadEnd ? 2 : 0);
+    if (!pace.Step(read)) {
+      stopped = true;
+      return false;
+    }
+    if (length > kLongestLine) {
+      leave(i, "it is too long to be a function record");
+      return true;
+    }
+    if (vb::Trim(line).empty()) return true;  // an empty line holds nothing
     // each line is one record, of at least the 20 values up to RigName and Freq
     auto values = ReadFnValues(line);
     if (!values) {
-      leave(i, "a value in double quotes is not closed");
-      continue;
+      leave(i, hadEnd ? "a value in double quotes is not closed" : "the file ends inside its record");
+      return true;
     }
-    if (values->size() < 20) {
-      leave(i, "it holds " + std::to_string(values->size()) + (values->size() == 1 ? " value" : " values") +
+    const size_t count = values->size();
+    const size_t last = std::exchange(before, count);
+    // a record the file ends in before its last value: a line of the short form counts as
+    // whole in a file of that form
+    const size_t whole = static_cast<size_t>(wanted) == count || (last == count && count >= 20)
+                             ? count
+                             : static_cast<size_t>(wanted);
+    if (!hadEnd && count < whole) {
+      leave(i, "the file ends inside its record (" + std::to_string(count) + " of " + std::to_string(whole) +
+                   " values)");
+      return true;
+    }
+    if (count < 20) {
+      leave(i, "it holds " + std::to_string(count) + (count == 1 ? " value" : " values") +
                    "; a function record has at least 20");
-      continue;
+      return true;
     }
     const std::string& rawName = (*values)[18];
     const std::string& rawFreq = (*values)[19];
@@ -208,15 +239,15 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
       const bool blank = std::all_of(values->begin(), values->end(),
                                      [](const std::string& v) { return vb::Trim(v).empty() || v == "False"; });
       if (!blank) leave(i, "it names no rig and no frequency");
-      continue;
+      return true;
     }
     // the row as the table holds it, else the row an earlier import stored from it
     auto id = rows.FindFirst({"RigName", "Freq"}, {db::Value(rawName), db::Value(rawFreq)});
     if (id && *id == 0 && (name != rawName || freq != rawFreq))
       id = rows.FindFirst({"RigName", "Freq"}, {db::Value(name), db::Value(freq)});
     fields.clear();
-    const int last = std::min(wanted, static_cast<int>(values->size()));
-    for (int k = 1; k <= last; ++k)
+    const int upTo = std::min(wanted, static_cast<int>(count));
+    for (int k = 1; k <= upTo; ++k)
       if (k != 19 && k != 20) fields.emplace_back(FnCsvField(k), (*values)[static_cast<size_t>(k - 1)]);
     bool stored = false;
     if (id && *id == 0) {
@@ -227,10 +258,20 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
       stored = rows.Edit(*id, fields);
     }
     // a record the table refuses is left out; a database that fails keeps nothing
-    if (!stored && !rows.Refused()) return notStored(failed(rows.Error()));
+    if (!stored && !rows.Refused()) {
+      failure = rows.Error();
+      return false;
+    }
     if (!stored) leave(i, rows.Error());
-  }
+    return true;
+  };
+  const bool readable = files::ReadLinesBy(kReadName, kLongestLine, store);
+  if (stopped) return notStored(clk::ShuttingDown() ? "" : StoppedText(Exchange::FnImport));
+  if (!failure.empty()) return notStored(failed(failure));
+  if (!readable) return notStored("RigFunctions.csv could not be read.");
   if (!rows.Close() || !base.CommitTrans()) return notStored(failed(!rows.Error().empty() ? rows.Error() : base.Error()));
+  base.Close();
+  ReleaseFreeMemory();
   if (reloaded) reloaded();
   std::string said = "DONE";
   if (leftOut > 0) {

@@ -61,8 +61,12 @@ void RecallRecord(mainwin::RigForm& f, const std::string& freq, const std::strin
   const long long modesTaken = f.FunctionModesTaken;
   CommitFrequency(f);
   if (!main) return;
-  // the commit loaded this record and switched to its mode: the mode goes out once
-  if (f.FunctionModesTaken == modesTaken) RecallModes(f, mode);
+  // the commit loaded the present rig's record at this frequency, which may have switched
+  // to its mode (a row of another rig, or another row, can hold another): the row's mode
+  // ends it, and goes out once when it is that mode already
+  const std::vector<std::string> modes = ModesIn(mode);
+  if (f.FunctionModesTaken != modesTaken && modes.size() == 1 && modes[0] == f.FunctionModeTaken) return;
+  RecallModes(f, mode);
 }
 
 std::vector<std::string> ModesIn(const std::string& mode) {

@@ -19,6 +19,9 @@ constexpr const char* kFile = "RIGNAME.CSV";
 constexpr const char* kAskTitle = "MsgBox Demonstration";
 constexpr int kAsk = ui::vbYesNo + ui::vbCritical + ui::vbDefaultButton2;
 const std::string kCrLf = "\r\n";
+// A line longer than this is no rig definition (71 values of at most 50 characters); it is
+// passed over without being held.
+constexpr size_t kLongestRigLine = 256 * 1024;
 
 const std::array<std::string_view, kRigCsvValues + 1> kColumns = {
     "",          "RigName",   "AFGain",    "RFGain",    "Power",     "Filter",    "Notch",     "Band",
@@ -142,6 +145,7 @@ void CmdSetupF::ExportRigs() {
     ui::MsgBox("Error 44 " + file.Error());
     return;
   }
+  ReleaseFreeMemory();
   ui::MsgBox("Done");
   if (me) ui::Forms::Unload(*this);
 }
@@ -195,24 +199,8 @@ void CmdSetupF::ImportRigs() {
     return std::string(kFile) + ", line " + std::to_string(index + 1) + ": " + why + ".";
   };
 
-  WorkPace pace(this, &ImportProgress, 1);
-  std::vector<std::string> lines;
-  bool going = true;
-  if (!files::ReadLinesBy(kFile, [&](std::string& line) {
-        lines.push_back(std::move(line));
-        return going = pace.Step(0);
-      }))
-    return failed(std::string(kFile) + " cannot be read.");
-  if (!going) return stopped();
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();  // blank lines at the end
-  const long count = static_cast<long>(lines.size());
-  pace.SetTotal(2 * count);  // every line checked, then stored
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (std::string why = CheckRigLine(lines[i]); !why.empty()) return failed(atLine(i, why));
-    if (!pace.Step(static_cast<long>(i) + 1)) return stopped();
-  }
-
-  // one statement a line, in one transaction: the file is stored whole or not at all
+  // one statement a line, in one transaction: the file is stored whole or not at all. It is
+  // read and stored a line at a time, so that what is held does not grow with the file.
   db::Database base(Data1.DatabaseName);
   db::TableWriter rows(base, "rigsetup");
   if (!rows.IsOpen() || !base.BeginTrans()) {
@@ -223,31 +211,64 @@ void CmdSetupF::ImportRigs() {
   auto rollback = [&] {
     rows.Close();
     base.Rollback();
+    ReleaseFreeMemory();
   };
+  WorkPace pace(this, &ImportProgress, FileBytes(kFile));
   const std::vector<int>& order = RigCsvImportOrder();
   db::TableWriter::Fields fields(order.size());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::vector<std::string> values = *SplitRigLine(lines[i]);
+  size_t index = 0;
+  long read = 0;  // bytes of the file read
+  std::optional<size_t> blank;  // the first of the empty lines read last (at the end they are nothing)
+  std::string failure;
+  bool halted = false;
+  auto store = [&](std::string& line, size_t length, bool hadEnd) {
+    const size_t i = index++;
+    read += static_cast<long>(length) + (hadEnd ? 2 : 0);
+    if (length == 0) {
+      if (!blank) blank = i;
+      return true;
+    }
+    if (blank) {
+      failure = atLine(*blank, "it is empty");
+      return false;
+    }
+    const std::string why = length > kLongestRigLine ? std::string("it is too long") : CheckRigLine(line);
+    if (!why.empty()) {
+      failure = atLine(i, why);
+      return false;
+    }
+    const std::vector<std::string> values = *SplitRigLine(line);
     // the first row of the name, as the index on RigName finds it, else a new one
     const auto id = rows.FindFirst({"RigName"}, {db::Value(values[0])});
     for (size_t k = 0; k < order.size(); ++k)
       fields[k] = {RigCsvColumn(order[k]), values[static_cast<size_t>(order[k] - 1)]};
     const bool stored = id && (*id != 0 ? rows.Edit(*id, fields) : rows.Add(fields).has_value());
     if (!stored) {
-      const std::string why = rows.Error();
-      rollback();
-      return failed(atLine(i, why));
+      failure = atLine(i, rows.Error());
+      return false;
     }
-    if (!pace.Step(count + static_cast<long>(i) + 1)) {
-      if (me) rollback();  // else the window's unload rolled it back
-      return stopped();
+    if (!pace.Step(read)) {
+      halted = true;
+      return false;
     }
+    return true;
+  };
+  const bool readable = files::ReadLinesBy(kFile, kLongestRigLine, store);
+  if (halted) {
+    if (me) rollback();  // else the window's unload rolled it back
+    return stopped();
+  }
+  if (!failure.empty() || !readable) {
+    rollback();
+    return failed(!failure.empty() ? failure : std::string(kFile) + " cannot be read.");
   }
   if (!rows.Close() || !base.CommitTrans()) {
     const std::string why = !rows.Error().empty() ? rows.Error() : base.Error();
-    base.Rollback();
+    rollback();
     return failed("The rig database cannot be written: " + why);
   }
+  base.Close();
+  ReleaseFreeMemory();
   ended();
   ui::MsgBox("DONE");
   if (me) ui::Forms::Unload(*this);

@@ -1,6 +1,12 @@
 #include "rigdb/work_pace.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files/files.h"
 
 namespace rigdb {
 
@@ -34,6 +40,17 @@ bool WorkPace::Step(long done, const std::function<void()>& show) {
   rowsSinceYield_ = 0;
   lastYield_ = clk::Monotonic();
   return !Gone();
+}
+
+long FileBytes(std::string_view name) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(files::Resolve(name), ec);
+  return ec ? 0 : static_cast<long>(n);
+}
+
+void ReleaseFreeMemory() {
+  // from the event loop: by then the caller's rows and a window it closed are gone too
+  clk::After(0, [] { ::malloc_trim(0); });
 }
 
 }  // namespace rigdb

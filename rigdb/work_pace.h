@@ -4,6 +4,7 @@
 // answers meanwhile, and the window's progress bar shows how far the work is once it has
 // run for kShowAfter seconds.
 #include <functional>
+#include <string_view>
 
 #include "platform/clock/clock.h"
 #include "platform/ui/form.h"
@@ -41,5 +42,14 @@ class WorkPace {
   double lastYield_;
   long rowsSinceYield_ = 0;
 };
+
+// The size of a file of the working folder in bytes (0 when it cannot be read), for the
+// total of a work that reads it.
+long FileBytes(std::string_view name);
+
+// Hands the memory that a long work freed back to the system once the event loop runs
+// again, so that the program does not go on holding what a large import or export needed
+// for a while.
+void ReleaseFreeMemory();
 
 }  // namespace rigdb

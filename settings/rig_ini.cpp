@@ -191,14 +191,21 @@ void SayDamaged(const fs::path& p, const LeftOut& out) {
   ui::MsgBox(text, ui::vbOKOnly | ui::vbExclamation);
 }
 
-// The file's raw lines: empty when missing, nullopt when present but unreadable.
-std::optional<std::vector<std::string>> rawLines() {
+// The file's raw lines: empty when missing, nullopt when present but unreadable (why says
+// why: a FIFO, a folder or a device under the name is not read).
+std::optional<std::vector<std::string>> rawLines(std::string* why = nullptr) {
   fs::path p = files::Resolve(FileName);
   std::error_code ec;
-  if (!fs::exists(p, ec)) return std::vector<std::string>{};
-  if (!fs::is_regular_file(p, ec)) return std::nullopt;
+  if (!fs::exists(p, ec)) return std::vector<std::string>{};  // also a link to nothing (a write says so)
+  if (std::string no = files::NotAFile(p); !no.empty()) {
+    if (why) *why = no;
+    return std::nullopt;
+  }
   auto kept = ReadBounded(p);
-  if (!kept) return std::nullopt;
+  if (!kept) {
+    if (why) *why = "it cannot be read";
+    return std::nullopt;
+  }
   if (kept->out.any()) SayDamaged(p, kept->out);
   return std::move(kept->lines);
 }
@@ -281,10 +288,11 @@ std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, con
 void WaitForTemp() { files::WaitForTemporary(TempName, TempWaitSeconds); }
 
 bool RewriteNow(const RewritePlan& plan, std::string* error) {
-  auto lines = rawLines();
+  std::string why;
+  auto lines = rawLines(&why);
   if (!lines) {
-    files::SaveReport::Note(FileName, "it cannot be read");
-    if (error) *error = "cannot read rig.ini";
+    files::SaveReport::Note(FileName, why);
+    if (error) *error = why;
     return false;
   }
   std::string content = files::JoinLines(ApplyRewrite(*lines, plan));

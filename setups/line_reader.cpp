@@ -12,7 +12,8 @@ void LineReader::Open(const std::string& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   if (path.empty() || !fs::exists(st)) throw ActionError("File not found");
-  if (fs::is_directory(st)) throw ActionError("Path/File access error");
+  // what is no plain file is not opened: a FIFO would hold the open until a writer comes
+  if (!fs::is_regular_file(st)) throw ActionError("Path/File access error");
   errno = 0;
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!in->is_open()) throw ActionError(errno == EACCES ? "Permission denied" : "Path/File access error");

@@ -13,6 +13,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/files/files.h"
+
 namespace audio {
 
 namespace {
@@ -70,11 +72,15 @@ std::unique_ptr<WaveReader> WaveReader::Open(const std::string& path, std::strin
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return Fail(error, path + ": there is no such file"), nullptr;
   if (std::filesystem::is_directory(path, ec)) return Fail(error, path + " is a folder, not a recording"), nullptr;
-  if (::access(path.c_str(), R_OK) != 0)
-    return Fail(error, path + " cannot be read: " + std::strerror(errno)), nullptr;
-  if (std::filesystem::file_size(path, ec) == 0 && !ec) return Fail(error, path + " is empty"), nullptr;
+  // a FIFO or a device is not opened: the open of a FIFO waits for a writer
   std::string why;
-  auto r = Start(nullptr, &why, [&](SF_INFO& info) { return sf_open(path.c_str(), SFM_READ, &info); });
+  const int fd = files::OpenToRead(path, &why);
+  if (fd < 0) return Fail(error, path + " cannot be read: " + why), nullptr;
+  if (std::filesystem::file_size(path, ec) == 0 && !ec) {
+    ::close(fd);
+    return Fail(error, path + " is empty"), nullptr;
+  }
+  auto r = Start(nullptr, &why, [&](SF_INFO& info) { return sf_open_fd(fd, SFM_READ, &info, SF_TRUE); });
   if (!r) Fail(error, path + ": " + why);
   return r;
 }

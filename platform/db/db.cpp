@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -175,6 +177,7 @@ bool LoadColumns(QSqlDatabase& db, const std::string& table, std::vector<Column>
     c.type = TypeOf(c.declared);
     c.notNull = q.value(3).toInt() != 0;
     c.defaultValue = ParseDefault(q.value(4), c.type);
+    c.primaryKey = q.value(5).toInt();
     cols.push_back(std::move(c));
   }
   if (cols.empty()) {
@@ -280,14 +283,73 @@ std::string Eq(std::string_view column, std::string_view value) {
 }
 
 // ---------------------------------------------------------------------------------------
+// What the program's handles on one database file share
+
+// Found by the file's device and inode, so that every name and link of a file is one. Kept
+// while a handle on the file is open.
+struct FileState {
+  // Changes committed through the program's handles (each row written outside a
+  // transaction, each commit and rollback).
+  unsigned long long committed = 0;
+  // Per table (upper-cased), the highest row id that a handle has seen or given: a new row
+  // gets an id above it, so that a set that still holds a deleted row never finds another
+  // row under that row's id.
+  std::map<std::string, qint64> highest;
+
+  void Saw(const std::string& table, qint64 id) {
+    qint64& h = highest[vb::UCase(table)];
+    h = std::max(h, id);
+  }
+  qint64 Highest(const std::string& table) const {
+    auto it = highest.find(vb::UCase(table));
+    return it == highest.end() ? 0 : it->second;
+  }
+};
+
+static std::shared_ptr<FileState> StateOf(const fs::path& path) {
+  struct ::stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::make_shared<FileState>();
+  static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileState>> states;
+  std::weak_ptr<FileState>& slot = states[{st.st_dev, st.st_ino}];
+  std::shared_ptr<FileState> state = slot.lock();
+  if (!state) {
+    // files of the past let go of their states
+    std::erase_if(states, [](const auto& entry) { return entry.second.expired(); });
+    state = std::make_shared<FileState>();
+    states[{st.st_dev, st.st_ino}] = state;
+  }
+  return state;
+}
+
+// ---------------------------------------------------------------------------------------
 // Connection
+
+std::string SideFilesInTheWay(const fs::path& path) {
+  // the engine names its files after the database's real path, at the end of its links
+  std::error_code ec;
+  std::vector<fs::path> bases{path};
+  if (fs::path real = fs::canonical(path, ec); !ec && real != path) bases.push_back(real);
+  for (const fs::path& base : bases)
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+      const fs::path beside = fs::path(base) += side;
+      if (std::string kind = files::MakeWayBeside(beside); !kind.empty())
+        return beside.filename().string() + " is in the way and is not the database's: " + kind;
+    }
+  return {};
+}
 
 struct Connection {
   QString name;
   QSqlDatabase db;
+  std::shared_ptr<FileState> file = std::make_shared<FileState>();
+  // Rows written through this handle, also those of a transaction not yet committed.
+  unsigned long long written = 0;
+  bool inTransaction = false;
+  std::unique_ptr<QSqlQuery> versionQuery;
 
   Connection() : name(QStringLiteral("torvin-db-%1").arg(NextConnectionNumber())) {}
   ~Connection() {
+    versionQuery.reset();
     if (db.isValid()) db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -295,8 +357,9 @@ struct Connection {
 
   // Opens a file (created by SQLite when missing: callers check first).
   bool open(const fs::path& path, std::string& error) {
-    // the engine writes its journal beside the file without asking whether the name is a link
-    for (const char* side : {"-journal", "-wal", "-shm"}) files::RemoveLink(path.string() + side);
+    // the engine opens and writes its journal beside the file without asking what stands
+    // under its name: a FIFO there would hold the open for ever
+    if (error = SideFilesInTheWay(path); !error.empty()) return false;
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(QFile::decodeName(QByteArray::fromStdString(path.string())));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
@@ -311,6 +374,31 @@ struct Connection {
     }
     return true;
   }
+
+  // A row was written through this handle.
+  void Wrote() {
+    ++written;
+    if (!inTransaction) ++file->committed;
+  }
+  // The transaction of this handle ended (its rows are now seen by the other handles, or gone).
+  void Ended() {
+    inTransaction = false;
+    ++written;
+    ++file->committed;
+  }
+  // The engine's count of the commits to the file by its other connections, also those of
+  // other programs; -1 when it cannot be read.
+  qint64 DataVersion() {
+    if (!versionQuery) {
+      versionQuery = std::make_unique<QSqlQuery>(db);
+      versionQuery->setForwardOnly(true);
+      if (!versionQuery->prepare(QStringLiteral("PRAGMA data_version"))) return -1;
+    }
+    if (!versionQuery->exec() || !versionQuery->next()) return -1;
+    const qint64 v = versionQuery->value(0).toLongLong();
+    versionQuery->finish();
+    return v;
+  }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -323,9 +411,11 @@ struct Row {
   std::vector<Value> values;
 };
 
-// Rows read at a time when a row's values are first needed, and the most kept.
+// Rows read at a time when a row's values are first needed, and the most kept (in rows,
+// and in values, so that a wide table keeps fewer rows).
 constexpr size_t kFetchRows = 128;
 constexpr size_t kKeptRows = 1024;
+constexpr size_t kKeptValues = 32768;
 
 struct IndexColumn {
   int column = 0;
@@ -400,6 +490,42 @@ bool ReadRowsById(QSqlDatabase& db, const std::string& table, const std::string&
   return true;
 }
 
+// The id of a new row of a table whose highest id is `top`: above it and above every id a
+// handle of the program has seen or given in the table, so that no set that still holds a
+// deleted row finds another row under its id. Nothing when the ids above are used up (the
+// engine then finds a free one).
+std::optional<qint64> NewRowId(qint64 top, const FileState& file, const std::string& table) {
+  const qint64 highest = std::max(top, file.Highest(table));
+  if (highest >= std::numeric_limits<qint64>::max()) return std::nullopt;
+  return highest + 1;
+}
+
+// The row is added with a value for the column that is the table's row id (an INTEGER
+// PRIMARY KEY): its id is the caller's.
+bool SetsRowId(const std::vector<Column>& cols, const std::vector<size_t>& changed) {
+  int keys = 0;
+  std::optional<size_t> key;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (cols[i].primaryKey == 0) continue;
+    ++keys;
+    key = i;
+  }
+  if (keys != 1 || vb::UCase(cols[*key].declared) != "INTEGER") return false;
+  return std::find(changed.begin(), changed.end(), *key) != changed.end();
+}
+
+// "INSERT INTO table (_rowid_, columns) VALUES (?, ...)": the row id first when `withId`.
+std::string InsertSql(const std::string& table, const std::vector<Column>& cols, const std::vector<size_t>& at,
+                      bool withId) {
+  std::string names = withId ? "_rowid_" : "", marks = withId ? "?" : "";
+  for (size_t i : at) {
+    names += (names.empty() ? "" : ", ") + QuoteIdent(cols[i].name);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  std::string sql = "INSERT INTO " + QuoteIdent(table);
+  return names.empty() ? sql + " DEFAULT VALUES" : sql + " (" + names + ") VALUES (" + marks + ")";
+}
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -427,6 +553,31 @@ struct Recordset::Impl {
   std::vector<bool> dirty;
   qint64 editId = 0;
   std::optional<qint64> lastModified;
+
+  // The state of the file that the kept values were read in: the changes committed through
+  // the program's handles, the rows written through this set's handle, and the engine's count
+  // of the commits of other connections.
+  struct Stamp {
+    unsigned long long committed = 0, written = 0;
+    qint64 version = -1;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp seen;
+
+  // Forgets the kept values when the file changed since they were read: through a handle of
+  // the program (noticed at once), or through another connection (asked of the engine when
+  // `outside`: at every move, and before rows are read).
+  void fresh(bool outside) {
+    Stamp now{conn->file->committed, conn->written, outside ? conn->DataVersion() : seen.version};
+    if (now == seen) return;
+    kept.clear();
+    seen = now;
+  }
+  // After a write of this set's own, which it has taken into its rows.
+  void adopt() {
+    seen.committed = conn->file->committed;
+    seen.written = conn->written;
+  }
 
   bool fail(std::string e) {
     error = std::move(e);
@@ -486,10 +637,13 @@ struct Recordset::Impl {
   }
 
   bool load() {
-    std::vector<qint64> fresh;
-    if (!readIds(fresh)) return false;
-    ids = std::move(fresh);
+    const Stamp before{conn->file->committed, conn->written, conn->DataVersion()};
+    std::vector<qint64> read;
+    if (!readIds(read)) return false;
+    ids = std::move(read);
+    if (!ids.empty()) conn->file->Saw(table, *std::max_element(ids.begin(), ids.end()));
     kept.clear();
+    seen = before;
     pos = 0;
     deletedCurrent = false;
     return true;
@@ -499,41 +653,61 @@ struct Recordset::Impl {
   // nullptr with the error when the row is gone from the table.
   const std::vector<Value>* values(long at) {
     const qint64 id = ids[static_cast<size_t>(at)];
+    fresh(false);
     if (auto it = kept.find(id); it != kept.end()) return &it->second;
+    fresh(true);
     // a block from a little before the row (a walk backwards, a grid scrolled up)
     const size_t first = static_cast<size_t>(std::max(0L, at - static_cast<long>(kFetchRows / 4)));
     std::vector<qint64> wanted;
     for (size_t i = first; i < ids.size() && wanted.size() < kFetchRows; ++i)
       if (!kept.count(ids[i])) wanted.push_back(ids[i]);
-    if (kept.size() + wanted.size() > kKeptRows) kept.clear();
+    if ((kept.size() + wanted.size()) * std::max<size_t>(cols.size(), 1) > kKeptValues ||
+        kept.size() + wanted.size() > kKeptRows)
+      kept.clear();
     if (!ReadRowsById(conn->db, table, "*", types(), wanted, kept, error)) return nullptr;
     if (auto it = kept.find(id); it != kept.end()) return &it->second;
     fail("Record is deleted.");
     return nullptr;
   }
 
-  // Puts a row of a table view where the index's order puts it: a search over the ids that
-  // asks the database which of two rows comes first.
+  // Puts a row of a table view where the index's order puts it: before the first row of the
+  // set that the index orders after it, rows deleted meanwhile passed over. A search over the
+  // ids that asks the database which of two rows comes first.
   bool place(qint64 id) {
     if (auto at = locate(id)) ids.erase(ids.begin() + *at);
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
-    if (!q.prepare(Q("SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE _rowid_ IN (?, ?)" + orderBy() + " LIMIT 1")))
+    if (!q.prepare(Q("SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE _rowid_ IN (?, ?)" + orderBy())))
       return fail(SqlError(q.lastError()));
-    size_t lo = 0, hi = ids.size();
+    // 1: the row at i comes after the placed row, 0: before it, -1: it is gone, -2: failure
+    auto after = [&](size_t i) {
+      q.bindValue(0, QVariant(qlonglong(ids[i])));
+      q.bindValue(1, QVariant(qlonglong(id)));
+      if (!q.exec()) return fail(SqlError(q.lastError())), -2;
+      const qint64 first = q.next() ? q.value(0).toLongLong() : id;
+      const bool both = q.next();
+      q.finish();
+      if (!both) return first == id ? -1 : 0;
+      return first == id ? 1 : 0;
+    };
+    // rows before lo come before it, the row at `at` after it (or at is the end)
+    size_t lo = 0, hi = ids.size(), at = ids.size();
     while (lo < hi) {
       const size_t mid = lo + (hi - lo) / 2;
-      q.bindValue(0, QVariant(qlonglong(ids[mid])));
-      q.bindValue(1, QVariant(qlonglong(id)));
-      if (!q.exec()) return fail(SqlError(q.lastError()));
-      const qint64 first = q.next() ? q.value(0).toLongLong() : id;  // a row gone meanwhile: before it
-      q.finish();
-      if (first == ids[mid])
-        lo = mid + 1;
-      else
+      // the first row from the middle on that is still there
+      size_t j = mid;
+      int later = -1;
+      while (j < hi && (later = after(j)) == -1) ++j;
+      if (later == -2) return false;
+      if (later == -1) {
         hi = mid;
+      } else if (later == 1) {
+        hi = at = j;
+      } else {
+        lo = j + 1;
+      }
     }
-    ids.insert(ids.begin() + static_cast<long>(lo), id);
+    ids.insert(ids.begin() + static_cast<long>(at), id);
     return true;
   }
 
@@ -687,6 +861,7 @@ bool Recordset::Impl::parseCriterion(std::string_view s, Criterion& out) {
 bool Recordset::Impl::find(std::string_view criterion, long start, int step) {
   if (!open()) return fail("The recordset is not open.");
   discardEdit();
+  fresh(true);
   noMatch = true;
   Criterion c;
   if (!parseCriterion(criterion, c)) return false;
@@ -739,12 +914,17 @@ bool Database::Open(std::string_view fileName) {
   error_.clear();
   fs::path path = files::Resolve(fileName);
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
+  if (!fs::exists(fs::symlink_status(path, ec))) {
     error_ = "Could not find file '" + path.string() + "'.";
+    return false;
+  }
+  if (std::string no = files::NotAFile(path); !no.empty()) {
+    error_ = path.string() + " cannot be opened: " + no + ".";
     return false;
   }
   auto c = std::make_shared<Connection>();
   if (!c->open(path, error_)) return false;
+  c->file = StateOf(path);
   conn_ = std::move(c);
   return true;
 }
@@ -783,9 +963,21 @@ static bool TransactionStep(const std::shared_ptr<Connection>& conn, std::string
   return true;
 }
 
-bool Database::BeginTrans() { return TransactionStep(conn_, error_, &QSqlDatabase::transaction); }
-bool Database::CommitTrans() { return TransactionStep(conn_, error_, &QSqlDatabase::commit); }
-bool Database::Rollback() { return TransactionStep(conn_, error_, &QSqlDatabase::rollback); }
+bool Database::BeginTrans() {
+  if (!TransactionStep(conn_, error_, &QSqlDatabase::transaction)) return false;
+  conn_->inTransaction = true;
+  return true;
+}
+bool Database::CommitTrans() {
+  if (!TransactionStep(conn_, error_, &QSqlDatabase::commit)) return false;
+  conn_->Ended();
+  return true;
+}
+bool Database::Rollback() {
+  if (!TransactionStep(conn_, error_, &QSqlDatabase::rollback)) return false;
+  conn_->Ended();
+  return true;
+}
 
 Recordset Database::OpenTable(std::string_view table) {
   Recordset rs;
@@ -893,6 +1085,7 @@ bool Recordset::HasCurrent() const { return d_->hasCurrent(); }
 bool Recordset::MoveFirst() {
   if (!d_->open()) return d_->fail("The recordset is not open.");
   d_->discardEdit();
+  d_->fresh(true);
   if (d_->count() == 0) return d_->fail("No current record.");
   d_->pos = 0;
   d_->deletedCurrent = false;
@@ -902,6 +1095,7 @@ bool Recordset::MoveFirst() {
 bool Recordset::MoveLast() {
   if (!d_->open()) return d_->fail("The recordset is not open.");
   d_->discardEdit();
+  d_->fresh(true);
   if (d_->count() == 0) return d_->fail("No current record.");
   d_->pos = d_->count() - 1;
   d_->deletedCurrent = false;
@@ -911,6 +1105,7 @@ bool Recordset::MoveLast() {
 bool Recordset::MoveNext() {
   if (!d_->open()) return d_->fail("The recordset is not open.");
   d_->discardEdit();
+  d_->fresh(true);
   if (Eof()) return d_->fail("No current record.");
   if (d_->deletedCurrent)
     d_->deletedCurrent = false;  // already on the row that followed the deleted one
@@ -922,6 +1117,7 @@ bool Recordset::MoveNext() {
 bool Recordset::MovePrevious() {
   if (!d_->open()) return d_->fail("The recordset is not open.");
   d_->discardEdit();
+  d_->fresh(true);
   if (Bof()) return d_->fail("No current record.");
   --d_->pos;
   d_->deletedCurrent = false;
@@ -931,6 +1127,7 @@ bool Recordset::MovePrevious() {
 bool Recordset::MoveTo(long row) {
   if (!d_->open()) return d_->fail("The recordset is not open.");
   d_->discardEdit();
+  d_->fresh(true);
   if (row < 0 || row >= d_->count()) return d_->fail("No such row: " + std::to_string(row) + ".");
   d_->pos = row;
   d_->deletedCurrent = false;
@@ -971,6 +1168,7 @@ bool Recordset::Seek(const std::vector<Value>& keys) {
   auto& d = *d_;
   if (!d.open()) return d.fail("The recordset is not open.");
   d.discardEdit();
+  d.fresh(true);
   d.noMatch = true;
   if (d.index.empty()) return d.fail("Seek needs an index: choose one first.");
   if (keys.empty() || keys.size() > d.indexCols.size())
@@ -1056,6 +1254,7 @@ bool Recordset::Edit() {
   auto& d = *d_;
   if (!d.open()) return d.fail("The recordset is not open.");
   d.discardEdit();
+  d.fresh(true);
   if (!d.hasCurrent()) return d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
   const std::vector<Value>* row = d.values(d.pos);
   if (!row) return false;
@@ -1097,6 +1296,7 @@ bool Recordset::Update() {
   auto& d = *d_;
   if (!d.open()) return d.fail("The recordset is not open.");
   if (d.mode == EditMode::None) return d.fail("Update without AddNew or Edit.");
+  d.fresh(true);
   std::vector<size_t> changed;
   for (size_t i = 0; i < d.dirty.size(); ++i)
     if (d.dirty[i]) changed.push_back(i);
@@ -1104,21 +1304,20 @@ bool Recordset::Update() {
   QSqlQuery q(d.conn->db);
   qint64 id = d.editId;
   if (d.mode == EditMode::Add) {
-    std::string sql = "INSERT INTO " + QuoteIdent(d.table);
-    if (changed.empty()) {
-      sql += " DEFAULT VALUES";
-    } else {
-      std::string names, marks;
-      for (size_t i : changed) {
-        names += (names.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name);
-        marks += marks.empty() ? "?" : ", ?";
-      }
-      sql += " (" + names + ") VALUES (" + marks + ")";
+    std::optional<qint64> newId;
+    if (!SetsRowId(d.cols, changed)) {
+      QSqlQuery top(d.conn->db);
+      top.setForwardOnly(true);
+      if (!top.exec(Q("SELECT max(_rowid_) FROM " + QuoteIdent(d.table)))) return d.fail(SqlError(top.lastError()));
+      newId = NewRowId(top.next() ? top.value(0).toLongLong() : 0, *d.conn->file, d.table);
     }
-    if (!q.prepare(Q(sql))) return d.fail(SqlError(q.lastError()));
+    if (!q.prepare(Q(InsertSql(d.table, d.cols, changed, newId.has_value())))) return d.fail(SqlError(q.lastError()));
+    if (newId) q.addBindValue(QVariant(qlonglong(*newId)));
     for (size_t i : changed) q.addBindValue(ToSql(d.buf[i]));
     if (!q.exec()) return d.fail(SqlError(q.lastError()));
     id = q.lastInsertId().toLongLong();
+    d.conn->Wrote();
+    d.conn->file->Saw(d.table, id);
   } else if (!changed.empty()) {
     std::string sets;
     for (size_t i : changed) sets += (sets.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name) + " = ?";
@@ -1128,7 +1327,9 @@ bool Recordset::Update() {
     q.addBindValue(QVariant(qlonglong(id)));
     if (!q.exec()) return d.fail(SqlError(q.lastError()));
     if (q.numRowsAffected() == 0) return d.fail("Record is deleted.");
+    d.conn->Wrote();
   }
+  d.adopt();
   bool added = d.mode == EditMode::Add;
   d.discardEdit();
   d.lastModified = id;
@@ -1163,12 +1364,16 @@ bool Recordset::Delete() {
   auto& d = *d_;
   if (!d.open()) return d.fail("The recordset is not open.");
   d.discardEdit();
+  d.fresh(true);
   if (!d.hasCurrent()) return d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
   qint64 id = d.ids[static_cast<size_t>(d.pos)];
   QSqlQuery q(d.conn->db);
   q.prepare(Q("DELETE FROM " + QuoteIdent(d.table) + " WHERE _rowid_ = ?"));
   q.addBindValue(QVariant(qlonglong(id)));
   if (!q.exec()) return d.fail(SqlError(q.lastError()));
+  if (q.numRowsAffected() == 0) return d.fail("Record is deleted.");
+  d.conn->Wrote();
+  d.adopt();
   d.ids.erase(d.ids.begin() + d.pos);
   d.kept.erase(id);
   d.deletedCurrent = true;
@@ -1213,27 +1418,78 @@ bool Recordset::SetCell(long row, int column, std::string_view text) {
 struct TableReader::Impl {
   static constexpr long kPage = 2048;
   std::shared_ptr<Connection> conn;
-  std::string sql;  // the walk, without its page
+  std::string head;   // "SELECT <columns asked>, <order key>, _rowid_ FROM table"
+  std::string order;  // " ORDER BY <order key>, _rowid_"
+  struct KeyColumn {
+    std::string sql;  // the column, with the index's collation
+    bool descending = false;
+  };
+  std::vector<KeyColumn> key;  // the index's columns; the row id follows them
   std::vector<ColumnType> types;
   std::vector<std::vector<Value>> page;
-  long pageStart = 0;  // the position of the page's first row in the walk
-  size_t inPage = 0;   // the row Next went to, counted from 1
-  bool last = false;   // the page is the walk's last
+  std::vector<QVariant> lastKey;  // the order key and row id of the page's last row, as stored
+  bool started = false;           // a page was read: the next one follows lastKey
+  size_t inPage = 0;              // the row Next went to, counted from 1
+  bool last = false;              // the page is the walk's last
 
-  // The page from a position, read in a statement that is done before it returns.
-  bool read(long from, std::string& error) {
+  // " WHERE" the rows that come after lastKey in the walk's order, and the values to bind:
+  // each key column compared under the index's collation and direction (a column without a
+  // value sorts first), then the row id. The first column bounds the search when it can.
+  std::string after(std::vector<QVariant>& binds) const {
+    std::string tail = "_rowid_ > ?";
+    std::vector<QVariant> tailBinds = {lastKey.back()};
+    for (size_t i = key.size(); i-- > 0;) {
+      const std::string& k = key[i].sql;
+      const QVariant& v = lastKey[i];
+      std::vector<QVariant> b;
+      std::string c;
+      if (v.isNull() && !key[i].descending) {
+        c = "(" + k + " IS NOT NULL OR " + tail + ")";
+      } else if (v.isNull()) {
+        c = "(" + k + " IS NULL AND " + tail + ")";
+      } else {
+        c = "(" + k + (key[i].descending ? " < ? OR " + k + " IS NULL" : " > ?") + " OR (" + k + " = ? AND " + tail +
+            "))";
+        b = {v, v};
+      }
+      b.insert(b.end(), tailBinds.begin(), tailBinds.end());
+      tail = std::move(c);
+      tailBinds = std::move(b);
+    }
+    if (!key.empty() && !key[0].descending && !lastKey[0].isNull()) {
+      binds.push_back(lastKey[0]);
+      binds.insert(binds.end(), tailBinds.begin(), tailBinds.end());
+      return " WHERE " + key[0].sql + " >= ? AND " + tail;
+    }
+    binds = std::move(tailBinds);
+    return " WHERE " + tail;
+  }
+
+  // The page after the last row read (the first page at first), in a statement that is done
+  // before it returns. Pages follow the last key read, not a count of rows, so that rows
+  // added or deleted meanwhile by another handle move no row into or out of a later page.
+  bool read(std::string& error) {
+    std::vector<QVariant> binds;
+    const std::string sql = head + (started ? after(binds) : std::string()) + order + " LIMIT " + std::to_string(kPage);
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
-    if (!q.exec(Q(sql + " LIMIT " + std::to_string(kPage) + " OFFSET " + std::to_string(from))))
-      return error = SqlError(q.lastError()), false;
+    if (!q.prepare(Q(sql))) return error = SqlError(q.lastError()), false;
+    for (const QVariant& b : binds) q.addBindValue(b);
+    if (!q.exec()) return error = SqlError(q.lastError()), false;
     page.clear();
+    const int keyAt = static_cast<int>(types.size());
     while (q.next()) {
       std::vector<Value> row;
       row.reserve(types.size());
       for (size_t i = 0; i < types.size(); ++i) row.push_back(FromSql(q, static_cast<int>(i), types[i]));
       page.push_back(std::move(row));
+      lastKey.clear();
+      for (size_t i = 0; i <= key.size(); ++i) {
+        const int at = keyAt + static_cast<int>(i);
+        lastKey.push_back(q.isNull(at) ? QVariant() : q.value(at));
+      }
     }
-    pageStart = from;
+    started = started || !page.empty();
     inPage = 0;
     last = static_cast<long>(page.size()) < kPage;
     return true;
@@ -1257,19 +1513,26 @@ TableReader::TableReader(Database& base, std::string_view table, const std::vect
       error_ = "Field '" + c + "' is not in " + *real + ".";
       return;
     }
-    select += (select.empty() ? "" : ", ") + QuoteIdent(at->name);
+    select += QuoteIdent(at->name) + ", ";
     d_->types.push_back(at->type);
   }
-  std::string order = " ORDER BY _rowid_";
   if (!index.empty()) {
     std::string name;
     std::vector<IndexColumn> key;
     if (!IndexOrder(base.conn_->db, *real, index, cols, name, key, error_)) return;
-    order = OrderBySql(cols, key);
+    for (const auto& ic : key) {
+      std::string k = QuoteIdent(cols[static_cast<size_t>(ic.column)].name);
+      select += k + ", ";
+      if (!ic.collation.empty()) k += " COLLATE " + QuoteIdent(ic.collation);
+      d_->key.push_back({k, ic.descending});
+    }
+    d_->order = OrderBySql(cols, key);
+  } else {
+    d_->order = " ORDER BY _rowid_";
   }
-  d_->sql = "SELECT " + (select.empty() ? std::string("_rowid_") : select) + " FROM " + QuoteIdent(*real) + order;
+  d_->head = "SELECT " + select + "_rowid_ FROM " + QuoteIdent(*real);
   d_->conn = base.conn_;
-  if (!d_->read(0, error_)) d_->conn.reset();
+  if (!d_->read(error_)) d_->conn.reset();
 }
 
 TableReader::~TableReader() = default;
@@ -1280,7 +1543,7 @@ bool TableReader::Next() {
   auto& d = *d_;
   if (!d.conn) return false;
   if (d.inPage == d.page.size()) {
-    if (d.last || !d.read(d.pageStart + static_cast<long>(d.page.size()), error_) || d.page.empty()) {
+    if (d.last || !d.read(error_) || d.page.empty()) {
       d.conn.reset();  // done: the file is let go
       return false;
     }
@@ -1414,6 +1677,7 @@ std::optional<long long> TableWriter::FindFirst(const std::vector<std::string>& 
   if (!q->exec()) return fail(SqlError(q->lastError()), false), std::nullopt;
   const long long id = q->next() ? q->value(0).toLongLong() : 0;
   q->finish();
+  if (id != 0) d.conn->file->Saw(table_, id);
   return id;
 }
 
@@ -1453,23 +1717,25 @@ std::optional<long long> TableWriter::Add(const Fields& fields) {
   std::vector<size_t> at;
   std::vector<Value> values;
   if (!Converted(d.cols, table_, fields, at, values, error_, refused_)) return std::nullopt;
-  std::string sql = "INSERT INTO " + QuoteIdent(table_);
-  if (at.empty()) {
-    sql += " DEFAULT VALUES";
-  } else {
-    std::string names, marks;
-    for (size_t i : at) {
-      names += (names.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name);
-      marks += marks.empty() ? "?" : ", ?";
-    }
-    sql += " (" + names + ") VALUES (" + marks + ")";
-  }
   std::string why;
-  QSqlQuery* q = d.statement(sql, why);
+  std::optional<qint64> newId;
+  if (!SetsRowId(d.cols, at)) {
+    QSqlQuery* top = d.statement("SELECT max(_rowid_) FROM " + QuoteIdent(table_), why);
+    if (!top) return fail(why, false), std::nullopt;
+    if (!top->exec()) return fail(SqlError(top->lastError()), false), std::nullopt;
+    newId = NewRowId(top->next() ? top->value(0).toLongLong() : 0, *d.conn->file, table_);
+    top->finish();
+  }
+  QSqlQuery* q = d.statement(InsertSql(table_, d.cols, at, newId.has_value()), why);
   if (!q) return fail(why, false), std::nullopt;
-  for (size_t i = 0; i < values.size(); ++i) q->bindValue(static_cast<int>(i), ToSql(values[i]));
+  int k = 0;
+  if (newId) q->bindValue(k++, QVariant(qlonglong(*newId)));
+  for (const Value& v : values) q->bindValue(k++, ToSql(v));
   if (!q->exec()) return fail(SqlError(q->lastError()), RefusedValue(q->lastError())), std::nullopt;
-  return q->lastInsertId().toLongLong();
+  const long long id = q->lastInsertId().toLongLong();
+  d.conn->Wrote();
+  d.conn->file->Saw(table_, id);
+  return id;
 }
 
 bool TableWriter::Edit(long long id, const Fields& fields) {
@@ -1488,6 +1754,7 @@ bool TableWriter::Edit(long long id, const Fields& fields) {
   q->bindValue(static_cast<int>(values.size()), QVariant(qlonglong(id)));
   if (!q->exec()) return fail(SqlError(q->lastError()), RefusedValue(q->lastError()));
   if (q->numRowsAffected() == 0) return fail("Record is deleted.", false);
+  d.conn->Wrote();
   return true;
 }
 
@@ -1552,6 +1819,12 @@ std::vector<std::string> SplitStatements(std::string_view sql) {
 bool EnsureDatabase(std::string_view fileName, std::string_view schemaSql, std::string* error) {
   if (files::Exists(fileName)) return true;
   fs::path target = files::Resolve(fileName);
+  // only a name under which nothing stands is made: a link (to nothing), a folder or a FIFO
+  // stays as it is
+  if (std::error_code lec; fs::exists(fs::symlink_status(target, lec))) {
+    if (error) *error = "Cannot create " + target.string() + ": " + files::NotAFile(target);
+    return false;
+  }
   fs::path temp = target;
   temp += ".new-" + std::to_string(::getpid());
   std::error_code ec;
@@ -1606,8 +1879,10 @@ bool EnsureRigDatabase(std::string* error) { return EnsureDatabase(kRigDatabase,
 std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs) {
   const fs::path path = files::Resolve(fileName);
   std::error_code ec;
-  if (!fs::exists(path, ec)) return "it is missing";
-  if (!fs::is_regular_file(path, ec)) return "it is not a file";
+  if (!fs::exists(fs::symlink_status(path, ec))) return "it is missing";
+  if (std::string no = files::NotAFile(path); !no.empty()) return no;
+  // what stands beside it is said as it is: the database itself is not damaged by it
+  if (std::string side = SideFilesInTheWay(path); !side.empty()) return side;
   // the first line of a report, at most a line's worth
   auto brief = [](std::string text) {
     text = text.substr(0, text.find_first_of("\r\n"));

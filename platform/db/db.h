@@ -15,6 +15,7 @@
 //   database's own, in Error().
 // - Booleans are stored as -1 (True) and 0 (False).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,7 @@ struct Column {
   ColumnType type = ColumnType::Text;
   bool notNull = false;
   Value defaultValue;     // what a new row starts with
+  int primaryKey = 0;     // its place in the table's primary key (1 first), 0 when outside it
 };
 
 // A criterion text for Find: name = 'value', with quotes in the value doubled and the
@@ -120,6 +122,15 @@ class Database {
 // A set holds the ids of its rows, in order; a row's values are read when first asked for,
 // with the rows around it, and a bounded number of rows is kept. Opening a set over a large
 // table thus costs one walk over its ids (an index at most), not a read of every row.
+//
+// Other handles (of this program or another) may change the table while a set is open. The
+// set holds the rows it was opened (or requeried) with; a row another handle adds joins it
+// at the next Requery, and a row another handle deleted reads as "Record is deleted." (a
+// walk passes over it). Values are read as stored: a change through a handle of the program
+// is noticed at once, one by another program at the set's next move, and the kept values
+// are then read again. A row keeps its id: a row the program adds never takes the id of a
+// row that a set of the program may still hold, so a set never reads or writes another row
+// in the place of the one it holds.
 class Recordset {
  public:
   enum class EditMode { None, Edit, Add };
@@ -220,8 +231,10 @@ class Recordset {
 // thread that serve events between rows and need a few of its columns (a list of names).
 // The rows are read a page of a few thousand at a time, in statements that are done before
 // Next returns (no lock on the file is held between rows), from an index alone when the
-// index holds the columns. A row added or deleted by another handle meanwhile may shift the
-// rows of later pages by one.
+// index holds the columns. Each page starts after the last row read (by its key in the
+// walk's order), so a row that another handle adds or deletes meanwhile neither hides
+// another row nor brings one back: every row that stays in the table throughout the walk is
+// handed out once, in order.
 class TableReader {
  public:
   TableReader(Database& base, std::string_view table, const std::vector<std::string>& columns,
@@ -314,6 +327,12 @@ struct TableNeed {
 std::string CheckDatabase(std::string_view fileName, const std::vector<TableNeed>& needs);
 // The check of "rigsetup.mdb": tables rigsetup (RigName) and rigfn (RigName, Freq).
 std::string CheckRigDatabase();
+
+// What stands beside a database file under the names its engine writes ("-journal", "-wal",
+// "-shm") and is not the engine's: "" when nothing is (a link there is removed), else
+// "rigsetup.mdb-journal is in the way and is not the database's: a FIFO". Opening the
+// database fails with this.
+std::string SideFilesInTheWay(const std::filesystem::path& database);
 
 // SQL statements of a script, split at ";" outside quotes and comments; empty ones dropped.
 std::vector<std::string> SplitStatements(std::string_view sql);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -30,6 +28,72 @@ int injected(WriteStep step, const fs::path& p) { return writeFault ? writeFault
 bool failed(std::string* error, int code) {
   if (error) *error = std::strerror(code);
   return false;
+}
+
+// What an entry is when it is no plain file, in words ("a FIFO"); "" for a plain file.
+std::string kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a link";
+  return "not a plain file";
+}
+
+// A regular file of this user: what a writer of the program leaves under a temporary name,
+// and may still be busy with.
+bool writersCopy(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == ::geteuid(); }
+
+// Where a write of a file lands: the file under its name or, through its symbolic links,
+// their target, with what it must keep.
+struct Landing {
+  fs::path path;
+  bool viaLink = false;
+  bool exists = false;
+  struct stat st {};
+};
+
+// Follows the links from `named` to the file a write replaces. "" when it can be replaced
+// by a new file of the same mode, owner and group without loss; else why not: a link that
+// leads nowhere or round in a circle, no plain file at the end, a file with other names
+// (a new file would part them), a read-only file, a file of another user that this user
+// cannot give back to its owner.
+std::string findLanding(const fs::path& named, Landing& out) {
+  fs::path p = named;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      const int e = errno;
+      if (e == ENOENT && hops == 0) {
+        out.path = p;
+        return {};
+      }
+      if (e == ENOENT) return "it is a link to " + p.string() + ", which does not exist";
+      return (hops ? p.string() : std::string("it")) + " cannot be looked at: " + std::strerror(e);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (hops >= 40) return "its links lead round in a circle";
+      std::error_code ec;
+      const fs::path to = fs::read_symlink(p, ec);
+      if (ec) return "its link cannot be read: " + ec.message();
+      p = to.is_absolute() ? to : p.parent_path() / to;
+      out.viaLink = true;
+      continue;
+    }
+    out.path = p;
+    out.exists = true;
+    out.st = st;
+    const std::string it = out.viaLink ? p.string() : std::string("it");
+    if (std::string kind = kindOf(st.st_mode); !kind.empty())
+      return out.viaLink ? "it is a link to " + kind + ", " + p.string() : "it is " + kind;
+    if (st.st_nlink > 1)
+      return it + " has " + std::to_string(st.st_nlink) +
+             " names (hard links): a new file in its place would part them, so it is left as it was";
+    if (!(st.st_mode & S_IWUSR)) return it + " is read-only";
+    if (st.st_uid != ::geteuid() && ::geteuid() != 0) return it + " belongs to another user";
+    return {};
+  }
 }
 
 // Why an entry stands in the way of a temporary file of that name, "" when its name can go
@@ -84,12 +148,27 @@ bool renameOver(const fs::path& from, const fs::path& to, std::string* error) {
 // step made) and keeps the reason; the target stays as it was.
 class Pending {
  public:
+  // A link under the target's name stays: its target is written, through a temporary file
+  // beside it named as WriteAtomic names one.
   Pending(std::string_view name, fs::path temp, fs::path target, bool report)
       : name_(name), temp_(std::move(temp)), target_(std::move(target)), report_(report) {
+    Landing landing;
+    if (why_ = findLanding(target_, landing); !why_.empty()) {
+      fail(0);
+      return;
+    }
+    target_ = landing.path;
+    if (landing.viaLink) temp_ = fs::path(landing.path) += std::string(kTempEnding);
     const int e = injected(WriteStep::Open, temp_);
     fd_ = e ? -1 : CreateTemporary(temp_, &why_);
-    if (e) fail(e);
-    else if (fd_ < 0) fail(0);
+    if (e) {
+      fail(e);
+    } else if (fd_ < 0) {
+      if (landing.viaLink) why_ = "no temporary file can be made beside " + landing.path.string() + ": " + why_;
+      fail(0);
+    } else if (landing.exists) {
+      keep(landing.st);
+    }
   }
   ~Pending() { drop(); }
   Pending(const Pending&) = delete;
@@ -127,6 +206,21 @@ class Pending {
   }
 
  private:
+  // The new file gets the mode, owner and group of the one it replaces.
+  bool keep(const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) return fail(errno);
+    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+      const bool owner = now.st_uid != old.st_uid;
+      if (::fchown(fd_, owner ? old.st_uid : static_cast<uid_t>(-1), now.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1)) != 0) {
+        why_ = std::string(owner ? "its owner" : "its group") + " cannot be kept: " + std::strerror(errno);
+        return fail(0);
+      }
+    }
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) return fail(errno);
+    return true;
+  }
+
   // e: the system's error number, 0 when why_ says it already.
   bool fail(int e) {
     if (e) why_ = std::strerror(e);
@@ -190,9 +284,14 @@ int CreateTemporary(const fs::path& path, std::string* error) {
   return fd;
 }
 
-void RemoveLink(const fs::path& path) {
+std::string MakeWayBeside(const fs::path& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) {
+    ::unlink(path.c_str());
+    return {};
+  }
+  return kindOf(st.st_mode);
 }
 
 fs::path WorkingFolder() {
@@ -256,12 +355,73 @@ bool Rename(std::string_view from, std::string_view to) {
   return !ec;
 }
 
-std::optional<std::string> ReadAll(std::string_view name) {
-  std::ifstream in(Resolve(name), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string NotAFile(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    const std::string kind = kindOf(st.st_mode);
+    return kind.empty() ? std::string() : "it is " + kind;
+  }
+  const int e = errno;
+  if (e == ELOOP) return "its links lead round in a circle";
+  struct stat lst {};
+  if (e == ENOENT && ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    std::error_code ec;
+    fs::path to = fs::read_symlink(path, ec);
+    if (!to.is_absolute()) to = path.parent_path() / to;
+    return "it is a link to " + to.lexically_normal().string() + ", which does not exist";
+  }
+  return e == ENOENT ? "there is no such file" : std::string(std::strerror(e));
+}
+
+int OpenToRead(const fs::path& path, std::string* why) {
+  // what is no file is not opened at all: opening a FIFO waits for a writer, a device may act
+  if (std::string no = NotAFile(path); !no.empty()) {
+    if (why) *why = no;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    failed(why, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced meanwhile
+    if (why) *why = "it is " + kindOf(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+namespace {
+
+// Reads a block; false on a failure of the system.
+bool readBlock(int fd, char* into, size_t size, size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n >= 0) {
+      got = static_cast<size_t>(n);
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAll(std::string_view name, std::string* why) {
+  const int fd = OpenToRead(Resolve(name), why);
+  if (fd < 0) return std::nullopt;
+  std::string all;
+  std::vector<char> block(1 << 16);
+  size_t got = 0;
+  bool ok = true;
+  while ((ok = readBlock(fd, block.data(), block.size(), got)) && got > 0) all.append(block.data(), got);
+  if (!ok) failed(why, errno);
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return all;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -291,16 +451,27 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
 
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length)>& take) {
-  std::ifstream in(Resolve(name), std::ios::binary);
-  if (!in) return false;
+  return ReadLinesBy(name, maxHeld, [&](std::string& line, size_t length, bool) { return take(line, length); });
+}
+
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length, bool ended)>& take) {
+  const int fd = OpenToRead(Resolve(name));
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   std::vector<char> block(1 << 16);
   std::string line;
   size_t length = 0;  // of the line, also when it is not held
   bool afterCr = false;
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+  for (;;) {
+    size_t got = 0;
+    if (!readBlock(fd, block.data(), block.size(), got)) return false;
+    if (got == 0) break;
     const char* p = block.data();
-    const char* const stop = p + in.gcount();
+    const char* const stop = p + got;
     while (p < stop) {
       if (afterCr) {  // the LF of a CR LF
         afterCr = false;
@@ -320,13 +491,12 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
       p = end;
       if (p == stop) break;
       afterCr = *p++ == '\r';
-      if (!take(line, length)) return true;
+      if (!take(line, length, true)) return true;
       line.clear();
       length = 0;
     }
   }
-  if (in.bad()) return false;
-  if (length > 0) take(line, length);  // a last line without its end
+  if (length > 0) take(line, length, false);  // a last line without its end
   return true;
 }
 
@@ -357,7 +527,7 @@ void WaitForTemporary(std::string_view tempName, double waitSeconds) {
   clk::WaitUntil(
       [&] {
         struct stat st {};
-        return !(::lstat(Resolve(tempName).c_str(), &st) == 0 && S_ISREG(st.st_mode));
+        return !(::lstat(Resolve(tempName).c_str(), &st) == 0 && writersCopy(st));
       },
       waitSeconds);
 }

@@ -26,8 +26,17 @@ bool Exists(std::string_view name);  // a regular file
 bool Remove(std::string_view name);
 bool Rename(std::string_view from, std::string_view to);  // replaces an existing target
 
-// Whole file as bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadAll(std::string_view name);
+// Why what stands under a path (through its links) is no plain file to read: "it is a FIFO",
+// "it is a folder", "it is a device", "it is a link to P, which does not exist", "there is no
+// such file" ...; "" for a plain file.
+std::string NotAFile(const fs::path& path);
+// Opens a plain file to read. What is no plain file is not opened (opening a FIFO would wait
+// for a writer): -1 with why as NotAFile says it, or the system's reason.
+int OpenToRead(const fs::path& path, std::string* why = nullptr);
+
+// Whole file as bytes; nullopt when it cannot be read (why says why). The readers here read
+// plain files only: none waits on a FIFO or reads a device.
+std::optional<std::string> ReadAll(std::string_view name, std::string* why = nullptr);
 // Lines without their ends (CR LF, LF or a lone CR end a line); a last line without an
 // end counts. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadLines(std::string_view name);
@@ -40,6 +49,10 @@ bool ReadLinesBy(std::string_view name, const std::function<bool(std::string& li
 // being held and handed to take empty; take gets each line with its full length.
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length)>& take);
+// The same, telling take whether the line had its end: false only for a last line that the
+// file stops in (a file cut short, or written without its last line end).
+bool ReadLinesBy(std::string_view name, size_t maxHeld,
+                 const std::function<bool(std::string& line, size_t length, bool ended)>& take);
 // Splits text into lines as ReadLines does.
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.
@@ -50,18 +63,28 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // contents, also after a power cut. False with a reason on failure: the old file stays as
 // it was and the temporary file is removed. The temporary file is "NAME.tmp~", made as
 // CreateTemporary makes it.
+//
+// Every writer below replaces a file by this rule. A symbolic link under the name stays: the
+// file at the end of its links is written, through its own "NAME.tmp~" beside it. The new
+// file keeps the mode, owner and group of the old one. What cannot be replaced so without
+// loss is left exactly as it is and the write fails saying why: a link that leads nowhere
+// or round in a circle, a folder, FIFO or device, a file with other names (hard links; a
+// new file would part them), a read-only file, a file whose owner or group cannot be kept,
+// a folder where the temporary file cannot be made.
 bool WriteAtomic(std::string_view name, std::string_view content, std::string* error = nullptr);
 // The same for a path that is not looked up (any folder), and without telling the open
 // SaveReport: for writers on another thread.
 bool ReplaceFile(const fs::path& target, std::string_view content, std::string* error = nullptr);
 
 // The settings-file replacement: waits as WaitForTemporary waits, then writes the whole
-// content to tempName as CreateTemporary makes it and renames it over name.
+// content to tempName as CreateTemporary makes it and renames it over name (a link under
+// name: as WriteAtomic says).
 bool ReplaceThrough(std::string_view name, std::string_view tempName, std::string_view content,
                     double waitSeconds = 6.0, std::string* error = nullptr);
 // Waits (yielding, at most waitSeconds of clock time) while another writer's copy stands
-// under tempName (any case): a regular file. A link or anything else there is no writer's
-// copy and is not waited for.
+// under tempName (any case): a regular file of this user. A link, another user's file or
+// anything else there is no writer's copy and is not waited for (the write says at once
+// that it is in the way).
 void WaitForTemporary(std::string_view tempName, double waitSeconds);
 
 // Creates a temporary file of the program's for writing: always a new file, never through a
@@ -73,8 +96,11 @@ void WaitForTemporary(std::string_view tempName, double waitSeconds);
 // reason.
 int CreateTemporary(const fs::path& path, std::string* error = nullptr);
 // The same rule for a file the database engine writes beside a database ("-journal"): a
-// symbolic link under the name is removed, so that nothing is written through it.
-void RemoveLink(const fs::path& path);
+// symbolic link under the name is removed, so that nothing is written through it; a plain
+// file (the engine's own, which it may need to finish an interrupted change) stays. What
+// else stands there is in the way and stays: "" when nothing is, else what it is ("a
+// FIFO", "a folder", "a device").
+std::string MakeWayBeside(const fs::path& path);
 
 // When the program started (before anything of it wrote a file).
 fs::file_time_type ProgramStart();

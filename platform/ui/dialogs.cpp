@@ -34,9 +34,17 @@ struct HeldBox {
 };
 bool g_holdOk = false;
 std::vector<HeldBox> g_held;
+bool g_unattended = false;
 }  // namespace
 
+void SetUnattended(bool on) { g_unattended = on; }
+bool Unattended() { return g_unattended; }
+
 int MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+  if (g_unattended) {
+    Note(prompt);
+    return DefaultAnswer(buttons);
+  }
   if (g_holdOk && (buttons & 7) == vbOKOnly) {
     g_held.push_back({std::string(prompt), std::string(title), buttons});
     return vbOK;
@@ -59,7 +67,7 @@ void SetNotes(bool on) { g_notes = on; }
 void ShowHeldBoxes() {
   std::vector<HeldBox> held;
   held.swap(g_held);
-  for (const HeldBox& b : held) dialogs().MsgBox(b.prompt, b.buttons, b.title);
+  for (const HeldBox& b : held) MsgBox(b.prompt, b.buttons, b.title);
 }
 
 std::vector<std::string> DropHeldBoxes() {

@@ -57,6 +57,13 @@ int MsgBox(std::string_view prompt, int buttons = vbOKOnly, std::string_view tit
 void Note(std::string_view text);
 void SetNotes(bool on);
 
+// While a termination request is served (a desktop log-off) nobody is there to answer a
+// box: a message box is then not shown, its text is said on standard error and it answers
+// with its default button at once; an input box answers as cancelled. Set by the program's
+// handler of the request; it holds until the program ends.
+void SetUnattended(bool on);
+bool Unattended();
+
 // Message boxes with only an OK button, asked for while held, are kept (the call answers
 // OK at once) and shown in order by ShowHeldBoxes: the program holds them while its main
 // window loads, so that no box comes up before the window it belongs to. Boxes with a
@@ -66,6 +73,7 @@ void ShowHeldBoxes();
 // The boxes kept, dropped unshown (the program ends before its window is up).
 std::vector<std::string> DropHeldBoxes();
 inline InputAnswer InputBox(std::string_view prompt, std::string_view title = {}, std::string_view preset = {}) {
+  if (Unattended()) return {"", true};
   return dialogs().InputBox(prompt, title, preset);
 }
 

@@ -3,6 +3,7 @@
 // comports.ini reader, and real pseudo-terminals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <linux/kd.h>
 #include <linux/ppdev.h>
 #include <pty.h>
@@ -392,6 +393,13 @@ TEST_F(ComportsTest, LinesOfTheFile) {
   EXPECT_EQ(ComDevicePath("COM4", folder), "/dev/ttyS3") << "an empty value counts as none";
   EXPECT_EQ(ComDevicePath("COM5", folder), "/dev/five");
   EXPECT_EQ(ComDevicePath("COM6", folder), "/dev/ttyS5");
+}
+
+// A FIFO under the file's name is not read (its open would wait for a writer): the
+// default devices stand.
+TEST_F(ComportsTest, AFifoIsNotRead) {
+  ASSERT_EQ(::mkfifo((folder + "/comports.ini").c_str(), 0644), 0);
+  EXPECT_EQ(ComDevicePath("COM1", folder), "/dev/ttyS0");
 }
 
 TEST_F(ComportsTest, CurrentFolderByDefault) {

@@ -1,9 +1,12 @@
 // Loading the port settings window: its lists, the tables and what rig.ini gives them.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include "platform/clock/clock.h"
 #include "platform/db/db.h"
+#include "rigdb/cmd_setup_f.h"
 #include "tests/ports/ports_fixture.h"
 
 namespace portstest {
@@ -93,6 +96,73 @@ TEST_F(PortsTest, ManyRigModelsAreListedWhileTheWindowAnswers) {
   for (auto& list : third->ComPort) EXPECT_EQ(list.Items(), expected) << list.Index();
   EXPECT_EQ(third->ComPort(2).ListIndex(), at("RIG-01234"));
   EXPECT_EQ(third->ComPort(1).Text(), "NONE") << "a choice of a closed window is not kept";
+}
+
+// Command Setup deletes a rig behind the port settings window's paced read of the models
+// (and copies one into a new row behind it): every rig stays listed once, the read's later
+// pages neither skip a name nor show one twice.
+TEST_F(PortsTest, ARigDeletedOrAddedWhileTheModelsAreReadShiftsNoOtherName) {
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  {
+    db::Database base(db::kRigDatabase);
+    base.BeginTrans();
+    {
+      db::TableWriter rigs(base, "rigsetup");
+      for (long k = 0; k < 5000; ++k) {  // pages of the read: three
+        char name[32];
+        std::snprintf(name, sizeof name, "RIG-%05ld", (k * 7919) % 5000);
+        rigs.Add({{"RigName", name}, {"RigType", "Kenwood"}});
+      }
+    }
+    ASSERT_TRUE(base.CommitTrans());
+  }
+  std::vector<std::string> before;
+  {
+    db::Database base(db::kRigDatabase);
+    db::TableReader names(base, "rigsetup", {"RigName"}, "rigname");
+    while (names.Next()) before.push_back(names.Field(0).Text());
+  }
+  struct Case {
+    const char* what;
+    std::function<void(rigdb::CmdSetupF&)> change;
+  } cases[] = {
+      {"Delete", [this](rigdb::CmdSetupF& setup) {
+         setup.ContestCombo.Text = "AA-TEST";
+         setup.FindIt();
+         dialogs.msgBoxAnswers = {ui::vbYes};
+         setup.Command3_Click();
+       }},
+      {"Copy to New Record", [this](rigdb::CmdSetupF& setup) {
+         setup.ContestCombo.Text = "AA-TEST";
+         dialogs.msgBoxAnswers = {ui::vbOK};
+         setup.Command2_Click();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddRig("AA-TEST", {{"RigType", "ICOM"}});  // before every other name
+    auto& w = Open();
+    bool changed = false;
+    clk::After(0, [&] {
+      auto& setup = ui::Forms::get<rigdb::CmdSetupF>();
+      c.change(setup);
+      ui::Forms::Unload(setup);
+      changed = true;
+    });
+    ASSERT_TRUE(clk::WaitUntil([&] { return changed && !w.ListingModels(); }, 120));
+    const auto& items = w.ComPort(0).Items();
+    std::vector<std::string> models(items.begin() + 5, items.end());
+    std::map<std::string, int> listed;
+    for (const auto& m : models) ++listed[m];
+    for (const auto& [name, n] : listed) EXPECT_EQ(n, 1) << name;
+    for (const auto& name : before) EXPECT_EQ(listed.count(name), 1u) << name << " is missing";
+    EXPECT_TRUE(std::is_sorted(models.begin(), models.end()));
+    ui::Forms::Unload(w);
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable("rigsetup");
+    for (const char* name : {"AA-TEST", "New Record"})
+      while (rs.FindFirst(db::Eq("RigName", name)) && !rs.NoMatch()) ASSERT_TRUE(rs.Delete()) << rs.Error();
+  }
 }
 
 TEST_F(PortsTest, WithoutTheRigDatabaseTheListsHoldTheFiveDevices) {

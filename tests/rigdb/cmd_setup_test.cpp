@@ -100,6 +100,27 @@ TEST_F(CmdSetup, EditsNotUpdatedAreStoredWhenAnotherRigIsPicked) {
   EXPECT_EQ(Field(w, "RigName"), "B-rig");
 }
 
+// The row shown is changed through another handle (an import, the other windows): what the
+// operator did not change is not written back over it, by Update or when the window closes.
+TEST_F(CmdSetup, ColumnsChangedElsewhereAreNotWrittenBackFromTheFields) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "a field typed, then Update" : "nothing typed, the window closed");
+    Clear("rigsetup");
+    AddRig("A-rig", {{"USB", "old"}, {"LSB", "old"}});
+    auto& w = Open();
+    Change("rigsetup", "RigName", "A-rig", "USB", "theirs");
+    if (typed) {
+      Type(w, "LSB", "typed");
+      w.Command4_Click();
+    } else {
+      ui::Forms::Unload(w);
+    }
+    EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "USB"), "theirs");
+    EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "LSB"), typed ? "typed" : "old");
+    if (auto* open = ui::Forms::find<CmdSetupF>()) ui::Forms::Unload(*open);
+  }
+}
+
 TEST_F(CmdSetup, DeleteAsksAndRefillsTheList) {
   AddRig("A-rig");
   AddRig("B-rig");

@@ -78,10 +78,18 @@ TEST_F(FnCsv, ExportEdgeCases) {
   dialogs.msgBoxAnswers = {ui::vbNo};
   Open().Command8_Click();
   EXPECT_EQ(Get("RigFunctions.CSV"), "kept\r\n");
-  // an empty table gives an empty file
+  // an empty table leaves the earlier file, which may be the only copy of the records (a
+  // damaged database removed, a new one made), in either form, and says so
+  for (FnCsvForm form : {FnCsvForm::Full, FnCsvForm::Short}) {
+    Export(form);
+    EXPECT_EQ(Get("RigFunctions.CSV"), "kept\r\n");
+    EXPECT_EQ(dialogs.prompts().back(),
+              "DONE. \r\nThe function table holds no records: RigFunctions.CSV was left as it was.");
+  }
+  // without the file: none is made
+  std::filesystem::remove(files::Resolve("RigFunctions.CSV"));
   Export(FnCsvForm::Full);
-  EXPECT_EQ(Get("RigFunctions.CSV"), "");
-  EXPECT_EQ(dialogs.prompts().back(), "DONE. ");
+  EXPECT_FALSE(files::Exists("RigFunctions.CSV"));
   // without the database the old file stays and the error is shown, not "DONE. "
   Put("RigFunctions.CSV", "kept\r\n");
   std::filesystem::remove(files::Resolve(db::kRigDatabase));
@@ -133,11 +141,84 @@ TEST_F(FnCsv, RoundTripAddsNothingTheSecondTime) {
   ASSERT_EQ(after.size(), 4u);  // the blank row stays out
   // nulls written as empty texts come back as empty texts
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after[i], WithoutNulls(before)[i]);
-  // a new row's key has no outer blanks and keeps its full length
-  EXPECT_EQ(after[3].substr(0, 31), "FT-DX101D-EXTENDED-2|50125.00|x");
+  // a new row's key has no outer blanks and is cut to 15 characters
+  EXPECT_EQ(after[3].substr(0, 26), "FT-DX101D-EXTEN|50125.00|x");
+  // imported again, the record finds the row stored from it
   Import(FnCsvForm::Full);
   EXPECT_EQ(Count("rigfn"), 4);
   EXPECT_EQ(Rows(), after);
+}
+
+// A new row's RigName and Freq lose their outer blanks and are cut to 15 characters, in both
+// forms; a record finds the row as the table holds it, else the row stored from it before.
+TEST_F(FnCsv, ANewRowsKeyIsTrimmedAndCutTo15Characters) {
+  const std::string flags = ",False,False,False,False,False,False,False,False,False,";
+  for (FnCsvForm form : {FnCsvForm::Full, FnCsvForm::Short}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    Clear("rigfn");
+    Put("RigFunctions.CSV", "\"a\",,,,,,,," + flags + "\"  TWENTY-CHARACTERS-X \",\" 14060.00-ABCDEFGHIJ\"\r\n" +
+                                "\"b\",,,,,,,," + flags + "\"SHORT\",\"7030.00\"\r\n");
+    Import(form);
+    EXPECT_EQ(Column("rigfn", "RigName"), (V{"TWENTY-CHARACTE", "SHORT"}));
+    EXPECT_EQ(Column("rigfn", "Freq"), (V{"14060.00-ABCDEF", "7030.00"}));
+    Import(form);
+    EXPECT_EQ(Count("rigfn"), 2);
+    // the row the function keys stored with the whole name is found as it stands
+    Clear("rigfn");
+    Add("rigfn", {{"RigName", "  TWENTY-CHARACTERS-X "}, {"Freq", " 14060.00-ABCDEFGHIJ"}});
+    Import(form);
+    EXPECT_EQ(Count("rigfn"), 2);
+    EXPECT_EQ(Value("rigfn", "RigName", "  TWENTY-CHARACTERS-X ", "FNT1"), "a");
+  }
+}
+
+// A file that ends inside its last record (a copy cut short): that record is left out and
+// said, the records before it stored; a last line without its end that holds a whole record
+// is one. A file of the short form read by the full import holds whole records of 20 values.
+TEST_F(FnCsv, ARecordTheFileEndsInsideIsLeftOut) {
+  auto line = [](const std::string& rig, int values) {
+    std::string l;
+    for (int k = 1; k <= values; ++k) {
+      const std::string v = k == 19 ? rig : k == 20 ? "14060.00" : k == 21 ? "USB" : k == 22 ? "Y" : k == 23 ? "note"
+                          : (k >= 10 && k <= 18) ? "False" : "F" + std::to_string(k);
+      l += (k > 1 ? ",\"" : "\"") + v + "\"";
+    }
+    return l;
+  };
+  struct Case {
+    const char* what;
+    FnCsvForm form;
+    std::string file;
+    V rigs;            // stored
+    std::string said;  // "" : "DONE"
+  } cases[] = {
+      {"full, ends after value 21", FnCsvForm::Full, line("A", 23) + "\r\n" + line("B", 21), {"A"},
+       "line 2: the file ends inside its record (21 of 23 values)."},
+      {"full, ends after value 22", FnCsvForm::Full, line("A", 23) + "\r\n" + line("B", 22), {"A"},
+       "line 2: the file ends inside its record (22 of 23 values)."},
+      {"full, ends after value 20", FnCsvForm::Full, line("A", 23) + "\r\n" + line("B", 20), {"A"},
+       "line 2: the file ends inside its record (20 of 23 values)."},
+      {"full, ends inside a value", FnCsvForm::Full, line("A", 23) + "\r\n" + line("B", 23).substr(0, 130), {"A"},
+       "line 2: the file ends inside its record."},
+      {"full, a whole last record without its end", FnCsvForm::Full, line("A", 23) + "\r\n" + line("B", 23),
+       {"A", "B"}, ""},
+      {"full reading the short form", FnCsvForm::Full, line("A", 20) + "\r\n" + line("B", 20), {"A", "B"}, ""},
+      {"short, ends after value 19", FnCsvForm::Short, line("A", 20) + "\r\n" + line("B", 19), {"A"},
+       "line 2: the file ends inside its record (19 of 20 values)."},
+      {"short reading the full form cut after value 21", FnCsvForm::Short, line("A", 23) + "\r\n" + line("B", 21),
+       {"A", "B"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigfn");
+    Put("RigFunctions.CSV", c.file);
+    Import(c.form);
+    EXPECT_EQ(Column("rigfn", "RigName"), c.rigs);
+    EXPECT_EQ(dialogs.prompts().back(),
+              c.said.empty() ? "DONE" : "DONE\r\nLeft out: 1 line:\r\nRigFunctions.csv, " + c.said);
+    if (c.form == FnCsvForm::Full && c.rigs.size() == 2 && c.file.find("\"note\"") != std::string::npos)
+      EXPECT_EQ(Value("rigfn", "RigName", "B", "Desc"), "note");
+  }
 }
 
 TEST_F(FnCsv, ShortFormLeavesModeScanAndNote) {
@@ -185,7 +266,7 @@ TEST_F(FnCsv, ImportQuestionsAndFailures) {
             "DONE\r\nLeft out: 3 lines:\r\n"
             "RigFunctions.csv, line 2: Data type conversion error: 'maybe' is not a Boolean value for field 'FNP1'.\r\n"
             "RigFunctions.csv, line 3: it holds 5 values; a function record has at least 20.\r\n"
-            "RigFunctions.csv, line 5: a value in double quotes is not closed.");
+            "RigFunctions.csv, line 5: the file ends inside its record.");
   EXPECT_EQ(Column("rigfn", "RigName"), (V{"B"}));
   EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP1"), "True");
   EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP3"), "False");
@@ -221,17 +302,17 @@ TEST_F(FnCsv, LongImportAnswersAndStopsWithItsWindow) {
   clock.yieldStep = 0.05;
   struct Case {
     const char* what;
-    double after;  // into the import, which serves events every 200 lines (read to about 0.75 s)
+    double after;  // into the import, which serves events every 200 lines (read and stored to about 0.75 s)
     enum { Look, Close, End } action;
     std::vector<std::string> said;
     long rows;
   } cases[] = {
-      {"the window closes while the file is read", 0.4, Case::Close,
+      {"the window closes early", 0.45, Case::Close,
        {"The import of RigFunctions.csv was stopped when its window closed. Nothing was imported."}, 1},
-      {"the window closes while the records are stored", 1.1, Case::Close,
+      {"the window closes late", 0.6, Case::Close,
        {"The import of RigFunctions.csv was stopped when its window closed. Nothing was imported."}, 1},
-      {"the program ends while the records are stored", 1.1, Case::End, {}, 1},
-      {"watched", 1.1, Case::Look, {"DONE"}, kLines},
+      {"the program ends", 0.6, Case::End, {}, 1},
+      {"watched", 0.6, Case::Look, {"DONE"}, kLines},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -213,6 +213,74 @@ TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
   EXPECT_NE(monitor.AscSend.Text().find("FA00014060000;"), std::string::npos) << monitor.AscSend.Text();
 }
 
+// A row of another rig model, or another row of this rig at the same frequency: the commit
+// loads the present rig's record there (its function keys and its mode), and the recall ends
+// in the row's mode, sent once when the record's mode is the row's already. The scan's
+// recall ends the same way.
+TEST_F(FnForm, RecallEndsInTheRowsModeWhateverThePresentRigsRecordHolds) {
+  main->StartedFlag = true;
+  main->Rport.Text = "1";
+  main->RigName = "TS-570";
+  main->RigSession().RigDef = {};
+  main->RigSession().RigDef.USB = "MD2;";
+  main->RigSession().RigDef.LSB = "MD1;";
+  main->RigSession().RigDef.CWw = "MD3;";
+  auto& monitor = ui::Forms::get<rig::DebugFormF>();
+  monitor.Show();
+  struct Case {
+    const char* what;
+    const char* recordMode;  // of the present rig's record at the row's frequency (none: no record)
+    const char* rowRig;
+    const char* rowMode;
+    V modes;          // switched to, in order
+    const char* last;  // the last mode command sent
+  } cases[] = {
+      {"another rig's row, another mode", "CW", "OTHER", "LSB", {"mode CW", "mode LSB"}, "MD1;"},
+      {"another rig's row, the same mode", "USB", "OTHER", "USB", {"mode USB"}, "MD2;"},
+      {"another rig's row, CW-R over CW", "CW", "OTHER", "CW-R", {"mode CW"}, "MD3;"},
+      {"another rig's row, no record of this rig", nullptr, "OTHER", "LSB", {"mode LSB"}, "MD1;"},
+      {"another rig's row without a mode", "CW", "OTHER", "", {"mode CW"}, "MD3;"},
+      {"this rig's second row", "USB", "TS-570", "LSB", {"mode USB", "mode LSB"}, "MD1;"},
+  };
+  for (const auto& c : cases) {
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (scan ? ", scan" : ", grid"));
+      Clear("rigfn");
+      if (c.recordMode) Record("TS-570", "14060.00", c.recordMode, "", {{"FNT1", "0600"}});
+      Record(c.rowRig, "14060.00", c.rowMode, "Y", {{"FNT1", "row's"}});
+      auto& w = Open();
+      w.Data1.Refresh();
+      main->FreqDisp.Text = "7000.00";
+      if (scan) {
+        // every second from the first row at the frequency to the marked row
+        w.Text1.Text = "0";
+        w.ScanStartF.Text = "14060.00";
+        w.ScanEndF.Text = "14060.00";
+        w.Command4_Click();
+      } else {
+        Select(w, c.recordMode ? 1 : 0);
+      }
+      main->SetRTTY();
+      ResetLog();
+      monitor.AscSend.Text = "";
+      if (scan) {
+        w.Timer1_Timer();
+        w.Command7_Click();
+      } else {
+        w.DBGrid1_DblClick();
+      }
+      V modes;
+      for (const std::string& l : log)
+        if (l.rfind("mode ", 0) == 0) modes.push_back(l);
+      EXPECT_EQ(modes, c.modes);
+      const std::string sent = monitor.AscSend.Text();
+      EXPECT_EQ(sent.substr(sent.rfind("MD")), c.last) << sent;
+      // the function keys are the present rig's at that frequency
+      EXPECT_EQ(main->Text5(0).Text(), c.recordMode ? "0600" : "");
+    }
+  }
+}
+
 TEST_F(FnForm, RecallEdgeCases) {
   Record("TS-570", "14060.00", "CW");
   Record("TS-570", std::string(), "USB");

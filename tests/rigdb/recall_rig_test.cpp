@@ -37,6 +37,28 @@ TEST_F(RecallToRig, GridRecallSendsTheFrequencyOnceAndTheMode) {
   EXPECT_EQ(sent.substr(sent.size() - 4), "MD1;") << sent;  // the row's mode after the frequency
 }
 
+// A row of another rig at a frequency where the present rig has a record of its own (in
+// another mode): the rig ends in the row's mode.
+TEST_F(RecallToRig, ARowOfAnotherRigEndsInItsOwnMode) {
+  ASSERT_TRUE(db::EnsureRigDatabase());
+  ASSERT_TRUE(Load("TS-2000"));
+  {
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable("rigfn");
+    for (const auto& [rig, mode] : {std::pair{"TS-2000", "CW"}, std::pair{"OTHER", "LSB"}})
+      ASSERT_TRUE(rs.AddNew() && rs.SetField("RigName", rig) && rs.SetField("Freq", "14060.00") &&
+                  rs.SetField("Mode", mode) && rs.Update())
+          << rs.Error();
+  }
+  f->Show();
+  auto& w = ui::Forms::get<rigdb::FNForm>();
+  monitor->AscSend.Text = "";
+  w.DBGrid1.Cell(1, 1).InputDblClick();
+  const std::string sent = monitor->AscSend.Text();
+  EXPECT_EQ(Occurrences(sent, "FA00014060000;"), 1u) << sent;
+  EXPECT_EQ(sent.substr(sent.rfind("MD")), "MD1;") << sent;
+}
+
 // Each step of the record scan recalls its row as the grid does: a Kenwood rig on a
 // pseudo-terminal hears the row's frequency once and its mode (with the filter) once.
 class RecordScanOnPty : public RigLinkFixture {};

@@ -199,6 +199,36 @@ TEST_F(RigCsv, AWrongLineChangesNothing) {
   EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "C"}));
 }
 
+// A file cut short in its last line (a copy that stopped): the line is named and nothing is
+// imported; a whole last line without its line end is a line.
+TEST_F(RigCsv, ALastLineCutShortChangesNothing) {
+  auto good = [](const std::string& name) { return Line({{1, name}, {21, "MD2;"}, {32, "False"}, {33, "False"}}); };
+  const std::string b = good("B");
+  struct Case {
+    const char* what;
+    std::string last;
+    std::string said;
+  } cases[] = {
+      {"cut inside a value", b.substr(0, b.find("MD2;") + 2),
+       "Error Loading File\r\nRIGNAME.CSV, line 2: it is not a row of values in double quotes separated by "
+       "commas.\r\nNothing was imported."},
+      {"cut after a value", b.substr(0, b.find("\"MD2;\"") + 6),
+       "Error Loading File\r\nRIGNAME.CSV, line 2: it holds 21 values; a rig definition has 71.\r\nNothing was "
+       "imported."},
+      {"whole", b, "DONE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigsetup");
+    AddRig("C", {{"USB", "before"}});
+    Import(good("A") + "\r\n" + c.last);
+    EXPECT_EQ(dialogs.prompts().back(), c.said);
+    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"),
+              c.said == "DONE" ? (std::vector<std::string>{"A", "B", "C"}) : (std::vector<std::string>{"C"}));
+    dialogs.shown.clear();
+  }
+}
+
 TEST_F(RigCsv, ImportCaptionAndMissingFile) {
   auto& w = Open();
   EXPECT_EQ(w.ImportIt.Caption(), "Import");
@@ -240,9 +270,8 @@ TEST_F(RigCsv, LongImportAnswersAndShowsItsProgress) {
     int barValue = -1;
   } seen;
   bool served = false;
-  // due while the rows are stored (the file is read in the first 0.75 s, its lines checked
-  // in the next 0.75 s)
-  clock.after(1.9, [&] {
+  // due while the lines are read and stored (to about 0.75 s)
+  clock.after(0.5, [&] {
     served = true;
     seen.bar = w.ImportProgress.Visible();
     seen.barValue = w.ImportProgress.Value();
@@ -257,7 +286,7 @@ TEST_F(RigCsv, LongImportAnswersAndShowsItsProgress) {
   w.ImportIt.InputClick();
   EXPECT_TRUE(served) << "events were served while the import ran";
   EXPECT_TRUE(seen.bar) << "the progress bar shows";
-  EXPECT_GT(seen.barValue, 500);  // half the work is the check of the lines
+  EXPECT_GT(seen.barValue, 500);  // two thirds of the file
   EXPECT_LT(seen.barValue, 1000);
   EXPECT_EQ(seen.caption, "WAIT");
   EXPECT_FALSE(seen.buttons);
@@ -277,17 +306,15 @@ TEST_F(RigCsv, AnImportStoppedHalfWayStoresNothing) {
     content += Line({{1, "RIG-" + std::to_string(k)}, {21, "MD2;"}, {32, "False"}, {33, "False"}}) + "\r\n";
   struct Case {
     const char* what;
-    double after;  // clock time into the import (reading and checking run to about 1.5 s)
+    double after;  // clock time into the import (the lines are read and stored to about 0.75 s)
     bool programEnds;
     std::vector<std::string> said;
   } cases[] = {
-      {"the window closes while the file is read", 0.3, false,
+      {"the window closes early", 0.1, false,
        {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
-      {"the window closes while the file is checked", 1.0, false,
+      {"the window closes late", 0.6, false,
        {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
-      {"the window closes while the rows are stored", 1.9, false,
-       {"The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported."}},
-      {"the program ends while the rows are stored", 1.9, true, {}},
+      {"the program ends", 0.4, true, {}},
   };
   clock.yieldStep = 0.05;
   for (const auto& c : cases) {

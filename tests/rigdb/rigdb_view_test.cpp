@@ -80,7 +80,7 @@ TEST_F(RigDbView, ImportKeepsTheWindowAnswering) {
   LoopPasses loop;
   bool barShown = false;
   clock.yieldStep = 0.05;
-  clock.after(1.2, [&] {
+  clock.after(0.5, [&] {  // the lines are read and stored to about 0.75 s
     QWidget* bar = ui::qt::WidgetOf(w.ImportProgress);
     barShown = bar && bar->isVisible();
     const QString png = QString::fromStdString((std::filesystem::current_path() / "cmdsetupf_import.png").string());
@@ -161,7 +161,7 @@ TEST_F(RigDbView, AnImportDrawsTheButtonsThatWouldDoNothingDisabled) {
     bool served = false, exchange = true, storing = true, close = false;
   } drawn;
   clock.yieldStep = 0.05;
-  clock.after(1.0, [&] {
+  clock.after(0.5, [&] {  // the lines are read and stored to about 0.75 s
     drawn.served = true;
     drawn.exchange = enabled(fn.Command8) || enabled(fn.Command9) || enabled(small.Command1) ||
                      enabled(small.Command2) || enabled(setup.ExportIt) || enabled(setup.ImportIt);

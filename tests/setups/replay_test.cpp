@@ -1,5 +1,7 @@
 // The restore of a saved set-up: each line compared with the present state, the owning
 // control pressed where they differ, the pauses between the lines, and where a replay fails.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -378,6 +380,14 @@ TEST_F(Replay, NoUsableFile) {
   }
   try {
     setups::ReplaySetup(folder.path().string() + "/");
+  } catch (const setups::ActionError& e) {
+    EXPECT_STREQ(e.what(), "Path/File access error");
+  }
+  // a FIFO under the name is not opened (its open would wait for a writer)
+  ASSERT_EQ(::mkfifo(Path("fifo.SST").c_str(), 0644), 0);
+  try {
+    setups::ReplaySetup(Path("fifo.SST"));
+    ADD_FAILURE() << "a FIFO replayed";
   } catch (const setups::ActionError& e) {
     EXPECT_STREQ(e.what(), "Path/File access error");
   }

@@ -317,17 +317,7 @@ class TextBoxBinding : public Binding {
   bool swallowMouse() const override { return false; }
   bool keyPress(QKeyEvent* e) override {
     int code = KeyCodeOf(e), shift = ShiftOf(e->modifiers());
-    int ascii = -1;
-    switch (e->key()) {
-      case Qt::Key_Backspace: ascii = 8; break;
-      case Qt::Key_Return: case Qt::Key_Enter: ascii = 13; break;
-      case Qt::Key_Escape: ascii = 27; break;
-      case Qt::Key_Tab: case Qt::Key_Backtab: ascii = 9; break;
-      case Qt::Key_Delete: break;
-      default:
-        if (!e->text().isEmpty() && e->text().at(0).unicode() != 127 && e->text().at(0).unicode() < 256)
-          ascii = e->text().at(0).unicode();
-    }
+    const int ascii = AsciiOf(e);
     int left = c_.InputKeyDown(code, shift);
     if (left == 0 && ascii < 0) return true;
     if (ascii < 0 || ascii == 9) return false;
@@ -538,11 +528,7 @@ class ComboBinding : public Binding {
   bool keyPress(QKeyEvent* e) override {
     int code = KeyCodeOf(e), shift = ShiftOf(e->modifiers());
     int left = c_.InputKeyDown(code, shift);
-    QString t = e->text();
-    int ascii = e->key() == Qt::Key_Backspace ? 8
-                : (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13
-                : e->key() == Qt::Key_Escape ? 27
-                : (!t.isEmpty() && t.at(0).unicode() < 256 && t.at(0).unicode() != 127) ? t.at(0).unicode() : -1;
+    const int ascii = AsciiOf(e);
     if (left == 0 && ascii < 0) return true;
     if (ascii < 0 || ascii == 9) return false;
     int r = c_.InputKeyPress(ascii, false);

@@ -102,6 +102,28 @@ int ButtonOf(Qt::MouseButtons b) {
   return r;
 }
 
+int AsciiOf(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Delete: return -1;
+    default: break;
+  }
+  const QString t = e->text();
+  if (t.isEmpty()) return -1;
+  char16_t ch = t.at(0).unicode();
+  // Ctrl with a letter types its control code (Ctrl+V 22), whichever text the event carries:
+  // X11 gives the code, a synthesised event may give the letter
+  const Qt::KeyboardModifiers m = e->modifiers();
+  if ((m & Qt::ControlModifier) && !(m & (Qt::AltModifier | Qt::MetaModifier)) && t.size() == 1 &&
+      ((ch >= 'a' && ch <= 'z') || (ch >= '@' && ch <= '_')))
+    ch = ch & 0x1f;
+  if (ch == 127 || ch > 255) return -1;
+  return ch;
+}
+
 int KeyCodeOf(const QKeyEvent* e) {
   int k = e->key();
   bool keypad = e->modifiers() & Qt::KeypadModifier;

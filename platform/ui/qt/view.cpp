@@ -100,22 +100,6 @@ void Record(QWidget* w, QEvent* e) {
   g_last.event = e;
 }
 
-int AsciiOf(const QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Delete: return -1;
-    default: break;
-  }
-  QString t = e->text();
-  if (t.isEmpty()) return -1;
-  char16_t ch = t.at(0).unicode();
-  if (ch == 127 || ch > 255) return -1;
-  return ch;
-}
-
 ui::CommandButton* FindButton(ui::Form& f, bool wantDefault) {
   for (ui::Control* c : f.Controls())
     if (auto* b = dynamic_cast<ui::CommandButton*>(c))

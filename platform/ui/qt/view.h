@@ -121,6 +121,7 @@ QFont ToQFont(const ui::Font& f);
 QString ToQString(std::string_view latin1);
 std::string FromQString(const QString& s);  // one byte a character ("?" outside Latin-1)
 int KeyCodeOf(const QKeyEvent* e);           // the original's key codes (65 "A", 13 Enter, 112 F1 ...)
+int AsciiOf(const QKeyEvent* e);  // the character a key types (13 Enter, 22 Ctrl+V), -1 for none
 int ShiftOf(Qt::KeyboardModifiers m);        // 1 shift, 2 ctrl, 4 alt
 int ButtonOf(Qt::MouseButtons b);            // 1 left, 2 right, 4 middle
 inline int Px(double twips) { return static_cast<int>(std::lround(twips / ui::TwipsPerPixel)); }

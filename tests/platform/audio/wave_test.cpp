@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -130,6 +131,13 @@ TEST_F(WaveTest, WhatIsNoRecordingIsRefusedWithItsReason) {
   EXPECT_EQ(why, missing + ": there is no such file");
   EXPECT_FALSE(WaveReader::Open(folder.path().string(), &why));
   EXPECT_EQ(why, folder.path().string() + " is a folder, not a recording");
+  // a FIFO (its open would wait for a writer) and a device are not opened
+  const std::string fifo = (folder.path() / "cw.wav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(WaveReader::Open(fifo, &why));
+  EXPECT_EQ(why, fifo + " cannot be read: it is a FIFO");
+  EXPECT_FALSE(WaveReader::Open("/dev/zero", &why));
+  EXPECT_EQ(why, "/dev/zero cannot be read: it is a device");
 }
 
 // Blocks of any size give the recording as it is; a seek goes on from that frame; past the

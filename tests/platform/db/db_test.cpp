@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/db/db.h"
 #include "platform/files/files.h"
@@ -520,7 +522,7 @@ TEST(DbCheck, SaysWhyADatabaseCannotServe) {
                       fs::remove(f);
                       fs::create_directory(f);
                     }},
-                   "it is not a file"});
+                   "it is a folder"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage.what);
     fs::remove_all(file);
@@ -534,6 +536,91 @@ TEST(DbCheck, SaysWhyADatabaseCannotServe) {
       EXPECT_EQ(files::ReadAll("rigsetup.mdb").value_or(""), before) << "the file is kept";
     }
   }
+}
+
+// What stands beside a database under the names its engine writes: a link goes (nothing is
+// written through it), the engine's own journal stays, and anything else (a FIFO, a folder)
+// is named as in the way. Opening never waits on a FIFO, the database is never called
+// damaged for it, and nothing there is changed. Both databases of the program, each way
+// they are opened.
+TEST(DbFiles, WhatStandsBesideADatabaseIsNamedNotTakenForDamage) {
+  TempFolder folder;
+  TempFolder outside;
+  files::SetWorkingFolder(folder.path());
+  struct Base {
+    const char* file;
+    std::string_view schema;
+    const char* table;
+  } bases[] = {{"rigsetup.mdb", db::RigSetupSchema(), "rigsetup"}, {"TunerSUB.MDB", db::TunerSchema(), "Tuner"}};
+  struct Case {
+    const char* side;
+    const char* what;  // "fifo", "folder", "link", "journal" (a file of the engine's)
+    const char* said;  // "" when the database opens
+  } cases[] = {
+      {"-journal", "fifo", "is in the way and is not the database's: a FIFO"},
+      {"-journal", "folder", "is in the way and is not the database's: a folder"},
+      {"-wal", "folder", "is in the way and is not the database's: a folder"},
+      {"-shm", "fifo", "is in the way and is not the database's: a FIFO"},
+      {"-journal", "link", ""},
+      {"-journal", "journal", ""},
+  };
+  const fs::path victim = outside.path() / "victim";
+  for (const auto& b : bases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(b.file) + c.side + " " + c.what);
+      for (const auto& e : fs::directory_iterator(folder.path())) fs::remove_all(e.path());
+      std::string error;
+      ASSERT_TRUE(db::EnsureDatabase(b.file, b.schema, &error)) << error;
+      const std::string before = files::ReadAll(b.file).value_or("");
+      const fs::path side = fs::path(folder.path() / b.file) += c.side;
+      std::ofstream(victim) << "victim";
+      if (std::string(c.what) == "fifo") ASSERT_EQ(::mkfifo(side.c_str(), 0644), 0);
+      if (std::string(c.what) == "folder") fs::create_directory(side);
+      if (std::string(c.what) == "link") fs::create_symlink(victim, side);
+      if (std::string(c.what) == "journal") std::ofstream(side) << "";  // an empty journal: nothing to finish
+
+      const std::string said = std::string(b.file) + c.side + " " + c.said;
+      const std::string check = db::CheckDatabase(b.file, {{b.table, {}}});
+      db::Database base;
+      const bool opened = base.Open(b.file);
+      if (*c.said) {
+        EXPECT_EQ(check, said);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(base.Error(), said);
+        struct stat st {};
+        ASSERT_EQ(::lstat(side.c_str(), &st), 0) << "what is in the way stays";
+        EXPECT_TRUE(std::string(c.what) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+      } else {
+        EXPECT_EQ(check, "");
+        EXPECT_TRUE(opened) << base.Error();
+        EXPECT_TRUE(base.OpenTable(b.table).IsOpen());
+      }
+      EXPECT_EQ(check.find("damaged"), std::string::npos);
+      base.Close();
+      EXPECT_EQ(files::ReadAll(b.file).value_or(""), before) << "the database is kept as it was";
+      std::ifstream in(victim);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "victim");
+    }
+  }
+}
+
+// A link under a database's name is not replaced by a new database: one that leads nowhere
+// is said and kept; the shipped database is made only where nothing stands.
+TEST(DbFiles, ADatabaseIsMadeOnlyWhereNothingStands) {
+  TempFolder folder;
+  const fs::path file = folder.path() / "rigsetup.mdb";
+  fs::create_symlink(folder.path() / "dots" / "rigsetup.mdb", file);
+  std::string error;
+  EXPECT_FALSE(db::EnsureRigDatabase(&error));
+  EXPECT_NE(error.find("which does not exist"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_NE(db::CheckRigDatabase().find("which does not exist"), std::string::npos);
+  fs::create_directory(folder.path() / "dots");
+  ASSERT_TRUE(db::EnsureDatabase("other.mdb", db::RigSetupSchema(), &error)) << error;
+  fs::rename(folder.path() / "other.mdb", folder.path() / "dots" / "rigsetup.mdb");
+  EXPECT_TRUE(db::EnsureRigDatabase(&error)) << "a link that leads to a database: " << error;
+  EXPECT_EQ(db::CheckRigDatabase(), "");
+  EXPECT_TRUE(fs::is_symlink(file)) << "the link stays";
 }
 
 // Work done inside a transaction reaches the file only when it is committed; the rows of

@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <set>
 
 #include "platform/db/db.h"
 #include "platform/files/files.h"
@@ -170,6 +173,75 @@ TEST_F(LargeTable, AReaderHoldsNoLockBetweenItsRows) {
   EXPECT_EQ(wrong.Error(), "Field 'NoSuchColumn' is not in rigsetup.");
   db::TableReader noIndex(base, "rigsetup", {"RigName"}, "nosuchindex");
   EXPECT_FALSE(noIndex.IsOpen());
+}
+
+// A walk over the index while another handle adds and deletes rows between the walk's rows
+// (generated: where, how many, names equal to others or not, pages of the walk crossed):
+// every row that stays in the table throughout is handed out once, no row twice, in the
+// index's order. (A row added or deleted meanwhile may be handed out or not.)
+TEST_F(LargeTable, AReaderHandsOutEachRowOnceWhileAnotherHandleChangesTheTable) {
+  ASSERT_TRUE(base.BeginTrans());
+  {
+    db::TableWriter rows(base, "rigsetup");  // three pages and more
+    for (long k = 0; k < 4000; ++k) ASSERT_TRUE(rows.Add({{"RigName", "S" + Name(k).substr(1)}, {"USB", "S" + Name(k)}}));
+  }
+  ASSERT_TRUE(base.CommitTrans());
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    auto pick = [&](long n) { return static_cast<long>(rng() % static_cast<unsigned long>(n)); };
+    // the rows by their tag (column USB), with their names
+    std::map<std::string, std::string> table;
+    {
+      db::TableReader all(base, "rigsetup", {"USB", "RigName"});
+      while (all.Next()) table[all.Field(0).Text()] = all.Field(1).Text();
+    }
+    std::set<std::string> throughout;
+    for (const auto& [tag, name] : table) throughout.insert(tag);
+    db::Database other(db::kRigDatabase);
+    db::TableReader walk(base, "rigsetup", {"RigName", "USB"}, "rigname");
+    ASSERT_TRUE(walk.IsOpen()) << walk.Error();
+    std::vector<std::string> names, tags;
+    long serial = 0;
+    while (walk.Next()) {
+      names.push_back(walk.Field(0).Text());
+      tags.push_back(walk.Field(1).Text());
+      if (pick(40) != 0) continue;
+      ASSERT_TRUE(other.BeginTrans());  // a commit of a few changes, as Command Setup's
+      auto theirs = other.OpenTable("rigsetup");
+      for (long n = 1 + pick(4); n > 0; --n) {
+        // a name of a row that is there (an equal key), or a new one, behind or ahead
+        std::string name;
+        if (pick(3) == 0 && !table.empty()) {
+          auto it = table.begin();
+          std::advance(it, pick(static_cast<long>(table.size())));
+          name = it->second;
+        } else {
+          name = (pick(2) ? "R" : "S") + Name(pick(5000)).substr(1) + "+";
+        }
+        const std::string tag = "added-" + std::to_string(seed) + "-" + std::to_string(++serial);
+        ASSERT_TRUE(theirs.AddNew() && theirs.SetField("RigName", name) && theirs.SetField("USB", tag) &&
+                    theirs.Update())
+            << theirs.Error();
+        table[tag] = name;
+      }
+      for (long n = 1 + pick(4); n > 0 && !table.empty(); --n) {
+        auto it = table.begin();
+        std::advance(it, pick(static_cast<long>(table.size())));
+        const std::string tag = it->first;
+        ASSERT_TRUE(theirs.FindFirst(db::Eq("USB", tag)) && !theirs.NoMatch() && theirs.Delete()) << theirs.Error();
+        throughout.erase(tag);
+        table.erase(it);
+      }
+      ASSERT_TRUE(other.CommitTrans()) << other.Error();
+    }
+    ASSERT_TRUE(walk.Error().empty()) << walk.Error();
+    std::map<std::string, int> seen;
+    for (const auto& t : tags) ++seen[t];
+    for (const auto& [t, n] : seen) ASSERT_EQ(n, 1) << t << " handed out " << n << " times";
+    for (const auto& t : throughout) ASSERT_EQ(seen.count(t), 1u) << t << " was not handed out";
+    ASSERT_TRUE(std::is_sorted(names.begin(), names.end()));
+  }
 }
 
 // A link under a name the engine writes beside a database (its journal), or under the name

@@ -102,9 +102,10 @@ TEST_F(Temporary, ALinkOrALeftoverUnderTheNameIsNeverWrittenThrough) {
   }
 }
 
-// What cannot go without loss (a folder, a file of another user) stays: the save fails,
-// naming the temporary file and why, the target keeps its old text, and the open report
-// names the target.
+// What cannot go without loss (a folder, a file of another user) stays: the save fails at
+// once (no writer of the program's is busy with it: nothing to wait for), naming the
+// temporary file and why, the target keeps its old text, and the open report names the
+// target.
 TEST_F(Temporary, WhatIsNotTheProgramsStaysAndTheSaveSaysSo) {
   struct Case {
     const char* what;
@@ -127,7 +128,9 @@ TEST_F(Temporary, WhatIsNotTheProgramsStaysAndTheSaveSaysSo) {
       if (!c.plant(folder.path() / w.temp)) continue;  // no other user without root
       files::SaveReport report;
       std::string why;
+      const double start = clock.monotonic();
       EXPECT_FALSE(w.save(&why));
+      EXPECT_NEAR(clock.monotonic() - start, 0.0, 0.1) << "waited for what no writer of ours is busy with";
       EXPECT_EQ(why, std::string(w.temp) + " is in the way and is not the program's: " + c.said);
       EXPECT_EQ(files::ReadAll(w.target), "OLD\r\n");
       EXPECT_TRUE(fs::exists(folder.path() / w.temp));

@@ -307,6 +307,29 @@ TEST(Dialogs, UnscriptedBoxesGiveTheirDefaultAndNeverBlock) {
   EXPECT_EQ(ui::MsgBox("Unable to open port. Possible Conflict.", ui::vbYesNo), ui::vbYes);
 }
 
+// While a termination request is served no box is shown (nobody is there to answer): a
+// message box answers its default at once, its text said on standard error; an input box
+// answers as cancelled. Held boxes shown then are not shown either.
+TEST(Dialogs, UnattendedBoxesAreNotShown) {
+  ui::ScriptedDialogs d;
+  d.msgBoxAnswers = {ui::vbNo, ui::vbNo};
+  ui::HoldOkBoxes(true);
+  ui::MsgBox("held while the window loads");
+  ui::HoldOkBoxes(false);
+  ui::SetUnattended(true);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ui::MsgBox("Cannot write rig.ini: Rig.$$$ is in the way", ui::vbOKOnly), ui::vbOK);
+  EXPECT_EQ(ui::MsgBox("Save?", ui::vbYesNo | ui::vbDefaultButton2), ui::vbNo);
+  EXPECT_TRUE(ui::InputBox("Callsign", "Callsign", "K1ABC").cancelled);
+  ui::ShowHeldBoxes();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ui::SetUnattended(false);
+  EXPECT_TRUE(d.shown.empty());
+  EXPECT_NE(said.find("torvin: Cannot write rig.ini: Rig.$$$ is in the way\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("torvin: held while the window loads\n"), std::string::npos) << said;
+  EXPECT_EQ(ui::MsgBox("Save?", ui::vbYesNo), ui::vbNo) << "shown again once attended";
+}
+
 class MenuForm : public ui::Form {
  public:
   MenuForm() : ui::Form("MenuForm") {}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -197,6 +199,29 @@ TEST_F(KeyChords, ChordsInOneMillisecond) {
   keystrokes::Send(ui::qt::WindowOf(*f), {{true, Qt::Key_W, {}, "w"}}, at);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"Keys down 81 0", "Text1 down 81 0", "Keys press 113",
                                                  "Text1 press 113", "Keys down 87 0", "Keys press 119"}));
+}
+
+// Control with a letter types the letter's control code whatever text the event carries
+// (X11 gives the code, a synthesised event or another platform the letter): every control
+// raises KeyPress with the code, and a text box does its edit (Ctrl+V pastes) rather than
+// typing the letter.
+TEST_F(KeyChords, ControlLettersTypeTheirCodes) {
+  QApplication::clipboard()->setText("PSE");
+  struct Case {
+    const char* control;
+    ui::Control* c;
+  } cases[] = {{"Text1", &f->Text1}, {"Text2", &f->Text2}, {"Combo1", &f->Combo1}, {"Command1", &f->Command1}};
+  for (const auto& c : cases) {
+    for (const QString text : {QString("v"), QString(QChar(22))}) {
+      SCOPED_TRACE(std::string(c.control) + (text == "v" ? " letter" : " code"));
+      if (auto* t = dynamic_cast<ui::TextBox*>(c.c)) t->Text = "";
+      log.lines.clear();
+      keystrokes::Send(W(*c.c), keystrokes::Chord({Qt::Key_Control}, Qt::Key_V, text), [](size_t) { return quint64{900}; });
+      EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), std::string(c.control) + " press 22"), log.lines.end());
+      EXPECT_EQ(std::find(log.lines.begin(), log.lines.end(), std::string(c.control) + " press 118"), log.lines.end());
+      if (auto* t = dynamic_cast<ui::TextBox*>(c.c)) EXPECT_EQ(t->Text(), "PSE");
+    }
+  }
 }
 
 // Pointer events in one millisecond at one place are each the operator's: two clicks, both
