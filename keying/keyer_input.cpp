@@ -1,5 +1,6 @@
 // The keyer-input link on MSComm4: a logging program's keyer traffic passed on to the keyer
 // device, heard on the local side tone, and its speed commands copied into the speed box.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
+#include "rig/origin.h"
 
 namespace keying {
 
@@ -102,11 +104,12 @@ void Keying::GetWInkey() {
     collected += vb::Right("0" + vb::Hex(c), 2);
     if (vb::Left(collected, 2) != "02") continue;
     vb::ResumeNext([&] {
+      // the keyer's speed pot sets the CW speed as the speed slider does (the box's handler
+      // passes it on); the pot reaches 55, the speed 50
       const int32_t v = HexToLong(vb::Mid(collected, 3, 2));
-      if (v > 5) f.CWSpeed.Text = vb::Str(v);  // runs the speed box's handler
+      if (v > 5) f.SetLevel(1, std::min(v, 50), rig::Origin::Operator);
     });
     if (!me) return;
-    if (vb::Len(f.CWSpeed.Text()) == 1) f.CWSpeed.Text = "0" + f.CWSpeed.Text();
   }
 }
 

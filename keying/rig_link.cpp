@@ -1,6 +1,7 @@
 // The emulated Kenwood rig on MSComm3: a skimmer or logger on a virtual serial port asks
 // for the frequency and the mode ("FA;", "FB;", "IF;", "MD;"), sets the frequency ("FA"
-// with eleven digits) and switches the transmitter ("TX;", "RX;"). The link answers as a
+// with eleven digits) and the panel's levels ("AG0120;"), and switches the transmitter
+// ("TX;", "RX;"). The link answers as a
 // TS-2000 does: each request in its turn, one answer per query, nothing for a setting it
 // carries out and "?;" for anything else, so that a peer never takes one answer for
 // another. The peer's requests collect in the link's own buffer, never mixed with the
@@ -8,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
+#include <string>
+#include <string_view>
 
 #include "cluster/comm_form.h"
 #include "keying/keying.h"
@@ -37,9 +39,6 @@ double Number(std::string_view s) {
   while (i < s.size() && s[i] == ' ') ++i;
   return rig::replies::LeadingDecimal(s.substr(i));
 }
-
-// A 16-bit whole number of a reading; nullopt when it does not fit.
-std::optional<int16_t> Whole(double v) { return std::isfinite(v) ? vb::CInt(v) : std::nullopt; }
 
 }  // namespace
 
@@ -225,56 +224,50 @@ std::string Keying::Obey(const std::string& command) {
     return {};
   }
 
-  // the rig definition's value commands, a value after the command part: shown on the
-  // slider the rig's answer would set
+  // the rig definition's level queries with a value after the command part: the peer sets
+  // that level as the operator would (shown, sent to the rig, kept for a set-up); a value
+  // the level cannot take, or one the station has no command for, is refused as the rig
+  // refuses it
   struct ValueRow {
-    std::string rig::RigDefinition::* tpl;
-    int record;  // -1: the VOX bar
+    std::string rig::RigDefinition::* query;
+    int record;
+    std::string rig::RigDefinition::* set;  // the command that carries the level to the rig
     std::string rig::EngineState::* text;
   };
   static const ValueRow rows[] = {
-      {&rig::RigDefinition::USR1, -1, nullptr},
-      {&rig::RigDefinition::GetAF, 5, &rig::EngineState::AFGainValueText},
-      {&rig::RigDefinition::GET_ALPHA, 10, &rig::EngineState::AFGainValueText},
-      {&rig::RigDefinition::GET_BRAVO, 2, &rig::EngineState::AFGainValueText},
-      {&rig::RigDefinition::GET_CHAR, 0, &rig::EngineState::AFGainValueText},
-      {&rig::RigDefinition::GetRF, 6, &rig::EngineState::RFGainValueText},
-      {&rig::RigDefinition::User1, 7, &rig::EngineState::PowerValueText},
-      {&rig::RigDefinition::User2, 8, &rig::EngineState::FilterValueText},
-      {&rig::RigDefinition::User3, 9, &rig::EngineState::NotchValueText},
+      {&rig::RigDefinition::USR1, 4, &rig::RigDefinition::USER4, nullptr},
+      {&rig::RigDefinition::GetAF, 5, &rig::RigDefinition::AFGain, &rig::EngineState::AFGainValueText},
+      {&rig::RigDefinition::GET_ALPHA, 10, &rig::RigDefinition::SET_ALPHA, &rig::EngineState::AFGainValueText},
+      {&rig::RigDefinition::GET_BRAVO, 2, &rig::RigDefinition::SET_BRAVO, &rig::EngineState::AFGainValueText},
+      {&rig::RigDefinition::GET_CHAR, 0, &rig::RigDefinition::SET_CHAR, &rig::EngineState::AFGainValueText},
+      {&rig::RigDefinition::GetRF, 6, &rig::RigDefinition::RFGain, &rig::EngineState::RFGainValueText},
+      {&rig::RigDefinition::User1, 7, &rig::RigDefinition::Power, &rig::EngineState::PowerValueText},
+      {&rig::RigDefinition::User2, 8, &rig::RigDefinition::Filter, &rig::EngineState::FilterValueText},
+      {&rig::RigDefinition::User3, 9, &rig::RigDefinition::Notch, &rig::EngineState::NotchValueText},
   };
   for (const ValueRow& row : rows) {
-    const std::string& tpl = f.Definition().*(row.tpl);
+    const std::string& tpl = f.Definition().*(row.query);
     const long long k = InStr(tpl, ";");
     if (tpl.empty() || k <= 1) continue;
     const std::string p = Left(tpl, k - 1);
     if (body.size() <= p.size() || body.compare(0, p.size(), p) != 0) continue;
     const std::string value = body.substr(p.size());
-    // a value: digits, after a sign, around one point
-    const std::string_view unsigned_ =
-        std::string_view(value).substr(value[0] == '+' || value[0] == '-' ? 1 : 0);
-    if (!rig::replies::FrequencyDigits(unsigned_)) continue;
+    // a level is a whole number: digits, after a sign
+    const std::string_view digits = std::string_view(value).substr(value[0] == '+' || value[0] == '-' ? 1 : 0);
+    if (!digitsOnly(digits) || digits.size() > 9) return kRefused;
+    const std::string& set = f.Definition().*(row.set);
+    if (set.empty() || set[0] == ' ') return kRefused;
     const double v = Number(value);
-    bool taken = false;
-    f.HoldLevels();
-    if (row.record < 0) {
-      // a value the bar cannot hold leaves it as it was
-      if (auto w = Whole(v)) {
-        // shown only; a hidden bar only stores it
-        rig::OriginScope peer(f.Changes(), rig::Value::Level, f.ScrollBarsShown() ? rig::Origin::Client : rig::Origin::Rig);
-        f.VOX.Value = *w;
-        taken = true;
-      }
-    } else if (std::isfinite(v) && std::fabs(v) < 1e15) {  // beyond any level: refused, as the rig does
-      f.Sliders[static_cast<size_t>(row.record)].Value = static_cast<float>(v);
-      std::string digits = vb::CStr(static_cast<long long>(vb::Int(f.Sliders[static_cast<size_t>(row.record)].Value)));
-      if (digits.size() == 1) digits = "00" + digits;
-      else if (digits.size() == 2) digits = "0" + digits;
-      f.*(row.text) = digits;
-      taken = true;
+    ui::FormRef<mainwin::RigForm> me(&f);
+    if (!f.SetLevel(row.record, v, rig::Origin::Client)) return kRefused;
+    if (!me) return {};
+    if (row.text) {
+      std::string shown = vb::CStr(static_cast<long long>(vb::Int(f.Sliders[static_cast<size_t>(row.record)].Value)));
+      if (shown.size() == 1) shown = "00" + shown;
+      else if (shown.size() == 2) shown = "0" + shown;
+      f.*(row.text) = shown;
     }
-    f.ReleaseLevels();
-    return taken ? std::string() : kRefused;
+    return {};
   }
 
   // anything else, as a Kenwood answers a command it does not take

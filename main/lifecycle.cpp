@@ -9,6 +9,7 @@
 #include "main/menus.h"
 #include "main/rig_form.h"
 #include "rig/family.h"
+#include "rig/origin.h"
 #include "rig/rig_def.h"
 #include "rig/vfo.h"
 #include "sound/sound_devices.h"
@@ -83,10 +84,10 @@ void Lifecycle::LoadSteps() {
       panel::InitSlider(k - 1, f.Picture6(k));
       widgets::PaintSliderValue(f.Sliders[k - 1], f.Picture6(k));
     });
-  // the side tone's range until a rig definition gives its own (999 down to its range's
-  // second number, 0 without one): a first start without a rig places the pitch whole
-  // instead of clamping it to the graphic slider's 5..50
-  f.Sliders[3].TopValue = 999;
+  // the side tone's range until a rig definition gives its own (1000 down to its range's
+  // second number, 0 without one), its bar's range as well: a first start without a rig
+  // places the pitch whole instead of clamping it to the graphic slider's 5..50
+  f.Sliders[3].TopValue = 1000;
   f.Sliders[3].BottomValue = 0;
   // the stored set shows: turned to the other one, then back by the switch
   f.SliderSet = f.SliderSet == 1 ? 2 : 1;
@@ -150,11 +151,11 @@ void Lifecycle::ActivateSteps() {
   f.VScroll1(0).Min = 50;
   f.VScroll2.Max = 0;
   f.VScroll2.Min = 1000;
+  // the CW speed and the tone the window kept: shown, and sent nowhere (the rig port is not
+  // open yet)
   const bool saved = f.SavedSlider1 != 0 && f.SavedSlider3 != 0;
-  f.Sliders[1].Value = saved ? f.SavedSlider1 : 24;
-  f.Sliders[3].Value = saved ? f.SavedSlider3 : 500;
-  ResumeNext([&] { f.UpdateSliderTexts(2); });
-  ResumeNext([&] { f.UpdateSliderTexts(4); });
+  ResumeNext([&] { f.SetLevel(1, saved ? f.SavedSlider1 : 24, rig::Origin::Rig); });
+  ResumeNext([&] { f.SetLevel(3, saved ? f.SavedSlider3 : 500, rig::Origin::Rig); });
   f.CatPttMode = 1;
   ResumeNext([&] { tuning::ChartLines(f); });
   f.Label8.Caption = vb::Space(35);

@@ -5,6 +5,7 @@
 #include "main/rig_form.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
+#include "rig/origin.h"
 #include "rig/report.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
@@ -55,24 +56,22 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   if (r.Xit) SetToggle(rig::Toggle::Xit, *r.Xit);
   if (r.Split) f.SetSplit(*r.Split);  // the split keys' state: the next press switches it off
 
+  // the rig's levels are shown, never sent back; one the operator holds stays his, and so
+  // does one he set after the query this report answers
   for (const rig::LevelValue& l : r.Levels) {
+    if (l.Record < 0 || l.Record > 10 || LevelReportSuperseded(l.Record)) continue;
     widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(l.Record)];
-    if (l.Queried) {
-      f.SliderQueryActive = true;
-      f.HoldLevels();  // until the reply is parsed
-      if (l.Value) rec.Value = l.AtMostTop && *l.Value > rec.TopValue ? rec.TopValue : *l.Value;
-      f.UpdateSliderTexts(l.Slider);
-      f.SliderQueryActive = false;
-    } else {
-      if (l.Value) {
-        f.HoldLevels();
-        rec.Value = *l.Value;
-      }
+    f.HoldLevels();  // until the reply is parsed
+    if (l.Queried) f.SliderQueryActive = true;
+    SetLevel(l.Record, l.Value ? *l.Value : rec.Value, rig::Origin::Rig);
+    f.SliderQueryActive = false;
+    if (!l.Queried)
       if (std::string* text = LevelText(f, l.Record)) *text = ThreeDigits(rec.Value);
-      f.UpdateSliderTexts(l.Slider);
-    }
   }
-  if (r.Vox) f.VOX.Value = *r.Vox;
+  if (r.Vox && !LevelReportSuperseded(4)) {
+    f.HoldLevels();
+    SetLevel(4, *r.Vox, rig::Origin::Rig);
+  }
 
   // the VFO the rig reports is the one the commands use
   if (r.Vfo == 'B') f.SetVfo(rig::Vfo::B);

@@ -1,6 +1,6 @@
-// The level scroll bars: a change stores the bar's value in its slider record, shows it in
-// the status line and sends the bar's command. A level the emulated-rig peer reports (a
-// client's level) is shown only; a level from the rig is stored and sent nowhere.
+// The level scroll bars: the operator's move of a bar sets its level (Panel::SetLevel), which
+// shows it everywhere and sends it to the rig; a level from the rig is shown and sent
+// nowhere. While the panel draws a level the bar only follows it.
 #include "panel/level_bars.h"
 
 #include <exception>
@@ -29,95 +29,35 @@ std::string Panel::SliderStatusLine() {
   return line;
 }
 
-void Panel::LevelBarChange(int record, int slider, const char* command, bool filter) {
+void Panel::LevelBarChange(int record, bool filter) {
+  if (drawingLevels_) return;  // the bar follows its level
   auto& f = F();
-  ui::VScrollBar* bars[] = {&f.VScroll1(3), &f.VScroll1(0), &f.VScroll1(1), &f.VScroll2, &f.VOX,  &f.AFGain,
-                            &f.RFGain,      &f.PGain,       &f.Filter,      &f.Knotch,   &f.VScroll1(2)};
-  ui::VScrollBar& bar = *bars[slider - 1];
+  ui::ScrollBar& bar = LevelBar(record);
   const int v = bar.Value();
-  if (f.ScrollBarsShown()) {
-    f.SliderValueText[static_cast<size_t>(record)] = BlankForm(v);
-    f.Label8.Caption = SliderStatusLine();
-    if (f.Changes().FromClient(rig::Value::Level)) return;
-  }
-  f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
+  // the operator's move (the arrows, the track, the wheel, the end of a drag) is his; a
+  // value written by code comes from where the code's change comes from
+  const rig::Origin from = bar.ChangedByInput() ? rig::Origin::Operator : f.Changes().Current(rig::Value::Level);
   ui::FormRef<mainwin::RigForm> me(&f);
-  // the filter bar sends its command once more while it is shown; a value from the rig goes
-  // nowhere
-  if (filter && f.ScrollBarsShown() && !f.Changes().FromRig(rig::Value::Level)) f.SendData("XFILTER");
-  if (!me) return;
-  if (!f.Changes().FromRig(rig::Value::Level)) f.SendData(command);
-  if (!me) return;
-  if (f.ScrollBarsShown() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(slider);
+  if (!SetLevel(record, v, from)) {
+    // outside the level's range (the CW speed's bar reaches below 5): the bar goes back
+    if (me) DrawLevel(record, Knob::Place);
+    return;
+  }
+  // the filter bar sends its command once more while it is shown
+  if (me && filter && f.ScrollBarsShown() && from != rig::Origin::Rig) f.SendData("XFILTER");
 }
 
-void Panel::AFGain_Change() { LevelBarChange(5, 6, "XAFGAIN", false); }
-void Panel::RFGain_Change() { LevelBarChange(6, 7, "XRFGAIN", false); }
-void Panel::PGain_Change() { LevelBarChange(7, 8, "XPOWER", false); }
-void Panel::Filter_Change() { LevelBarChange(8, 9, "XFILTER", true); }
-void Panel::Knotch_Change() { LevelBarChange(9, 10, "XNOTCH", false); }
-void Panel::VOX_Change() { LevelBarChange(4, 5, "XMISC", false); }
-
-void Panel::VScroll2_Change() {
-  auto& f = F();
-  const int v = f.VScroll2.Value();
-  if (f.ScrollBarsShown()) {
-    std::string t = std::to_string(v);
-    if (t.size() == 1) t = "00" + t;
-    else if (t.size() == 2) t = "0" + t;
-    f.SendTone.Text = t;
-    f.SliderValueText[3] = f.SendTone.Text();
-    f.Label8.Caption = SliderStatusLine();
-    if (f.Changes().FromClient(rig::Value::Level)) return;
-  }
-  f.Sliders[3].Value = static_cast<float>(v);
-  ui::FormRef<mainwin::RigForm> me(&f);
-  LocalCWClick();
-  if (!me) return;
-  if (!f.Changes().FromRig(rig::Value::Level)) f.SendData("XSIDETONE");
-  if (!me) return;
-  if (f.ScrollBarsShown() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(4);
-}
+void Panel::AFGain_Change() { LevelBarChange(5, false); }
+void Panel::RFGain_Change() { LevelBarChange(6, false); }
+void Panel::PGain_Change() { LevelBarChange(7, false); }
+void Panel::Filter_Change() { LevelBarChange(8, true); }
+void Panel::Knotch_Change() { LevelBarChange(9, false); }
+void Panel::VOX_Change() { LevelBarChange(4, false); }
+void Panel::VScroll2_Change() { LevelBarChange(3, false); }
 
 void Panel::VScroll1_Change(int Index) {
-  if (Index < 0 || Index > 3) return;
-  auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
-  // a failing step ends the handler; what went before stays
-  try {
-    ui::VScrollBar& bar = f.VScroll1(Index);
-    const int v = bar.Value();
-    const bool speed = v >= 5 && v <= 50;
-    static const int records[] = {1, 2, 10, 0};
-    const int record = records[Index];
-    if (f.ScrollBarsShown()) {
-      if (Index == 0) {
-        if (speed) f.CWSpeed.Text = std::to_string(v);
-        if (!me) return;
-        if (f.CWSpeed.Text().size() == 1) f.CWSpeed.Text = "0" + f.CWSpeed.Text();
-        if (!me) return;
-        f.SliderValueText[1] = f.CWSpeed.Text();
-      } else {
-        f.SliderValueText[static_cast<size_t>(record)] = BlankForm(v);
-      }
-    }
-    f.Label8.Caption = SliderStatusLine();
-    if (f.Changes().FromClient(rig::Value::Level)) return;
-    if (Index == 0 && speed) {
-      f.CWSpeed.Text = std::to_string(v);
-      if (!me) return;
-      f.Sliders[1].Value = static_cast<float>(v);
-    }
-    if (f.ScrollBarsShown()) f.UpdateSliderTexts(2);
-    if (!me || Index == 0) return;
-    static const char* commands[] = {nullptr, "XSENDBRAVO", "XSENDALPHA", "XSENDCHAR"};
-    static const int sliders[] = {0, 3, 11, 1};
-    f.Sliders[static_cast<size_t>(record)].Value = static_cast<float>(v);
-    if (!f.Changes().FromRig(rig::Value::Level)) f.SendData(commands[Index]);
-    if (!me) return;
-    if (f.ScrollBarsShown() && !f.Changes().FromRig(rig::Value::Level)) f.UpdateSliderTexts(sliders[Index]);
-  } catch (const std::exception&) {
-  }
+  static const int records[] = {1, 2, 10, 0};
+  if (Index >= 0 && Index <= 3) LevelBarChange(records[Index], false);
 }
 
 void Panel::LevelBar_LostFocus() { F().Text6.Visible = false; }
@@ -145,6 +85,9 @@ void WireLevelBars(mainwin::RigForm& f) {
     b->LostFocus.set([&f] { f.LevelBar_LostFocus(); });
   f.VScroll2.LostFocus.set([&f] { f.VScroll2_LostFocus(); });
   f.VOX.Scroll.set([&f] { f.VOX_Scroll(); });
+  // the boxes that show the CW speed and the tone
+  f.CWSpeed.LostFocus.set([&f] { f.LevelBoxLostFocus(1); });
+  f.SendTone.LostFocus.set([&f] { f.LevelBoxLostFocus(3); });
 }
 
 }  // namespace panel

@@ -17,6 +17,7 @@ class RigForm;
 }
 namespace rig {
 class OriginScope;  // rig/origin.h
+enum class Origin : uint8_t;
 struct Report;
 enum class Toggle;  // rig/toggles.h
 }
@@ -26,6 +27,7 @@ class CandyButton;
 
 namespace ui {
 class Label;
+class ScrollBar;
 }
 
 namespace panel {
@@ -146,6 +148,37 @@ class Panel {
   void Command41_MouseMove(int Button, int Shift, float X, float Y);
   void Command42_MouseMove(int Button, int Shift, float X, float Y);
 
+  // ---- levels
+  //
+  // A level is one value, the slider record's (Sliders[record].Value, records 0..10): what
+  // the value boxes, the status line, the knob and the level bar show, what the rig is sent
+  // and what a set-up saves. Every path that changes a level sets it through SetLevel.
+
+  // How a knob is brought to a new value: placed as the refresh places it (upward from the
+  // bottom, or from its last drag position upward or downward), or left where it is drawn
+  // already (a drag, the arrow keys).
+  enum class Knob { Place, Up, Down, Kept };
+  // Sets level `record` to `value` made whole (halves to even), draws it and, unless it comes from
+  // the rig, sends it to the rig (also a value equal to the one shown: it was asked for).
+  // A value outside the record's range is refused: false, and nothing changes. A value
+  // from the rig is shown at the nearer end instead, and does not move a level the operator
+  // is holding (its knob or its bar's thumb): his setting stands. The side tone's level
+  // also reloads the local side tone.
+  bool SetLevel(int record, double value, rig::Origin from, Knob knob = Knob::Place);
+  // The lowest and highest value of a record (its range, either way round).
+  static double LevelLow(int record, const mainwin::RigForm& f);
+  static double LevelHigh(int record, const mainwin::RigForm& f);
+  // The operator holds the level: its knob is held or its bar's thumb is dragged.
+  bool LevelHeld(int record);
+  // The level bar of a record.
+  ui::ScrollBar& LevelBar(int record);
+  // A query for level `record` went out as command number `sequence`: the rig's answer to
+  // it is older than a setting sent after it, and does not move the level.
+  void LevelAsked(int record, uint64_t sequence);
+  // The CW speed box (record 1) or the tone box (record 3) lost the focus: a level typed
+  // into it is set; anything else gives way to the level.
+  void LevelBoxLostFocus(int record);
+
   // ---- level bars
 
   void AFGain_Change();
@@ -183,13 +216,17 @@ class Panel {
   void Picture6_LostFocus(int Index);
   // Shows the other slider set; the menu entry names the set shown.
   void selslidert();
-  // After a slider value was set by code: CW speed and side-tone boxes, value texts, status
-  // line, slider k's knob (1..11) and its level bar. Failures end it quietly.
+  // Draws the levels after a slider value was set by code: CW speed and side-tone boxes,
+  // value texts, status line, slider k's knob (1..11) and its level bar, which follows (its
+  // change acts on no level meanwhile). Failures end it quietly.
   void UpdateSliderTexts(int k);
   // The same, placing the knob upward (after a raise) or downward (after a lowering) from its
   // last drag position. Failures go to the caller.
   void UpdateSliderTexts2(int k);
   void UpdateSliderTexts3(int k);
+  // Steps 1 to 5 of the refresh alone: the CW speed and side-tone boxes, the value texts
+  // and the status line, from the records.
+  void WriteLevelTexts();
 
  protected:
   mainwin::RigForm& F();
@@ -197,12 +234,27 @@ class Panel {
  private:
   // Lights or darkens a button's face; a face already so is not painted again.
   void Light(widgets::CandyButton& b, bool on);
-  void LevelBarChange(int record, int slider, const char* command, bool filter);
+  void LevelBarChange(int record, bool filter);
+  // Draws level `record` from its value: value boxes, status line, knob, level bar (the bar
+  // follows: its change does nothing while it is drawn).
+  void DrawLevel(int record, Knob knob);
+  // The refresh of slider k (UpdateSliderTexts and its twins by the knob's way) without
+  // letting other events run. Failures go to the caller.
+  void RefreshLevel(int k, Knob knob);
   void ValueLineClick(bool shortNames, int Button, float X);
   void PowerOn();
   void PowerOff();
 
   bool powerRunning_ = false;   // a power sequence is running
+  int drawingLevels_ = 0;       // the level bars are being drawn from their levels
+  int valueBoxRecord_ = -1;     // the level the floating value box Text6 shows
+  uint64_t levelSets_[11] = {}; // counts the settings of each level (a nested one is newer)
+  // per level: the command number of its query not yet answered (0: none), and of the last
+  // setting sent
+  uint64_t levelAsked_[11] = {}, levelSent_[11] = {};
+  // The rig's report of a level answers a query older than the last setting sent: it does
+  // not move the level (the query is answered either way).
+  bool LevelReportSuperseded(int record);
   // from a press of the power button until the rig's frequency is asked for (and for good
   // when it switches off): the frequency display only shows, nothing is sent
   std::shared_ptr<rig::OriginScope> powerFreqHold_;  // shared: it goes without rig/origin.h here

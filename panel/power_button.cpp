@@ -77,10 +77,10 @@ void Panel::PowerOn() {
     f.ShowRigPortNotice("Rig definition not read", f.RigDefProblem);
     return;
   }
+  // the levels start from nothing (at the bottom of their ranges) until the rig reports them
   for (int n = 1; n <= 11; ++n) {
     if (n == 2 || n == 4) continue;  // CW speed and tone keep their values
-    f.Sliders[static_cast<size_t>(n - 1)].Value = 0;
-    f.UpdateSliderTexts(n);
+    SetLevel(n - 1, 0, rig::Origin::Rig);
     if (!me) return;
   }
   // a rig with a power-on text is on once it says so (the reply lights the lamp)

@@ -91,12 +91,13 @@ struct Placement {
 };
 
 // Step 6: moves slider k's knob to its value, one twip a step from startY, upward or
-// downward, after letting pending events run. The knob is painted once where it stops:
+// downward, after letting pending events run (the refresh; a level being set lets none
+// run in its middle). The knob is painted once where it stops:
 // painting and serving events at every twip cost about a millisecond a placement.
-void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward) {
+void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward, bool letEventsRun) {
   static Placement last[12];
   ui::FormRef<mainwin::RigForm> alive(&f);
-  clk::DoEvents();
+  if (letEventsRun) clk::DoEvents();
   if (!alive || clk::ShuttingDown()) return;
   SliderRec& rec = f.Sliders[static_cast<size_t>(k - 1)];
   ui::PictureBox& pic = f.Picture6(k);
@@ -183,12 +184,12 @@ void SetBar(mainwin::RigForm& f, int k, float speedSet) {
   if (!BarOf(f, k).Value.set(*n)) throw std::range_error("Invalid property value");
 }
 
-void Refresh(mainwin::RigForm& f, int k, float startY, bool upward, bool fromLast) {
+void Refresh(mainwin::RigForm& f, int k, float startY, bool upward, bool fromLast, bool letEventsRun = true) {
   if (k < 1 || k > 11) return;
   ui::FormRef<mainwin::RigForm> alive(&f);
   WriteTexts(f);
   const float speedSet = f.Sliders[1].Value;
-  PlaceKnob(f, k, fromLast ? f.Sliders[static_cast<size_t>(k - 1)].LastY : startY, upward);
+  PlaceKnob(f, k, fromLast ? f.Sliders[static_cast<size_t>(k - 1)].LastY : startY, upward, letEventsRun);
   if (!alive) return;
   SetBar(f, k, speedSet);
 }
@@ -221,7 +222,28 @@ void InitPreviewSlider(ui::PictureBox& picture) {
   Reset(mainwin::Main().Sliders[PreviewRecord], false, true);
 }
 
+namespace {
+
+// While a refresh draws, the level bars follow the levels: their change handlers act on no
+// level (the window may go while the knob's placement lets events run).
+class Drawing {
+ public:
+  Drawing(mainwin::RigForm& f, int& count) : me_(&f), count_(count) { ++count_; }
+  ~Drawing() {
+    if (me_) --count_;
+  }
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+ private:
+  ui::FormRef<mainwin::RigForm> me_;
+  int& count_;
+};
+
+}  // namespace
+
 void Panel::UpdateSliderTexts(int k) {
+  Drawing drawing(F(), drawingLevels_);
   try {
     Refresh(F(), k, 805, true, false);
   } catch (const std::exception&) {
@@ -229,8 +251,23 @@ void Panel::UpdateSliderTexts(int k) {
   }
 }
 
-void Panel::UpdateSliderTexts2(int k) { Refresh(F(), k, 0, true, true); }
+void Panel::UpdateSliderTexts2(int k) {
+  Drawing drawing(F(), drawingLevels_);
+  Refresh(F(), k, 0, true, true);
+}
 
-void Panel::UpdateSliderTexts3(int k) { Refresh(F(), k, 0, false, true); }
+void Panel::UpdateSliderTexts3(int k) {
+  Drawing drawing(F(), drawingLevels_);
+  Refresh(F(), k, 0, false, true);
+}
+
+void Panel::WriteLevelTexts() { WriteTexts(F()); }
+
+void Panel::RefreshLevel(int k, Knob knob) {
+  Drawing drawing(F(), drawingLevels_);
+  // a level is drawn at once: no other event runs in the middle of setting it
+  if (knob == Knob::Down) Refresh(F(), k, 0, false, true, false);
+  else Refresh(F(), k, knob == Knob::Up ? 0 : 805, true, knob == Knob::Up, false);
+}
 
 }  // namespace panel

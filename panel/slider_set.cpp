@@ -9,6 +9,7 @@
 #include "main/rig_form.h"
 #include "panel/value_text.h"
 #include "platform/basic/vb.h"
+#include "rig/origin.h"
 #include "widgets/sld60mdl.h"
 
 namespace panel {
@@ -18,20 +19,12 @@ namespace {
 struct SliderRow {
   int record;
   int title;  // entry of SliderTitles
-  bool speed;  // the bar takes values 5..50 only (CW speed)
 };
 
 // Picture6(1..11) in index order.
 const SliderRow kRows[12] = {
-    {-1, -1, false}, {0, 4, false}, {1, 0, true},  {2, 3, false}, {3, 1, false}, {4, 5, false},
-    {5, 6, false},   {6, 7, false}, {7, 8, false}, {8, 9, false}, {9, 10, false}, {10, 2, false},
+    {-1, -1}, {0, 4}, {1, 0}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 2},
 };
-
-ui::VScrollBar& BarOf(mainwin::RigForm& f, int index) {
-  ui::VScrollBar* bars[] = {nullptr,  &f.VScroll1(3), &f.VScroll1(0), &f.VScroll1(1), &f.VScroll2, &f.VOX,
-                            &f.AFGain, &f.RFGain,     &f.PGain,       &f.Filter,      &f.Knotch,   &f.VScroll1(2)};
-  return *bars[index];
-}
 
 // The whole part of a value (the largest whole number not above it) as text.
 std::string WholeText(float v) { return std::to_string(static_cast<long long>(std::floor(v))); }
@@ -70,6 +63,23 @@ void Panel::Picture6_MouseDown(int Index, int, int, float X, float Y) {
   widgets::GrabSlider(f.Sliders[static_cast<size_t>(Index - 1)], f.Picture6(Index), X, Y);
 }
 
+namespace {
+
+// The level a drag step or a key gives a slider; the record keeps its level until the
+// level is set.
+struct Trial {
+  widgets::SliderRec& rec;
+  float kept;
+  explicit Trial(widgets::SliderRec& r) : rec(r), kept(r.Value) {}
+  float taken() {
+    const float v = rec.Value;
+    rec.Value = kept;
+    return v;
+  }
+};
+
+}  // namespace
+
 void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
   if (Index < 1 || Index > 11 || Button == 0) return;
   auto& f = F();
@@ -77,23 +87,16 @@ void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
   const SliderRow& row = kRows[Index];
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(row.record)];
   ui::PictureBox& picture = f.Picture6(Index);
-  if (rec.KnobHeld) widgets::DragSlider(rec, picture, X, Y);
-
-  // every value text; the CW speed with blanks in front
-  for (int r : {1, 3, 4, 5, 6, 7, 8, 9, 10, 2, 0}) {
-    const std::string t = WholeText(f.Sliders[static_cast<size_t>(r)].Value);
-    std::string& text = f.SliderValueText[static_cast<size_t>(r)];
-    if (r == 1) text = t.size() == 1 ? "   " + t : t;
-    else text = t.size() == 1 ? "   0" + t : t.size() == 2 ? "   " + t : t;
-  }
-  f.Label8.Caption = SliderStatusLine();
-
-  // the slider's bar; its change handler sends the value
-  const float low = row.speed ? 5.0f : rec.BottomValue, high = row.speed ? 50.0f : rec.TopValue;
-  if (rec.Value >= low && rec.Value <= high) {
-    const double v = vb::RoundHalfEven(rec.Value);
-    if (v >= -32768 && v <= 32767) BarOf(f, Index).Value.set(static_cast<int>(v));  // a refused value stays out
+  valueBoxRecord_ = row.record;
+  if (rec.KnobHeld) {
+    Trial trial(rec);
+    widgets::DragSlider(rec, picture, X, Y);
+    const float dragged = trial.taken();
+    // a move that leaves the level as it is asks for nothing
+    if (vb::RoundHalfEven(dragged) != rec.Value) SetLevel(row.record, dragged, rig::Origin::Operator, Knob::Kept);
     if (!me) return;
+  } else {
+    WriteLevelTexts();  // the value as it is
   }
 
   std::string title;
@@ -110,9 +113,18 @@ void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
 void Panel::Picture6_MouseUp(int Index, int, int, float X, float Y) {
   if (Index < 1 || Index > 11) return;
   auto& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
   f.ReleaseLevels();
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(Index - 1)];
-  if (rec.KnobHeld) widgets::DragSlider(rec, f.Picture6(Index), X, Y);
+  if (rec.KnobHeld) {
+    // the release's point is the level (a click on the track moves the knob there)
+    Trial trial(rec);
+    widgets::DragSlider(rec, f.Picture6(Index), X, Y);
+    const float dragged = trial.taken();
+    rec.KnobHeld = 0;
+    if (vb::RoundHalfEven(dragged) != rec.Value) SetLevel(Index - 1, dragged, rig::Origin::Operator, Knob::Kept);
+    if (!me) return;
+  }
   rec.KnobHeld = 0;
   f.Text6.Visible = false;
 }
@@ -123,16 +135,20 @@ void Panel::Picture6_KeyDown(int Index, int& KeyCode, int) {
   auto& f = F();
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(Index - 1)];
   const float step = rec.TickIntervals == 0 ? 0.0f : (rec.TopValue - rec.BottomValue) / rec.TickIntervals;
+  float v = rec.Value;
   switch (KeyCode) {
     case 38:  // up
-      rec.Value = rec.Value + step <= rec.TopValue ? rec.Value + step : rec.TopValue;
+      v = rec.Value + step <= rec.TopValue ? rec.Value + step : rec.TopValue;
       break;
     case 40:  // down
-      rec.Value = rec.Value - step < rec.BottomValue ? rec.BottomValue : rec.Value - step;
+      v = rec.Value - step < rec.BottomValue ? rec.BottomValue : rec.Value - step;
       break;
-    case 37: rec.Value = rec.BottomValue; break;  // left
-    case 39: rec.Value = rec.TopValue; break;     // right
+    case 37: v = rec.BottomValue; break;  // left
+    case 39: v = rec.TopValue; break;     // right
   }
+  // the key sets the level as a move of the knob does: shown, sent, kept
+  ui::FormRef<mainwin::RigForm> me(&f);
+  if (!SetLevel(Index - 1, v, rig::Origin::Operator, Knob::Kept) || !me) return;
   // a slider without a range (or without ticks) keeps its knob where it is
   if (step != 0) rec.KnobPos = (rec.TopValue - rec.Value) / step;
   widgets::PaintSliderKnob(rec, f.Picture6(Index));

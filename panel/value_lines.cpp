@@ -88,29 +88,24 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
   const int column = ColumnAt(shortNames ? f.Label2 : f.Label8, X);
   if (column == 0) return;
   const Column& c = kColumns[column - 1];
-  widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(c.slider - 1)];
+  const widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(c.slider - 1)];
 
   // only a step that stays strictly inside the record's range; the filter column tests
   // the top against the whole part of its value
   const float stepped = rec.Value + d;
   const float topTest = column == 10 ? std::floor(rec.Value) + d : stepped;
   if (!(stepped > rec.BottomValue && topTest < rec.TopValue)) return;
-  rec.Value = stepped;
 
   ui::FormRef<mainwin::RigForm> me(&f);
-  // the refresh sets the slider's bar, whose change handler may send the command as well;
-  // a value the bar does not take leaves the bar as it was
-  try {
-    if (Button == ui::vbRightButton) f.UpdateSliderTexts3(c.slider);
-    else f.UpdateSliderTexts2(c.slider);
-  } catch (const std::exception&) {
-  }
+  // the step sets the slider's level (shown, sent); the knob goes up or down to it
+  if (!SetLevel(c.slider - 1, stepped, rig::Origin::Operator, Button == ui::vbRightButton ? Knob::Down : Knob::Up)) return;
   if (!me || !c.command) return;
+  // and the column's command once more
   if (c.tone) {
     LocalCWClick();
     if (!me) return;
     f.SendData(c.command);
-  } else if (!f.Changes().FromClient(rig::Value::Level)) {
+  } else {
     f.SendData(c.command);
   }
 }

@@ -2,7 +2,9 @@
 // on/off pair), the template is expanded from the values the window gives, and the bytes
 // are written to the rig port.
 #include <cmath>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
@@ -241,6 +243,48 @@ CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
     CivFrame.clear();
   }
   return r;
+}
+
+std::vector<LevelSetting> Session::LevelsSetBy(std::string_view bytes, CommandInputs in) {
+  std::vector<LevelSetting> out;
+  if (RigDef.SendAsHex) return out;
+  static const struct {
+    const char* name;
+    const char* tag;
+    int record;
+  } kLevelCommands[] = {
+      {"XAFGAIN", "<AFGAIN>", 5}, {"XMISC", "<MISC>", 4},        {"XRFGAIN", "<RFGAIN>", 6},
+      {"XPOWER", "<POWER>", 7},   {"XFILTER", "<FILTER>", 8},    {"XNOTCH", "<NOTCH>", 9},
+      {"XSENDALPHA", "<ALPHA>", 10}, {"XSENDBRAVO", "<BRAVO>", 2}, {"XSENDCHAR", "<CHAR>", 0},
+  };
+  const auto& words = Words().table;
+  const ReplySpecRec kept = ReplySpec;  // the expansions below leave the expected reply as it was
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find(';', start);
+    end = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string command(bytes.substr(start, end - start));
+    start = end;
+    for (const auto& l : kLevelCommands) {
+      auto it = words.find(l.name);
+      if (it == words.end() || !it->second.field) continue;
+      const std::string& tpl = RigDef.*(it->second.field);
+      const size_t tag = tpl.find(l.tag);
+      if (tag == 0 || tag == std::string::npos || command.compare(0, tag, tpl, 0, tag) != 0) continue;
+      // the number behind the command's own letters, then the template's own text again
+      size_t i = tag;
+      if (i < command.size() && (command[i] == '+' || command[i] == '-')) ++i;
+      const size_t digits = i;
+      while (i < command.size() && command[i] >= '0' && command[i] <= '9') ++i;
+      if (i == digits || i - digits > 9) continue;
+      const double v = std::stod(command.substr(tag, i - tag));
+      in.Sliders[static_cast<size_t>(l.record)].Value = static_cast<float>(v);
+      std::string again = tpl;
+      Expand(&it->second, in, l.name, again);
+      if (again == command) out.push_back({l.record, v});
+    }
+  }
+  ReplySpec = kept;
+  return out;
 }
 
 bool Session::SelectTemplate(const CommandEntry& e, const CommandInputs& in, std::string& cmd, CommandResult& r) {

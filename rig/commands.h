@@ -40,6 +40,13 @@ struct CommandResult {
   bool VfoSwap = false;  // "SV;" went to an FT-DX: the VFO lamps follow the swap
 };
 
+// A level a command sets: the slider record and its value.
+struct LevelSetting {
+  int Record = 0;
+  double Value = 0;
+  bool operator==(const LevelSetting&) const = default;
+};
+
 // The set-frequency command's inputs besides the frequency.
 struct FreqInputs {
   std::string RigNumber;   // as CommandInputs::RigNumber

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rig {
 
@@ -30,6 +31,7 @@ struct ReplySpecRec {
 struct CommandEntry;  // how a symbolic name chooses its template
 struct CommandInputs;  // rig/commands.h
 struct CommandResult;
+struct LevelSetting;
 struct FreqInputs;
 struct LoadedRig;
 struct PegasusCommands;
@@ -126,6 +128,11 @@ class Session {
   // the session does not know is expanded as an empty template. Toggles chosen by a flag
   // of the session flip it; what the window shows follows from the result.
   CommandResult Command(std::string_view name, const CommandInputs& in);
+  // The levels a text of commands sets (a function key's or the serial monitor's command
+  // that is one of the definition's level commands with a value): each command of the text
+  // that the level's own command gives for that value. The tone (its own scale) and the
+  // CW speed (no rig command) are not among them; nothing for a family sent as bytes.
+  std::vector<LevelSetting> LevelsSetBy(std::string_view bytes, CommandInputs in);
   // Writes bytes to RigPort while it is ready, and counts the write in Sequence. False:
   // nothing written.
   bool Write(std::string_view bytes);

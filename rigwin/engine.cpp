@@ -115,6 +115,25 @@ void Engine::SendData(std::string_view name) {
     return;
   }
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(r.Bytes);
+  // a level's query: its answer is older than a setting of that level sent after it
+  static const struct {
+    const char* name;
+    int record;
+  } kLevelQueries[] = {{"XGETMISC", 4},  {"XGETFILTER", 8}, {"XGETPOWER", 7}, {"XGETRF", 6},   {"XGETAF", 5},
+                       {"XGETALPHA", 10}, {"XGETBRAVO", 2},  {"XGETCHAR", 0},  {"XGETNOTCH", 9}};
+  if (r.Written)
+    for (const auto& q : kLevelQueries)
+      if (name == q.name) f.LevelAsked(q.record, S().Sequence);
+  // a function key's or the serial monitor's command that sets a level: the rig holds it
+  // now, and the panel shows it
+  if (r.Written && (name == "ManString" || (name.size() == 4 && name.substr(0, 3) == "XFN"))) {
+    ui::FormRef<mainwin::RigForm> alive(&f);
+    for (const LevelSetting& l : S().LevelsSetBy(r.Bytes, CommandInputsNow())) {
+      if (l.Value < f.LevelLow(l.Record, f) || l.Value > f.LevelHigh(l.Record, f)) continue;
+      f.SetLevel(l.Record, l.Value, Origin::Rig);
+      if (!alive) return;
+    }
+  }
   // an FT-DX VFO swap: lamps dark, the rig settles, its status refreshes the VFO state
   if (r.VfoSwap) {
     f.SetVfo(Vfo::None);
@@ -189,16 +208,21 @@ bool Engine::SetRig(std::string_view) {
   apply(S().RigDef.SET_CHAR, sl[0], f.VScroll1(3));
   apply(S().RigDef.Filter, sl[8], f.Filter);
   apply(S().RigDef.AFGain, sl[5], f.AFGain);
-  // the side tone: top 1000 on the record, 999 on its bar; the range's top is the scale
-  // (LoadRig set the scale)
+  // the side tone: up to 1000 Hz on the record and on its bar alike (a top the bar did not
+  // reach showed 1000 and sent nothing); the range's top is the scale (LoadRig set the scale)
   if (SliderRange r = RangeOf(S().RigDef.Memo4); r.fits) {
     sl[3].TopValue = 1000;
     sl[3].BottomValue = r.given ? r.bottom : 0;
     f.VScroll2.Max = r.given ? r.bottom : 0;
-    f.VScroll2.Min = 999;
+    f.VScroll2.Min = 1000;
   }
   apply(S().RigDef.USER4, sl[4], f.VOX);
   apply(S().RigDef.RFGain, sl[6], f.RFGain);
+  // a level the new range does not hold is shown at its nearer end
+  for (int record = 0; record <= 10; ++record) {
+    const double v = sl[static_cast<size_t>(record)].Value;
+    if (v < f.LevelLow(record, f) || v > f.LevelHigh(record, f)) f.SetLevel(record, v, Origin::Rig);
+  }
   if (!held) ReleaseLevels();
   else HoldLevels();  // held again if a reply released it meanwhile
 

@@ -9,6 +9,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
 #include "rig/family.h"
+#include "rig/origin.h"
 #include "rig/rig_def.h"
 #include "rig/toggles.h"
 
@@ -54,6 +55,7 @@ void Engine::InitSlides() {
 
 void Engine::SetUpSliders() {
   mainwin::RigForm& f = F();
+  ui::FormRef<mainwin::RigForm> me(&f);
   const RigDefinition& d = S().RigDef;
   const RigFamily& family = S().Family();
 
@@ -63,12 +65,18 @@ void Engine::SetUpSliders() {
       widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(r)];
       rec.TopValue = 255;
       rec.BottomValue = 0;
-      rec.Value = 0;
     }
-    for (ui::VScrollBar* bar : {&f.VScroll1(0), &f.VScroll1(1), &f.VScroll1(2), &f.VScroll1(3), &f.VScroll2, &f.VOX,
-                                &f.AFGain, &f.RFGain, &f.PGain, &f.Filter, &f.Knotch}) {
+    // the bars of those nine; the CW speed and the tone keep their ranges on their bars as on
+    // their records (a bar that stops short of its record's range cannot show its level)
+    for (ui::VScrollBar* bar : {&f.VScroll1(1), &f.VScroll1(2), &f.VScroll1(3), &f.VOX, &f.AFGain, &f.RFGain,
+                                &f.PGain, &f.Filter, &f.Knotch}) {
       bar->Max = 0;
       bar->Min = 255;
+    }
+    // from nothing until the rig reports them
+    for (int r : {4, 5, 6, 7, 8, 9, 10, 0, 2}) {
+      f.SetLevel(r, 0, Origin::Rig);
+      if (!me) return;
     }
   }
 
@@ -112,7 +120,6 @@ void Engine::SetUpSliders() {
 
   // The queries, one at a time: each waits until the reply parser has taken its value
   // (PendingSliderId empty), at most kSliderQueryWait seconds, while other events run.
-  ui::FormRef<mainwin::RigForm> me(&f);
   auto wait = [&] {
     clk::WaitUntil([&] { return !me || clk::ShuttingDown() || S().PendingSliderId.empty(); }, kSliderQueryWait);
     return me && !clk::ShuttingDown();

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "main/rig_form.h"
 #include "main/setup_writer.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "rig/origin.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "setups/digital_link.h"
@@ -52,11 +56,17 @@ class Replay {
 
   void Run() {
     auto& f = f_;
-    // lines 1 to 11: slider records 0 to 10
+    // lines 1 to 11: the levels, set as the operator sets them (shown, sent to the rig); a
+    // level the slider cannot take is not sent: that level stays as it is, the rest of the
+    // set-up is restored, and the operator is told which lines were passed over
     for (int n = 1; n <= 11; ++n) {
       Next();
-      f.Sliders[static_cast<size_t>(n - 1)].Value = SliderNumber(line_);
-      f.UpdateSliderTexts(n);
+      const float v = SliderNumber(line_);
+      if (!f.SetLevel(n - 1, v, rig::Origin::Operator))
+        Refused.push_back("line " + std::to_string(n) + " holds " + vb::Trim(vb::StrSingle(v)) + " (the slider takes " +
+                          vb::Trim(vb::Str(f.LevelLow(n - 1, f))) + " to " + vb::Trim(vb::Str(f.LevelHigh(n - 1, f))) +
+                          ")");
+      Check();
       Pause(0.05);
     }
     // 12: side-tone pitch
@@ -292,6 +302,13 @@ class Replay {
       if (items[i]->Name() == line_) items[i]->Checked = true;
   }
 
+ public:
+  // the level lines passed over, as the operator is told of them
+  std::vector<std::string> Refused;
+  // the replay went on to its end (or the file's), not stopped from outside
+  bool Done() const { return main_ && !clk::ShuttingDown() && (!keepGoing_ || keepGoing_()); }
+
+ private:
   mainwin::RigForm& f_;
   ui::FormRef<mainwin::RigForm> main_;
   std::function<bool()> keepGoing_;
@@ -318,6 +335,13 @@ void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing
     replay.Run();
   } catch (const Stopped&) {
   }
+  if (replay.Refused.empty() || !replay.Done()) return;
+  std::string said;
+  for (const std::string& r : replay.Refused) said += (said.empty() ? "" : "; ") + r;
+  const size_t slash = path.find_last_of("/\\");
+  ui::MsgBox(path.substr(slash == std::string::npos ? 0 : slash + 1) +
+                 ": levels outside their sliders' ranges were not restored and stay as they were: " + said + ".",
+             ui::vbOKOnly | ui::vbExclamation);
 }
 
 }  // namespace setups

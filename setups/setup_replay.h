@@ -10,7 +10,9 @@ namespace setups {
 
 // Replays the file at this exact path. A short file is no failure: the lines that are there
 // are applied. Failures (no usable file, a slider line that is no number, a value a control
-// refuses) throw ActionError with the description; what was applied before stays.
+// refuses) throw ActionError with the description; what was applied before stays. A level
+// outside its slider's range is not set or sent: that level stays, the replay goes on, and
+// at its end one message names the lines passed over.
 // keepGoing is asked after every pause and press; false ends the replay quietly (so does
 // the main window's unload or the program's shutdown).
 void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing = {});

@@ -667,6 +667,15 @@ void ScrollBar::InputValue(int value) {
   if (!Usable() || !InRange(value)) return;
   bool wasDragging = dragging_;
   dragging_ = false;
+  // the control outlives the dispatch scope, so the flag is cleared also when a handler
+  // unloaded its window
+  const bool was = byInput_;
+  byInput_ = true;
+  struct Restore {
+    bool& flag;
+    bool was;
+    ~Restore() { flag = was; }
+  } restore{byInput_, was};
   if (Value() != value)
     Value = value;
   else if (wasDragging && value != beforeDrag_)

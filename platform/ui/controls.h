@@ -222,6 +222,10 @@ class ScrollBar : public Control {
   // The user moved the bar (arrow, page, end of a drag): Change when it differs from the
   // value before the action.
   void InputValue(int value);
+  // The user is dragging the thumb (from its first InputScroll to the InputValue that ends it).
+  bool Dragging() const { return dragging_; }
+  // The Change being raised comes from the user (InputValue), not from a write by code.
+  bool ChangedByInput() const { return byInput_; }
 
  protected:
   ScrollBar(Control& parent, std::string name, int index);
@@ -231,6 +235,7 @@ class ScrollBar : public Control {
  private:
   bool dragging_ = false;
   int beforeDrag_ = 0;
+  bool byInput_ = false;
 };
 
 class HScrollBar : public ScrollBar {

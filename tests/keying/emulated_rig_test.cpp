@@ -256,49 +256,66 @@ TEST_F(EmulatedRig, ButtonsOffLeaveRequestsUnanswered) {
   EXPECT_NE(RigGot().find("FA00007030000;"), std::string::npos) << "the rig is tuned all the same";
 }
 
-// A request that repeats a value template's command part with a value sets that slider;
-// the bare query is refused (the link does not answer levels), and leaves the slider.
+// A request that repeats a value template's command part with a value sets that level as
+// the operator would: shown, sent to the rig, kept. The bare query is refused (the link does
+// not answer levels), and so is a level the station has no command for.
 TEST_F(EmulatedRig, ValueTemplates) {
-  f->RigSession().RigDef.GetAF = "AG0;";
-  f->RigSession().RigDef.GetRF = "RG;";
-  f->RigSession().RigDef.USR1 = "VG;";
-  f->VOX.Min = 0;
-  f->VOX.Max = 255;
+  rig::RigDefinition& d = f->RigSession().RigDef;
+  d.GetAF = "AG0;";
+  d.AFGain = "AG0<AFGAIN>;";
+  d.GetRF = "RG;";
+  d.RFGain = "RG<RFGAIN>;";
+  d.USR1 = "VG;";
+  d.USER4 = "VG<MISC>;";
+  d.User1 = "PC;";  // no power command
+  for (int r : {4, 5, 6, 7}) Slider(r, 0, 255, 0);
+  f->VOX.Min = 255;
+  f->VOX.Max = 0;
+  RigGot();
   EXPECT_EQ(Ask("AG0120;"), "");
   EXPECT_EQ(f->Sliders[5].Value, 120);
   EXPECT_EQ(f->AFGainValueText, "120");
+  EXPECT_EQ(RigGot(), "AG0120;");
   EXPECT_EQ(Ask("RG;"), "?;");
   EXPECT_EQ(Ask("AG0;"), "?;");
   EXPECT_EQ(Ask("AG0X12;"), "?;");
+  EXPECT_EQ(Ask("AG012.5;"), "?;") << "a level is a whole number";
   EXPECT_EQ(f->Sliders[5].Value, 120) << "a query is not a setting";
   EXPECT_EQ(Ask("RG7;"), "");
   EXPECT_EQ(f->Sliders[6].Value, 7);
   EXPECT_EQ(f->RFGainValueText, "007");
   EXPECT_EQ(Ask("VG042;"), "");
   EXPECT_EQ(f->VOX.Value(), 42);
-  EXPECT_EQ(RigGot(), "") << "values from the link are not sent back";
+  EXPECT_EQ(f->Sliders[4].Value, 42);
+  EXPECT_EQ(RigGot(), "RG007;VG042;");
+  EXPECT_EQ(Ask("PC050;"), "?;") << "the station cannot set the power";
+  EXPECT_EQ(f->Sliders[7].Value, 0);
+  EXPECT_EQ(RigGot(), "");
 }
 
-// The peer's level in a shown bar: the bar and its text show it, it is neither kept as the
-// operator's setting nor sent to the rig; the operator's next move of the bar is kept again.
-TEST_F(EmulatedRig, APeersLevelIsShownOnly) {
-  f->RigSession().RigDef.USR1 = "VG;";
+// The peer's level in a shown bar: the bar, its text and the level take it, and the rig is
+// sent it; the operator's next move of the bar is his again.
+TEST_F(EmulatedRig, APeersLevelIsShownAndSent) {
+  rig::RigDefinition& d = f->RigSession().RigDef;
+  d.USR1 = "VG;";
+  d.USER4 = "VG<MISC>;";
   f->SliderSet = 1;
   f->selslidert();
-  f->VOX.Min = 0;
-  f->VOX.Max = 255;
+  Slider(4, 10, 255, 0);
+  f->VOX.Min = 255;
+  f->VOX.Max = 0;
   f->VOX.Value = 10;
-  f->Sliders[4].Value = 10;
   ASSERT_TRUE(f->VOX.Visible());
   RigGot();
   Ask("VG042;");
   EXPECT_EQ(f->VOX.Value(), 42);
   EXPECT_EQ(f->SliderValueText[4], "   42");
-  EXPECT_EQ(f->Sliders[4].Value, 10);
-  EXPECT_EQ(RigGot(), "");
+  EXPECT_EQ(f->Sliders[4].Value, 42);
+  EXPECT_EQ(RigGot(), "VG042;");
   EXPECT_TRUE(f->Changes().Settled());
   f->VOX.Value = 50;
   EXPECT_EQ(f->Sliders[4].Value, 50);
+  EXPECT_EQ(RigGot(), "VG050;");
 }
 
 // The cluster terminal shows the peer's traffic when asked to; the link answers only what

@@ -56,7 +56,8 @@ TEST_F(KeyerInput, HexToLong) {
 }
 
 // One batch from the logger: what reaches the keyer, the side-tone queue, the speed box and
-// the stop flag.
+// the stop flag. A speed from the logger's keyer is the CW speed level: the speed box shows
+// it as the speed slider does, and the keyer device hears it again only when it changed.
 TEST_F(KeyerInput, BatchTable) {
   struct Row {
     std::string bytes;
@@ -70,12 +71,12 @@ TEST_F(KeyerInput, BatchTable) {
       {"CQ", true, true, "43 51", "6781", "20", false},
       {"cq", true, true, "63 71", "6781", "20", false},
       {"{", true, true, "7B", "91", "20", false},
-      {std::string("\x02\x14", 2), true, true, "02 14 02 14", "", " 20", false},
-      {std::string("\x02\x19", 2), true, true, "02 19 02 19", "", " 25", false},
+      {std::string("\x02\x14", 2), true, true, "02 14", "", "20", false},
+      {std::string("\x02\x19", 2), true, true, "02 19 02 19", "", "25", false},
       {std::string("\x02\x05", 2), true, true, "02 05", "", "20", false},
       {std::string("\x02\x23", 2), true, true, "02 23", "35", "20", false},
       {std::string("\x0A\x02\x14", 3), true, true, "0A 02 14", "", "20", true},
-      {std::string("\x02\x0A", 2), true, true, "02 0A 02 0A", "", " 10", true},
+      {std::string("\x02\x0A", 2), true, true, "02 0A 02 0A", "", "10", true},
       {std::string("\x02\x14", 2), true, false, "02 14", "", "20", false},
       {"CQ\x0A", false, true, "", "", "20", true},
   };
@@ -115,7 +116,8 @@ TEST_F(KeyerInput, KeyerClosedStillQueuesAndCopiesTheSpeed) {
   EXPECT_EQ(KeyerGot(), "");
   EXPECT_EQ(devices::LocalCWText, "69");
   EXPECT_TRUE(player.Timer1.Running()) << "the queued character wakes the player";
-  EXPECT_EQ(f->CWSpeed.Text(), " 30");
+  EXPECT_EQ(f->CWSpeed.Text(), "30");
+  EXPECT_EQ(f->Sliders[1].Value, 30) << "the CW speed level, shown on its slider and kept";
 }
 
 // The keyer's answers reach the logger only while the button is lit.

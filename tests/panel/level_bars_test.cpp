@@ -1,5 +1,6 @@
-// The level scroll bars: shown or hidden, with and without a client's (the emulated-rig
-// peer's) level and a level from the rig; the side-tone and CW speed boxes; lost focus and the MISC bar's live text.
+// The level scroll bars: shown or hidden, a level set by the operator, a client (the
+// emulated-rig peer) and the rig; the side-tone and CW speed boxes; lost focus and the MISC
+// bar's live text.
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -19,7 +20,7 @@ class LevelBarsTest : public PanelTest {
     // first activation sets them
     for (int r = 0; r <= 10; ++r) {
       f->SliderValueText[static_cast<size_t>(r)] = "   00";
-      Slider(r, 0, r == 3 ? 999 : 255, 0);
+      Slider(r, 0, r == 3 ? 1000 : 255, 0);
     }
     Slider(1, 20, 50, 5);
     f->VScroll1(0).Max = 0;
@@ -52,36 +53,26 @@ TEST_F(LevelBarsTest, BlankForm) {
   for (auto c : cases) EXPECT_EQ(panel::BlankForm(c.v), c.text) << c.v;
 }
 
-// AF gain to 7 over the flag matrix.
-TEST_F(LevelBarsTest, AfGainShownOrHiddenWithEachFlag) {
-  struct Case {
-    bool shown, fromRig, lock;
-    const char* sent;
-    bool text, stored;
-  } cases[] = {
-      {true, false, false, "AG007;", true, true},  {true, true, false, "", true, false},
-      {true, false, true, "", true, true},         {false, false, false, "AG007;", false, true},
-      {false, true, false, "AG007;", false, true}, {false, false, true, "", false, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "shown " << c.shown << " fromRig " << c.fromRig << " lock " << c.lock);
-    ShowBars(c.shown);
-    f->AFGain.Value = 100;
-    f->Sliders[5].Value = 100;
-    f->SliderValueText[5] = "old";
-    f->Label8.Caption = "";
-    Wire();
-    {
-      std::optional<rig::OriginScope> peer, lock;
-      if (c.fromRig) peer.emplace(f->Changes(), rig::Value::Level, rig::Origin::Client);
-      if (c.lock) lock.emplace(f->Changes(), rig::Value::Level, rig::Origin::Rig);
-      f->AFGain.Value = 7;
+// AF gain to 7 over both slider sets and every origin: shown everywhere and kept in each
+// case (one level), sent unless the rig reported it.
+TEST_F(LevelBarsTest, AfGainShownOrHiddenFromEachOrigin) {
+  for (bool shown : {true, false}) {
+    for (rig::Origin from : {rig::Origin::Operator, rig::Origin::Client, rig::Origin::Rig}) {
+      SCOPED_TRACE(testing::Message() << "shown " << shown << " origin " << static_cast<int>(from));
+      ShowBars(shown);
+      f->AFGain.Value = 100;
+      f->SliderValueText[5] = "old";
+      Wire();
+      {
+        std::optional<rig::OriginScope> scope;
+        if (from != rig::Origin::Operator) scope.emplace(f->Changes(), rig::Value::Level, from);
+        f->AFGain.Value = 7;
+      }
+      EXPECT_EQ(Wire(), from == rig::Origin::Rig ? "" : "AG007;");
+      EXPECT_EQ(f->SliderValueText[5], "   07");
+      EXPECT_EQ(Column(7), "07");
+      EXPECT_EQ(Whole(5), 7);
     }
-    EXPECT_EQ(Wire(), c.sent);
-    EXPECT_EQ(f->SliderValueText[5], c.text ? "   07" : "old");
-    if (c.text) EXPECT_EQ(Column(7), "07");
-    else EXPECT_EQ(f->Label8.Caption(), "");
-    EXPECT_EQ(Whole(5), c.stored ? 7 : 100);
   }
 }
 
@@ -128,15 +119,9 @@ TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
     int v;
     const char* text;
   } cases[] = {{5, "005"}, {50, "050"}, {700, "700"}, {1000, "1000"}};
-  std::vector<std::string> box;
-  f->SendTone.Change.connect([&] { box.push_back(f->SendTone.Text()); });
   for (auto c : cases) {
     Wire();
-    box.clear();
     f->VScroll2.Value = c.v;
-    ASSERT_FALSE(box.empty());
-    EXPECT_EQ(box[0], c.text);
-    if (c.v == 1000) continue;  // above the record's top: the refresh brings it back to 999
     EXPECT_EQ(f->SendTone.Text(), c.text);
     EXPECT_EQ(f->SliderValueText[3], c.text);
     EXPECT_EQ(Column(2), c.text);
@@ -155,7 +140,8 @@ TEST_F(LevelBarsTest, ToneBarFillsTheToneBox) {
     f->VScroll2.Value = 650;
   }
   EXPECT_EQ(f->SendTone.Text(), "650");
-  EXPECT_EQ(Whole(3), 600);
+  EXPECT_EQ(Whole(3), 650);
+  EXPECT_EQ(Wire(), "PT650;") << "a client's tone is sent";
 }
 
 TEST_F(LevelBarsTest, CwSpeedBarWritesTheSpeedBoxOnlyInRange) {
@@ -166,15 +152,15 @@ TEST_F(LevelBarsTest, CwSpeedBarWritesTheSpeedBoxOnlyInRange) {
   box.clear();
   Wire();
   f->VScroll1(0).Value = 9;
-  // the shown bar writes "9" and puts "0" in front, the speed goes in as "9", and the
-  // refresh shows "09" again
-  EXPECT_EQ(box, (std::vector<std::string>{"9", "09", "9", "09"}));
+  // the refresh writes "9" and puts "0" in front
+  EXPECT_EQ(box, (std::vector<std::string>{"9", "09"}));
   EXPECT_EQ(Whole(1), 9);
   EXPECT_EQ(Wire(), "") << "the speed bar sends no rig command";
 
   f->CWSpeed.Text = "20";
   f->Sliders[1].Value = 20;
   f->VScroll1(0).Value = 3;
+  EXPECT_EQ(f->VScroll1(0).Value(), 20) << "below the speed's range: the bar goes back";
   EXPECT_EQ(f->CWSpeed.Text(), "20");
   EXPECT_EQ(Whole(1), 20);
   EXPECT_EQ(f->SliderValueText[1], "20");

@@ -171,15 +171,20 @@ INSTANTIATE_TEST_SUITE_P(Stations, SliderClicks, testing::Values(Station::On, St
                                                                         : "NoRig");
                          });
 
-// The first click on a slider that no value has placed yet: the knob stands at the top end
-// of its track from the start of the walk; a right click then walks it down again.
+// The first clicks on a slider that no value has placed yet (its level below its range's
+// bottom): a step lands inside the range and is the level, not where the knob's walk from the
+// top end stops; a right click then walks the knob down again.
 using SliderClick = SliderClicks;
 
 TEST_F(SliderClick, AKnobNeverPlacedWalksDownAfterTheFirstClick) {
   Start(Station::NoRig);
   const int mg = 3;  // the third column: slider 11
+  const float before = Rec(11).Value;
+  Click(true, ui::vbLeftButton, mg);
   Click(true, ui::vbLeftButton, mg);
   const float after = Rec(11).Value;
+  EXPECT_EQ(after, before + 20);
+  ExpectKnobAtValue(11);
   ASSERT_GT(after - 10, Rec(11).BottomValue);
   Click(true, ui::vbRightButton, mg);
   EXPECT_EQ(Rec(11).Value, after - 10);

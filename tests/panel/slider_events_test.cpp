@@ -54,31 +54,33 @@ TEST_F(SliderEvents, ADragOfAfGainMovesTheBarAndSendsTheValue) {
   EXPECT_EQ(f->ActiveControl(), &p);
 
   p.InputMouseMove(ui::vbLeftButton, 0, MidX(6), YFor(rec, p, 128));
-  // the hidden bar took the rounded value and gave it to the record
+  // the drag's level, whole, on the hidden bar and the status line, and sent
   const int shown = f->AFGain.Value();
   EXPECT_NEAR(shown, 128, 3);
   EXPECT_EQ(rec.Value, shown);
-  EXPECT_EQ(Wire(), "AG" + std::to_string(shown) + ";") << "through the bar's change handler";
+  EXPECT_EQ(Wire(), "AG" + std::to_string(shown) + ";");
   EXPECT_TRUE(f->Text6.Visible());
   EXPECT_EQ(f->Text6.Text(), " Audio\r\n" + std::to_string(shown));
   EXPECT_EQ(f->Text6.Left(), p.Left() - f->Text6.Width());
   // beside the slider, not at the top of the window over the meter
   EXPECT_GE(f->Text6.Top(), p.Top());
   EXPECT_LE(f->Text6.Top() + f->Text6.Height(), p.Top() + p.Height());
-  EXPECT_NEAR(std::stoi(f->SliderValueText[5]), shown, 1);
+  EXPECT_EQ(std::stoi(f->SliderValueText[5]), shown);
 
-  // a release elsewhere moves the knob there, the bar and the texts keep the last move's
+  // a release elsewhere sets the level there: shown and sent as a move is
   p.InputMouseUp(ui::vbLeftButton, 0, MidX(6), YFor(rec, p, 64));
   EXPECT_FALSE(rec.KnobHeld);
   EXPECT_FALSE(f->Text6.Visible());
-  EXPECT_NEAR(rec.Value, 64, 3);
-  EXPECT_NEAR(std::stoi(f->SliderValueText[5]), shown, 1);
-  EXPECT_EQ(Wire(), "");
+  const int released = static_cast<int>(rec.Value);
+  EXPECT_NEAR(released, 64, 3);
+  EXPECT_EQ(f->AFGain.Value(), released);
+  EXPECT_EQ(std::stoi(f->SliderValueText[5]), released);
+  EXPECT_EQ(Wire(), "AG" + std::string(released < 100 ? "0" : "") + std::to_string(released) + ";");
 }
 
 TEST_F(SliderEvents, MovesWithoutButtonChangeNothingAndWithoutKnobShowTheValue) {
   auto& rec = f->Sliders[5];
-  rec.Value = 42;
+  f->SetLevel(5, 42, rig::Origin::Rig);
   f->Label8.Caption = "unchanged";
   f->Picture6(6).InputMouseMove(0, 0, MidX(6), 300);
   EXPECT_EQ(f->Label8.Caption(), "unchanged");
@@ -90,6 +92,7 @@ TEST_F(SliderEvents, MovesWithoutButtonChangeNothingAndWithoutKnobShowTheValue) 
   EXPECT_EQ(f->AFGain.Value(), 42);
   EXPECT_EQ(f->Text6.Text(), " Audio\r\n42");
   EXPECT_NE(f->Label8.Caption().find("   42"), std::string::npos) << f->Label8.Caption();
+  EXPECT_EQ(Wire(), "") << "a move that moves no knob asks for nothing";
 }
 
 TEST_F(SliderEvents, StatusTextsOfAMove) {
@@ -98,11 +101,11 @@ TEST_F(SliderEvents, StatusTextsOfAMove) {
   f->Sliders[9].Value = 123;
   f->Sliders[3].Value = 700;
   f->Picture6(6).InputMouseMove(ui::vbLeftButton, 0, 0, 300);
-  EXPECT_EQ(f->SliderValueText[1], "   7") << "the CW speed with blanks, no zero";
+  EXPECT_EQ(f->SliderValueText[1], "07") << "the CW speed as its box shows it";
   EXPECT_EQ(f->SliderValueText[4], "   -4") << "the whole part lies below";
   EXPECT_EQ(f->SliderValueText[9], "123");
   EXPECT_EQ(f->SliderValueText[3], "700");
-  EXPECT_EQ(f->Label8.Caption(), "   7 700    00    00    00    -4    00    00    00    00 123");
+  EXPECT_EQ(f->Label8.Caption(), "07 700    00    00    00    -4    00    00    00    00 123");
 }
 
 TEST_F(SliderEvents, CwSpeedOutsideFiveToFiftyLeavesTheBarAlone) {
@@ -129,23 +132,29 @@ TEST_F(SliderEvents, CwSpeedOutsideFiveToFiftyLeavesTheBarAlone) {
   EXPECT_EQ(f->Text6.Text(), "\r\n20");
 }
 
+// The arrow keys set the level as a drag does: whole, shown, sent.
 TEST_F(SliderEvents, ArrowKeys) {
   struct Case {
     int key;
     float from, to, knob;
-  } cases[] = {{38, 248, 255, 0}, {40, 10, 0, 4}, {38, 100, 163.75f, 1.4314f}, {40, 100, 36.25f, 3.4314f},
-               {37, 100, 0, 4},   {39, 100, 255, 0}, {33, 100, 100, -1},     {48, 100, 100, -1}, {65, 100, 100, -1}};
+    const char* sent;
+  } cases[] = {{38, 248, 255, 0, "AG255;"},         {40, 10, 0, 4, "AG000;"},          {38, 100, 164, 1.42745f, "AG164;"},
+               {40, 100, 36, 3.43529f, "AG036;"},   {37, 100, 0, 4, "AG000;"},         {39, 100, 255, 0, "AG255;"},
+               {33, 100, 100, -1, ""},              {48, 100, 100, -1, ""},            {65, 100, 100, -1, ""}};
   auto& rec = f->Sliders[5];
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    rec.Value = c.from;
+    f->SetLevel(5, c.from, rig::Origin::Rig);
     rec.KnobPos = -1;
+    Wire();
     int key = c.key;
     f->Picture6(6).KeyDown(key, 0);
     EXPECT_FLOAT_EQ(rec.Value, c.to);
     EXPECT_NEAR(rec.KnobPos, c.knob, 0.001);
+    EXPECT_EQ(Wire(), c.sent);
+    EXPECT_EQ(f->AFGain.Value(), c.to);
+    EXPECT_EQ(std::stoi(f->SliderValueText[5]), c.to);
   }
-  EXPECT_EQ(Wire(), "") << "keys change only the record and the knob";
   // no range: no division by zero, the knob stays
   Slider(5, 10, 10, 10);
   rec.KnobPos = 2;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ TEST_F(PanelKeys, ShiftAndArrowMoveTheSlider) {
   ASSERT_NE(knob, nullptr);
   InOneMs(knob, {kShiftDown, {true, Qt::Key_Up, Qt::ShiftModifier, {}}, {false, Qt::Key_Up, Qt::ShiftModifier, {}},
                  kShiftUp});
-  EXPECT_FLOAT_EQ(rec.Value, 100 + 255.0f / 4);
+  // a step up: the level is whole, as the boxes show it and the command carries it
+  EXPECT_FLOAT_EQ(rec.Value, std::nearbyint(100 + 255.0f / 4));
 }
 
 // Enter on the drawn button "M" asks for the memory note once: pressed with Shift held, all

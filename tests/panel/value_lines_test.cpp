@@ -55,21 +55,17 @@ TEST_F(ValueLines, ShortNameRowStepsTheCwSpeedByTen) {
 TEST_F(ValueLines, StatusLineRightClickLowersByOneAndSendsTwice) {
   const float af = Middle(f->Label8, 7);
   f->Label8.InputMouseDown(ui::vbRightButton, 0, af, 0);  // column 7, AF gain
-  EXPECT_EQ(std::floor(Value(5)), 99);
-  EXPECT_EQ(Wire(), "AG099;AG099;") << "the bar's handler and the click";
+  EXPECT_EQ(Value(5), 99);
+  EXPECT_EQ(f->AFGain.Value(), 99);
+  EXPECT_EQ(Wire(), "AG099;AG099;") << "the level's and the click's";
 
+  // the click is the operator's also while a rig's reply holds the levels
   {
     rig::OriginScope fromRig(f->Changes(), rig::Value::Level, rig::Origin::Rig);
     f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
   }
-  EXPECT_EQ(Wire(), "AG098;") << "only the click's";
-
-  {
-    rig::OriginScope peer(f->Changes(), rig::Value::Level, rig::Origin::Client);
-    f->Label8_MouseDown(ui::vbRightButton, 0, af, 0);
-  }
-  EXPECT_EQ(std::floor(Value(5)), 97);
-  EXPECT_EQ(Wire(), "") << "a value from the rig is not sent";
+  EXPECT_EQ(Value(5), 98);
+  EXPECT_EQ(Wire(), "AG098;AG098;");
 }
 
 // The columns are where the row's fields are drawn: eleven on each row, in the order of
@@ -84,7 +80,7 @@ TEST_F(ValueLines, ColumnsOfBothRows) {
       {1, 1, "", ""},           {2, 3, "PT110;", "PT101;"},  {3, 10, "KA110;", "KA101;"},
       {4, 2, "KB110;", "KB101;"}, {5, 0, "KC110;", "KC101;"},  {6, 4, "MS110;", "MS101;"},
       {7, 5, "AG110;", "AG101;"}, {8, 6, "RG110;", "RG101;"},  {9, 7, "PC110;", "PC101;"},
-      {10, 8, "FL-0151;FL-0151;", "FL-0229;FL-0229;"},         {11, 9, "BP110;", "BP101;"},
+      {10, 8, "FL-0151;", "FL-0229;"},                          {11, 9, "BP110;", "BP101;"},
   };
   ASSERT_EQ(panel::ValueColumns(f->Label2).size(), 11u) << f->Label2.Caption();
   ASSERT_EQ(panel::ValueColumns(f->Label8).size(), 11u) << f->Label8.Caption();
@@ -107,7 +103,7 @@ TEST_F(ValueLines, ColumnsOfBothRows) {
             EXPECT_EQ(std::floor(Value(r)), std::floor(before[r])) << "record " << r;
           }
         EXPECT_EQ(std::floor(Value(c.record)), before[c.record] + (shortNames ? 10 : 1));
-        // the bar's handler sends (the shown filter bar twice), then the click once more
+        // the level is sent, then the click's command once more
         const std::string sent = shortNames ? c.shortSent : c.statusSent;
         EXPECT_EQ(Wire(), sent.empty() ? "" : sent + sent.substr(0, sent.find(';') + 1));
       }

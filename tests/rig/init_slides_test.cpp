@@ -294,7 +294,7 @@ TEST_F(InitSlides, TheProgramStaysResponsiveDuringTheWaits) {
   d.AFGain = "AG0<AFGAIN>;";
   int ticks = 0;
   for (int i = 1; i <= 20; ++i) clock.after(i, [&ticks] { ++ticks; });  // a timer of the program
-  // the operator tunes and moves the AF bar while the queries wait
+  // the operator tunes and moves the AF bar while the queries wait: both are his, and go out
   clock.after(3.0, [this] { f->FreqDisp.InputText("14070.5", 0); });
   clock.after(4.0, [this] { f->AFGain.InputValue(100); });
   Run();
@@ -305,7 +305,7 @@ TEST_F(InitSlides, TheProgramStaysResponsiveDuringTheWaits) {
     gainSent |= s.command.rfind("AG0", 0) == 0;
   }
   EXPECT_TRUE(tuned) << "the frequency went to the rig meanwhile";
-  EXPECT_FALSE(gainSent) << "slider values are not sent during the set-up";
+  EXPECT_TRUE(gainSent) << "the operator's move of a level goes to the rig also during the set-up";
   EXPECT_EQ(f->Sliders[5].Value, 100);
   // afterwards the bar sends again
   f->AFGain.InputValue(90);

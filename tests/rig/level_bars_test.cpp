@@ -1,6 +1,7 @@
 // The level scroll bars: a change shows the value and sends the bar's command, except while
 // the level comes from the rig (a reply or the slider set-up).
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "rig/origin.h"
@@ -38,20 +39,18 @@ TEST_F(LevelBars, ChangesSendTheirCommandUnlessTheEchoLockIsHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     monitor->AscSend.Text = "";
-    const std::string text = f->SliderValueText[static_cast<size_t>(c.record)];
     c.bar->Value = 42;
     EXPECT_EQ(monitor->AscSend.Text(), c.sent);
     EXPECT_EQ(f->Sliders[c.record].Value, 42);
-    // the bars are hidden (the graphic sliders show): the record takes the value, the
-    // value texts are left to the graphic sliders
-    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
+    // the bars are hidden (the graphic sliders show): the level and its text follow all the same
+    EXPECT_EQ(std::stoi(f->SliderValueText[static_cast<size_t>(c.record)]), 42);
 
     std::optional<rig::OriginScope> fromRig(std::in_place, f->RigSession().Changes, rig::Value::Level, rig::Origin::Rig);
     monitor->AscSend.Text = "";
     c.bar->Value = 43;
     EXPECT_EQ(monitor->AscSend.Text(), "") << "a value from the rig is not sent back";
     EXPECT_EQ(f->Sliders[c.record].Value, 43);
-    EXPECT_EQ(f->SliderValueText[static_cast<size_t>(c.record)], text);
+    EXPECT_EQ(std::stoi(f->SliderValueText[static_cast<size_t>(c.record)]), 43);
     fromRig.reset();
   }
   // the operator's move of the bar goes out like a program's write

@@ -318,23 +318,26 @@ TEST_F(ReplyDrawing, CivLevelFramesSetSlidersWithoutSendingThemBack) {
   }
 }
 
-TEST_F(ReplyDrawing, MiscLevelGoesToTheVoxBarAndItsChangeHandler) {
+// The MISC level an Icom reports is its VOX bar's level: drawn, never sent back (also
+// outside the slider set-up); one beyond the slider's range is drawn at its end.
+TEST_F(ReplyDrawing, MiscLevelGoesToTheVoxBarAndIsNotSentBack) {
   Icom();
   f->RigSession().RigDef.USER4 = "FEFE<ADDR>E0140C<MISC>FD";
+  Slider(4, 0, 255, 0);
   f->VOX.Min = 255;
   f->VOX.Max = 0;
-  // outside the slider set-up the bar's change sends the value on, as the bar always does
-  EXPECT_EQ(fakerig::ToHex(TakeHex("FE FE E0 5C 14 0C 00 50 FD")), "FE FE 5C E0 14 0C 32 FD");
+  EXPECT_EQ(fakerig::ToHex(TakeHex("FE FE E0 5C 14 0C 00 50 FD")), "");
   EXPECT_EQ(f->VOX.Value(), 50);
   EXPECT_EQ(f->Sliders[4].Value, 50);
-  // while the set-up holds the levels nothing goes out
+  EXPECT_EQ(f->SliderValueText[4], "   50");
   f->HoldLevels();
   EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 00 60 FD"), "");
   EXPECT_EQ(f->VOX.Value(), 60);
-  // a value beyond the bar's range is refused by the bar
+  Slider(4, 60, 100, 0);
   f->VOX.Min = 100;
   EXPECT_EQ(TakeHex("FE FE E0 5C 14 0C 02 00 FD"), "");
-  EXPECT_EQ(f->VOX.Value(), 60);
+  EXPECT_EQ(f->VOX.Value(), 100);
+  EXPECT_EQ(f->Sliders[4].Value, 100);
 }
 
 // ---- the serial monitor and muted replies --------------------------------------------------

@@ -73,7 +73,7 @@ TEST_F(SetRig, ANewModelStartsFromEmptyFields) {
   EXPECT_EQ(f->Filter.Max(), 0);
   EXPECT_EQ(f->RigSession().ToneScale, 12) << "no side-tone range: the scale stays";
   EXPECT_EQ(f->Sliders[3].TopValue, 1000);
-  EXPECT_EQ(f->VScroll2.Min(), 999);
+  EXPECT_EQ(f->VScroll2.Min(), 1000) << "the tone's bar reaches the record's top";
 }
 
 TEST_F(SetRig, NothingChangesWithoutARow) {
@@ -131,7 +131,7 @@ TEST_F(SetRig, RangeSuffixesSetSlidersAndBars) {
   }
   EXPECT_EQ(f->Sliders[3].TopValue, 1000);
   EXPECT_EQ(f->Sliders[3].BottomValue, 0);
-  EXPECT_EQ(f->VScroll2.Min(), 999);
+  EXPECT_EQ(f->VScroll2.Min(), 1000);
   EXPECT_EQ(f->VScroll2.Max(), 0);
   EXPECT_EQ(f->RigSession().ToneScale, 80);
 

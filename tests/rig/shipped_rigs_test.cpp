@@ -443,7 +443,8 @@ TEST_F(ModeNames, PitchAndShiftReachTheRigOnItsScale) {
       {"FT-DX5000", &f->VScroll2, 999, "KP", "70"},  {"FT-DX5000", &f->Filter, 0, "IS0", "-1000"},
       {"FT-DX5000", &f->Filter, 255, "IS0", "+1000"}, {"FT-DX5000", &f->Filter, 127, "IS0", "-0004"},
       {"TS-2000", &f->VScroll2, 862, "PT", "09"},    {"TS-2000", &f->VScroll2, 400, "PT", "00"},
-      {"TS-2000", &f->VScroll2, 999, "PT", "12"},
+      {"TS-2000", &f->VScroll2, 999, "PT", "12"},    {"TS-2000", &f->VScroll2, 1000, "PT", "12"},
+      {"FT-DX5000", &f->VScroll2, 1000, "KP", "70"},
   };
   std::string loaded;
   for (const Case& c : cases) {

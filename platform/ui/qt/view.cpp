@@ -301,6 +301,11 @@ bool Binding::eventFilter(QObject* watched, QEvent* e) {
       auto* we = static_cast<QWheelEvent*>(e);
       int dy = we->angleDelta().y();
       if (dy == 0) return false;
+      // a scroll bar under the pointer takes the wheel itself: it moves that bar's value,
+      // not what the window does with the wheel elsewhere (the tuning dial)
+      if ((control().kind() == ui::Kind::VScrollBar || control().kind() == ui::Kind::HScrollBar) &&
+          control().Usable())
+        return false;
       ui::Form& f = control().Parent();
       QWidget* top = WindowOf(f);
       QPointF pos = top ? QPointF(top->mapFromGlobal(we->globalPosition().toPoint())) : QPointF();
