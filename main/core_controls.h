@@ -3,6 +3,7 @@
 // selectors, rig port boxes, the serial ports and the menu bar.
 #include "platform/comm/comm_port.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "widgets/candy_button.h"
 
@@ -16,7 +17,7 @@ struct CoreControls {
   ui::Timer Timer2{form_, "Timer2"};  // 1 s
   ui::Label RIGGMT{form_, "RIGGMT"};  // UTC clock
   widgets::CandyButton Polling{form_, "Polling"};
-  ui::Shape PollOn{form_, "PollOn"};
+  ui::Lamp PollOn{form_, "PollOn"};
 
   // rig port in use
   ui::TextBox Rport{form_, "Rport"}, Rspeed{form_, "Rspeed"}, Rstart{form_, "Rstart"}, Rstop{form_, "Rstop"};

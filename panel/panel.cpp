@@ -69,12 +69,14 @@ void PaintColours(mainwin::RigForm& f) {
     b->ColorBright = f.ButtonBrightColor;
   }
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label10, &f.Label8, &f.CWSpeed,
-                                                             &f.Label14, &f.Label21})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed, &f.Label21})
     c->BackColor = f.BodyColor;
   const vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label14, &f.CWSpeed, &f.Label10, &f.Label8})
-    c->ForeColor = text;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.CWSpeed, &f.Label8}) c->ForeColor = text;
+  for (ui::StateLabel* l : {&f.Label10, &f.Label14}) {
+    l->BackColor = f.BodyColor;
+    l->ForeColor = text;
+  }
 
   // the selected port and rig number in red
   for (int n = 0; n <= 8; ++n) ports[8 - n]->ForeColor = n == f.RigPort() ? 255 : White;

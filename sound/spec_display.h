@@ -10,6 +10,7 @@
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "sound/graph_image.h"
 #include "sound/morse_decoder.h"
@@ -179,7 +180,7 @@ class SpecDisplay : public ui::Form {
   ui::ComboBox cboBins{Frame1, "cboBins"};
   ui::ComboBox cboSRate{Frame1, "cboSRate"};
   ui::ComboBox Combo1{Frame1, "Combo1"};
-  ui::CommandButton CmdSwitch{Frame1, "CmdSwitch"};
+  ui::StateButton CmdSwitch{Frame1, "CmdSwitch"};
 
   // trace options and display settings
   ui::Frame Frame2{*this, "Frame2"};

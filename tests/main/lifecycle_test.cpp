@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.Channel.Text(), "0.05");
   EXPECT_EQ(w.Timer1.Interval(), 10);
   EXPECT_EQ(w.Timer2.Interval(), 1000);
-  EXPECT_FALSE(w.Shape2.Visible());
+  EXPECT_FALSE(ReadFace(w.Shape2).Visible());
   EXPECT_EQ(w.Command1.ColorButtonUp(), 8421504);
   EXPECT_FALSE(w.StartedFlag);  // nothing is sent before the first activation
   EXPECT_FALSE(files::Exists("rig.ini"));
@@ -306,7 +307,7 @@ TEST_F(LifecycleTest, SideToneAndTheLocalToneBox) {
     EXPECT_FALSE(ui::Forms::Visible<keying::KeyScreen>());
     EXPECT_EQ(w.DigitalPokeOn, localCW == 1);
     EXPECT_EQ(w.SpeakerOn, localCW);
-    EXPECT_EQ(w.SDDe.Visible(), localCW == 1);
+    EXPECT_EQ(ReadFace(w.SDDe).Visible(), localCW == 1);
     EXPECT_EQ(w.DigitalPokeOffset, localCW ? "0" : "");
   }
   EXPECT_TRUE(dialogs.prompts().empty());

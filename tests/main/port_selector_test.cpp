@@ -5,6 +5,7 @@
 #include "rig/session.h"
 #include "rig/vfo.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -45,18 +46,18 @@ TEST_F(PortSelectorTest, SelectingAPort) {
 
     const bool port = n != 0;
     EXPECT_EQ(w.Rport.Text(), std::to_string(n));
-    EXPECT_EQ(w.PollOn.Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.PollOn).Visible(), !port) << n;
     EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor) << n;
     EXPECT_EQ(w.GeneralCoverage, !port) << n;
-    EXPECT_EQ(w.GenDot.Visible(), !port) << n;
-    EXPECT_EQ(w.Nar1.Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.GenDot).Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.Nar1).Visible(), !port) << n;
     EXPECT_EQ(w.Xnarrow.Value(), port ? 0 : 1) << n << ": the narrow state goes with its lamp";
     EXPECT_EQ(w.InitStringSent, !port) << n;
     const bool vfoA = port && n != 6;
-    EXPECT_EQ(w.Shape29.Visible(), vfoA) << n;
-    EXPECT_EQ(w.Shape30.Visible(), !vfoA) << n;
+    EXPECT_EQ(ReadFace(w.Shape29).Visible(), vfoA) << n;
+    EXPECT_EQ(ReadFace(w.Shape30).Visible(), !vfoA) << n;
     EXPECT_EQ(w.PaddleFlag, 0) << n;
-    EXPECT_FALSE(w.Rem1.Visible()) << n;
+    EXPECT_FALSE(ReadFace(w.Rem1).Visible()) << n;
     for (int i = 0; i <= 8; ++i) {
       EXPECT_EQ(PortLabels(w)[i]->ForeColor(), i == n ? 255 : 16777215) << n << " " << i;
       EXPECT_EQ(PortLamps(w)[i]->Visible(), i == n) << n << " " << i;
@@ -233,7 +234,7 @@ TEST_F(RigOnPortThree, SelectingThePortLoadsTheProfileAndPollingAsksEveryTwoSeco
 
   OpenRigPort(w);
   w.Polling.InputClick();
-  ASSERT_TRUE(w.PollOn.Visible());
+  ASSERT_TRUE(ReadFace(w.PollOn).Visible());
   at.clear();
   Run(w, 6);
   ASSERT_EQ(Requests(), (std::vector<std::string>{"SM0;", "MD;", "SM0;", "MD;", "SM0;", "MD;"}));

@@ -5,6 +5,7 @@
 #include "platform/files/files.h"
 #include "rig/session.h"
 #include "rig/toggles.h"
+#include "tests/support/faces.h"
 #include "tests/panel/panel_fixture.h"
 #include "tuning/ldisplay.h"
 
@@ -57,7 +58,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   for (ui::Control* c :
        std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &f->Label21, &f->Label5})
     EXPECT_EQ(c->ForeColor(), 16777215) << c->Name();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f->Label14, &f->CWSpeed, &f->Label10, &f->Label8}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&ReadFace(f->Label14), &f->CWSpeed, &ReadFace(f->Label10), &f->Label8}) {
     EXPECT_EQ(c->ForeColor(), 255) << c->Name() << ": the lit colour on a coloured body";
     EXPECT_EQ(c->BackColor(), 4210752);
   }

@@ -4,6 +4,7 @@
 #include "rig/session.h"
 #include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -77,10 +78,10 @@ TEST_F(SingleKeys, PaddleIsOneOrZero) {
   f->PaddleFlag = 0;
   f->Command40.Click();
   EXPECT_EQ(f->PaddleFlag, 1);
-  EXPECT_TRUE(f->Rem1.Visible());
+  EXPECT_TRUE(ReadFace(f->Rem1).Visible());
   f->Command40.Click();
   EXPECT_EQ(f->PaddleFlag, 0);
-  EXPECT_FALSE(f->Rem1.Visible());
+  EXPECT_FALSE(ReadFace(f->Rem1).Visible());
   f->Command40.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->Command40.ToolTipText(), "Turn paddle on and off");
 }
@@ -94,11 +95,11 @@ TEST_F(SingleKeys, SpeakerTicksTheKeyboardWindowsAudioBox) {
   EXPECT_FALSE(keys->Visible()) << "and not shown";
   EXPECT_EQ(keys->LocalCW.Value(), 1);
   EXPECT_EQ(f->SpeakerOn, 1);
-  EXPECT_TRUE(f->SDDe.Visible());
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
   f->Command41.Click();
   EXPECT_EQ(keys->LocalCW.Value(), 0);
   EXPECT_EQ(f->SpeakerOn, 0);
-  EXPECT_FALSE(f->SDDe.Visible());
+  EXPECT_FALSE(ReadFace(f->SDDe).Visible());
   f->Command41.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->Command41.ToolTipText(), "Turn computer speaker on and off");
 }

@@ -5,6 +5,7 @@
 #include "rig/session.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(CommandTable, VfoSwapOnlyOnFtDxRigs) {
   EXPECT_EQ(Sent("XVFOB"), "SV;");
   EXPECT_LT(clock.monotonic() - started, 0.5) << "no pause";
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A) << "the VFO stays";
-  EXPECT_TRUE(f->Shape29.Visible()) << "the lamps stay";
+  EXPECT_TRUE(ReadFace(f->Shape29).Visible()) << "the lamps stay";
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
 }
 

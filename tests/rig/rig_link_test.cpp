@@ -9,6 +9,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -406,8 +407,8 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   EXPECT_FALSE(f->MSComm1.PortOpen());
   EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1") << "the whole notice fits its box";
   EXPECT_NE(f->MsgArea.ToolTipText().find(pty.slavePath()), std::string::npos) << "the full reason in its tip";
-  EXPECT_FALSE(f->Shape2.Visible()) << "the power lamp goes out";
-  EXPECT_FALSE(f->PollOn.Visible()) << "so does the polling lamp";
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible()) << "the power lamp goes out";
+  EXPECT_FALSE(ReadFace(f->PollOn).Visible()) << "so does the polling lamp";
   EXPECT_FALSE(Lit(f->Polling));
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
   // the band plan does not write over the notice

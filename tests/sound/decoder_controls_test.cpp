@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/faces.h"
 
 namespace soundtest {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   EXPECT_EQ(w.scrReflvl.Value(), 0);
   EXPECT_EQ(w.SlowCPU.Value(), 0);
   EXPECT_EQ(w.Thresh.Value(), 880);
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
   // the lamps of flags already set, the buttons, the scope with strip and text box below
   EXPECT_TRUE(w.Shape3.Visible());
   EXPECT_TRUE(w.Command9.Visible());

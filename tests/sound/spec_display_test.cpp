@@ -10,6 +10,7 @@
 
 #include "main/rig_form.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/faces.h"
 
 namespace soundtest {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(Analyser, FirstStartWithoutSettings) {
   EXPECT_EQ(sound::CaptureBytes, 8192);
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::SpecInputRate(), 48000);
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
   EXPECT_EQ(w.Label9(10).Caption(), "3000");
   EXPECT_EQ(w.Label9(1).Caption(), "300");
   for (int i = 0; i < 5; ++i) Reactivate(w);
@@ -307,7 +308,7 @@ TEST_F(Analyser, SamplingControls) {
   EXPECT_EQ(w.SampleRate, 48000);
   // frozen: a new size changes the lengths and the next start opens with them
   w.CmdSwitch.InputClick();
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Start");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Start");
   EXPECT_FALSE(sound::SpecInputOpen);
   size("1024");
   EXPECT_EQ(w.FftSize, 1024);
@@ -316,7 +317,7 @@ TEST_F(Analyser, SamplingControls) {
   rate("11025");
   EXPECT_EQ(w.SampleRate, 11025);
   w.CmdSwitch.InputClick();
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::SpecInputRate(), 11025);
   Run(0.2);
