@@ -28,7 +28,7 @@ struct PanelControls {
   ui::ControlArray<CandyButton> CandyButton1{form_, "CandyButton1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
 
   CandyButton Command54{form_, "Command54"}, Command58{form_, "Command58"};  // RIT, XIT
-  ui::Shape Shape33{form_, "Shape33"}, Shape34{form_, "Shape34"};
+  ui::Lamp Shape33{form_, "Shape33"}, Shape34{form_, "Shape34"};
   CandyButton Command59{form_, "Command59"}, Command60{form_, "Command60"}, Command61{form_, "Command61"},
       Command62{form_, "Command62"};
   CandyButton Command40{form_, "Command40"};  // paddle

@@ -74,7 +74,7 @@ struct TuningControls {
   ui::TextBox MemEnabled{form_, "MemEnabled"};  // VFO B frequency
   ui::TextBox MsgArea{form_, "MsgArea"};    // band-plan text
   ui::Label Label13{form_, "Label13"};
-  ui::Shape Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};
+  ui::Lamp Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};
 
   // band chart
   ui::HScrollBar HScroll1{form_, "HScroll1"};

@@ -39,7 +39,7 @@ class FaceSetter {
   friend struct FaceAccess;
 };
 
-// The position and set-up of a control, which stay readable.
+// The position, set-up and events of a control, which stay readable, and user input.
 #define TORVIN_UI_FACE_PLACE(Base)                                                      \
   using Base::Name;                                                                     \
   using Base::Index;                                                                    \
@@ -57,6 +57,13 @@ class FaceSetter {
   using Base::MouseDown;                                                                \
   using Base::MouseUp;                                                                  \
   using Base::MouseMove;                                                                \
+  using Base::InputClick;                                                               \
+  using Base::InputDblClick;                                                            \
+  using Base::InputMouseDown;                                                           \
+  using Base::InputMouseUp;                                                             \
+  using Base::InputMouseMove;                                                           \
+  using Base::Enabled;                                                                  \
+  using Base::Shown;                                                                    \
   template <class>                                                                      \
   friend class ControlArray;                                                            \
   friend struct FaceAccess
@@ -87,7 +94,6 @@ class StateLabel : private Label {
   using Label::BorderStyle;
   using Label::AutoSize;
   using Label::WordWrap;
-  using Label::Enabled;
   FaceSetter<std::string> Caption{Label::Caption};
   FaceSetter<bool> Visible{Label::Visible};
   FaceSetter<vb::Colour> BackColor{Label::BackColor}, ForeColor{Label::ForeColor};
@@ -99,7 +105,6 @@ class StateButton : private CommandButton {
   StateButton(Control& parent, std::string name, int index = -1)
       : CommandButton(parent, std::move(name), index) {}
   TORVIN_UI_FACE_PLACE(CommandButton);
-  using CommandButton::Enabled;
   using CommandButton::Visible;
   using CommandButton::Default;
   using CommandButton::Cancel;
@@ -107,7 +112,6 @@ class StateButton : private CommandButton {
   using CommandButton::TabIndex;
   using CommandButton::TabStop;
   using CommandButton::SetFocus;
-  using CommandButton::InputClick;
   using CommandButton::Value;
   FaceSetter<std::string> Caption{CommandButton::Caption};
   FaceSetter<vb::Colour> BackColor{CommandButton::BackColor}, ForeColor{CommandButton::ForeColor};

@@ -45,10 +45,10 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.Label21.Caption(), "700");
   EXPECT_EQ(w.RepeatInterval, "50");
   EXPECT_TRUE(w.EmulatedRigEnabled);
-  EXPECT_EQ(w.Rig1.ForeColor(), 255);
-  EXPECT_EQ(w.xRig1.ForeColor(), 255);
-  EXPECT_TRUE(w.C1.Visible());
-  EXPECT_TRUE(w.xC1.Visible());
+  EXPECT_EQ(ReadFace(w.Rig1).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(w.xRig1).ForeColor(), 255);
+  EXPECT_TRUE(ReadFace(w.C1).Visible());
+  EXPECT_TRUE(ReadFace(w.xC1).Visible());
   EXPECT_TRUE(w.KeyPreview());
   EXPECT_EQ(w.BandCode, 20);
   EXPECT_EQ(w.FromF.Caption(), "14000");

@@ -30,8 +30,8 @@ TEST_F(ScreenColoursTest, SetBColorShowsEveryButtonOff) {
   }
   EXPECT_EQ(m.BackColor(), -2147483633);
   EXPECT_EQ(ReadFace(m.Label10).ForeColor(), 0);
-  EXPECT_EQ(m.xRig3.ForeColor(), 255);
-  EXPECT_EQ(m.xRig1.ForeColor(), 16777215);
+  EXPECT_EQ(ReadFace(m.xRig3).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(m.xRig1).ForeColor(), 16777215);
 }
 
 TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
@@ -42,7 +42,7 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.ScreenColorStep = 3;
   m.ScreenC("");
   EXPECT_TRUE(ReadFace(m.Shape2).Visible());
-  EXPECT_TRUE(m.Shape33.Visible());
+  EXPECT_TRUE(ReadFace(m.Shape33).Visible());
   EXPECT_EQ(m.FreqDisp.BackColor(), 16777152);
   EXPECT_EQ(m.Shape4.FillColor(), 16777152);
   EXPECT_EQ(m.SCLR.Caption(), "Screen Color 3");
@@ -51,7 +51,7 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.PaddleFlag = 1;
   m.ScreenC("");
   EXPECT_FALSE(ReadFace(m.Shape2).Visible());
-  EXPECT_FALSE(m.Shape33.Visible());
+  EXPECT_FALSE(ReadFace(m.Shape33).Visible());
   EXPECT_EQ(m.Command54.ColorButtonUp(), m.UnlitColor);
   EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
   EXPECT_EQ(m.PaddleFlag, 0);
@@ -61,7 +61,7 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
 // Every lamp and button of the powered-off look, each set the other way first.
 TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   auto& m = f();
-  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &ReadFace(m.Shape30),
+  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &ReadFace(m.Novice), &ReadFace(m.General), &ReadFace(m.Advanced), &ReadFace(m.Extra), &ReadFace(m.Shape33), &ReadFace(m.Shape34), &ReadFace(m.Shape30),
                           &ReadFace(m.Nar1), &ReadFace(m.GenDot), &ReadFace(m.Rem1), &ReadFace(m.PollOn)})
     lamp->Visible = true;
   m.SetVfo(rig::Vfo::B);
@@ -71,7 +71,7 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   m.PaddleFlag = 1;
   m.ActiveScreenColor = 0;
   m.ScreenC("");
-  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &ReadFace(m.Shape30),
+  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &ReadFace(m.Novice), &ReadFace(m.General), &ReadFace(m.Advanced), &ReadFace(m.Extra), &ReadFace(m.Shape33), &ReadFace(m.Shape34), &ReadFace(m.Shape30),
                           &ReadFace(m.Nar1), &ReadFace(m.GenDot), &ReadFace(m.Rem1), &ReadFace(m.PollOn)})
     EXPECT_FALSE(lamp->Visible()) << lamp->Name();
   EXPECT_TRUE(ReadFace(m.Shape29).Visible());

@@ -82,7 +82,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
          EXPECT_EQ(f.Rstart.Text(), "1");
          EXPECT_EQ(f.Rstop.Text(), "2");
          EXPECT_EQ(f.RIGNUMBER, "5");
-         EXPECT_EQ(f.Rig5.ForeColor(), 255);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 255);
        }},
       {"port argument takes the port's profile",
        "XRIG=IC-706\r\nRIG 3=TS-850\r\nSPEED 3=4800\r\nSTARTBIT 3=1\r\nSTOPBIT 3=2\r\nRIGPORT=7\r\nBODYCOLOR=9\r\n",
@@ -127,14 +127,14 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        },
        " ",
        [](RigForm& f) {
-         EXPECT_EQ(f.Rig5.ForeColor(), 255);
-         EXPECT_EQ(f.Rig2.ForeColor(), 16777215);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 255);
+         EXPECT_EQ(ReadFace(f.Rig2).ForeColor(), 16777215);
        }},
       {"RIGNUMBER outside 1 to 7 reddens no label", "RIGNUMBER=05\r\n",
        [](RigForm& f) { f.Rig5.ForeColor = 16777215; }, " ",
        [](RigForm& f) {
          EXPECT_EQ(f.RIGNUMBER, "05");
-         EXPECT_EQ(f.Rig5.ForeColor(), 16777215);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 16777215);
        }},
       {"no SCREENCOLOR= line: the screen colour in force stays", "BODYCOLOR=1\r\nSCREENMETER=1\r\n",
        [](RigForm& f) { f.ActiveScreenColor = 65535; }, " ",

@@ -63,15 +63,15 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
     EXPECT_EQ(c->BackColor(), 4210752);
   }
   EXPECT_EQ(f->Front.ForeColor(), 16777215);
-  EXPECT_EQ(f->Rig3.ForeColor(), 255);
-  EXPECT_EQ(f->Rig4.ForeColor(), 16777215);
+  EXPECT_EQ(ReadFace(f->Rig3).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->Rig4).ForeColor(), 16777215);
   // every button reads off; flags kept elsewhere stay
   for (widgets::CandyButton* b : panel::PanelButtons(*f)) EXPECT_FALSE(Lit(*b)) << b->Name();
   EXPECT_TRUE(f->RigSession().UserToggleOn[5]);
   EXPECT_TRUE(f->RigSession().BandToggleOn);
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[3]);
   EXPECT_EQ(f->PaddleFlag, 1);
-  EXPECT_TRUE(f->Shape33.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   EXPECT_EQ(Wire(), "") << "nothing goes to the rig";
   // the engine's flag was on: the next press sends the off half and leaves the button off
   f->CandyButton1_MouseDown(0, ui::vbLeftButton, 0, 0, 0);

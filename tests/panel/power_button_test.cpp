@@ -294,7 +294,7 @@ TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
   EXPECT_EQ(Wire(), "");
   for (widgets::CandyButton* b : panel::PanelButtons(*f))
     EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
-  EXPECT_FALSE(f->Shape33.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape33).Visible());
   for (rig::Toggle t : rig::kToggles) EXPECT_FALSE(f->Toggles()[t]) << "the rig toggles off";
   EXPECT_TRUE(f->Changes().FromRig(rig::Value::Level));
   EXPECT_TRUE(f->Changes().FromRig(rig::Value::Frequency));

@@ -60,8 +60,8 @@ TEST_F(ReplyDrawing, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
     EXPECT_EQ(f->Mode.Caption(), "  CW");
     EXPECT_TRUE(f->CarrierMode);
     EXPECT_FALSE(f->UpperSideband || f->LowerSideband);
-    EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT";
-    EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT";
+    EXPECT_TRUE(ReadFace(f->Shape33).Visible() && Lit(f->Command54)) << "RIT";
+    EXPECT_TRUE(ReadFace(f->Shape34).Visible() && Lit(f->Command58)) << "XIT";
     EXPECT_TRUE(ReadFace(f->Shape29).Visible() && Lit(f->VFOA));
     EXPECT_FALSE(ReadFace(f->Shape30).Visible());
     EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A) << "the commands use the VFO reported";
@@ -91,6 +91,7 @@ TEST_F(ReplyDrawing, StatusReplyLightsVfoBSplitAndPower) {
   EXPECT_TRUE(ReadFace(f->Shape30).Visible() && Lit(f->VFOB));
   EXPECT_FALSE(ReadFace(f->Shape29).Visible() || Lit(f->VFOA));
   EXPECT_TRUE(ReadFace(f->SDDe).Visible());
+  EXPECT_TRUE(f->RigSplit);
   EXPECT_EQ(f->Text4.Text(), "-0010");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_TRUE(ReadFace(f->Shape2).Visible());
@@ -103,8 +104,8 @@ TEST_F(ReplyDrawing, FtDxStatusReplyFollowsTheVfoInUse) {
   f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Take("IF00114250000+001000300000;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
-  EXPECT_FALSE(f->Shape33.Visible() || Lit(f->Command54)) << "the reply's RIT is off";
-  EXPECT_FALSE(f->Shape34.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape33).Visible() || Lit(f->Command54)) << "the reply's RIT is off";
+  EXPECT_FALSE(ReadFace(f->Shape34).Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
   EXPECT_EQ(f->ReplyMuteTicks, 0) << "nothing was sent, so nothing mutes the replies";
 

@@ -166,7 +166,7 @@ TEST_F(Replay, FortySixLinesSelectNoRigAndHandNoSoundDevices) {
   lines.pop_back();
   f->Rig1_Click();
   ASSERT_EQ(Play(lines), std::nullopt);
-  EXPECT_EQ(f->Rig1.ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->Rig1).ForeColor(), 255);
   EXPECT_EQ(modem.setSound, 0);
 }
 
@@ -304,7 +304,7 @@ TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
   f->Command54.Enabled = false;
   ASSERT_EQ(Play(saved), std::nullopt);
   EXPECT_EQ(f->CandyButton1(0).ColorButtonUp(), f->LitColor);
-  EXPECT_TRUE(f->Shape33.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   const std::string wire = Wire();
   EXPECT_EQ(wire.find("NB"), std::string::npos);
   EXPECT_EQ(wire.find("RT"), std::string::npos);

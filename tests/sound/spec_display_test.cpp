@@ -79,8 +79,8 @@ TEST_F(Analyser, FirstStartWithoutSettings) {
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::SpecInputRate(), 48000);
   EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
-  EXPECT_EQ(w.Label9(10).Caption(), "3000");
-  EXPECT_EQ(w.Label9(1).Caption(), "300");
+  EXPECT_EQ(ReadFace(w.Label9(10)).Caption(), "3000");
+  EXPECT_EQ(ReadFace(w.Label9(1)).Caption(), "300");
   for (int i = 0; i < 5; ++i) Reactivate(w);
   EXPECT_EQ(w.cboBins.ListCount(), 9);
 }
@@ -385,17 +385,17 @@ TEST_F(Analyser, SpanLabels) {
   w.txtFMin.Text = "500";
   w.txtFMax.Text = "1000";
   Strings labels;
-  for (int i = 0; i <= 10; ++i) labels.push_back(w.Label9(i).Caption());
+  for (int i = 0; i <= 10; ++i) labels.push_back(ReadFace(w.Label9(i)).Caption());
   EXPECT_EQ(labels, (Strings{"500", "550", "600", "650", "700", "750", "800", "850", "900", "950", "1000"}));
   w.txtFMin.Text = "0";
   w.txtFMax.Text = "25";  // 2.5 a step: halves to even
-  EXPECT_EQ(w.Label9(1).Caption(), "2");
-  EXPECT_EQ(w.Label9(3).Caption(), "8");
+  EXPECT_EQ(ReadFace(w.Label9(1)).Caption(), "2");
+  EXPECT_EQ(ReadFace(w.Label9(3)).Caption(), "8");
   w.txtFMax.Text = "100000";  // beyond the 16-bit labels: the nearest end
-  EXPECT_EQ(w.Label9(10).Caption(), "32767");
-  EXPECT_EQ(w.Label9(2).Caption(), "20000");
+  EXPECT_EQ(ReadFace(w.Label9(10)).Caption(), "32767");
+  EXPECT_EQ(ReadFace(w.Label9(2)).Caption(), "20000");
   w.txtFMin.Text = "-99999999";
-  EXPECT_EQ(w.Label9(0).Caption(), "-32768");
+  EXPECT_EQ(ReadFace(w.Label9(0)).Caption(), "-32768");
 }
 
 TEST_F(Analyser, ClickOnTheGraph) {
@@ -404,7 +404,7 @@ TEST_F(Analyser, ClickOnTheGraph) {
   EXPECT_EQ(w.Thresh.Value(), 433);
   EXPECT_EQ(w.CenterF.Value(), 600 + 200) << "x 250: label 2 (halves to even)";
   EXPECT_EQ(w.txtFMax.Text(), "800") << "the centre bar sets the span";
-  EXPECT_EQ(w.Label9(4).Caption(), "560");
+  EXPECT_EQ(ReadFace(w.Label9(4)).Caption(), "560");
   w.Picture1_MouseDown(2, 0, 350, 10);
   EXPECT_EQ(w.CenterF.Value(), 560 + 200) << "x 350: label 4";
   w.Picture1_MouseDown(1, 0, 1001, 10);
@@ -536,7 +536,7 @@ TEST_F(Analyser, ScopeView) {
   w.CR.InputClick();
   EXPECT_EQ(w.CR.Caption(), "View Scope");
   EXPECT_FALSE(w.Picture1.Visible());
-  EXPECT_FALSE(w.Label9(3).Visible());
+  EXPECT_FALSE(ReadFace(w.Label9(3)).Visible());
   // 5080 high, and taller where the window's frame and menu bar leave the decoder's row of
   // buttons short of room: the row shows whole, "Clear" and "Close" under it stay hidden
   EXPECT_GE(w.Height(), 5080);
