@@ -49,7 +49,7 @@ AntContF::AntContF() : ui::Form("AntContF") {
   for (int i = 0; i < 4; ++i) {
     buttons[i]->Move(120 + i * 760, 1230, 450, 375);
     buttons[i]->Caption = std::to_string(i + 1);
-    ui::Shape& mark = Mark(i + 1);
+    ui::Lamp& mark = Mark(i + 1);
     mark.Move(600 + i * 760, 1320, 195, 195);
     mark.Shape = ui::vbShapeCircle;
     mark.FillStyle = ui::vbFSSolid;
@@ -104,7 +104,7 @@ AntContF::AntContF() : ui::Form("AntContF") {
   setup.Click.set([this] { setup_Click(); });
 }
 
-ui::Shape& AntContF::Mark(int k) {
+ui::Lamp& AntContF::Mark(int k) {
   switch (k) {
     case 1: return Ant1Dot;
     case 2: return Ant2Dot;

@@ -12,6 +12,7 @@
 
 #include "platform/comm/comm_port.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 
 namespace accessories {
@@ -68,7 +69,7 @@ class AntContF : public ui::Form {
   ui::Label Label4{*this, "Label4"};  // "Antenna"
   ui::CommandButton Command2{*this, "Command2"}, Command3{*this, "Command3"}, Command4{*this, "Command4"},
       Command5{*this, "Command5"};
-  ui::Shape Ant1Dot{*this, "Ant1Dot"}, Ant2Dot{*this, "Ant2Dot"}, Ant3Dot{*this, "Ant3Dot"}, Ant4Dot{*this, "Ant4Dot"};
+  ui::Lamp Ant1Dot{*this, "Ant1Dot"}, Ant2Dot{*this, "Ant2Dot"}, Ant3Dot{*this, "Ant3Dot"}, Ant4Dot{*this, "Ant4Dot"};
   ui::Label Label3{*this, "Label3"};  // "Using Rig Comm Port"
   // Setup area.
   ui::Label Label5{*this, "Label5"};  // "Comm String:"
@@ -104,7 +105,7 @@ class AntContF : public ui::Form {
  private:
   // Antenna k (1..4): its mark shown and the others hidden, then its line switched.
   void ChooseAntenna(int k);
-  ui::Shape& Mark(int k);
+  ui::Lamp& Mark(int k);
   // Opens MSComm1 on Rport with Rspeed and Rstop; false when Rport names no port or the
   // open fails.
   bool OpenRotatorPort();

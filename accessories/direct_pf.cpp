@@ -41,12 +41,13 @@ DirectPF::DirectPF() : ui::Form("DirectPF") {
     b.Move(x, 600, 360, 375);
     b.Caption = std::to_string(line);
     ui::Shape& dark = Shape1(line);
-    ui::Shape& light = Light(line);
-    for (ui::Shape* s : {&dark, &light}) {
-      s->Move(x + 390, 690, 195, 195);
-      s->Shape = ui::vbShapeCircle;
-      s->FillStyle = ui::vbFSSolid;
-    }
+    ui::Lamp& light = Light(line);
+    dark.Move(x + 390, 690, 195, 195);
+    dark.Shape = ui::vbShapeCircle;
+    dark.FillStyle = ui::vbFSSolid;
+    light.Move(x + 390, 690, 195, 195);
+    light.Shape = ui::vbShapeCircle;
+    light.FillStyle = ui::vbFSSolid;
     dark.FillColor = kDark;
     light.FillColor = kBright;
     light.Visible = false;
@@ -74,8 +75,8 @@ ui::CommandButton& DirectPF::LineButton(int line) {
   return *buttons[line < 0 || line > 7 ? 0 : line];
 }
 
-ui::Shape& DirectPF::Light(int line) {
-  ui::Shape* lights[] = {&Ant1Dot, &Ant2Dot, &Ant3Dot, &Ant4Dot, &Ant5dot, &Ant6Dot, &Ant7Dot, &Ant8Dot};
+ui::Lamp& DirectPF::Light(int line) {
+  ui::Lamp* lights[] = {&Ant1Dot, &Ant2Dot, &Ant3Dot, &Ant4Dot, &Ant5dot, &Ant6Dot, &Ant7Dot, &Ant8Dot};
   return *lights[line < 0 || line > 7 ? 0 : line];
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 
 namespace accessories {
@@ -44,7 +45,7 @@ class DirectPF : public ui::Form {
   // The dark green circles under the lights.
   ui::ControlArray<ui::Shape> Shape1{*this, "Shape1", 8};
   // The lights of D0..D7 (bright green; shown = line on).
-  ui::Shape Ant1Dot{*this, "Ant1Dot"}, Ant2Dot{*this, "Ant2Dot"}, Ant3Dot{*this, "Ant3Dot"}, Ant4Dot{*this, "Ant4Dot"},
+  ui::Lamp Ant1Dot{*this, "Ant1Dot"}, Ant2Dot{*this, "Ant2Dot"}, Ant3Dot{*this, "Ant3Dot"}, Ant4Dot{*this, "Ant4Dot"},
       Ant5dot{*this, "Ant5dot"}, Ant6Dot{*this, "Ant6Dot"}, Ant7Dot{*this, "Ant7Dot"}, Ant8Dot{*this, "Ant8Dot"};
   ui::OptionButton Option1{*this, "Option1"}, Option2{*this, "Option2"};  // "Port 1", "Port 2"
   ui::CheckBox Check1{*this, "Check1"};                                   // "Invert Signal"
@@ -52,7 +53,7 @@ class DirectPF : public ui::Form {
 
   // The button and the light of data line 0..7.
   ui::CommandButton& LineButton(int line);
-  ui::Shape& Light(int line);
+  ui::Lamp& Light(int line);
 
  protected:
   void Form_Load() override;

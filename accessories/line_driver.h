@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 
 namespace accessories {
 
@@ -67,7 +68,7 @@ std::string LightText(int16_t portByte);
 
 // A light and the 1-based character of a light text that drives it.
 struct LightPos {
-  ui::Shape* light;
+  ui::Lamp* light;
   int position;
 };
 // Shows each light whose character is "1" and hides the others (also when the text is too

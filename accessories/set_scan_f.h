@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "widgets/progress_bar.h"
 
@@ -97,9 +98,9 @@ class SetScanF : public ui::Form {
   ui::Label Label4{*this, "Label4"}, Label2{*this, "Label2"}, Label3{*this, "Label3"}, Label1{*this, "Label1"};
   ui::TextBox StartFreq{*this, "StartFreq"}, EndFreq{*this, "EndFreq"}, Increment{*this, "Increment"},
       Seconds{*this, "Seconds"};
-  ui::CommandButton Command4{*this, "Command4"};  // "Scan" / "Stop"
+  ui::StateButton Command4{*this, "Command4"};  // "Scan" / "Stop"
   ui::CommandButton Command3{*this, "Command3"};  // "Clear"
-  ui::CommandButton Command2{*this, "Command2"};  // "Start VU" / "Stop VU"
+  ui::StateButton Command2{*this, "Command2"};  // "Start VU" / "Stop VU"
   ui::CommandButton Command1{*this, "Command1"};  // "Close"
   widgets::ProgressBar ProgressBar1{*this, "ProgressBar1"};
   ui::Label Label5{*this, "Label5"};              // "VU"

@@ -31,16 +31,16 @@ CoreControls::CoreControls(ui::Form& f) : form_(f) {
   constexpr double first = 9420, pitch = 205, addressTop = 2990, portTop = 3380;
   Place(Label9, 8340, addressTop, 1110, 210).Caption = "Antenna / Rig#";
   Place(Label12, 8340, portTop, 1110, 210).Caption = "  Comm Port";
-  ui::Label* ports[] = {&xRig0, &xRig1, &xRig2, &xRig3, &xRig4, &xRig5, &xRig6, &xRig7, &xRig8};
-  ui::Shape* portLamps[] = {&xC0, &xC1, &xC2, &xC3, &xC4, &xC5, &xC6, &xC7, &xC8};
+  ui::StateLabel* ports[] = {&xRig0, &xRig1, &xRig2, &xRig3, &xRig4, &xRig5, &xRig6, &xRig7, &xRig8};
+  ui::Lamp* portLamps[] = {&xC0, &xC1, &xC2, &xC3, &xC4, &xC5, &xC6, &xC7, &xC8};
   for (int i = 0; i < 9; ++i) {
     Place(*ports[i], first + i * pitch, portTop, 195, 210).Caption = std::to_string(i);
     ports[i]->ForeColor = 16777215;
     ports[i]->Alignment = ui::vbCenter;
     Lamp(*portLamps[i], first + i * pitch + 52, portTop + 225, 65280, 90);
   }
-  ui::Label* rigs[] = {&Rig1, &Rig2, &Rig3, &Rig4, &Rig5, &Rig6, &Rig7};
-  ui::Shape* rigLamps[] = {&C1, &C2, &C3, &C4, &C5, &C6, &C7};
+  ui::StateLabel* rigs[] = {&Rig1, &Rig2, &Rig3, &Rig4, &Rig5, &Rig6, &Rig7};
+  ui::Lamp* rigLamps[] = {&C1, &C2, &C3, &C4, &C5, &C6, &C7};
   for (int i = 0; i < 7; ++i) {
     Place(*rigs[i], first + (i + 1) * pitch, addressTop, 195, 210).Caption = std::to_string(i + 1);
     rigs[i]->ForeColor = 16777215;

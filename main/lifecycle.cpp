@@ -136,8 +136,7 @@ void Lifecycle::LoadSteps() {
       LoadSideTone(rate);
     });
     f.DigitalPokeOn = true;
-    f.SpeakerOn = 1;
-    f.SDDe.Visible = true;
+    f.SetSpeaker(true);
     f.DigitalPokeOffset = "0";
   }
 }

@@ -12,20 +12,20 @@ namespace mainwin {
 
 namespace {
 
-ui::Label* PortLabel(RigForm& f, int n) {
-  ui::Label* labels[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
+ui::StateLabel* PortLabel(RigForm& f, int n) {
+  ui::StateLabel* labels[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
   return labels[n];
 }
-ui::Shape* PortLamp(RigForm& f, int n) {
-  ui::Shape* lamps[] = {&f.xC0, &f.xC1, &f.xC2, &f.xC3, &f.xC4, &f.xC5, &f.xC6, &f.xC7, &f.xC8};
+ui::Lamp* PortLamp(RigForm& f, int n) {
+  ui::Lamp* lamps[] = {&f.xC0, &f.xC1, &f.xC2, &f.xC3, &f.xC4, &f.xC5, &f.xC6, &f.xC7, &f.xC8};
   return lamps[n];
 }
-ui::Label* AddressLabel(RigForm& f, int k) {
-  ui::Label* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+ui::StateLabel* AddressLabel(RigForm& f, int k) {
+  ui::StateLabel* labels[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
   return labels[k - 1];
 }
-ui::Shape* AddressLamp(RigForm& f, int k) {
-  ui::Shape* lamps[] = {&f.C1, &f.C2, &f.C3, &f.C4, &f.C5, &f.C6, &f.C7};
+ui::Lamp* AddressLamp(RigForm& f, int k) {
+  ui::Lamp* lamps[] = {&f.C1, &f.C2, &f.C3, &f.C4, &f.C5, &f.C6, &f.C7};
   return lamps[k - 1];
 }
 

@@ -76,7 +76,7 @@ void Panel::DrawPanelReport(const rig::Report& r) {
   // the VFO the rig reports is the one the commands use
   if (r.Vfo == 'B') f.SetVfo(rig::Vfo::B);
   else if (r.Vfo == 'A') f.SetVfo(rig::Vfo::A);
-  if (r.SplitLamp) f.SDDe.Visible = *r.SplitLamp;
+  if (r.SplitLamp) f.SetRigSplit(*r.SplitLamp);
 }
 
 }  // namespace panel

@@ -54,14 +54,14 @@ void PaintColours(mainwin::RigForm& f) {
   if (f.ButtonBrightColor == 0) f.ButtonBrightColor = f.SavedUnlitColor;
   f.BackColor = f.BodyColor;
 
-  ui::Label* ports[] = {&f.xRig8, &f.xRig7, &f.xRig6, &f.xRig5, &f.xRig4, &f.xRig3, &f.xRig2, &f.xRig1, &f.xRig0};
-  ui::Label* rigs[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
-  for (ui::Label* l : ports) l->BackColor = f.BodyColor;
+  ui::StateLabel* ports[] = {&f.xRig8, &f.xRig7, &f.xRig6, &f.xRig5, &f.xRig4, &f.xRig3, &f.xRig2, &f.xRig1, &f.xRig0};
+  ui::StateLabel* rigs[] = {&f.Rig1, &f.Rig2, &f.Rig3, &f.Rig4, &f.Rig5, &f.Rig6, &f.Rig7};
+  for (ui::StateLabel* l : ports) l->BackColor = f.BodyColor;
   for (int i = 0; i < 5; ++i) rigs[i]->BackColor = f.BodyColor;
   f.Front.BackColor = f.BodyColor;
   f.Front.ForeColor = White;
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Rig6, &f.Rig7, &f.Label9, &f.Label12, &f.Label2})
-    c->BackColor = f.BodyColor;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2}) c->BackColor = f.BodyColor;
+  for (ui::StateLabel* l : {&f.Rig6, &f.Rig7}) l->BackColor = f.BodyColor;
 
   const auto buttons = PanelButtons(f);
   for (widgets::CandyButton* b : buttons) {
@@ -69,12 +69,14 @@ void PaintColours(mainwin::RigForm& f) {
     b->ColorBright = f.ButtonBrightColor;
   }
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label10, &f.Label8, &f.CWSpeed,
-                                                             &f.Label14, &f.Label21})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed, &f.Label21})
     c->BackColor = f.BodyColor;
   const vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label14, &f.CWSpeed, &f.Label10, &f.Label8})
-    c->ForeColor = text;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.CWSpeed, &f.Label8}) c->ForeColor = text;
+  for (ui::StateLabel* l : {&f.Label10, &f.Label14}) {
+    l->BackColor = f.BodyColor;
+    l->ForeColor = text;
+  }
 
   // the selected port and rig number in red
   for (int n = 0; n <= 8; ++n) ports[8 - n]->ForeColor = n == f.RigPort() ? 255 : White;
@@ -97,6 +99,16 @@ void PaintColours(mainwin::RigForm& f) {
 }
 
 }  // namespace
+
+void Panel::SetSpeaker(bool on) {
+  F().SpeakerOn = on ? 1 : 0;
+  F().SDDe.Visible = on;
+}
+
+void Panel::SetRigSplit(bool on) {
+  F().RigSplit = on;
+  F().SDDe.Visible = on;
+}
 
 void Panel::SetMeterWord(const std::string& word) {
   F().MeterWord = word;
@@ -198,7 +210,7 @@ void Panel::ScreenC(std::string_view) {
   if (f.ActiveScreenColor == 0) {
     // the powered-off look
     SetPower(Power::Off);
-    for (ui::Shape* s : {&f.Novice, &f.General, &f.Advanced, &f.Extra}) s->Visible = false;
+    for (ui::Lamp* s : {&f.Novice, &f.General, &f.Advanced, &f.Extra}) s->Visible = false;
     f.Xnarrow.Value = 0;
     f.Nar1.Visible = false;
     f.PaddleFlag = 0;
@@ -212,10 +224,10 @@ void Panel::ScreenC(std::string_view) {
 
   const vb::Colour screen = f.ActiveScreenColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.Novice, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
-           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4,
-           &f.Extra})
+           &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
+           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4})
     c->BackColor = screen;
+  for (ui::Lamp* l : {&f.Novice, &f.Extra}) l->BackColor = screen;
   f.Shape1.FillColor = screen;
   f.Extra.BackColor = screen;
   f.Shape4.FillColor = screen;

@@ -73,6 +73,10 @@ class Panel {
   void SetKeyerLink(bool on);
   // The meter word (Label10), the AGC word (Label14) and the band-scope marker (Shape13)
   // set and drawn.
+  // The local tone on or off (SpeakerOn), and the split a rig reported (RigSplit); each
+  // draws the lamp SDDe.
+  void SetSpeaker(bool on);
+  void SetRigSplit(bool on);
   void SetMeterWord(const std::string& word);
   void SetAgcWord(const std::string& word);
   void SetBusyMark(bool on);

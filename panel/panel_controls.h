@@ -3,6 +3,7 @@
 #include "panel/gauge.h"
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "widgets/candy_button.h"
 
@@ -15,7 +16,7 @@ struct PanelControls {
   ui::Form& form_;
 
   CandyButton Command1{form_, "Command1"};  // power
-  ui::Shape Shape2{form_, "Shape2"};        // power lamp
+  ui::Lamp Shape2{form_, "Shape2"};        // power lamp
 
   // function keys F1..F9 and their value boxes
   CandyButton Command2{form_, "Command2"}, Command3{form_, "Command3"}, Command4{form_, "Command4"},
@@ -27,21 +28,22 @@ struct PanelControls {
   ui::ControlArray<CandyButton> CandyButton1{form_, "CandyButton1", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
 
   CandyButton Command54{form_, "Command54"}, Command58{form_, "Command58"};  // RIT, XIT
-  ui::Shape Shape33{form_, "Shape33"}, Shape34{form_, "Shape34"};
+  ui::Lamp Shape33{form_, "Shape33"}, Shape34{form_, "Shape34"};
   CandyButton Command59{form_, "Command59"}, Command60{form_, "Command60"}, Command61{form_, "Command61"},
       Command62{form_, "Command62"};
   CandyButton Command40{form_, "Command40"};  // paddle
-  ui::Shape Rem1{form_, "Rem1"};
+  ui::Lamp Rem1{form_, "Rem1"};
   CandyButton Command41{form_, "Command41"};  // computer speaker
-  ui::Shape SDDe{form_, "SDDe"};
+  ui::Lamp SDDe{form_, "SDDe"};
   CandyButton Command42{form_, "Command42"};  // noise reduction
 
   // meters
   Gauge Gauge1{form_, "Gauge1"};
   ui::PictureBox Picture1{form_, "Picture1"}, Picture2{form_, "Picture2"}, Picture3{form_, "Picture3"},
       Picture4{form_, "Picture4"}, Picture5{form_, "Picture5"};
-  ui::Label Label10{form_, "Label10"}, Label14{form_, "Label14"}, Label16{form_, "Label16"};
-  ui::Shape Shape13{form_, "Shape13"};
+  ui::StateLabel Label10{form_, "Label10"}, Label14{form_, "Label14"};  // meter and AGC words
+  ui::Label Label16{form_, "Label16"};
+  ui::Lamp Shape13{form_, "Shape13"};
 
   // level bars (Min is the value at the top end, Max at the bottom end)
   ui::ControlArray<ui::VScrollBar> VScroll1{form_, "VScroll1", {0, 1, 2, 3}};

@@ -71,15 +71,9 @@ void Panel::Command41_Click() {
   // the keyboard send window is made for its box when needed, and not shown
   auto& keys = ui::Forms::get<keying::KeyScreen>();
   // by the local tone's state: its lamp also shows a rig's split report
-  if (f.SpeakerOn == 0) {
-    keys.LocalCW.Value = 1;
-    f.SpeakerOn = 1;
-    f.SDDe.Visible = true;
-  } else {
-    keys.LocalCW.Value = 0;
-    f.SDDe.Visible = false;
-    f.SpeakerOn = 0;
-  }
+  const bool on = f.SpeakerOn == 0;
+  keys.LocalCW.Value = on ? 1 : 0;
+  f.SetSpeaker(on);
 }
 
 void Panel::Command42_Click() { F().SendData("xUSER8"); }

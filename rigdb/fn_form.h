@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "rigdb/data_control.h"
 #include "rigdb/data_grid.h"
@@ -74,7 +75,7 @@ class FNForm : public ui::Form {
   widgets::ProgressBar ProgressBar1{*this, "ProgressBar1"};
   widgets::ProgressBar ImportProgress{*this, "ImportProgress"};  // shown while a long export or import runs
   ui::Label Label5{*this, "Label5"};         // "VU"
-  ui::CommandButton Command11{*this, "Command11"};  // level stop: "Start VU" / "Stop VU"
+  ui::StateButton Command11{*this, "Command11"};  // level stop: "Start VU" / "Stop VU"
   ui::Timer Timer1{*this, "Timer1"};
   ui::Menu SND{*this, "SND"};  // "Sound Source"
   ui::Menu DF{SND, "DF"};

@@ -50,7 +50,7 @@ void SpecDisplay::StartDecoder() {
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
   decoder_.ClearLevels();
-  CWSp.Caption = "0";
+  SetSpeedText("0");
   Height = 8370;
   m.DecoderOn = true;
   DCW.Caption = "Stop Decode";

@@ -114,7 +114,7 @@ void SpecDisplay::Layout() {
   Label14.WordWrap = true;
   Label14.Font.modify([](ui::Font& f) { f.Size = 7; });
   Label14.Visible = false;
-  CWSp.Caption = "20";
+  CWSp.Caption = SpeedText;
   CWSp.Move(4665, 5040, 600, 255);
   CWSp.Visible = false;
   Label13.Caption = "CW Speed";

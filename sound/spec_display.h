@@ -10,6 +10,7 @@
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "sound/graph_image.h"
 #include "sound/morse_decoder.h"
@@ -143,6 +144,11 @@ class SpecDisplay : public ui::Form {
   bool Frozen = true;
   bool ScopeOn = true;
   bool SpeedLock = false;
+  // The decoder's speed as it shows it (words a minute, "0" while none), drawn on CWSp.
+  std::string SpeedText = "20";
+  void SetSpeedText(const std::string& text);
+  // The frequencies under the graph's eleven lines, drawn on Label9(0..10).
+  std::array<double, 11> ChartMarks{};
   void SetFrozen(bool frozen);
   bool AudioWaiting = false;  // the last pass left audio for the next
   SettlingAudio Settling;     // the audio that came while it waited
@@ -168,7 +174,7 @@ class SpecDisplay : public ui::Form {
   ui::PictureBox Picture3{*this, "Picture3"};
   ui::PictureBox Picture4{*this, "Picture4"};
   ui::PictureBox Picture5{*this, "Picture5"};
-  ui::ControlArray<ui::Label> Label9{*this, "Label9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+  ui::ControlArray<ui::StateLabel> Label9{*this, "Label9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
   ui::Timer Timer1{*this, "Timer1"};
   ui::Timer Timer2{*this, "Timer2"};       // enabled while the settling waits; the audio times it
   ui::Timer OverrunNote{*this, "OverrunNote"};  // the overrun's message, outside the analysis pass
@@ -179,7 +185,7 @@ class SpecDisplay : public ui::Form {
   ui::ComboBox cboBins{Frame1, "cboBins"};
   ui::ComboBox cboSRate{Frame1, "cboSRate"};
   ui::ComboBox Combo1{Frame1, "Combo1"};
-  ui::CommandButton CmdSwitch{Frame1, "CmdSwitch"};
+  ui::StateButton CmdSwitch{Frame1, "CmdSwitch"};
 
   // trace options and display settings
   ui::Frame Frame2{*this, "Frame2"};
@@ -213,7 +219,8 @@ class SpecDisplay : public ui::Form {
   ui::VScrollBar Thresh{*this, "Thresh"};
   ui::VScrollBar CrossIt{*this, "CrossIt"};
   ui::VScrollBar VScroll2{*this, "VScroll2"};
-  ui::Label CWSp{*this, "CWSp"}, Label13{*this, "Label13"}, Label14{*this, "Label14"};
+  ui::StateLabel CWSp{*this, "CWSp"};
+  ui::Label Label13{*this, "Label13"}, Label14{*this, "Label14"};
   ui::TextBox RichTextBox1{*this, "RichTextBox1"};
   RichText Decoded{RichTextBox1};
   ui::CheckBox Check1{*this, "Check1"};

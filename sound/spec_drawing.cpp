@@ -20,8 +20,8 @@ double SpecDisplay::Panel::FMax() { return vb::Val(w_.txtFMax.Text()); }
 int SpecDisplay::Panel::Thresh() { return w_.Thresh.Value(); }
 void SpecDisplay::Panel::SetThresh(int v) { w_.Thresh.Value = v; }
 void SpecDisplay::Panel::SetCenterF(int v) { w_.CenterF.Value = v; }  // refused outside 0..3000
-std::string SpecDisplay::Panel::Speed() { return w_.CWSp.Caption(); }
-void SpecDisplay::Panel::SetSpeed(const std::string& text) { w_.CWSp.Caption = text; }
+std::string SpecDisplay::Panel::Speed() { return w_.SpeedText; }
+void SpecDisplay::Panel::SetSpeed(const std::string& text) { w_.SetSpeedText(text); }
 bool SpecDisplay::Panel::SpeedLocked() { return w_.SpeedLock; }
 void SpecDisplay::Panel::SetSpeedLocked(bool on) {
   w_.SpeedLock = on;
@@ -32,7 +32,12 @@ bool SpecDisplay::Panel::Gather() { return w_.CompoundCB.Value() == 1; }
 int SpecDisplay::Panel::WordGap() { return w_.VScroll2.Value(); }
 ColouredText& SpecDisplay::Panel::Text() { return w_.Decoded; }
 
-double SpecDisplay::SpeedShown() const { return vb::Val(CWSp.Caption()); }
+void SpecDisplay::SetSpeedText(const std::string& text) {
+  SpeedText = text;
+  CWSp.Caption = text;
+}
+
+double SpecDisplay::SpeedShown() const { return vb::Val(SpeedText); }
 
 // ---- graph
 
@@ -134,6 +139,7 @@ void SpecDisplay::SpanChanged() {
     // 16-bit labels: a value beyond that range shows the nearest end
     double v = vb::RoundHalfEven(fmin + (fmax - fmin) / 10 * i);
     v = std::isnan(v) ? 0 : std::clamp(v, -32768.0, 32767.0);
+    ChartMarks[static_cast<size_t>(i)] = v;
     Label9(i).Caption = vb::CStr(v);
   }
   DrawGrid();
@@ -143,7 +149,7 @@ void SpecDisplay::Picture1_MouseDown(int, int, float X, float Y) {
   if (X < 0 || X > 1000 || Y < 0 || Y > 1000) return;
   Thresh.Value = static_cast<int>(vb::RoundHalfEven(Y));
   const int k = static_cast<int>(vb::RoundHalfEven(X / 100.0));
-  const double centre = vb::Val(Label9(k).Caption()) + 200;
+  const double centre = ChartMarks[static_cast<size_t>(k)] + 200;
   if (centre >= -32768 && centre <= 32767) CenterF.Value = static_cast<int>(centre);  // refused outside 0..3000
 }
 

@@ -4,6 +4,7 @@
 # A name no test has any longer is passed over.
 set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
+  face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36
   RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30
   RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28

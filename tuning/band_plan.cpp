@@ -227,8 +227,8 @@ void Tuning::SetPriv(std::string_view) {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   const double freq = f.Frequency.KHz();
-  ui::Shape* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
-  for (ui::Shape* s : indicators) s->Visible = false;
+  ui::Lamp* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
+  for (ui::Lamp* s : indicators) s->Visible = false;
   if (f.ActiveScreenColor == 0) return;  // panel switched off
   // a notice (a port away) stays in the message area until its cause is gone
   auto plan = [&f](const char* text) { f.ShowBandPlan(text); };

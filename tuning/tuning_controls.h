@@ -2,6 +2,7 @@
 // Controls of the main window for frequency, bands and tuning.
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "tuning/frequency.h"
 #include "tuning/operating_mode.h"
@@ -73,7 +74,7 @@ struct TuningControls {
   ui::TextBox MemEnabled{form_, "MemEnabled"};  // VFO B frequency
   ui::TextBox MsgArea{form_, "MsgArea"};    // band-plan text
   ui::Label Label13{form_, "Label13"};
-  ui::Shape Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};
+  ui::Lamp Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};
 
   // band chart
   ui::HScrollBar HScroll1{form_, "HScroll1"};
@@ -99,11 +100,11 @@ struct TuningControls {
       GreenAM{form_, "GreenAM"}, GreenFM{form_, "GreenFM"}, GreenRtty{form_, "GreenRtty"};
   CandyButton Command39{form_, "Command39"};  // narrow
   ui::CheckBox Xnarrow{form_, "Xnarrow"};
-  ui::Shape Nar1{form_, "Nar1"};
+  ui::Lamp Nar1{form_, "Nar1"};
 
   // VFOs
   CandyButton VFOA{form_, "VFOA"}, VFOB{form_, "VFOB"};
-  ui::Shape Shape29{form_, "Shape29"}, Shape30{form_, "Shape30"};
+  ui::Lamp Shape29{form_, "Shape29"}, Shape30{form_, "Shape30"};
 
   // tuning steps, arrows and knob
   CandyButton Command16{form_, "Command16"}, Command17{form_, "Command17"}, Command18{form_, "Command18"},
@@ -118,7 +119,7 @@ struct TuningControls {
   // general coverage, large display, scan, base
   CandyButton Command35{form_, "Command35"};
   LargeKey YellowGen{form_, "YellowGen"};
-  ui::Shape GenDot{form_, "GenDot"};
+  ui::Lamp GenDot{form_, "GenDot"};
   CandyButton Command44{form_, "Command44"}, Command37{form_, "Command37"}, Command38{form_, "Command38"};
 };
 

@@ -27,7 +27,8 @@ inline C& Place(C& c, double left, double top, double width, double height) {
 }
 
 // A round lamp: a filled circle shown while its function is on.
-inline void Lamp(ui::Shape& s, double left, double top, vb::Colour colour = 65280, double size = 150) {
+template <class S>  // ui::Shape or ui::Lamp
+inline void Lamp(S& s, double left, double top, vb::Colour colour = 65280, double size = 150) {
   s.Shape = ui::vbShapeCircle;
   s.FillStyle = ui::vbFSSolid;
   s.FillColor = colour;

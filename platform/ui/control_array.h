@@ -58,7 +58,7 @@ class ControlArray {
     C& c = make(index, true);
     if (proto) {
       static_cast<Control&>(c).CopyFrom(*proto);
-      c.Visible.store(false);
+      static_cast<Control&>(c).Visible.store(false);
     }
     for (auto& w : wiring_) w(c);
     detail::Announce(c);

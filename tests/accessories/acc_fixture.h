@@ -14,6 +14,7 @@
 #include "accessories/line_driver.h"
 #include "platform/basic/vb.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace acctest {
 
@@ -79,12 +80,12 @@ class AccTest : public coretest::CoreTest {
   // antenna 1 first.
   static std::string Lights(accessories::DirectPF& w) {
     std::string s;
-    for (int line = 7; line >= 0; --line) s += w.Light(line).Visible() ? '1' : '0';
+    for (int line = 7; line >= 0; --line) s += ReadFace(w.Light(line)).Visible() ? '1' : '0';
     return s;
   }
   static std::string Marks(accessories::AntContF& w) {
     std::string s;
-    for (ui::Shape* m : {&w.Ant1Dot, &w.Ant2Dot, &w.Ant3Dot, &w.Ant4Dot}) s += m->Visible() ? '1' : '0';
+    for (ui::Shape* m : {&ReadFace(w.Ant1Dot), &ReadFace(w.Ant2Dot), &ReadFace(w.Ant3Dot), &ReadFace(w.Ant4Dot)}) s += m->Visible() ? '1' : '0';
     return s;
   }
   FakeLpt lpt;

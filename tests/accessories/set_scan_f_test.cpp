@@ -9,6 +9,7 @@
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 #include "tests/accessories/acc_fixture.h"
+#include "tests/support/faces.h"
 
 namespace acctest {
 namespace {
@@ -83,8 +84,8 @@ TEST_F(SetScan, LoadSteps) {
   EXPECT_EQ(s.Left(), 6000 - (s.Width() + 100));
   EXPECT_EQ(Boxes(s), (Strings{"14000", "0", ".5", "0"}));
   EXPECT_EQ(Fields(), (std::vector<double>{14000, 0, 0.5, 0}));
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
-  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Start VU");
   EXPECT_EQ(s.DF.Caption(), "Microsoft Sound Mapper");
   EXPECT_EQ(sound::CaptureDevice, 5);  // no state file: SetSound is not called
 }
@@ -221,11 +222,11 @@ TEST_F(SetScan, CloseChecksTheEndFrequency) {
 TEST_F(SetScan, ScanButton) {
   auto& s = Scan();
   s.Command4.InputClick();
-  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   EXPECT_TRUE(ScanSettings().BandScanning);
   EXPECT_FALSE(ScanSettings().RecordScanning);  // the function-record scan is that window's
   s.Command4.InputClick();
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
   EXPECT_FALSE(ScanSettings().BandScanning);
 }
 
@@ -237,20 +238,20 @@ TEST_F(SetScan, LevelButton) {
   EXPECT_EQ(dialogs.prompts().size(), 1u);
   EXPECT_FALSE(sound::MeterInputOpen());
   EXPECT_TRUE(ScanSettings().BandVuStop);
-  EXPECT_EQ(s.Command2.Caption(), "Stop VU");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Stop VU");
   EXPECT_EQ(sound::ReadMeterPeak(), 0);
   s.Command2.InputClick();
   EXPECT_FALSE(ScanSettings().BandVuStop);
-  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Start VU");
   sound::SetMeterPeakSource([] { return int16_t{3}; });
   s.Command2.InputClick();
   EXPECT_TRUE(ScanSettings().BandVuStop);
   EXPECT_TRUE(sound::MeterInputOpen());
-  EXPECT_EQ(s.Command2.Caption(), "Stop VU");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Stop VU");
   s.Command2.InputClick();
   EXPECT_FALSE(ScanSettings().BandVuStop);
   EXPECT_FALSE(sound::MeterInputOpen());
-  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Start VU");
 }
 
 // Each window's level stop is its own: switching one off leaves the other on, with the
@@ -266,13 +267,13 @@ TEST_F(SetScan, LevelStopsAreEachWindowsOwn) {
   s.Command2.InputClick();
   EXPECT_FALSE(ScanSettings().BandVuStop);
   EXPECT_TRUE(ScanSettings().RecordVuStop);
-  EXPECT_EQ(fn.Command11.Caption(), "Stop VU");
+  EXPECT_EQ(ReadFace(fn.Command11).Caption(), "Stop VU");
   EXPECT_TRUE(sound::MeterInputOpen());
   s.Command2.InputClick();
   fn.Command11.InputClick();
   EXPECT_TRUE(ScanSettings().BandVuStop);
   EXPECT_FALSE(ScanSettings().RecordVuStop);
-  EXPECT_EQ(s.Command2.Caption(), "Stop VU");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Stop VU");
   EXPECT_TRUE(sound::MeterInputOpen());
   s.Command2.InputClick();
   EXPECT_FALSE(sound::MeterInputOpen());
@@ -380,8 +381,8 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
   s.Command2.Caption = "Stop VU";
   s.Command3.InputMouseDown(ui::vbLeftButton, 0, 1, 1);
   w.Timer1.Fire();
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
-  EXPECT_EQ(s.Command2.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command2).Caption(), "Start VU");
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_FALSE(ScanSettings().BandVuStop);
 }
@@ -402,7 +403,7 @@ TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
   s.Seconds.Text = ".2";  // a step every 20 ticks of 10 ms
   s.Show();
   s.Command4.InputClick();
-  ASSERT_EQ(s.Command4.Caption(), "Stop");
+  ASSERT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   // the frequencies the rig was set to, tick by tick
   auto run = [&](int ticks) {
     Strings got;
@@ -418,7 +419,7 @@ TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
   EXPECT_EQ(run(80), (Strings{"20:FA00014000500;", "40:FA00014001000;", "60:FA00014000000;", "80:FA00014000500;"}));
   EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
   s.Command4.InputClick();  // Stop
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_EQ(run(60), Strings{});
   EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
@@ -439,7 +440,7 @@ TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
   auto* again = ui::Forms::find<SetScanF>();
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->Visible());
-  EXPECT_EQ(again->Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(again->Command4).Caption(), "Scan");
   EXPECT_EQ(again->StartFreq.Text(), "7000");
   EXPECT_EQ(again->EndFreq.Text(), "7060");
 }
@@ -503,14 +504,14 @@ TEST_F(SetScan, BandScanRunsOnAfterFunctionDefinitionsWasOpened) {
   auto& s = Scan();
   ASSERT_TRUE(s.Visible());
   s.Command4.InputClick();
-  ASSERT_EQ(s.Command4.Caption(), "Stop");
+  ASSERT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   t.sets.clear();
   const int started = t.tick;
   t.Run(600);  // six seconds
   EXPECT_EQ(dialogs.prompts(), Strings{});
   EXPECT_TRUE(ScanSettings().BandScanning);
   EXPECT_FALSE(ScanSettings().RecordScanning);
-  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   Strings want;
   for (int k = 1; k <= 12; ++k) {
     char fa[32];
@@ -547,7 +548,7 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   Strings behindTheBox;
   std::string captionWithTheBox;
   boxes.whileOpen = [&] {
-    captionWithTheBox = s.Command4.Caption();
+    captionWithTheBox = ReadFace(s.Command4).Caption();
     clock.wait(0.05);  // what went out before the box reaches the rig
     t.Collect();
     const size_t before = t.sets.size();
@@ -571,7 +572,7 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   EXPECT_EQ(t.tick, 500);
   EXPECT_FALSE(ScanSettings().RecordScanning);
   EXPECT_TRUE(ScanSettings().BandScanning);
-  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Stop");
 
   // answered: the band scan goes on at its pace, from the start of its range (the record
   // scan's last recall left the display outside it), which keeps its dwell
@@ -587,7 +588,7 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   t.sets.clear();
   clock.after(0, [&] { s.Command4.InputClick(); });
   t.Run(60);
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_EQ(t.sets, Strings{}) << "set after Stop";
 }
@@ -612,7 +613,7 @@ TEST_F(SetScan, StopDuringAStepEndsItThere) {
   });
   for (int i = 0; i < 5; ++i) w.Timer1.Fire();
   EXPECT_EQ(writes, Strings{"14000"});
-  EXPECT_EQ(s.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "accessories/tuner_f.h"
 #include "platform/ui/qt/view.h"
 #include "tests/accessories/acc_fixture.h"
+#include "tests/support/faces.h"
 
 namespace acctest {
 namespace {
@@ -96,8 +97,8 @@ TEST_F(AccView, RendersAndDrivesTheWindows) {
   s.Increment.Text = ".5";
   s.Seconds.Text = "1";
   s.Show();
-  Click(s.Command4);
-  EXPECT_EQ(s.Command4.Caption(), "Stop");
+  Click(ReadFace(s.Command4));
+  EXPECT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   Render(s, "setscanf.png", 150);
   accessories::ScanSettings() = {};
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/qt/view.h"
 #include "platform/basic/vb.h"
 #include "tests/keying/send_fixture.h"
+#include "tests/support/faces.h"
 
 namespace sendtest {
 namespace {
@@ -69,12 +70,12 @@ TEST_F(EditFTest, SendAsYouType) {
   calls.clear();
   EXPECT_EQ(Press(e.Text1, 'a'), 'A');
   EXPECT_EQ(Keyed(), "A");
-  EXPECT_TRUE(w.XmitDot1.Visible());
+  EXPECT_TRUE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
   e.SendSTF.Value = 1;
   EXPECT_EQ(Press(e.Text1, 13), 0);  // no line break
   EXPECT_EQ(e.SendSTF.Value(), 0);
-  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
   // F1 while ticked sends macro 0 through the keyboard window's SendX
   e.SendSTF.Value = 1;

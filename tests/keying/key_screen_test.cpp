@@ -17,6 +17,7 @@
 #include "sound/sound_devices.h"
 #include "sound/spec_display.h"
 #include "tests/keying/send_fixture.h"
+#include "tests/support/faces.h"
 
 namespace sendtest {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
   EXPECT_TRUE(devices::StopMacro);
   EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());  // Ctrl+E
   EXPECT_EQ(devices::LocalCWText, "");               // Audio box unticked
-  EXPECT_TRUE(w.XmitDot1.Visible());
+  EXPECT_TRUE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
 
   ui::Forms::Unload<keying::EditF>();
@@ -102,7 +103,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
   calls.clear();
   EXPECT_EQ(Press(k.CWText, 13), 13);  // Enter: no editor shown, the key stays the box's
   EXPECT_EQ(Keyed(), "");
-  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
 }
 
@@ -200,7 +201,7 @@ TEST_F(KeyScreenTest, FunctionKeysAndMacroButtons) {
     EXPECT_EQ(k.CWText.Text(), "73");
     EXPECT_NEAR(clk::Monotonic() - t0, std::string(speed) == "20" ? 0.3 : 0.0, 0.01) << speed;
     EXPECT_FALSE(devices::MacroShowing);
-    EXPECT_FALSE(w.XmitDot1.Visible());
+    EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   }
 }
 
@@ -263,7 +264,7 @@ TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
     EXPECT_EQ(modem.log, c.modem) << c.macro << c.abort;
     EXPECT_EQ(Sent(), c.rig) << c.macro << c.abort;
     EXPECT_NEAR(clk::Monotonic() - t0, c.seconds, 0.05) << c.macro << c.abort;
-    EXPECT_FALSE(w.XmitDot1.Visible());
+    EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   }
   EXPECT_TRUE(calls.empty());
   k.SendX(13);  // no such macro

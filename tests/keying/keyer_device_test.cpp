@@ -25,6 +25,7 @@
 #include "sound/spec_display.h"
 #include "tests/keying/kvo32_world.h"
 #include "tests/keying/morse_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -280,16 +281,16 @@ TEST_F(KeyerDevice, TransmitLampFollowsTheKeyerAndGoesOutWhenItIsSilent) {
     k.status = 0xC4;  // busy
     f->KeyerIdle = false;  // not the idle status of an earlier exchange
     f->SendChar1(20, 'E', 700, 0, 0, 0);
-    ASSERT_TRUE(f->XmitDot1.Visible());
+    ASSERT_TRUE(ReadFace(f->XmitDot1).Visible());
     for (int i = 0; i < 8; ++i) second();
-    EXPECT_TRUE(f->XmitDot1.Visible()) << "busy";
+    EXPECT_TRUE(ReadFace(f->XmitDot1).Visible()) << "busy";
     if (silent) {
       k.answer = false;
     } else {
       k.status = 0xC0;  // idle
     }
     for (int i = 0; i < 8; ++i) second();
-    EXPECT_FALSE(f->XmitDot1.Visible());
+    EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
     EXPECT_FALSE(f->KeyerSending);
   }
   for (const std::string& p : dialogs.prompts())
@@ -348,7 +349,7 @@ TEST_F(KeyerDevice, LineClosedMidExchange) {
   EXPECT_LE(ui::MeasureText(f->MsgArea.Font(), f->MsgArea.Text()).width, f->MsgArea.Width())
       << "the notice reads whole in the message area";
   EXPECT_FALSE(f->KeyDownHeld) << "no key is left down";
-  EXPECT_FALSE(f->XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
 }
 
 // The keyer unplugged while the operator types into the keyboard window (its Qt widgets,
@@ -375,20 +376,20 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
 
   typeKeys("x");
   EXPECT_EQ(k.keyed(), "X");
-  EXPECT_TRUE(f->XmitDot1.Visible());
+  EXPECT_TRUE(ReadFace(f->XmitDot1).Visible());
   k.closeNow();  // unplugged: the line closes ...
   WriteComportsIni(5, (folder.path() / "ttyUSB-gone").string());  // ... and the device is gone
   Settle();
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
   EXPECT_FALSE(f->Transmitting()) << "the lamp goes out with the port";
-  EXPECT_FALSE(f->XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
 
   typeKeys("abc\r");
   EXPECT_FALSE(boxCameUp) << "a box took the keys";
   EXPECT_EQ(ks.CWText.Text(), "XABC") << "every key typed is kept";
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
-  EXPECT_FALSE(f->XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
 
   // a macro clicked meanwhile waits behind the typed letters (the box shows the macro)
@@ -463,7 +464,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
 
   ui::qt::InstallView();
   f->Show();
-  QWidget* lampWidget = ui::qt::WidgetOf(f->XmitDot1);
+  QWidget* lampWidget = ui::qt::WidgetOf(ReadFace(f->XmitDot1));
   ASSERT_NE(lampWidget, nullptr);
   LampWatch lamp(lampWidget);
   auto& ks = ui::Forms::get<keying::KeyScreen>();
@@ -635,7 +636,7 @@ TEST_F(KeyerDevice, KeyingLineThatCannotOpenKeepsTheTypedText) {
   };
 
   ui::qt::InstallView();
-  QWidget* lampWidget = ui::qt::WidgetOf(f->XmitDot1);
+  QWidget* lampWidget = ui::qt::WidgetOf(ReadFace(f->XmitDot1));
   ASSERT_NE(lampWidget, nullptr);
   LampWatch lamp(lampWidget);
   auto& ks = ui::Forms::get<keying::KeyScreen>();

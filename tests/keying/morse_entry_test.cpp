@@ -8,6 +8,7 @@
 #include "tests/keying/kvo32_world.h"
 #include "sound/spec_display.h"
 #include "tests/keying/morse_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(MorseEntry, KeyerDevicePath) {
   ui::Forms::get<sound::SpecDisplay>().Show();
   f->SendChar1(20, 'B', 700, 0, 0, 0);
   EXPECT_TRUE(f->KeyerSending);
-  EXPECT_TRUE(f->XmitDot1.Visible());
+  EXPECT_TRUE(ReadFace(f->XmitDot1).Visible());
 }
 
 // "E" through the real library (a dry run): one key-down of the library's dit (2400/wpm
@@ -284,7 +285,7 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
     f->Mode.Caption = r.mode;
     f->KeyerPorts[1] = r.line;
     EXPECT_EQ(Click(), r.first);
-    EXPECT_EQ(f->XmitDot1.Visible(), r.lit);
+    EXPECT_EQ(ReadFace(f->XmitDot1).Visible(), r.lit);
     EXPECT_EQ(f->TuneIt.ColorButtonUp(), r.lit ? f->LitColor : f->UnlitColor);
     if (r.libraryCode) {
       ASSERT_EQ(calls.size(), 1u);
@@ -299,7 +300,7 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
       continue;
     }
     EXPECT_EQ(Click(), r.second);
-    EXPECT_FALSE(f->XmitDot1.Visible());
+    EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
     EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
     if (r.secondCode) {
       ASSERT_EQ(calls.size(), 2u);

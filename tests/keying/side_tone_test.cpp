@@ -9,6 +9,7 @@
 #include "platform/ui/qt/view.h"
 #include "sound/sound_devices.h"
 #include "tests/keying/send_fixture.h"
+#include "tests/support/faces.h"
 
 namespace sendtest {
 namespace {
@@ -208,7 +209,7 @@ TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   devices::LocalCWText = "838383";  // "SSS"
   bool lit = false;
   clock.after(0.1, [&] {
-    lit = w.XmitDot1.Visible() && w.TuneIt.ColorButtonUp() == w.LitColor && devices::LocalCWPlaying;
+    lit = ReadFace(w.XmitDot1).Visible() && w.TuneIt.ColorButtonUp() == w.LitColor && devices::LocalCWPlaying;
     devices::SendAbort = true;
   });
   const double t0 = clk::Monotonic();
@@ -216,7 +217,7 @@ TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   EXPECT_TRUE(lit);
   EXPECT_NEAR(clk::Monotonic() - t0, 8 * 0.0575, 0.002);  // "S" only: 3 dots, 3 gaps, 2 more
   EXPECT_EQ(devices::LocalCWText, "");
-  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
   EXPECT_FALSE(devices::SendAbort);
   EXPECT_FALSE(devices::LocalCWPlaying);
@@ -306,7 +307,7 @@ TEST_F(SideToneTest, NoSoundCard) {
   k.Timer1_Timer();
   EXPECT_NEAR(clk::Monotonic() - t0, 4 * 0.0575, 0.005);
   EXPECT_EQ(devices::LocalCWText, "");
-  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   EXPECT_EQ(dialogs.prompts().size(), 1u);
   // the program's own null device never fails
   EXPECT_FALSE(devices::PlayPcm({0, 1000}, 8000, true));

@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -44,10 +45,10 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.Label21.Caption(), "700");
   EXPECT_EQ(w.RepeatInterval, "50");
   EXPECT_TRUE(w.EmulatedRigEnabled);
-  EXPECT_EQ(w.Rig1.ForeColor(), 255);
-  EXPECT_EQ(w.xRig1.ForeColor(), 255);
-  EXPECT_TRUE(w.C1.Visible());
-  EXPECT_TRUE(w.xC1.Visible());
+  EXPECT_EQ(ReadFace(w.Rig1).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(w.xRig1).ForeColor(), 255);
+  EXPECT_TRUE(ReadFace(w.C1).Visible());
+  EXPECT_TRUE(ReadFace(w.xC1).Visible());
   EXPECT_TRUE(w.KeyPreview());
   EXPECT_EQ(w.BandCode, 20);
   EXPECT_EQ(w.FromF.Caption(), "14000");
@@ -56,7 +57,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.Channel.Text(), "0.05");
   EXPECT_EQ(w.Timer1.Interval(), 10);
   EXPECT_EQ(w.Timer2.Interval(), 1000);
-  EXPECT_FALSE(w.Shape2.Visible());
+  EXPECT_FALSE(ReadFace(w.Shape2).Visible());
   EXPECT_EQ(w.Command1.ColorButtonUp(), 8421504);
   EXPECT_FALSE(w.StartedFlag);  // nothing is sent before the first activation
   EXPECT_FALSE(files::Exists("rig.ini"));
@@ -306,7 +307,7 @@ TEST_F(LifecycleTest, SideToneAndTheLocalToneBox) {
     EXPECT_FALSE(ui::Forms::Visible<keying::KeyScreen>());
     EXPECT_EQ(w.DigitalPokeOn, localCW == 1);
     EXPECT_EQ(w.SpeakerOn, localCW);
-    EXPECT_EQ(w.SDDe.Visible(), localCW == 1);
+    EXPECT_EQ(ReadFace(w.SDDe).Visible(), localCW == 1);
     EXPECT_EQ(w.DigitalPokeOffset, localCW ? "0" : "");
   }
   EXPECT_TRUE(dialogs.prompts().empty());

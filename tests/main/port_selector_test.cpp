@@ -5,6 +5,7 @@
 #include "rig/session.h"
 #include "rig/vfo.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -15,10 +16,10 @@ using mainwin::RigForm;
 class PortSelectorTest : public CoreTest {
  protected:
   static std::vector<ui::Label*> PortLabels(RigForm& w) {
-    return {&w.xRig0, &w.xRig1, &w.xRig2, &w.xRig3, &w.xRig4, &w.xRig5, &w.xRig6, &w.xRig7, &w.xRig8};
+    return {&ReadFace(w.xRig0), &ReadFace(w.xRig1), &ReadFace(w.xRig2), &ReadFace(w.xRig3), &ReadFace(w.xRig4), &ReadFace(w.xRig5), &ReadFace(w.xRig6), &ReadFace(w.xRig7), &ReadFace(w.xRig8)};
   }
   static std::vector<ui::Shape*> PortLamps(RigForm& w) {
-    return {&w.xC0, &w.xC1, &w.xC2, &w.xC3, &w.xC4, &w.xC5, &w.xC6, &w.xC7, &w.xC8};
+    return {&ReadFace(w.xC0), &ReadFace(w.xC1), &ReadFace(w.xC2), &ReadFace(w.xC3), &ReadFace(w.xC4), &ReadFace(w.xC5), &ReadFace(w.xC6), &ReadFace(w.xC7), &ReadFace(w.xC8)};
   }
 };
 
@@ -45,18 +46,18 @@ TEST_F(PortSelectorTest, SelectingAPort) {
 
     const bool port = n != 0;
     EXPECT_EQ(w.Rport.Text(), std::to_string(n));
-    EXPECT_EQ(w.PollOn.Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.PollOn).Visible(), !port) << n;
     EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor) << n;
     EXPECT_EQ(w.GeneralCoverage, !port) << n;
-    EXPECT_EQ(w.GenDot.Visible(), !port) << n;
-    EXPECT_EQ(w.Nar1.Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.GenDot).Visible(), !port) << n;
+    EXPECT_EQ(ReadFace(w.Nar1).Visible(), !port) << n;
     EXPECT_EQ(w.Xnarrow.Value(), port ? 0 : 1) << n << ": the narrow state goes with its lamp";
     EXPECT_EQ(w.InitStringSent, !port) << n;
     const bool vfoA = port && n != 6;
-    EXPECT_EQ(w.Shape29.Visible(), vfoA) << n;
-    EXPECT_EQ(w.Shape30.Visible(), !vfoA) << n;
+    EXPECT_EQ(ReadFace(w.Shape29).Visible(), vfoA) << n;
+    EXPECT_EQ(ReadFace(w.Shape30).Visible(), !vfoA) << n;
     EXPECT_EQ(w.PaddleFlag, 0) << n;
-    EXPECT_FALSE(w.Rem1.Visible()) << n;
+    EXPECT_FALSE(ReadFace(w.Rem1).Visible()) << n;
     for (int i = 0; i <= 8; ++i) {
       EXPECT_EQ(PortLabels(w)[i]->ForeColor(), i == n ? 255 : 16777215) << n << " " << i;
       EXPECT_EQ(PortLamps(w)[i]->Visible(), i == n) << n << " " << i;
@@ -127,10 +128,10 @@ TEST_F(PortSelectorTest, SelectingARigAddress) {
 
     w.Rig3.InputClick();
     EXPECT_EQ(w.RIGNUMBER, "3");
-    EXPECT_EQ(w.Rig3.ForeColor(), 255);
-    EXPECT_EQ(w.Rig1.ForeColor(), 16777215);
-    EXPECT_TRUE(w.C3.Visible());
-    EXPECT_FALSE(w.C1.Visible());
+    EXPECT_EQ(ReadFace(w.Rig3).ForeColor(), 255);
+    EXPECT_EQ(ReadFace(w.Rig1).ForeColor(), 16777215);
+    EXPECT_TRUE(ReadFace(w.C3).Visible());
+    EXPECT_FALSE(ReadFace(w.C1).Visible());
     clk::DoEvents(20);
     EXPECT_EQ(rig.received(), c.want) << "[" << c.address << "] " << c.vfoA << c.started;
   }
@@ -233,7 +234,7 @@ TEST_F(RigOnPortThree, SelectingThePortLoadsTheProfileAndPollingAsksEveryTwoSeco
 
   OpenRigPort(w);
   w.Polling.InputClick();
-  ASSERT_TRUE(w.PollOn.Visible());
+  ASSERT_TRUE(ReadFace(w.PollOn).Visible());
   at.clear();
   Run(w, 6);
   ASSERT_EQ(Requests(), (std::vector<std::string>{"SM0;", "MD;", "SM0;", "MD;", "SM0;", "MD;"}));
@@ -289,9 +290,9 @@ TEST_F(RigOnPortThree, NoFrequencyQueryNoFirstQueries) {
   EXPECT_TRUE(w.TopMost());  // the later steps still run
   EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
   EXPECT_TRUE(w.DdeReady);
-  EXPECT_EQ(w.xRig3.ForeColor(), 255);  // the port was selected
-  EXPECT_TRUE(w.xC3.Visible());
-  EXPECT_FALSE(w.xC1.Visible());
+  EXPECT_EQ(ReadFace(w.xRig3).ForeColor(), 255);  // the port was selected
+  EXPECT_TRUE(ReadFace(w.xC3).Visible());
+  EXPECT_FALSE(ReadFace(w.xC1).Visible());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "rig/origin.h"
 #include "rig/toggles.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -641,7 +642,7 @@ TEST_F(RigServiceTest, ModeSettersShowTheModeSetTheFlagsAndSendTheCommand) {
     EXPECT_EQ(w.LowerSideband, c.lower) << c.name;
     EXPECT_EQ(w.UpperSideband, c.upper) << c.name;
     EXPECT_EQ(w.Xnarrow.Value(), c.narrowAfter) << c.name;
-    EXPECT_EQ(w.Nar1.Visible(), c.narrowAfter == 1) << c.name;
+    EXPECT_EQ(ReadFace(w.Nar1).Visible(), c.narrowAfter == 1) << c.name;
     EXPECT_EQ(RigGot(), c.wire) << c.name;
     EXPECT_EQ(w.FreqDisp.Text(), "14025.00") << c.name;
   }

@@ -2,6 +2,7 @@
 #include "tests/main/main_fixture.h"
 #include "rig/session.h"
 #include "rig/vfo.h"
+#include "tests/support/faces.h"
 
 namespace maintest {
 namespace {
@@ -28,9 +29,9 @@ TEST_F(ScreenColoursTest, SetBColorShowsEveryButtonOff) {
     EXPECT_EQ(b->ButtonStyle(), 2);
   }
   EXPECT_EQ(m.BackColor(), -2147483633);
-  EXPECT_EQ(m.Label10.ForeColor(), 0);
-  EXPECT_EQ(m.xRig3.ForeColor(), 255);
-  EXPECT_EQ(m.xRig1.ForeColor(), 16777215);
+  EXPECT_EQ(ReadFace(m.Label10).ForeColor(), 0);
+  EXPECT_EQ(ReadFace(m.xRig3).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(m.xRig1).ForeColor(), 16777215);
 }
 
 TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
@@ -40,8 +41,8 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.Shape33.Visible = true;
   m.ScreenColorStep = 3;
   m.ScreenC("");
-  EXPECT_TRUE(m.Shape2.Visible());
-  EXPECT_TRUE(m.Shape33.Visible());
+  EXPECT_TRUE(ReadFace(m.Shape2).Visible());
+  EXPECT_TRUE(ReadFace(m.Shape33).Visible());
   EXPECT_EQ(m.FreqDisp.BackColor(), 16777152);
   EXPECT_EQ(m.Shape4.FillColor(), 16777152);
   EXPECT_EQ(m.SCLR.Caption(), "Screen Color 3");
@@ -49,8 +50,8 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.ActiveScreenColor = 0;
   m.PaddleFlag = 1;
   m.ScreenC("");
-  EXPECT_FALSE(m.Shape2.Visible());
-  EXPECT_FALSE(m.Shape33.Visible());
+  EXPECT_FALSE(ReadFace(m.Shape2).Visible());
+  EXPECT_FALSE(ReadFace(m.Shape33).Visible());
   EXPECT_EQ(m.Command54.ColorButtonUp(), m.UnlitColor);
   EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
   EXPECT_EQ(m.PaddleFlag, 0);
@@ -60,8 +61,8 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
 // Every lamp and button of the powered-off look, each set the other way first.
 TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   auto& m = f();
-  for (ui::Shape* lamp : {&m.Shape2, &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &m.Shape30,
-                          &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
+  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &ReadFace(m.Novice), &ReadFace(m.General), &ReadFace(m.Advanced), &ReadFace(m.Extra), &ReadFace(m.Shape33), &ReadFace(m.Shape34), &ReadFace(m.Shape30),
+                          &ReadFace(m.Nar1), &ReadFace(m.GenDot), &ReadFace(m.Rem1), &ReadFace(m.PollOn)})
     lamp->Visible = true;
   m.SetVfo(rig::Vfo::B);
   for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling}) b->ColorButtonUp = m.LitColor;
@@ -70,10 +71,10 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   m.PaddleFlag = 1;
   m.ActiveScreenColor = 0;
   m.ScreenC("");
-  for (ui::Shape* lamp : {&m.Shape2, &m.Novice, &m.General, &m.Advanced, &m.Extra, &m.Shape33, &m.Shape34, &m.Shape30,
-                          &m.Nar1, &m.GenDot, &m.Rem1, &m.PollOn})
+  for (ui::Shape* lamp : {&ReadFace(m.Shape2), &ReadFace(m.Novice), &ReadFace(m.General), &ReadFace(m.Advanced), &ReadFace(m.Extra), &ReadFace(m.Shape33), &ReadFace(m.Shape34), &ReadFace(m.Shape30),
+                          &ReadFace(m.Nar1), &ReadFace(m.GenDot), &ReadFace(m.Rem1), &ReadFace(m.PollOn)})
     EXPECT_FALSE(lamp->Visible()) << lamp->Name();
-  EXPECT_TRUE(m.Shape29.Visible());
+  EXPECT_TRUE(ReadFace(m.Shape29).Visible());
   EXPECT_EQ(m.RigSession().VfoInUse, rig::Vfo::A);
   for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling})
     EXPECT_EQ(b->ColorButtonUp(), m.UnlitColor) << b->Name();

@@ -16,6 +16,7 @@
 #include "settings/rig_ini.h"
 #include "tests/main/main_fixture.h"
 #include "tests/support/rig_rows.h"
+#include "tests/support/faces.h"
 
 namespace maintest {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
          EXPECT_EQ(f.Rstart.Text(), "1");
          EXPECT_EQ(f.Rstop.Text(), "2");
          EXPECT_EQ(f.RIGNUMBER, "5");
-         EXPECT_EQ(f.Rig5.ForeColor(), 255);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 255);
        }},
       {"port argument takes the port's profile",
        "XRIG=IC-706\r\nRIG 3=TS-850\r\nSPEED 3=4800\r\nSTARTBIT 3=1\r\nSTOPBIT 3=2\r\nRIGPORT=7\r\nBODYCOLOR=9\r\n",
@@ -126,14 +127,14 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        },
        " ",
        [](RigForm& f) {
-         EXPECT_EQ(f.Rig5.ForeColor(), 255);
-         EXPECT_EQ(f.Rig2.ForeColor(), 16777215);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 255);
+         EXPECT_EQ(ReadFace(f.Rig2).ForeColor(), 16777215);
        }},
       {"RIGNUMBER outside 1 to 7 reddens no label", "RIGNUMBER=05\r\n",
        [](RigForm& f) { f.Rig5.ForeColor = 16777215; }, " ",
        [](RigForm& f) {
          EXPECT_EQ(f.RIGNUMBER, "05");
-         EXPECT_EQ(f.Rig5.ForeColor(), 16777215);
+         EXPECT_EQ(ReadFace(f.Rig5).ForeColor(), 16777215);
        }},
       {"no SCREENCOLOR= line: the screen colour in force stays", "BODYCOLOR=1\r\nSCREENMETER=1\r\n",
        [](RigForm& f) { f.ActiveScreenColor = 65535; }, " ",
@@ -168,9 +169,9 @@ TEST_F(SettingsFileTest, ClosingStepsRunAlsoWithoutAFile) {
   f().SCREENMETER = 2;
   f().InitRig(" ");
   EXPECT_EQ(f().Caption(), "IC-706");
-  EXPECT_EQ(f().Label10.Caption(), "ALC");
+  EXPECT_EQ(ReadFace(f().Label10).Caption(), "ALC");
   EXPECT_EQ(f().MTR.Caption(), "Meter 2");
-  EXPECT_TRUE(f().Shape29.Visible());  // powered-off look: VFO A lamp shown
+  EXPECT_TRUE(ReadFace(f().Shape29).Visible());  // powered-off look: VFO A lamp shown
 }
 
 TEST_F(SettingsFileTest, ScreenColourReadDarkensTheScreens) {
@@ -181,8 +182,8 @@ TEST_F(SettingsFileTest, ScreenColourReadDarkensTheScreens) {
   f().InitRig(" ");
   EXPECT_EQ(f().SCREENCOLOR, 16777152);
   EXPECT_EQ(f().ActiveScreenColor, 0);
-  EXPECT_FALSE(f().PollOn.Visible());
-  EXPECT_FALSE(f().Shape2.Visible());
+  EXPECT_FALSE(ReadFace(f().PollOn).Visible());
+  EXPECT_FALSE(ReadFace(f().Shape2).Visible());
   EXPECT_EQ(f().FreqDisp.BackColor(), 0);
 }
 
@@ -247,7 +248,7 @@ TEST_F(SettingsFileTest, RewriteGoldens) {
     EXPECT_EQ(Get("rig.ini"), Golden(std::string(name) + ".out"));
     EXPECT_FALSE(files::Exists("Rig.$$$"));
     EXPECT_EQ(f().Caption(), "FT-1000MP");
-    EXPECT_EQ(f().Label10.Caption(), "ALC");
+    EXPECT_EQ(ReadFace(f().Label10).Caption(), "ALC");
   }
 }
 

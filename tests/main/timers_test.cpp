@@ -16,6 +16,7 @@
 #include "rigdb/fn_form.h"
 #include "sound/meter_input.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -55,9 +56,9 @@ TEST_F(TimersTest, MarkerHiddenEveryTenthTick) {
   RigForm& w = Shown();
   w.SetBusyMark(true);
   Tick(w, 9);
-  EXPECT_TRUE(w.Shape13.Visible());
+  EXPECT_TRUE(ReadFace(w.Shape13).Visible());
   Tick(w, 1);
-  EXPECT_FALSE(w.Shape13.Visible());
+  EXPECT_FALSE(ReadFace(w.Shape13).Visible());
 }
 
 TEST_F(TimersTest, ReplyMuteCountsDown) {
@@ -198,10 +199,10 @@ TEST_F(ScanTest, ScanWithoutARangeIsCancelledEvenHidden) {
   window.Command2.Caption = "Stop VU";
   window.Hide();
   Tick(w, 1);
-  EXPECT_EQ(window.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(window.Command4).Caption(), "Scan");
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_FALSE(ScanSettings().BandVuStop);
-  EXPECT_EQ(window.Command2.Caption(), "Start VU");  // drawn from the level stop, off
+  EXPECT_EQ(ReadFace(window.Command2).Caption(), "Start VU");  // drawn from the level stop, off
   EXPECT_TRUE(run.writes.empty());
 }
 
@@ -228,7 +229,7 @@ TEST_F(ScanTest, LevelStop) {
     EXPECT_EQ(window.Slider2.Value(), c.gain == 0 ? 1 : c.gain);
     EXPECT_EQ(window.ProgressBar1.Value(), c.level) << c.peak << "x" << c.gain;
     EXPECT_EQ(!ScanSettings().BandScanning, c.stops) << c.peak << "x" << c.gain << " > 99-" << c.threshold;
-    EXPECT_EQ(window.Command4.Caption(), c.stops ? "Scan" : "Stop");
+    EXPECT_EQ(ReadFace(window.Command4).Caption(), c.stops ? "Scan" : "Stop");
     EXPECT_TRUE(ScanSettings().BandVuStop);  // the level stop stays on
   }
 }
@@ -245,7 +246,7 @@ TEST_F(ScanTest, FunctionRecordScanStopsOnItsOwnLevel) {
   Tick(w, 1);
   EXPECT_EQ(fn.ProgressBar1.Value(), 90);
   EXPECT_FALSE(ScanSettings().RecordScanning);
-  EXPECT_EQ(fn.Command11.Caption(), "Start VU");  // no caption changes
+  EXPECT_EQ(ReadFace(fn.Command11).Caption(), "Start VU");  // no caption changes
 }
 
 // Both scans run, both windows are shown, with each combination of the two level stops (a
@@ -342,7 +343,7 @@ TEST_F(TimersTest, TickCountsAreTimeWhateverATickLasts) {
     step(1);
     w.SetBusyMark(true);
     step(ticksFor(0.1));
-    EXPECT_FALSE(w.Shape13.Visible()) << "the marker stays";
+    EXPECT_FALSE(ReadFace(w.Shape13).Visible()) << "the marker stays";
 
     w.ReplyMuteTicks = 40;
     step(ticksFor(0.4) - 1);
@@ -599,7 +600,7 @@ TEST_F(TimersTest, PollingTrigger) {
   Second(w);
   EXPECT_EQ(polls(), 3);
   w.Polling.InputClick();
-  EXPECT_FALSE(w.PollOn.Visible());
+  EXPECT_FALSE(ReadFace(w.PollOn).Visible());
   EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor);
   w.PollDivider = 1;
   Second(w, 3);
@@ -621,7 +622,7 @@ TEST_F(TimersTest, KeyerStatusWhileSending) {
   EXPECT_EQ(Received(keyer, 1), "\x15");
   EXPECT_FALSE(w.KeyerSending);
   EXPECT_FALSE(w.KeyerIdle);
-  EXPECT_FALSE(w.XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
   Second(w);
   EXPECT_EQ(Received(keyer, 1, 0.1), "");
 }

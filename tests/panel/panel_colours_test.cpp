@@ -5,6 +5,7 @@
 #include "platform/files/files.h"
 #include "rig/session.h"
 #include "rig/toggles.h"
+#include "tests/support/faces.h"
 #include "tests/panel/panel_fixture.h"
 #include "tuning/ldisplay.h"
 
@@ -57,20 +58,20 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   for (ui::Control* c :
        std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &f->Label21, &f->Label5})
     EXPECT_EQ(c->ForeColor(), 16777215) << c->Name();
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f->Label14, &f->CWSpeed, &f->Label10, &f->Label8}) {
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&ReadFace(f->Label14), &f->CWSpeed, &ReadFace(f->Label10), &f->Label8}) {
     EXPECT_EQ(c->ForeColor(), 255) << c->Name() << ": the lit colour on a coloured body";
     EXPECT_EQ(c->BackColor(), 4210752);
   }
   EXPECT_EQ(f->Front.ForeColor(), 16777215);
-  EXPECT_EQ(f->Rig3.ForeColor(), 255);
-  EXPECT_EQ(f->Rig4.ForeColor(), 16777215);
+  EXPECT_EQ(ReadFace(f->Rig3).ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->Rig4).ForeColor(), 16777215);
   // every button reads off; flags kept elsewhere stay
   for (widgets::CandyButton* b : panel::PanelButtons(*f)) EXPECT_FALSE(Lit(*b)) << b->Name();
   EXPECT_TRUE(f->RigSession().UserToggleOn[5]);
   EXPECT_TRUE(f->RigSession().BandToggleOn);
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[3]);
   EXPECT_EQ(f->PaddleFlag, 1);
-  EXPECT_TRUE(f->Shape33.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   EXPECT_EQ(Wire(), "") << "nothing goes to the rig";
   // the engine's flag was on: the next press sends the off half and leaves the button off
   f->CandyButton1_MouseDown(0, ui::vbLeftButton, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "rig/origin.h"
 #include "rig/rig_def.h"
 #include "rig/toggles.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -58,10 +59,10 @@ TEST_F(PowerButton, OnOpensThePortSendsThePowerTextAndAsksForTheFrequency) {
   EXPECT_FALSE(f().Changes().FromRig(rig::Value::Level));
   EXPECT_FALSE(f().Changes().FromRig(rig::Value::Frequency));
   // the lamp waits for the rig to report its power-on text
-  EXPECT_FALSE(f().Shape2.Visible());
+  EXPECT_FALSE(ReadFace(f().Shape2).Visible());
   rig->send("PS1;");
   clock.wait(0.3);
-  EXPECT_TRUE(f().Shape2.Visible());
+  EXPECT_TRUE(ReadFace(f().Shape2).Visible());
 }
 
 TEST_F(PowerButton, OffSendsThePowerOffTextAndClosesThePorts) {
@@ -69,14 +70,14 @@ TEST_F(PowerButton, OffSendsThePowerOffTextAndClosesThePorts) {
   f().Command1.InputClick();
   rig->send("PS1;");
   clock.wait(0.3);
-  ASSERT_TRUE(f().Shape2.Visible());
+  ASSERT_TRUE(ReadFace(f().Shape2).Visible());
   const size_t before = rig->received().size();
 
   f().Command1.InputClick();
   clk::DoEvents(5);
   EXPECT_EQ(rig->received().substr(before), "PS0;");
   EXPECT_FALSE(f().MSComm1.PortOpen());
-  EXPECT_FALSE(f().Shape2.Visible());
+  EXPECT_FALSE(ReadFace(f().Shape2).Visible());
   EXPECT_FALSE(Lit(f().Command1));
   EXPECT_EQ(f().ActiveScreenColor, 0);
   EXPECT_EQ(f().ReplyMuteTicks, 40);
@@ -95,7 +96,7 @@ TEST_F(PowerButton, ARigPortThatDoesNotOpenLeavesPowerDark) {
     f().Command1.InputClick();
     EXPECT_FALSE(f().MSComm1.PortOpen());
     EXPECT_EQ(f().MsgArea.Text(), "Rig port COM3 not found");
-    EXPECT_FALSE(f().Shape2.Visible());
+    EXPECT_FALSE(ReadFace(f().Shape2).Visible());
     EXPECT_FALSE(Lit(f().Command1));
     EXPECT_EQ(f().ActiveScreenColor, 0) << "the off look";
   }
@@ -109,7 +110,7 @@ TEST_F(PowerButton, WithoutARigPortTheSequenceStillEnds) {
   f().Show();
   f().Command1.InputClick();
   EXPECT_FALSE(f().MSComm1.PortOpen());
-  EXPECT_TRUE(f().Shape2.Visible()) << "no power-on text: the lamp lights at once";
+  EXPECT_TRUE(ReadFace(f().Shape2).Visible()) << "no power-on text: the lamp lights at once";
   EXPECT_EQ(f().ActiveScreenColor, 8454143) << "the saved screen colour comes on";
   EXPECT_TRUE(Lit(f().Command16));
   EXPECT_FALSE(f().Changes().FromRig(rig::Value::Level));
@@ -133,7 +134,7 @@ TEST_P(DamagedDatabase, IsSaidOnceAndPowerStaysDark) {
   for (int press = 1; press <= 2; ++press) {
     f().Command1.InputClick();
     clock.wait(4);
-    EXPECT_FALSE(f().Shape2.Visible()) << press;
+    EXPECT_FALSE(ReadFace(f().Shape2).Visible()) << press;
     EXPECT_FALSE(Lit(f().Command1)) << press;
     EXPECT_FALSE(f().MSComm1.PortOpen()) << press;
   }
@@ -215,11 +216,11 @@ TEST_F(PowerSequence, OnSendsItsCommandsInOrderAndTakesAboutThreeAndAHalfSeconds
   EXPECT_LT(took, 3.8);
   // rig number 4 asks for the frequency; the rig's break-in is left as it is
   EXPECT_EQ(Wire(), "FA;GT2;F1;FA;RM1;");
-  EXPECT_EQ(f->Label14.Caption(), "Auto");
-  EXPECT_EQ(f->Label10.Caption(), "ALC");
+  EXPECT_EQ(ReadFace(f->Label14).Caption(), "Auto");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "ALC");
   EXPECT_EQ(f->RIGNUMBER, "4");
-  EXPECT_TRUE(f->Shape2.Visible()) << "no power-on text: the lamp at once";
-  EXPECT_FALSE(f->Nar1.Visible()) << "the narrow lamp shows the narrow state, which power-on leaves wide";
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible()) << "no power-on text: the lamp at once";
+  EXPECT_FALSE(ReadFace(f->Nar1).Visible()) << "the narrow lamp shows the narrow state, which power-on leaves wide";
   EXPECT_EQ(f->Xnarrow.Value(), 0);
   EXPECT_EQ(f->ActiveScreenColor, 8454143);
   for (int r : {0, 2, 4, 5, 6, 7, 8, 9, 10}) EXPECT_EQ(std::floor(f->Sliders[static_cast<size_t>(r)].Value), 0) << r;
@@ -266,22 +267,22 @@ TEST_F(PowerSequence, OnlyTheCaptionTunerSendsTheFirstKey) {
 TEST_F(PowerSequence, ABlackScreenColourStillLeavesTheStationOn) {
   f->SCREENCOLOR = 0;
   f->Command1_Click();
-  EXPECT_TRUE(f->Shape2.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible());
   EXPECT_TRUE(Lit(f->Command1));
   EXPECT_NE(f->ActiveScreenColor, 0);
   EXPECT_EQ(f->FreqDisp.BackColor(), 1) << "painted black as near as a colour other than 0 goes";
   // the next press switches off
   f->Command1_Click();
-  EXPECT_FALSE(f->Shape2.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible());
   EXPECT_EQ(f->ActiveScreenColor, 0);
 }
 
 TEST_F(PowerSequence, APressWhileTheSequenceRunsIsNotTaken) {
   clock.after(0.5, [this] { f->Command1.InputClick(); });
   f->Command1_Click();
-  EXPECT_TRUE(f->Shape2.Visible()) << "still on: the second press did not switch off";
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible()) << "still on: the second press did not switch off";
   f->Command1_Click();
-  EXPECT_FALSE(f->Shape2.Visible()) << "a press after the sequence is taken";
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible()) << "a press after the sequence is taken";
 }
 
 TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
@@ -293,7 +294,7 @@ TEST_F(PowerSequence, OffRepaintsEveryButtonAndLeavesTheLocksHeld) {
   EXPECT_EQ(Wire(), "");
   for (widgets::CandyButton* b : panel::PanelButtons(*f))
     EXPECT_EQ(Lit(*b), b == &f->VFOA) << b->Name() << ": only VFO A lit in the off look";
-  EXPECT_FALSE(f->Shape33.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape33).Visible());
   for (rig::Toggle t : rig::kToggles) EXPECT_FALSE(f->Toggles()[t]) << "the rig toggles off";
   EXPECT_TRUE(f->Changes().FromRig(rig::Value::Level));
   EXPECT_TRUE(f->Changes().FromRig(rig::Value::Frequency));

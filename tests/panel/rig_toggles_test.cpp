@@ -6,6 +6,7 @@
 #include "rig/report.h"
 #include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ TEST_F(RigToggles, ThePressedStateIsSentAndDrawn) {
       {Toggle::AutoInfo, &f->CandyButton1(13), nullptr, "AI1;", "AI0;"},
       {Toggle::Receive, &f->CandyButton1(12), nullptr, "RX1;", "RX0;"},
       {Toggle::Processor, &f->CandyButton1(11), nullptr, "PR1;", "PR0;"},
-      {Toggle::Rit, &f->Command54, &f->Shape33, "RT1;", "RT0;"},
-      {Toggle::Xit, &f->Command58, &f->Shape34, "XT1;", "XT0;"},
+      {Toggle::Rit, &f->Command54, &ReadFace(f->Shape33), "RT1;", "RT0;"},
+      {Toggle::Xit, &f->Command58, &ReadFace(f->Shape34), "XT1;", "XT0;"},
   };
   auto press = [&](const Case& c) {
     if (c.lamp) c.key->InputClick();
@@ -64,12 +65,12 @@ TEST_F(RigToggles, TheRigsReportSetsRitAndXit) {
   r.Rit = true;
   r.Xit = false;
   f->DrawReport(r);
-  EXPECT_TRUE(f->Toggles().Rit && f->Shape33.Visible() && Lit(f->Command54));
-  EXPECT_FALSE(f->Toggles().Xit || f->Shape34.Visible() || Lit(f->Command58));
+  EXPECT_TRUE(f->Toggles().Rit && ReadFace(f->Shape33).Visible() && Lit(f->Command54));
+  EXPECT_FALSE(f->Toggles().Xit || ReadFace(f->Shape34).Visible() || Lit(f->Command58));
   EXPECT_EQ(Wire(), "") << "a report goes nowhere";
   f->Command54.InputClick();
   EXPECT_EQ(Wire(), "RT0;");
-  EXPECT_FALSE(f->Toggles().Rit || f->Shape33.Visible());
+  EXPECT_FALSE(f->Toggles().Rit || ReadFace(f->Shape33).Visible());
 }
 
 // The operator picks other button colours in the chooser (applied later, or never): a dark

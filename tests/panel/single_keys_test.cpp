@@ -4,6 +4,7 @@
 #include "rig/session.h"
 #include "rig/toggles.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST_F(SingleKeys, RitAndXitSendTheHalfOfTheStateSwitchedTo) {
     ui::Shape* lamp;
     const char* on;
     const char* off;
-  } cases[] = {{&f->Command54, &f->Shape33, "RT1;", "RT0;"}, {&f->Command58, &f->Shape34, "XT1;", "XT0;"}};
+  } cases[] = {{&f->Command54, &ReadFace(f->Shape33), "RT1;", "RT0;"}, {&f->Command58, &ReadFace(f->Shape34), "XT1;", "XT0;"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key->Name());
     c.key->Click();
@@ -35,7 +36,7 @@ TEST_F(SingleKeys, RitAndXitSendTheHalfOfTheStateSwitchedTo) {
   f->RigSession().RigDef.RITON = "";
   f->Command54_Click();
   EXPECT_EQ(Wire(), "");
-  EXPECT_TRUE(f->Shape33.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   EXPECT_TRUE(Lit(f->Command54));
 }
 
@@ -77,10 +78,10 @@ TEST_F(SingleKeys, PaddleIsOneOrZero) {
   f->PaddleFlag = 0;
   f->Command40.Click();
   EXPECT_EQ(f->PaddleFlag, 1);
-  EXPECT_TRUE(f->Rem1.Visible());
+  EXPECT_TRUE(ReadFace(f->Rem1).Visible());
   f->Command40.Click();
   EXPECT_EQ(f->PaddleFlag, 0);
-  EXPECT_FALSE(f->Rem1.Visible());
+  EXPECT_FALSE(ReadFace(f->Rem1).Visible());
   f->Command40.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->Command40.ToolTipText(), "Turn paddle on and off");
 }
@@ -94,13 +95,29 @@ TEST_F(SingleKeys, SpeakerTicksTheKeyboardWindowsAudioBox) {
   EXPECT_FALSE(keys->Visible()) << "and not shown";
   EXPECT_EQ(keys->LocalCW.Value(), 1);
   EXPECT_EQ(f->SpeakerOn, 1);
-  EXPECT_TRUE(f->SDDe.Visible());
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
   f->Command41.Click();
   EXPECT_EQ(keys->LocalCW.Value(), 0);
   EXPECT_EQ(f->SpeakerOn, 0);
-  EXPECT_FALSE(f->SDDe.Visible());
+  EXPECT_FALSE(ReadFace(f->SDDe).Visible());
   f->Command41.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->Command41.ToolTipText(), "Turn computer speaker on and off");
+}
+
+// The lamp shows a rig's split report too; the Speaker key goes by the local tone alone.
+TEST_F(SingleKeys, SpeakerKeyGoesByTheLocalToneNotBySplitsLamp) {
+  f->SetSpeaker(false);
+  f->SetRigSplit(true);
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
+  f->Command41.Click();
+  EXPECT_EQ(f->SpeakerOn, 1) << "the tone was off: the key turns it on";
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
+  EXPECT_TRUE(f->RigSplit) << "the rig's split stays as reported";
+  f->SetRigSplit(false);
+  EXPECT_FALSE(ReadFace(f->SDDe).Visible());
+  f->Command41.Click();
+  EXPECT_EQ(f->SpeakerOn, 0) << "the tone was on though its lamp was dark: the key turns it off";
+  EXPECT_FALSE(ReadFace(f->SDDe).Visible());
 }
 
 TEST_F(SingleKeys, NoiseReductionTogglesThroughTheEngine) {

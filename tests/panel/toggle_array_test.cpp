@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "sound/sound_devices.h"
 #include "tests/panel/panel_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(ToggleArray, IpoGoesBackToReceive) {
   f->SetTransmitting(true);
   f->TuneIt.ColorButtonUp = f->LitColor;
   Press(1);
-  EXPECT_FALSE(f->XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_FALSE(Lit(f->TuneIt));
 }
 
@@ -83,20 +84,20 @@ TEST_F(ToggleArray, MeterCycleShowsNumbersForMetersWithoutCommand) {
   for (const Step& s : steps) {
     f->RigSession().MeterNumber = "9";
     Press(7);
-    EXPECT_EQ(f->Label10.Caption(), s.shown);
+    EXPECT_EQ(ReadFace(f->Label10).Caption(), s.shown);
     EXPECT_EQ(Wire(), s.sent) << s.shown;
   }
   // "ID" without a template is still sent (and sends nothing, having no template)
   d.Meter[4] = " RM4;";
   f->SetMeterWord("SWR");
   Press(7);
-  EXPECT_EQ(f->Label10.Caption(), "4") << "a template beginning with a blank counts as none";
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "4") << "a template beginning with a blank counts as none";
   EXPECT_NE(Wire(), "") << "\"ID\" is asked for all the same";
   // a word not in the table only resets the meter number
   f->SetMeterWord("Label10");
   f->RigSession().MeterNumber = "3";
   Press(7);
-  EXPECT_EQ(f->Label10.Caption(), "Label10");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "Label10");
   EXPECT_EQ(f->RigSession().MeterNumber, "0");
   EXPECT_EQ(Wire(), "");
 
@@ -104,10 +105,10 @@ TEST_F(ToggleArray, MeterCycleShowsNumbersForMetersWithoutCommand) {
   Definition();
   f->SetMeterWord("VDD");
   Press(7);
-  EXPECT_EQ(f->Label10.Caption(), "Comp");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "Comp");
   EXPECT_EQ(Wire(), "RM6;");
   Press(7);
-  EXPECT_EQ(f->Label10.Caption(), "ALC");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "ALC");
 }
 
 TEST_F(ToggleArray, AgcCycle) {
@@ -121,13 +122,13 @@ TEST_F(ToggleArray, AgcCycle) {
   for (const Step& s : steps) {
     f->SetAgcWord(s.before);
     Press(8);
-    EXPECT_EQ(f->Label14.Caption(), s.after) << s.before;
+    EXPECT_EQ(ReadFace(f->Label14).Caption(), s.after) << s.before;
     EXPECT_EQ(Wire(), s.sent) << s.before;
   }
   f->RigSession().RigDef.AGC[3] = "";
   f->SetAgcWord("Auto");
   Press(8);
-  EXPECT_EQ(f->Label14.Caption(), "3");
+  EXPECT_EQ(ReadFace(f->Label14).Caption(), "3");
   EXPECT_EQ(Wire(), "");
 }
 

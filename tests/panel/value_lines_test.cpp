@@ -2,6 +2,7 @@
 #include "panel/panel.h"
 #include "tests/panel/panel_fixture.h"
 #include "rig/origin.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(ValueLines, NextRigNumberAndNextPort) {
   Wire();
   f->Label15_Click();
   EXPECT_EQ(f->RIGNUMBER, "1");
-  EXPECT_EQ(f->Rig1.ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->Rig1).ForeColor(), 255);
   f->Label15_Click();
   EXPECT_EQ(f->RIGNUMBER, "2");
   // the selected number decides, not a label's colour
@@ -146,7 +147,7 @@ TEST_F(ValueLines, NextRigNumberAndNextPort) {
   f->Rig5.ForeColor = 255;
   f->Label15_Click();
   EXPECT_EQ(f->RIGNUMBER, "3");
-  EXPECT_EQ(f->Rig5.ForeColor(), 16777215);
+  EXPECT_EQ(ReadFace(f->Rig5).ForeColor(), 16777215);
   f->RIGNUMBER = "0";
   f->Label15_Click();
   EXPECT_EQ(f->RIGNUMBER, "0") << "no rig number selected: nothing";
@@ -154,7 +155,7 @@ TEST_F(ValueLines, NextRigNumberAndNextPort) {
   f->SelectRigPort(8);
   f->Label16_Click();
   EXPECT_EQ(f->Rport.Text(), "0");
-  EXPECT_EQ(f->xRig0.ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->xRig0).ForeColor(), 255);
   f->Label16_Click();
   EXPECT_EQ(f->Rport.Text(), "1");
 }

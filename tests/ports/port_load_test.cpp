@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "rigdb/cmd_setup_f.h"
 #include "tests/ports/ports_fixture.h"
+#include "tests/support/faces.h"
 
 namespace portstest {
 namespace {
@@ -286,7 +287,7 @@ TEST_F(PortsTest, KeysOfTheFileSetTheWindowAndTheTables) {
       {{"RIGNUMBER=3", "WINKEY1=2", "WINKEY2=4.6"},
        [&](RigSpeedF&) {
          EXPECT_EQ(f().RIGNUMBER, "3");
-         EXPECT_EQ(f().Rig3.ForeColor(), 255);
+         EXPECT_EQ(ReadFace(f().Rig3).ForeColor(), 255);
          EXPECT_EQ(f().WINKEY1, 2);
          EXPECT_EQ(f().WINKEY2, 5);
        }},

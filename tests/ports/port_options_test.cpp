@@ -1,6 +1,7 @@
 // The device lists, the default-port options, the options of the current port and the
 // tab pages of the port settings window.
 #include "tests/ports/ports_fixture.h"
+#include "tests/support/faces.h"
 
 namespace portstest {
 namespace {
@@ -161,9 +162,9 @@ TEST_F(DeviceTest, DefaultPortLightsTheMainWindowsSelector) {
   Ant().Rport.Text = "2";
   w.Option15.InputClick();
   EXPECT_EQ(f().Rport.Text(), "8");
-  ui::Label* labels[] = {&f().xRig0, &f().xRig1, &f().xRig2, &f().xRig3, &f().xRig4,
-                         &f().xRig5, &f().xRig6, &f().xRig7, &f().xRig8};
-  ui::Shape* lamps[] = {&f().xC0, &f().xC1, &f().xC2, &f().xC3, &f().xC4, &f().xC5, &f().xC6, &f().xC7, &f().xC8};
+  ui::Label* labels[] = {&ReadFace(f().xRig0), &ReadFace(f().xRig1), &ReadFace(f().xRig2), &ReadFace(f().xRig3), &ReadFace(f().xRig4),
+                         &ReadFace(f().xRig5), &ReadFace(f().xRig6), &ReadFace(f().xRig7), &ReadFace(f().xRig8)};
+  ui::Shape* lamps[] = {&ReadFace(f().xC0), &ReadFace(f().xC1), &ReadFace(f().xC2), &ReadFace(f().xC3), &ReadFace(f().xC4), &ReadFace(f().xC5), &ReadFace(f().xC6), &ReadFace(f().xC7), &ReadFace(f().xC8)};
   for (int i = 0; i <= 8; ++i) {
     EXPECT_EQ(labels[i]->ForeColor(), i == 8 ? 255 : 16777215) << i;
     EXPECT_EQ(lamps[i]->Visible(), i == 8) << i;

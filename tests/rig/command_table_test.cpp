@@ -5,6 +5,7 @@
 #include "rig/session.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ TEST_F(CommandTable, EveryToggleUsesItsOwnButtonFlagOrLamp) {
       {"XAUTOINFO", &Def::GENOFF, Colour, &f->CandyButton1(13), nullptr, nullptr},
       {"XRCV", &Def::Adesc, Colour, &f->CandyButton1(12), nullptr, nullptr},
       {"XPROC", &Def::Bdesc, Colour, &f->CandyButton1(11), nullptr, nullptr},
-      {"XRIT", &Def::RITON, Lamp, nullptr, nullptr, &f->Shape33},
-      {"XXIT", &Def::XITON, Lamp, nullptr, nullptr, &f->Shape34},
+      {"XRIT", &Def::RITON, Lamp, nullptr, nullptr, &ReadFace(f->Shape33)},
+      {"XXIT", &Def::XITON, Lamp, nullptr, nullptr, &ReadFace(f->Shape34)},
       {"xUSER5", &Def::user5, Flag, &f->CandyButton1(0), &f->RigSession().UserToggleOn[5], nullptr},
       {"xUSER6", &Def::user6, Flag, &f->CandyButton1(1), &f->RigSession().UserToggleOn[6], nullptr},
       {"xUSER7", &Def::user7, Flag, &f->CandyButton1(4), &f->RigSession().UserToggleOn[7], nullptr},
@@ -60,7 +61,7 @@ TEST_F(CommandTable, EveryToggleUsesItsOwnButtonFlagOrLamp) {
         break;
       case Lamp:
         EXPECT_EQ(Sent(r.name), "OFF;");
-        f->SetToggle(r.lamp == &f->Shape33 ? rig::Toggle::Rit : rig::Toggle::Xit, true);
+        f->SetToggle(r.lamp == &ReadFace(f->Shape33) ? rig::Toggle::Rit : rig::Toggle::Xit, true);
         EXPECT_EQ(Sent(r.name), "ON;");
         EXPECT_EQ(Sent(r.name), "ON;") << "the lamp decides, not the calls before";
         break;
@@ -120,7 +121,7 @@ TEST_F(CommandTable, VfoSwapOnlyOnFtDxRigs) {
   EXPECT_EQ(Sent("XVFOB"), "SV;");
   EXPECT_LT(clock.monotonic() - started, 0.5) << "no pause";
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A) << "the VFO stays";
-  EXPECT_TRUE(f->Shape29.Visible()) << "the lamps stay";
+  EXPECT_TRUE(ReadFace(f->Shape29).Visible()) << "the lamps stay";
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
 }
 

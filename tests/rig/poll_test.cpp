@@ -6,6 +6,7 @@
 
 #include "tests/rig/rig_fixture.h"
 #include "rig/session.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(Poll, GeneralCycleOrderAndSpacing) {
   Connect("IC-7300", Family::Civ);
   f->Timer2.Enabled = true;  // fired by hand below
   f->PollingOF();
-  ASSERT_TRUE(f->PollOn.Visible());
+  ASSERT_TRUE(ReadFace(f->PollOn).Visible());
   const double start = clk::Monotonic();
   for (int tick = 1; tick <= 6; ++tick) {
     const double next = start + tick;

@@ -10,6 +10,7 @@
 #include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/rig/session/civ_rows.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -59,14 +60,14 @@ TEST_F(ReplyDrawing, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
     EXPECT_EQ(f->Mode.Caption(), "  CW");
     EXPECT_TRUE(f->CarrierMode);
     EXPECT_FALSE(f->UpperSideband || f->LowerSideband);
-    EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT";
-    EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT";
-    EXPECT_TRUE(f->Shape29.Visible() && Lit(f->VFOA));
-    EXPECT_FALSE(f->Shape30.Visible());
+    EXPECT_TRUE(ReadFace(f->Shape33).Visible() && Lit(f->Command54)) << "RIT";
+    EXPECT_TRUE(ReadFace(f->Shape34).Visible() && Lit(f->Command58)) << "XIT";
+    EXPECT_TRUE(ReadFace(f->Shape29).Visible() && Lit(f->VFOA));
+    EXPECT_FALSE(ReadFace(f->Shape30).Visible());
     EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A) << "the commands use the VFO reported";
     EXPECT_FALSE(Lit(f->Command21)) << "split off";
     EXPECT_FALSE(f->RigSession().FunctionKeyOn[9]) << "the split key's state with it";
-    EXPECT_FALSE(f->SDDe.Visible());
+    EXPECT_FALSE(ReadFace(f->SDDe).Visible());
     EXPECT_EQ(f->Text4.Text(), "-0010");
     EXPECT_EQ(f->RigSession().RcvBuffer, "");
     // the lamps are on now: the next change of the display is not sent
@@ -87,12 +88,13 @@ TEST_F(ReplyDrawing, StatusReplyLightsVfoBSplitAndPower) {
   f->Text4.Text = "";
   EXPECT_EQ(Take(Status("-0010", '3', '1', '1')), "") << "nothing goes back to the rig";
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::B) << "the commands use the VFO reported";
-  EXPECT_TRUE(f->Shape30.Visible() && Lit(f->VFOB));
-  EXPECT_FALSE(f->Shape29.Visible() || Lit(f->VFOA));
-  EXPECT_TRUE(f->SDDe.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape30).Visible() && Lit(f->VFOB));
+  EXPECT_FALSE(ReadFace(f->Shape29).Visible() || Lit(f->VFOA));
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
+  EXPECT_TRUE(f->RigSplit);
   EXPECT_EQ(f->Text4.Text(), "-0010");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
-  EXPECT_TRUE(f->Shape2.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible());
   EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
 }
 
@@ -102,8 +104,8 @@ TEST_F(ReplyDrawing, FtDxStatusReplyFollowsTheVfoInUse) {
   f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Take("IF00114250000+001000300000;"), "");
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
-  EXPECT_FALSE(f->Shape33.Visible() || Lit(f->Command54)) << "the reply's RIT is off";
-  EXPECT_FALSE(f->Shape34.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape33).Visible() || Lit(f->Command54)) << "the reply's RIT is off";
+  EXPECT_FALSE(ReadFace(f->Shape34).Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
   EXPECT_EQ(f->ReplyMuteTicks, 0) << "nothing was sent, so nothing mutes the replies";
 
@@ -152,7 +154,7 @@ TEST_F(ReplyDrawing, ModesSetTheirSidebandFlagsAndNarrowLamp) {
     EXPECT_EQ(f->UpperSideband, c.usb) << c.modeByte;
     EXPECT_EQ(f->LowerSideband, c.lsb) << c.modeByte;
     EXPECT_EQ(f->CarrierMode, !c.usb && !c.lsb) << c.modeByte;
-    EXPECT_EQ(f->Nar1.Visible(), c.narrow) << c.modeByte;
+    EXPECT_EQ(ReadFace(f->Nar1).Visible(), c.narrow) << c.modeByte;
   }
   // a frame that reports nothing leaves the window as it is
   f->Mode.Caption = "x";
@@ -217,12 +219,12 @@ TEST_F(ReplyDrawing, BarAndPowerLamp) {
     f->SetBusyMark(false);
     f->Shape13.Left = 0;
     Take(c.reply);
-    EXPECT_EQ(f->Shape13.Visible(), c.shown) << c.reply;
+    EXPECT_EQ(ReadFace(f->Shape13).Visible(), c.shown) << c.reply;
     EXPECT_EQ(f->Shape13.Left(), c.left) << c.reply;
   }
-  EXPECT_FALSE(f->Shape2.Visible()) << "no reply held the power-on text";
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible()) << "no reply held the power-on text";
   Take("PS1;");
-  EXPECT_TRUE(f->Shape2.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible());
   EXPECT_TRUE(Lit(f->Command1));
 }
 

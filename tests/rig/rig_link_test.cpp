@@ -9,6 +9,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -60,8 +61,8 @@ TEST_F(RigLink, KenwoodStatusReplyReachesTheWindow) {
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
-  EXPECT_TRUE(f->Shape33.Visible() && Lit(f->Command54)) << "RIT lamp";
-  EXPECT_TRUE(f->Shape34.Visible() && Lit(f->Command58)) << "XIT lamp";
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible() && Lit(f->Command54)) << "RIT lamp";
+  EXPECT_TRUE(ReadFace(f->Shape34).Visible() && Lit(f->Command58)) << "XIT lamp";
   EXPECT_EQ(f->Text4.Text(), "-0010");
   // a frequency from the rig never goes back to it; the band follows it
   EXPECT_EQ(rig->received(), "");
@@ -96,8 +97,8 @@ TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
   Run(0.2);
   EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
-  EXPECT_FALSE(f->Shape33.Visible());
-  EXPECT_FALSE(f->Shape34.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape33).Visible());
+  EXPECT_FALSE(ReadFace(f->Shape34).Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
   EXPECT_EQ(rig->received(), "") << "a frequency from the rig never goes back to it";
   ExpectMonitorMatchesTheLine();
@@ -343,7 +344,7 @@ TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
     f->Gauge1.Value = 100;
     f->Sliders[5].Value = 77;
     f->SetVfo(rig::Vfo::A);  // VFO A: an FT-DX status reply may show its frequency
-    for (auto* lamp : {&f->Shape33, &f->Shape34}) lamp->Visible = false;
+    for (auto* lamp : {&ReadFace(f->Shape33), &ReadFace(f->Shape34)}) lamp->Visible = false;
     f->RigSession().RcvBuffer.clear();
     monitor->Command2_Click();
 
@@ -354,7 +355,7 @@ TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
     EXPECT_EQ(f->Mode.Caption(), "x");
     EXPECT_EQ(f->Gauge1.Value(), 100);
     EXPECT_EQ(f->Sliders[5].Value, 77);
-    EXPECT_FALSE(f->Shape33.Visible() || f->Shape34.Visible()) << "RIT and XIT lamps";
+    EXPECT_FALSE(ReadFace(f->Shape33).Visible() || ReadFace(f->Shape34).Visible()) << "RIT and XIT lamps";
     EXPECT_NE(monitor->AscText.Text().find(c.reply), std::string::npos) << "the monitor shows it";
 
     // the rig's next whole reply is taken
@@ -406,8 +407,8 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   EXPECT_FALSE(f->MSComm1.PortOpen());
   EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1") << "the whole notice fits its box";
   EXPECT_NE(f->MsgArea.ToolTipText().find(pty.slavePath()), std::string::npos) << "the full reason in its tip";
-  EXPECT_FALSE(f->Shape2.Visible()) << "the power lamp goes out";
-  EXPECT_FALSE(f->PollOn.Visible()) << "so does the polling lamp";
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible()) << "the power lamp goes out";
+  EXPECT_FALSE(ReadFace(f->PollOn).Visible()) << "so does the polling lamp";
   EXPECT_FALSE(Lit(f->Polling));
   EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
   // the band plan does not write over the notice

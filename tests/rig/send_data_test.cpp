@@ -6,6 +6,7 @@
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/toggles.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -127,11 +128,11 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
 
   f->RigSession().RcvBuffer = "x";
   EXPECT_EQ(Sent("XSETALPHA"), "TX;");
-  EXPECT_TRUE(f->XmitDot1.Visible());
+  EXPECT_TRUE(ReadFace(f->XmitDot1).Visible());
   EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
   EXPECT_EQ(f->RigSession().RcvBuffer, "");
   EXPECT_EQ(Sent("XSETBRAVO"), "RX;") << "no split key: the hook does nothing";
-  EXPECT_FALSE(f->XmitDot1.Visible());
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
 
   // a split key (captioned "splt") that is on makes the display show the transmit frequency
@@ -147,7 +148,7 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   EXPECT_EQ(Sent("XSETBRAVO"), "FA;RX;") << "the frequency query reaches the rig before the receive command";
 
   EXPECT_EQ(Sent("XAL"), "TX;") << "the plain names send the same texts";
-  EXPECT_FALSE(f->XmitDot1.Visible()) << "without lamp or hook";
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "without lamp or hook";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/rig/rig_fixture.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(SetRig, LoadsTheRowAndSetsUpTheWindow) {
   EXPECT_EQ(f->Command2.Caption(), "1");
   EXPECT_EQ(f->Text5(4).Text(), "025");
   EXPECT_EQ(f->Label2.Caption(), "cw pt mg vg sq ks af rf pw hc nt");
-  EXPECT_EQ(f->Label10.Caption(), "ALC");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "ALC");
   EXPECT_EQ(f->SliderTitles, (std::vector<std::string>{"Af", "Rf"}));
   EXPECT_EQ(f->RigSession().RigDef.PowerOnText, "PS1;");
   EXPECT_EQ(f->RigSession().RigDef.PowerOffText, "PS0;");

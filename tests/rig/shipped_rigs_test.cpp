@@ -18,6 +18,7 @@
 #include "sound/modem.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/fake_modem.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
   f->Command1_Click();  // Power
   Run(0.5);
   EXPECT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
-  EXPECT_TRUE(f->Shape2.Visible()) << "the power lamp lights";
+  EXPECT_TRUE(ReadFace(f->Shape2).Visible()) << "the power lamp lights";
   EXPECT_EQ(f->Command1.ColorButtonUp(), f->LitColor);
   EXPECT_TRUE(state->power) << "the rig was switched on";
 
@@ -136,7 +137,7 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
 
   f->Command1_Click();  // Power again
   Run(0.5);
-  EXPECT_FALSE(f->Shape2.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape2).Visible());
   EXPECT_EQ(f->Command1.ColorButtonUp(), f->UnlitColor);
   EXPECT_FALSE(f->MSComm1.PortOpen());
   if (m.startsOff) {
@@ -334,10 +335,10 @@ TEST_F(ModeNames, TheRigsFilterReadBackSetsTheNarrowStateBothWays) {
   };
   frontPanel('\x03');
   EXPECT_EQ(f->Mode.Caption(), "  CW");
-  EXPECT_TRUE(f->Nar1.Visible()) << "the rig's narrow filter";
+  EXPECT_TRUE(ReadFace(f->Nar1).Visible()) << "the rig's narrow filter";
   EXPECT_EQ(f->Xnarrow.Value(), 1);
   frontPanel('\x01');
-  EXPECT_FALSE(f->Nar1.Visible()) << "the rig's wide filter";
+  EXPECT_FALSE(ReadFace(f->Nar1).Visible()) << "the rig's wide filter";
   EXPECT_EQ(f->Xnarrow.Value(), 0);
   f->CW_Click();
   Run(0.5);
@@ -345,11 +346,11 @@ TEST_F(ModeNames, TheRigsFilterReadBackSetsTheNarrowStateBothWays) {
 
   f->Command39_Click();  // Narrow, then a poll, then CW
   Run(3.0);
-  EXPECT_TRUE(f->Nar1.Visible()) << "the operator's choice was undone before it was sent";
+  EXPECT_TRUE(ReadFace(f->Nar1).Visible()) << "the operator's choice was undone before it was sent";
   f->CW_Click();
   Run(3.0);
   EXPECT_EQ(Meaning(m.family, *state), "CW, FIL3");
-  EXPECT_TRUE(f->Nar1.Visible());
+  EXPECT_TRUE(ReadFace(f->Nar1).Visible());
   f->Polling_Click();
   EXPECT_EQ(state->notUnderstood, std::vector<std::string>{});
 }
@@ -383,7 +384,7 @@ TEST_P(SetUpReplay, BringsBackTheNarrowFilterTheOperatorHad) {
   ASSERT_NO_FATAL_FAILURE(Connect(m));
   f->Command1_Click();  // Power
   Run(0.5);
-  EXPECT_FALSE(f->Nar1.Visible()) << "power-on leaves the filter wide, and the lamp shows it";
+  EXPECT_FALSE(ReadFace(f->Nar1).Visible()) << "power-on leaves the filter wide, and the lamp shows it";
   f->Polling_Click();
   Run(3.0);
   f->Polling_Click();
@@ -399,12 +400,12 @@ TEST_P(SetUpReplay, BringsBackTheNarrowFilterTheOperatorHad) {
   f->USB_Click();  // the operator goes over to USB: the narrow filter goes with CW
   Run(0.5);
   ASSERT_EQ(Meaning(m.family, *state).substr(0, 3), "USB");
-  ASSERT_FALSE(f->Nar1.Visible());
+  ASSERT_FALSE(ReadFace(f->Nar1).Visible());
 
   setups::ReplaySetup((folder.path() / "cw.SST").string());
   Run(0.5);
   EXPECT_EQ(Meaning(m.family, *state), c.meaning);
-  EXPECT_EQ(f->Nar1.Visible(), c.pressNarrow);
+  EXPECT_EQ(ReadFace(f->Nar1).Visible(), c.pressNarrow);
   EXPECT_EQ(f->Xnarrow.Value(), c.pressNarrow ? 1 : 0);
   f->Mode.Caption = "x";
   f->Polling_Click();

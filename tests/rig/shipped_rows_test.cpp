@@ -12,6 +12,7 @@
 #include "rig/vfo.h"
 #include "tests/rig/rig_fixture.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -201,15 +202,15 @@ TEST_F(RigPort, FtDxVfoSwapAsksForTheStatusAfterHalfASecond) {
   bool darkMeanwhile = false;
   double started = clock.monotonic();
   clock.after(0.25, [&] {
-    darkMeanwhile = !f->Shape29.Visible() && !f->Shape30.Visible() && f->RigSession().VfoInUse == rig::Vfo::None;
+    darkMeanwhile = !ReadFace(f->Shape29).Visible() && !ReadFace(f->Shape30).Visible() && f->RigSession().VfoInUse == rig::Vfo::None;
   });
   EXPECT_EQ(Sent("XVFOB"), "SV;") << "the status query is not echoed";
   EXPECT_GE(clock.monotonic() - started, 0.5);
   EXPECT_TRUE(darkMeanwhile);
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A);
-  EXPECT_TRUE(f->Shape29.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape29).Visible());
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
-  EXPECT_FALSE(f->Shape30.Visible());
+  EXPECT_FALSE(ReadFace(f->Shape30).Visible());
   EXPECT_EQ(f->VFOB.ColorButtonUp(), f->UnlitColor);
   EXPECT_EQ(pty.readMaster(6), "SV;IF;");
 }

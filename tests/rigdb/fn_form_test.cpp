@@ -11,6 +11,7 @@
 #include "rigdb/imp_exp.h"
 #include "rigwin/debug_form.h"
 #include "tests/rigdb/fn_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ TEST_F(FnForm, StateFileRoundTrip) {
   EXPECT_EQ(again.Slider1.Value(), 90);  // back at 90
   EXPECT_TRUE(again.S3.Checked());
   EXPECT_EQ(sound::CaptureDevice, 3);
-  EXPECT_EQ(again.Command11.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(again.Command11).Caption(), "Start VU");
 }
 
 TEST_F(FnForm, StateFileReading) {

@@ -4,6 +4,7 @@
 #include "accessories/set_scan_f.h"
 #include "sound/meter_input.h"
 #include "tests/rigdb/fn_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -194,17 +195,17 @@ TEST_F(FnScan, LevelMeterButton) {
   // no input can be opened: the level stop stays off
   w.Command11_Click();
   EXPECT_FALSE(scan.RecordVuStop);
-  EXPECT_EQ(w.Command11.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(w.Command11).Caption(), "Start VU");
   EXPECT_EQ(dialogs.shown.size(), 1u);
   sound::SetMeterPeakSource([] { return int16_t{5}; });
   w.Command11_Click();
   EXPECT_TRUE(scan.RecordVuStop);
   EXPECT_TRUE(sound::MeterInputOpen());
-  EXPECT_EQ(w.Command11.Caption(), "Stop VU");
+  EXPECT_EQ(ReadFace(w.Command11).Caption(), "Stop VU");
   w.Command11_Click();
   EXPECT_FALSE(scan.RecordVuStop);
   EXPECT_FALSE(sound::MeterInputOpen());
-  EXPECT_EQ(w.Command11.Caption(), "Start VU");
+  EXPECT_EQ(ReadFace(w.Command11).Caption(), "Start VU");
 }
 
 // The level stop of the main window's fast timer on this window's sliders.

@@ -12,6 +12,7 @@
 #include "tests/support/fake_rig.h"
 #include "tests/support/pty_pair.h"
 #include "tests/setups/setups_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class Replay : public SetupsTest {
     const float sliders[] = {10, 24, 3, 50, 0, 128, 255, 100, 7, 0, 1};
     for (int r = 0; r <= 10; ++r) f->Sliders[r].Value = sliders[r];
     f->HScroll2.Value = 800;
-    if (!f->PollOn.Visible()) f->Polling_Click();
+    if (!ReadFace(f->PollOn).Visible()) f->Polling_Click();
     for (int i : {0, 1, 4, 6, 11, 12, 13}) f->CandyButton1(i).ColorButtonUp = f->UnlitColor;
     f->Command42.ColorButtonUp = f->UnlitColor;
     f->CandyButton1_MouseDown(1, 1, 0, 0, 0);   // IPO on
@@ -108,7 +109,7 @@ TEST_F(Replay, ChangedStateIsPressedBackAndTheRigHearsIt) {
     EXPECT_NE(wire.find(sent), std::string::npos) << sent << " in " << wire;
   EXPECT_EQ(wire.find("IP"), std::string::npos) << "IPO unchanged: not pressed";
   EXPECT_EQ(wire.find("AI"), std::string::npos) << "A Info unchanged: not pressed";
-  EXPECT_TRUE(f->Shape29.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape29).Visible());
   EXPECT_EQ(modem.setSound, 1);
 }
 
@@ -167,7 +168,7 @@ TEST_F(Replay, FortySixLinesSelectNoRigAndHandNoSoundDevices) {
   lines.pop_back();
   f->Rig1_Click();
   ASSERT_EQ(Play(lines), std::nullopt);
-  EXPECT_EQ(f->Rig1.ForeColor(), 255);
+  EXPECT_EQ(ReadFace(f->Rig1).ForeColor(), 255);
   EXPECT_EQ(modem.setSound, 0);
 }
 
@@ -189,7 +190,7 @@ TEST_F(Replay, FlagLines) {
   for (const auto& [text, on] : cases) {
     SCOPED_TRACE(text);
     ASSERT_EQ(Play(With(13, text)), std::nullopt);
-    EXPECT_EQ(f->PollOn.Visible(), on);
+    EXPECT_EQ(ReadFace(f->PollOn).Visible(), on);
   }
 }
 
@@ -224,15 +225,15 @@ TEST_F(Replay, SwitchLinesAgainstTheStateNotTheLamps) {
   f->SDDe.Visible = true;  // the lamp a rig's split report lit
   ASSERT_EQ(Play(With(17, "True")), std::nullopt);
   EXPECT_EQ(f->SpeakerOn, 1) << "the local tone is switched on, not off";
-  EXPECT_TRUE(f->SDDe.Visible());
+  EXPECT_TRUE(ReadFace(f->SDDe).Visible());
 }
 
 TEST_F(Replay, MeterLine) {
   ASSERT_EQ(Play(With(31, "Comp")), std::nullopt);
-  EXPECT_EQ(f->Label10.Caption(), "COMP");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "COMP");
   EXPECT_NE(Wire().find("RM6;"), std::string::npos);
   ASSERT_EQ(Play(With(31, "foo")), std::nullopt);
-  EXPECT_EQ(f->Label10.Caption(), "COMP");
+  EXPECT_EQ(ReadFace(f->Label10).Caption(), "COMP");
   EXPECT_EQ(Wire().find("RM"), std::string::npos);
 }
 
@@ -305,7 +306,7 @@ TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
   f->Command54.Enabled = false;
   ASSERT_EQ(Play(saved), std::nullopt);
   EXPECT_EQ(f->CandyButton1(0).ColorButtonUp(), f->LitColor);
-  EXPECT_TRUE(f->Shape33.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   const std::string wire = Wire();
   EXPECT_EQ(wire.find("NB"), std::string::npos);
   EXPECT_EQ(wire.find("RT"), std::string::npos);

@@ -18,6 +18,7 @@
 #include "platform/ui/qt/view.h"
 #include "tests/panel/screen_check.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/faces.h"
 
 namespace soundtest {
 namespace {
@@ -86,10 +87,10 @@ TEST_F(AnalyserView, ToneOnTheGraph) {
   QCoreApplication::processEvents();
   Save(w, "setup.png");
   // "Freeze" through its button
-  auto* freeze = ui::qt::WidgetOf(w.CmdSwitch);
+  auto* freeze = ui::qt::WidgetOf(ReadFace(w.CmdSwitch));
   ASSERT_NE(freeze, nullptr);
   Click(freeze, QPoint(5, 5));
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Start");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Start");
   EXPECT_FALSE(sound::SpecInputOpen);
 }
 

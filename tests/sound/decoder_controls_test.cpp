@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/faces.h"
 
 namespace soundtest {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   EXPECT_TRUE(M().DecoderOn);
   EXPECT_TRUE(M().AudioHold);
   EXPECT_TRUE(w.Timer2.Enabled());
-  EXPECT_EQ(w.CWSp.Caption(), "0");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
   EXPECT_EQ(M().DashEstimate, 0);
   EXPECT_EQ(w.FftSize, 256);
   EXPECT_EQ(w.SampleRate, 48000);
@@ -48,7 +49,7 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   EXPECT_EQ(w.scrReflvl.Value(), 0);
   EXPECT_EQ(w.SlowCPU.Value(), 0);
   EXPECT_EQ(w.Thresh.Value(), 880);
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
   // the lamps of flags already set, the buttons, the scope with strip and text box below
   EXPECT_TRUE(w.Shape3.Visible());
   EXPECT_TRUE(w.Command9.Visible());
@@ -100,7 +101,7 @@ TEST_F(Decoder, AlternativeSetUpAndTheSettlingTimer) {
   EXPECT_EQ(w.txtFMax.Text(), "1000");
   EXPECT_EQ(w.SampleRate, 11025);
   EXPECT_FALSE(w.Shape1.Visible());
-  EXPECT_EQ(w.CWSp.Caption(), "0");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
 }
 
 TEST_F(Decoder, Stop) {
@@ -131,12 +132,12 @@ TEST_F(Decoder, SyncLockSpeedAndArrows) {
   auto& w = Shown();
   w.DCW.InputClick();
   M().DashEstimate = M().DashReference = M().DotEstimate = 100;
-  w.CWSp.Caption = "25";
+  w.SetSpeedText("25");
   w.CenterF.Value = 1500;
   w.Command2.InputClick();  // Sync
   EXPECT_EQ(M().DashEstimate, 0);
   EXPECT_EQ(M().DashReference, 0);
-  EXPECT_EQ(w.CWSp.Caption(), "0");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
   EXPECT_EQ(w.CenterF.Value(), 1000);
   EXPECT_TRUE(M().ResyncRequest);
   // with the frequency locked, Sync and the settling timer leave the centre where it is
@@ -149,11 +150,11 @@ TEST_F(Decoder, SyncLockSpeedAndArrows) {
   M().FreqLock = false;
   // "<" does nothing while the speed shows 0; ">" always acts
   w.Command7.InputClick();
-  EXPECT_EQ(w.CWSp.Caption(), "0");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
   w.Command3.InputClick();
-  EXPECT_EQ(w.CWSp.Caption(), "21");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "21");
   w.Command7.InputClick();
-  EXPECT_EQ(w.CWSp.Caption(), "19");
+  EXPECT_EQ(ReadFace(w.CWSp).Caption(), "19");
   // Lock Speed: lamp on; off clears the dash estimate
   w.Command4.InputClick();
   EXPECT_TRUE(w.Shape1.Visible());

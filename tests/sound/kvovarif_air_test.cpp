@@ -33,6 +33,7 @@
 #include "platform/ui/qt/view.h"
 #include "tests/sound/kvovarif_fixture.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -542,7 +543,7 @@ TEST_F(DigitalByHand, SoundTxThatCannotBeOpenedKeysNothingAndKeepsTheText) {
   while (std::chrono::steady_clock::now() < until) clk::DoEvents();
   EXPECT_FALSE(w.MMVARI().Transmit());
   EXPECT_EQ(w.BtnTX.Pressed(), 0) << "no transmit face";
-  EXPECT_FALSE(f->XmitDot1.Visible()) << "no transmit lamp";
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "no transmit lamp";
   EXPECT_TRUE(Rig().empty()) << "nothing keyed";
   EXPECT_EQ(w.TxWindow.Text(), "CQ CQ DE T0RVN TNX FER CALL") << "the text waits";
   EXPECT_NE(w.RxWindow(0).Text().find("nothing is sent"), std::string::npos) << w.RxWindow(0).Text();

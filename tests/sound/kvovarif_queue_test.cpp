@@ -9,6 +9,7 @@
 #include "keying/send_windows.h"
 #include "sound/send_queue.h"
 #include "tests/sound/kvovarif_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ TEST_F(SendQueueTest, NoUsableSoundOutputKeysNothingAndKeepsTheText) {
     EXPECT_FALSE(modem->Transmit());
     EXPECT_TRUE(Rig().empty()) << "nothing keyed";
     EXPECT_EQ(w.BtnTX.Pressed(), 0) << "no transmit face";
-    EXPECT_FALSE(f->XmitDot1.Visible()) << "no transmit lamp";
+    EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "no transmit lamp";
     EXPECT_EQ(w.TxWindow.Text(), c.waits) << "the text waits";
     EXPECT_TRUE(modem->queue.empty());
     EXPECT_NE(w.RxWindow(0).Text().find("Sound TX plughw:1,0: No such device: nothing is sent"), std::string::npos)

@@ -10,6 +10,7 @@
 #include "tests/main/core_fixture.h"
 #include "tests/support/bounds.h"
 #include "tests/sound/morse_signal.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(LevelMeter, BandScanStopsOnALoudSegment) {
   scan.Slider1.Value = 90;   // stops above 9
   scan.Slider2.Value = 1;
   scan.Command4.InputClick();
-  ASSERT_EQ(scan.Command4.Caption(), "Stop");
+  ASSERT_EQ(ReadFace(scan.Command4).Caption(), "Stop");
   scan.Command2.InputClick();
   ASSERT_TRUE(set.BandVuStop);
   ASSERT_TRUE(sound::MeterInputOpen());
@@ -117,7 +118,7 @@ TEST_F(LevelMeter, BandScanStopsOnALoudSegment) {
     levels.push_back(scan.ProgressBar1.Value());
   }
   EXPECT_FALSE(set.BandScanning) << "stopped on the loud segment";
-  EXPECT_EQ(scan.Command4.Caption(), "Scan");
+  EXPECT_EQ(ReadFace(scan.Command4).Caption(), "Scan");
   ASSERT_GE(levels.size(), 10u);
   EXPECT_EQ(levels[0], 0);
   EXPECT_EQ(levels[3], 0);

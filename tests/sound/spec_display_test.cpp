@@ -10,6 +10,7 @@
 
 #include "main/rig_form.h"
 #include "tests/sound/sound_fixture.h"
+#include "tests/support/faces.h"
 
 namespace soundtest {
 namespace {
@@ -77,9 +78,9 @@ TEST_F(Analyser, FirstStartWithoutSettings) {
   EXPECT_EQ(sound::CaptureBytes, 8192);
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::SpecInputRate(), 48000);
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
-  EXPECT_EQ(w.Label9(10).Caption(), "3000");
-  EXPECT_EQ(w.Label9(1).Caption(), "300");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.Label9(10)).Caption(), "3000");
+  EXPECT_EQ(ReadFace(w.Label9(1)).Caption(), "300");
   for (int i = 0; i < 5; ++i) Reactivate(w);
   EXPECT_EQ(w.cboBins.ListCount(), 9);
 }
@@ -307,7 +308,7 @@ TEST_F(Analyser, SamplingControls) {
   EXPECT_EQ(w.SampleRate, 48000);
   // frozen: a new size changes the lengths and the next start opens with them
   w.CmdSwitch.InputClick();
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Start");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Start");
   EXPECT_FALSE(sound::SpecInputOpen);
   size("1024");
   EXPECT_EQ(w.FftSize, 1024);
@@ -316,7 +317,7 @@ TEST_F(Analyser, SamplingControls) {
   rate("11025");
   EXPECT_EQ(w.SampleRate, 11025);
   w.CmdSwitch.InputClick();
-  EXPECT_EQ(w.CmdSwitch.Caption(), "Freeze");
+  EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
   EXPECT_TRUE(sound::SpecInputOpen);
   EXPECT_EQ(sound::SpecInputRate(), 11025);
   Run(0.2);
@@ -384,17 +385,17 @@ TEST_F(Analyser, SpanLabels) {
   w.txtFMin.Text = "500";
   w.txtFMax.Text = "1000";
   Strings labels;
-  for (int i = 0; i <= 10; ++i) labels.push_back(w.Label9(i).Caption());
+  for (int i = 0; i <= 10; ++i) labels.push_back(ReadFace(w.Label9(i)).Caption());
   EXPECT_EQ(labels, (Strings{"500", "550", "600", "650", "700", "750", "800", "850", "900", "950", "1000"}));
   w.txtFMin.Text = "0";
   w.txtFMax.Text = "25";  // 2.5 a step: halves to even
-  EXPECT_EQ(w.Label9(1).Caption(), "2");
-  EXPECT_EQ(w.Label9(3).Caption(), "8");
+  EXPECT_EQ(ReadFace(w.Label9(1)).Caption(), "2");
+  EXPECT_EQ(ReadFace(w.Label9(3)).Caption(), "8");
   w.txtFMax.Text = "100000";  // beyond the 16-bit labels: the nearest end
-  EXPECT_EQ(w.Label9(10).Caption(), "32767");
-  EXPECT_EQ(w.Label9(2).Caption(), "20000");
+  EXPECT_EQ(ReadFace(w.Label9(10)).Caption(), "32767");
+  EXPECT_EQ(ReadFace(w.Label9(2)).Caption(), "20000");
   w.txtFMin.Text = "-99999999";
-  EXPECT_EQ(w.Label9(0).Caption(), "-32768");
+  EXPECT_EQ(ReadFace(w.Label9(0)).Caption(), "-32768");
 }
 
 TEST_F(Analyser, ClickOnTheGraph) {
@@ -403,7 +404,7 @@ TEST_F(Analyser, ClickOnTheGraph) {
   EXPECT_EQ(w.Thresh.Value(), 433);
   EXPECT_EQ(w.CenterF.Value(), 600 + 200) << "x 250: label 2 (halves to even)";
   EXPECT_EQ(w.txtFMax.Text(), "800") << "the centre bar sets the span";
-  EXPECT_EQ(w.Label9(4).Caption(), "560");
+  EXPECT_EQ(ReadFace(w.Label9(4)).Caption(), "560");
   w.Picture1_MouseDown(2, 0, 350, 10);
   EXPECT_EQ(w.CenterF.Value(), 560 + 200) << "x 350: label 4";
   w.Picture1_MouseDown(1, 0, 1001, 10);
@@ -535,7 +536,7 @@ TEST_F(Analyser, ScopeView) {
   w.CR.InputClick();
   EXPECT_EQ(w.CR.Caption(), "View Scope");
   EXPECT_FALSE(w.Picture1.Visible());
-  EXPECT_FALSE(w.Label9(3).Visible());
+  EXPECT_FALSE(ReadFace(w.Label9(3)).Visible());
   // 5080 high, and taller where the window's frame and menu bar leave the decoder's row of
   // buttons short of room: the row shows whole, "Clear" and "Close" under it stay hidden
   EXPECT_GE(w.Height(), 5080);

@@ -1,5 +1,6 @@
 // The band-plan pass SetPriv: texts, licence-class indicators, band memory and band lamps.
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -9,10 +10,10 @@ class BandPlan : public TuningTest {
   // "NGAE" letters of the indicators shown.
   std::string Shown() {
     std::string s;
-    if (f->Novice.Visible()) s += "N";
-    if (f->General.Visible()) s += "G";
-    if (f->Advanced.Visible()) s += "A";
-    if (f->Extra.Visible()) s += "E";
+    if (ReadFace(f->Novice).Visible()) s += "N";
+    if (ReadFace(f->General).Visible()) s += "G";
+    if (ReadFace(f->Advanced).Visible()) s += "A";
+    if (ReadFace(f->Extra).Visible()) s += "E";
     return s;
   }
   void Pass(const std::string& text, int band) {

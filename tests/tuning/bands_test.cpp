@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   EXPECT_EQ(f->BandHigh, 30000);
   EXPECT_EQ(f->HScroll1.Min(), 30000);
   EXPECT_EQ(f->HScroll1.Max(), 100);
-  EXPECT_TRUE(f->GenDot.Visible());
+  EXPECT_TRUE(ReadFace(f->GenDot).Visible());
   EXPECT_EQ(f->FromF.Caption(), " 14000");
   EXPECT_EQ(Sent(), "GEN;");
 
@@ -199,7 +200,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   EXPECT_EQ(f->HScroll1.Min(), 30000);
   f->GenClick();
   EXPECT_FALSE(f->GeneralCoverage);
-  EXPECT_FALSE(f->GenDot.Visible());
+  EXPECT_FALSE(ReadFace(f->GenDot).Visible());
   EXPECT_EQ(f->BandLow, 7000);
   EXPECT_EQ(f->BandHigh, 7300);
 
@@ -214,7 +215,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   f->FromF.Caption = " 7000";
   f->SetBand20();
   EXPECT_TRUE(f->GeneralCoverage);
-  EXPECT_TRUE(f->GenDot.Visible());
+  EXPECT_TRUE(ReadFace(f->GenDot).Visible());
   EXPECT_EQ(f->BandLow, 14000);
   EXPECT_EQ(f->FromF.Caption(), " 7000");
 

@@ -2,6 +2,7 @@
 #include "sound/kvovarif.h"
 #include "tests/support/pty_pair.h"
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -62,10 +63,10 @@ TEST_F(Modes, NarrowToggleWritesStraightToAnFtdxRig) {
   f->RigName = "ft-dx101";
   f->Command39.InputClick();
   EXPECT_EQ(f->Xnarrow.Value(), 1);
-  EXPECT_TRUE(f->Nar1.Visible());
+  EXPECT_TRUE(ReadFace(f->Nar1).Visible());
   f->Command39.InputClick();
   EXPECT_EQ(f->Xnarrow.Value(), 0);
-  EXPECT_FALSE(f->Nar1.Visible());
+  EXPECT_FALSE(ReadFace(f->Nar1).Visible());
   clk::DoEvents(5);
   EXPECT_EQ(pty.readMaster(10), "NA01;NA00;");
   EXPECT_EQ(Sent(), "") << "not through the command sender";
@@ -125,7 +126,7 @@ TEST_F(Modes, AutomaticModeFlagsAndNarrowState) {
   f->Nar1.Visible = true;
   f->SetMode();
   EXPECT_FALSE(f->CarrierMode || f->LowerSideband || f->UpperSideband);
-  EXPECT_FALSE(f->Nar1.Visible());
+  EXPECT_FALSE(ReadFace(f->Nar1).Visible());
   EXPECT_EQ(f->Xnarrow.Value(), 0) << "lamp and box go out together";
 
   Display("14020");
@@ -135,7 +136,7 @@ TEST_F(Modes, AutomaticModeFlagsAndNarrowState) {
   Clear();
   f->SetMode();
   EXPECT_EQ(Sent(), "CW;") << "always the wide CW command";
-  EXPECT_TRUE(f->Nar1.Visible());
+  EXPECT_TRUE(ReadFace(f->Nar1).Visible());
   EXPECT_EQ(f->Xnarrow.Value(), 1);
 
   f->AMScb.Checked = false;

@@ -3,6 +3,7 @@
 #include "rig/origin.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -32,16 +33,16 @@ class Vfo : public TuningTest {
 TEST_F(Vfo, VfoClicksSelectWaitAndAskForTheFrequency) {
   const double start = clk::Monotonic();
   f->VFOB.InputClick();
-  EXPECT_TRUE(f->Shape30.Visible());
-  EXPECT_FALSE(f->Shape29.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape30).Visible());
+  EXPECT_FALSE(ReadFace(f->Shape29).Visible());
   EXPECT_EQ(f->VFOB.ColorButtonUp(), f->LitColor);
   EXPECT_EQ(f->VFOA.ColorButtonUp(), f->UnlitColor);
   EXPECT_EQ(Sent(), "VB;FB;");
   EXPECT_GE(clk::Monotonic() - start, 1.0);
   Clear();
   f->VFOA_Click();
-  EXPECT_TRUE(f->Shape29.Visible());
-  EXPECT_FALSE(f->Shape30.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape29).Visible());
+  EXPECT_FALSE(ReadFace(f->Shape30).Visible());
   EXPECT_EQ(Sent(), "VA;FA;");
 }
 
@@ -53,8 +54,8 @@ TEST_F(Vfo, AQuickSecondClickTakesOver) {
   clock.after(0.3, [this] { f->VFOB_Click(); });
   f->VFOA_Click();
   EXPECT_EQ(Sent(), "VA;VB;FB;");
-  EXPECT_TRUE(f->Shape30.Visible());
-  EXPECT_FALSE(f->Shape29.Visible());
+  EXPECT_TRUE(ReadFace(f->Shape30).Visible());
+  EXPECT_FALSE(ReadFace(f->Shape29).Visible());
   EXPECT_EQ(pressed, (std::vector<int>{2})) << "the split key is pressed once, by the click that finished";
   // the rig's answer to the last click is the frequency shown
   f->TakeReply("FB00007050000;");

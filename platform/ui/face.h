@@ -1,0 +1,122 @@
+#pragma once
+// Controls whose face shows a state the program keeps as a value: a lamp, a word that shows
+// a state, a button whose caption says Start or Stop. The program sets their faces and never
+// reads them back: each face here can be written and not read, and the standard control
+// behind is a private base, so no reference, helper, macro or comparison reaches a getter.
+// The view reaches the control through the form's list; tests read a face through
+// ui::FaceAccess (declared here, defined for tests only).
+//
+//   ui::Lamp XmitDot1{form_, "XmitDot1"};
+//   XmitDot1.Visible = on;          // fine
+//   if (XmitDot1.Visible()) ...     // does not compile
+#include <string>
+#include <utility>
+
+#include "platform/basic/colour.h"
+#include "platform/ui/control_array.h"
+#include "platform/ui/controls.h"
+
+namespace ui {
+
+struct FaceAccess;
+
+// A face property that takes writes only.
+template <class T>
+class FaceSetter {
+ public:
+  explicit FaceSetter(Property<T>& p) : p_(&p) {}
+  FaceSetter(const FaceSetter&) = delete;
+  FaceSetter& operator=(const FaceSetter&) = delete;
+  FaceSetter& operator=(const T& v) {
+    if (p_) p_->set(v);
+    return *this;
+  }
+  // false when the control refused the value
+  bool set(T v) { return p_ && p_->set(std::move(v)); }
+
+ private:
+  Property<T>* p_;
+  friend struct FaceAccess;
+};
+
+// The position, set-up and events of a control, which stay readable, and user input.
+#define TORVIN_UI_FACE_PLACE(Base)                                                      \
+  using Base::Name;                                                                     \
+  using Base::Index;                                                                    \
+  using Base::Left;                                                                     \
+  using Base::Top;                                                                      \
+  using Base::Width;                                                                    \
+  using Base::Height;                                                                   \
+  using Base::Move;                                                                     \
+  using Base::ZOrder;                                                                   \
+  using Base::Refresh;                                                                  \
+  using Base::Font;                                                                     \
+  using Base::ToolTipText;                                                              \
+  using Base::Click;                                                                    \
+  using Base::DblClick;                                                                 \
+  using Base::MouseDown;                                                                \
+  using Base::MouseUp;                                                                  \
+  using Base::MouseMove;                                                                \
+  using Base::InputClick;                                                               \
+  using Base::InputDblClick;                                                            \
+  using Base::InputMouseDown;                                                           \
+  using Base::InputMouseUp;                                                             \
+  using Base::InputMouseMove;                                                           \
+  using Base::Enabled;                                                                  \
+  using Base::Shown;                                                                    \
+  template <class>                                                                      \
+  friend class ControlArray;                                                            \
+  friend struct FaceAccess
+
+// A lamp: a shape shown while its state is on (or coloured by it).
+class Lamp : private ShapeControl {
+ public:
+  Lamp(Control& parent, std::string name, int index = -1)
+      : ShapeControl(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(ShapeControl);
+  using ShapeControl::Shape;
+  using ShapeControl::FillStyle;
+  using ShapeControl::BorderWidth;
+  using ShapeControl::BorderStyle;
+  using ShapeControl::BackStyle;
+  FaceSetter<bool> Visible{ShapeControl::Visible};
+  FaceSetter<vb::Colour> FillColor{ShapeControl::FillColor}, BorderColor{ShapeControl::BorderColor},
+      BackColor{ShapeControl::BackColor};
+};
+
+// A label whose caption or colours show a state.
+class StateLabel : private Label {
+ public:
+  StateLabel(Control& parent, std::string name, int index = -1) : Label(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(Label);
+  using Label::Alignment;
+  using Label::BackStyle;
+  using Label::BorderStyle;
+  using Label::AutoSize;
+  using Label::WordWrap;
+  FaceSetter<std::string> Caption{Label::Caption};
+  FaceSetter<bool> Visible{Label::Visible};
+  FaceSetter<vb::Colour> BackColor{Label::BackColor}, ForeColor{Label::ForeColor};
+};
+
+// A push button whose caption or colours show a state ("Scan" / "Stop").
+class StateButton : private CommandButton {
+ public:
+  StateButton(Control& parent, std::string name, int index = -1)
+      : CommandButton(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(CommandButton);
+  using CommandButton::Visible;
+  using CommandButton::Default;
+  using CommandButton::Cancel;
+  using CommandButton::Style;
+  using CommandButton::TabIndex;
+  using CommandButton::TabStop;
+  using CommandButton::SetFocus;
+  using CommandButton::Value;
+  FaceSetter<std::string> Caption{CommandButton::Caption};
+  FaceSetter<vb::Colour> BackColor{CommandButton::BackColor}, ForeColor{CommandButton::ForeColor};
+};
+
+#undef TORVIN_UI_FACE_PLACE
+
+}  // namespace ui

@@ -1,0 +1,2 @@
+#include "station.h"
+bool Read(Station& f) { return 255 == f.Label10.ForeColor(); }

@@ -1,0 +1,4 @@
+#include "station.h"
+bool Read(Station& f) {
+#include "lamp_read.inc"
+}

@@ -1,0 +1,5 @@
+#include "station.h"
+bool Read(Station& f) {
+  return f.Shape29
+      .Visible();
+}

@@ -1,0 +1,5 @@
+#include "station.h"
+bool Read(Station& f) {
+  ui::Shape& lamp = f.XmitDot1;
+  return lamp.Visible();
+}

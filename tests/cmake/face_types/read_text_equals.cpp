@@ -1,0 +1,2 @@
+#include "station.h"
+bool Read(Station& f) { return "Stop" == f.Command4.Caption(); }

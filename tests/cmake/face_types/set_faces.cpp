@@ -1,0 +1,20 @@
+// Setting every face, directly, through a helper and in a loop, and reading what is not a face.
+#include "station.h"
+
+template <class S>
+static void Light(S& lamp, bool on) {
+  lamp.Visible = on;
+}
+
+double Set(Station& f, bool on) {
+  f.XmitDot1.Visible = on;
+  Light(f.Shape29, !on);
+  for (auto* lamp : {&f.Shape30, &f.SDDe}) lamp->Visible = on;
+  f.SDDe.FillColor = 65280;
+  f.Label10.Caption = on ? "SWR" : "ALC";
+  f.Label10.ForeColor = 255;
+  f.Command4.Caption = on ? "Stop" : "Scan";
+  f.Command4.BackColor = 255;
+  f.XmitDot1.Move(100, 200, 150, 150);
+  return f.XmitDot1.Left() + f.Command4.Width();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A small window with state controls, for the face-type cases: read_*.cpp read a face and
+// must not compile; set_*.cpp set faces and must. With -DPLAIN_CONTROLS the controls are the
+// plain ones, on which every case compiles (so a read case fails for its face alone).
+#include <string>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/face.h"
+#include "platform/ui/form.h"
+
+#ifdef PLAIN_CONTROLS
+using LampControl = ui::Shape;
+using WordControl = ui::Label;
+using StopButton = ui::CommandButton;
+#else
+using LampControl = ui::Lamp;
+using WordControl = ui::StateLabel;
+using StopButton = ui::StateButton;
+#endif
+
+struct Station : ui::Form {
+  Station() : ui::Form("Station") {}
+  LampControl XmitDot1{*this, "XmitDot1"}, Shape29{*this, "Shape29"}, Shape30{*this, "Shape30"},
+      SDDe{*this, "SDDe"};
+  WordControl Label10{*this, "Label10"};
+  StopButton Command4{*this, "Command4"};
+};

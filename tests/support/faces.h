@@ -1,0 +1,26 @@
+#pragma once
+// Tests read the faces of state controls (lamps, state words, Start/Stop buttons), which the
+// program itself can only set: ReadFace(f.XmitDot1).Visible().
+#include <type_traits>
+
+#include "platform/ui/face.h"
+
+namespace ui {
+struct FaceAccess {
+  static ShapeControl& Of(Lamp& c) { return c; }
+  static Label& Of(StateLabel& c) { return c; }
+  static CommandButton& Of(StateButton& c) { return c; }
+  static const ShapeControl& Of(const Lamp& c) { return c; }
+  static const Label& Of(const StateLabel& c) { return c; }
+  static const CommandButton& Of(const StateButton& c) { return c; }
+};
+}  // namespace ui
+
+// Any other control passes through as it is.
+template <class C>
+decltype(auto) ReadFace(C& c) {
+  if constexpr (std::is_convertible_v<C*, const ui::Control*>)
+    return (c);
+  else
+    return ui::FaceAccess::Of(c);
+}
