@@ -24,18 +24,18 @@ struct FaceAccess;
 template <class T>
 class FaceSetter {
  public:
-  explicit FaceSetter(Property<T>& p) : p_(&p) {}
+  explicit FaceSetter(Property<T>& p) : p_(p) {}
   FaceSetter(const FaceSetter&) = delete;
   FaceSetter& operator=(const FaceSetter&) = delete;
   FaceSetter& operator=(const T& v) {
-    if (p_) p_->set(v);
+    p_.set(v);
     return *this;
   }
   // false when the control refused the value
-  bool set(T v) { return p_ && p_->set(std::move(v)); }
+  bool set(T v) { return p_.set(std::move(v)); }
 
  private:
-  Property<T>* p_;
+  Property<T>& p_;
   friend struct FaceAccess;
 };
 
