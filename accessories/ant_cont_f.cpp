@@ -160,6 +160,7 @@ void AntContF::Form_Activate() {
 }
 
 void AntContF::Form_Unload(int&) {
+  EndPortNotices();
   // also for a window loaded hidden and never shown, which keeps the file's place
   if (Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
   MSComm1.PortOpen(false);  // a window loaded again opens it afresh

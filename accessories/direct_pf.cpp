@@ -143,12 +143,12 @@ void DirectPF::ShowNote() {
 }
 
 void DirectPF::Option1_Click() {
-  SetClearPort(8, 2);
+  if (!loading_) SetClearPort(8, 2);
   ShowNote();
 }
 
 void DirectPF::Option2_Click() {
-  SetClearPort(8, 2);
+  if (!loading_) SetClearPort(8, 2);
   ShowNote();
 }
 
@@ -161,8 +161,14 @@ void DirectPF::Form_Load() {
     if (pos->top) Top = *pos->top;
     if (pos->left) Left = *pos->left;
   }
-  SetClearPort(8, 2);  // the lights show the port's present byte
+  // the port the settings choose is read first: the design's Port 1 is never touched for a
+  // window set to Port 2, and the lights show the chosen port's present byte once
+  ui::FormRef<DirectPF> me(this);
+  loading_ = true;
   ReadRigIni();
+  if (!me) return;
+  loading_ = false;
+  SetClearPort(8, 2);
 }
 
 void DirectPF::ReadRigIni() {
@@ -196,6 +202,7 @@ void DirectPF::ReadRigIni() {
 }
 
 void DirectPF::Form_Unload(int&) {
+  EndPortNotices();
   // also for a window loaded hidden and never shown, which keeps the file's place
   if (Height() > 600 && WindowState() != ui::vbMinimized) WritePosFile(kPosFile, *this);
   WriteRigIni();

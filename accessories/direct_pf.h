@@ -64,6 +64,7 @@ class DirectPF : public ui::Form {
   void ReadRigIni();
   void WriteRigIni();
   bool libraryReported_ = false;
+  bool loading_ = false;  // the load reads the settings: a port choice reads no port yet
 };
 
 }  // namespace accessories

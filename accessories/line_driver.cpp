@@ -1,5 +1,6 @@
 #include "accessories/line_driver.h"
 
+#include <string>
 #include <utility>
 
 #include "devices/kvo32.h"
@@ -21,13 +22,54 @@ std::string& LastError() {
   return error;
 }
 
+PortCheckFn& Check() {
+  static PortCheckFn fn;
+  return fn;
+}
+
+// What the library said of each parallel port (1, 2) when it first tried it.
+std::string& Said(int16_t portCode) {
+  static std::string said[2];
+  return said[portCode == 2 ? 1 : 0];
+}
+
+bool PortThere(int16_t portCode, std::string& why) {
+  if (Check()) return Check()(portCode, why);
+  if (Library()) return true;
+  return devices::KeyingLibrary().KeyingLineReady(portCode, 0, &why).value_or(true);
+}
+
+// The message area's notice of a parallel port, from whether it is there.
+void SayPort(int16_t portCode, bool there) {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (!main) return;
+  const auto which = portCode == 2 ? tuning::Notice::Lpt2 : tuning::Notice::Lpt1;
+  if (there) {
+    main->EndNotice(which);
+    return;
+  }
+  const std::string name = "LPT" + std::to_string(portCode);
+  const std::string& why = Said(portCode);
+  main->ShowNotice(which, name + " not available",
+                   why.empty() ? name + " is not available; its lines are not switched." : why);
+}
+
 }  // namespace
 
 void SetPortLibrary(SendCharFn fn) { Library() = std::move(fn); }
+void SetPortCheck(PortCheckFn fn) { Check() = std::move(fn); }
 
 std::optional<int16_t> PortSendChar(int16_t tone, int16_t units, int16_t code, int16_t portCode, int16_t output,
                                     int16_t scale, int16_t mode, int16_t flag, int16_t paddlePort,
                                     int16_t paddleMode, int32_t handle) {
+  if (portCode == 1 || portCode == 2) {
+    // asked before the line operation, whose library would say it in a box; the operation
+    // still runs (an absent port reads back no line)
+    std::string why;
+    const bool there = PortThere(portCode, why);
+    if (!why.empty()) Said(portCode) = why;
+    SayPort(portCode, there);
+  }
   std::optional<int16_t> r;
   if (Library()) {
     r = Library()(tone, units, code, portCode, output, scale, mode, flag, paddlePort, paddleMode, handle);
@@ -38,6 +80,13 @@ std::optional<int16_t> PortSendChar(int16_t tone, int16_t units, int16_t code, i
     LastError() = r ? std::string() : lib.Error();
   }
   return r;
+}
+
+void EndPortNotices() {
+  auto* main = ui::Forms::find<mainwin::RigForm>();
+  if (!main) return;
+  main->EndNotice(tuning::Notice::Lpt1);
+  main->EndNotice(tuning::Notice::Lpt2);
 }
 
 const std::string& PortLibraryError() { return LastError(); }

@@ -29,10 +29,22 @@ using SendCharFn = std::function<std::optional<int16_t>(int16_t tone, int16_t un
 // program's keying library.
 void SetPortLibrary(SendCharFn fn);
 
-// One call of the library's SendChar. Remembers why a call reached no library.
+// Whether the parallel port of a port code (1 LPT1, 2 LPT2) is there to be driven, and what
+// the library said of it (`why`, when it said something). The program's keying library
+// unless replaced; with a replaced library (SetPortLibrary) every port is there.
+using PortCheckFn = std::function<bool(int16_t portCode, std::string& why)>;
+void SetPortCheck(PortCheckFn fn);
+
+// One call of the library's SendChar. Remembers why a call reached no library. A parallel
+// port that is not there is said in the main window's message area (once, while it lasts;
+// the library's reason in its tip), never in a box: the window goes on with its lights
+// dark.
 std::optional<int16_t> PortSendChar(int16_t tone, int16_t units, int16_t code, int16_t portCode, int16_t output,
                                     int16_t scale, int16_t mode, int16_t flag, int16_t paddlePort,
                                     int16_t paddleMode, int32_t handle);
+// A window that drove the parallel ports has closed: their notices go (another window
+// that drives one says it again at its next operation).
+void EndPortNotices();
 // Why the last call reached no library ("" after a call that reached it, or cleared).
 const std::string& PortLibraryError();
 void ClearPortLibraryError();

@@ -19,7 +19,7 @@ struct ScanSettingsRec {
   double EndKHz = 0;        // 0: no range
   double StepKHz = 0;
   double DwellSeconds = 0;
-  int16_t ScanTicks = 0;    // ticks since the last step
+  int16_t ScanTicks = 0;    // 10 ms units of scanning since the last step (measured time)
   // Each scan owns its running state and its level stop; neither reads the other's.
   // The band scan runs (set through SetBandScan, which draws the Scan/Stop button).
   bool BandScanning = false;
@@ -29,7 +29,7 @@ struct ScanSettingsRec {
   // button) and of the function-record window.
   bool BandVuStop = false, RecordVuStop = false;
   int Held = 0;             // scan steps under way (a message one raised may be open)
-  // Some level stop is on: the fast timer reads the meter, a tenth of a second a tick.
+  // Some level stop is on: the meter input is kept open.
   bool AnyVuStop() const { return BandVuStop || RecordVuStop; }
 };
 

@@ -144,6 +144,18 @@ void Run(const std::string& line) {
   if (line.rfind("echo ", 0) == 0) {
     std::printf("%s\n", line.substr(5).c_str());
     std::fflush(stdout);
+  } else if (line == "notices") {
+    // the message area as shown, then every notice standing, oldest first
+    std::printf("message area %s\n", main->MsgArea.Text().c_str());
+    auto oneLine = [](std::string t) {
+      for (char& c : t)
+        if (c == '\n' || c == '\r') c = ' ';
+      return t;
+    };
+    for (const tuning::NoticeText& n : main->Notices)
+      std::printf("notice %s | %s\n", oneLine(n.text).c_str(), oneLine(n.detail).c_str());
+    std::printf("notices end\n");
+    std::fflush(stdout);
   } else if (line.rfind("menu ", 0) == 0) {
     auto* item = dynamic_cast<ui::Menu*>(main->FindControl(line.substr(5)));
     QAction* action = item ? ui::qt::ActionOf(*item) : nullptr;

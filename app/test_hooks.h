@@ -9,6 +9,9 @@
 //                a click (press and release, left unless told) on the main window's control
 //                NAME, in its middle or at FX, FY (fractions of its width and height, 0..1)
 //   echo TEXT    writes TEXT on a line of standard output (the program serves its input)
+//   notices      writes "message area TEXT" (the main window's message area as shown), a
+//                line "notice TEXT | DETAIL" for each notice standing, oldest first, and
+//                "notices end"
 //   menu NAME    chooses the main window's menu item NAME ("menu exit": Setup > Exit)
 //   close        closes the main window as its close box does
 //   answer       answers the message box on top as its close box does; taken at once, also

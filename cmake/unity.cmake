@@ -5,7 +5,6 @@
 # they compile on their own.
 set(TORVIN_UNITY_ALONE
   panel/slider_set.cpp
-  keying/keyer_input.cpp
   rigdb/fn_csv.cpp
   rigdb/rig_csv.cpp
   accessories/direct_pf.cpp

@@ -59,6 +59,7 @@ bool Kvo32::Bind() {
   }
   sendChar_ = sym;
   setHook_ = ::dlsym(handle_, "KVO32_SetMessageHook");  // optional
+  lineReady_ = ::dlsym(handle_, "KVO32_KeyingLineReady");  // optional
   if (setHook_) reinterpret_cast<KVO32_SetMessageHookFn>(setHook_)(&Kvo32::MessageTrampoline, this);
   error_.clear();
   return true;
@@ -73,6 +74,19 @@ std::optional<int16_t> Kvo32::SendChar(int16_t tone, int16_t speed, int16_t code
   int32_t r = reinterpret_cast<KVO32_SendCharFn>(sendChar_)(tone, speed, code, portCode, output, scale, mode,
                                                              dtrSense, paddlePort, paddleMode, handle);
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(r) & 0xFFFF));
+}
+
+std::optional<bool> Kvo32::KeyingLineReady(int16_t portCode, int16_t dtrSense, std::string* said) {
+  if (!Bind() || !lineReady_) return std::nullopt;
+  // what the library says while it tries the line is the caller's to say
+  auto saved = std::move(OnMessage);
+  OnMessage = [said](std::string_view text) {
+    if (said) *said = std::string(text);
+  };
+  if (setHook_) reinterpret_cast<KVO32_SetMessageHookFn>(setHook_)(&Kvo32::MessageTrampoline, this);
+  const bool ready = reinterpret_cast<KVO32_KeyingLineReadyFn>(lineReady_)(portCode, dtrSense) != 0;
+  OnMessage = std::move(saved);
+  return ready;
 }
 
 void Kvo32::MessageTrampoline(const char* text, void* context) {

@@ -40,6 +40,12 @@ class Kvo32 {
                                   int16_t scale, int16_t mode, int16_t dtrSense, int16_t paddlePort,
                                   int16_t paddleMode, int32_t handle = 0);
 
+  // KVO32_KeyingLineReady of the library: whether the keying line of a KeyingPortCode can be
+  // keyed now (the library opens a serial line that is not open). What the library says
+  // meanwhile goes to `said` (not to OnMessage); nullopt when the library or the entry
+  // point cannot be found (an older library: the line is taken as ready).
+  std::optional<bool> KeyingLineReady(int16_t portCode, int16_t dtrSense, std::string* said = nullptr);
+
   // Binds now if not bound yet; true when SendChar can be called.
   bool Bind();
   bool Bound() const { return sendChar_ != nullptr; }
@@ -56,6 +62,7 @@ class Kvo32 {
   void* handle_ = nullptr;
   void* sendChar_ = nullptr;
   void* setHook_ = nullptr;
+  void* lineReady_ = nullptr;
   std::string fileName_;
   std::vector<std::filesystem::path> folders_;
   bool libraryPath_ = true;

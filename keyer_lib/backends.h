@@ -28,6 +28,9 @@ class IoPorts {
   virtual ~IoPorts() = default;
   virtual uint16_t In(uint16_t port) = 0;
   virtual void Out(uint16_t port, uint8_t value) = 0;
+  // Whether the device behind a port address is there to be driven (a parallel port that
+  // could be opened); an address without a device of its own counts as there.
+  virtual bool Present(uint16_t port) { return true; }
 };
 
 // Serial ports by their program names "COM1".."COM8". A handle is above 0; 0 is none.

@@ -3,7 +3,10 @@
 // names a log file.
 #include "keyer_lib/kvo32.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,11 +66,18 @@ struct Library {
     if (log && *log) {
       recording = std::make_unique<RecordingBackend>();
       recording->recordReads = false;
-      // a COM port exists when its device does (nothing is opened)
+      // a COM port opens when its device exists and nobody holds it (the program's own
+      // ports and the real backend lock the whole file); the probe's lock goes at once
       recording->present = [](const std::string& name) {
+        if (name.rfind("COM", 0) != 0) return true;  // the dry run's parallel ports are there
         struct stat st {};
         std::string path = ComDevicePath(name);
-        return !path.empty() && ::stat(path.c_str(), &st) == 0;
+        if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return true;  // there, but not ours to probe: taken as free
+        const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return unheld;
       };
       std::string file = log;
       recording->sink = [file](const Event& e) {
@@ -87,6 +97,9 @@ struct Library {
         std::fprintf(stderr, "KVO32: %s\n", text.c_str());
         Hook().Show(text);
       };
+      // a serial port's failure is said with the message that names it (through the hook),
+      // not also on stderr each time the port is tried again
+      serial.Log = [](const std::string&) {};
       keyer = std::make_unique<Keyer>(Backends{&clock, &io, &serial, &mixer, &Hook()});
     }
   }
@@ -112,6 +125,10 @@ KVO32_API int32_t SendChar(int32_t tone, int32_t speed, int32_t code, int32_t po
 
 KVO32_API int32_t SetTone(int32_t tone, int32_t units, int32_t portCode, int32_t output, int32_t mode) {
   return Lib().keyer->SetTone(Low16(tone), Low16(units), Low16(portCode), Low16(output), Low16(mode));
+}
+
+KVO32_API int32_t KVO32_KeyingLineReady(int32_t portCode, int32_t dtrSense) {
+  return Lib().keyer->KeyingLineReady(Low16(portCode), Low16(dtrSense)) ? 1 : 0;
 }
 
 KVO32_API void KVO32_SetMessageHook(KVO32_MessageHook hook, void* context) {

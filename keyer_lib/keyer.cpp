@@ -234,15 +234,27 @@ void Keyer::WaitElement(int16_t units, int16_t portCode, int16_t paddlePort) {
 
 // ---------------------------------------------------------------- serial helpers and paddles
 
+bool Keyer::KeyingLineReady(int16_t portCode, int16_t dtrSense) {
+  if (portCode == kPortLpt1 || portCode == kPortLpt1On || portCode == kPortLpt1Off) return b_.io->Present(kLpt1Data);
+  if (portCode == kPortLpt2 || portCode == kPortLpt2On || portCode == kPortLpt2Off) return b_.io->Present(kLpt2Data);
+  const std::string com = ComNameOfPortCode(portCode);
+  if (com.empty()) return true;
+  // the line at its key-up level: DTR clear, or set with the inverted sense (as KeyLine)
+  OpenKeyerPort(/*release=*/dtrSense == 0, com, dtrSense);
+  return s_.KeyerPortHandle != 0;
+}
+
 void Keyer::OpenKeyerPort(bool release, const std::string& name, int16_t dtrSense) {
-  if (name != s_.KeyerPortName) {
+  // a port that did not open is tried again: whoever held it may have let it go
+  if (name != s_.KeyerPortName || s_.KeyerPortHandle == 0) {
+    const bool again = name == s_.KeyerPortName;
     if (s_.KeyerPortHandle != 0) b_.serial->Close(s_.KeyerPortHandle);
     // The backend puts the line to its released level at once (DTR clear, or set with an
     // inverted sense), so that opening never keys the transmitter.
     s_.KeyerPortHandle = b_.serial->Open(name, /*idleDtr=*/dtrSense != 0);
     s_.KeyerPortName = name;  // also after a failure: the message comes once per change
     s_.KeyerPortDropSense = -1;
-    if (s_.KeyerPortHandle == 0) b_.messages->Show(WithReason("Unable to open Keyer Port"));
+    if (s_.KeyerPortHandle == 0 && !again) b_.messages->Show(WithReason("Unable to open Keyer Port"));
   }
   if (s_.KeyerPortHandle == 0) return;
   // Closing (or the process ending) should leave the released level: drop DTR on close

@@ -86,7 +86,13 @@ class Keyer {
   // The length of an element in whole milliseconds: units x 0.00007 x ElementScale.
   static int64_t ElementMs(int16_t units, int16_t scale);
 
-  // The keying and paddle ports.
+  // The keying line of a KeyingPortCode can be keyed now: a serial line is opened (released)
+  // when it is not open yet, also again after a failure; a parallel line's port is there.
+  // Codes that name no line are ready. The first failure of a line is said as ever.
+  bool KeyingLineReady(int16_t portCode, int16_t dtrSense);
+
+  // The keying and paddle ports. A keying port that did not open is tried again by the
+  // next call (said only once, when its name changes).
   void OpenKeyerPort(bool release, const std::string& name, int16_t dtrSense);
   void OpenPaddlePort(bool release, const std::string& name);
   uint8_t ReadModemStatus(int handle);

@@ -6,7 +6,11 @@
  *
  * Besides SendChar and SetTone, the library offers KVO32_SetMessageHook: the
  * library shows its message boxes ("Unable to open Keyer Port", "Unable to open Paddle
- * Port") through the hook the program registers; without one they go to stderr.
+ * Port") through the hook the program registers; without one they go to stderr. And
+ * KVO32_KeyingLineReady: 1 when the keying line of a KeyingPortCode can be keyed now (a
+ * serial line is opened, released, when it is not open, also again after a failure; a
+ * parallel line's port is there; a code that names no line is ready), 0 when it cannot;
+ * a line's first failure is said through the hook as SendChar says it.
  *
  * Environment: KVO32_RECORD=<file> makes the library a dry run for tests: no port,
  * device or sound is touched, time is virtual (calls return at once), and every port
@@ -29,6 +33,7 @@ typedef int32_t (*KVO32_SendCharFn)(int32_t tone, int32_t speed, int32_t code, i
 typedef int32_t (*KVO32_SetToneFn)(int32_t tone, int32_t units, int32_t portCode, int32_t output, int32_t mode);
 typedef void (*KVO32_MessageHook)(const char* text, void* context);
 typedef void (*KVO32_SetMessageHookFn)(KVO32_MessageHook hook, void* context);
+typedef int32_t (*KVO32_KeyingLineReadyFn)(int32_t portCode, int32_t dtrSense);
 
 #ifndef KVO32_TYPES_ONLY
 #define KVO32_API __attribute__((visibility("default")))
@@ -38,6 +43,7 @@ KVO32_API int32_t SendChar(int32_t tone, int32_t speed, int32_t code, int32_t po
 KVO32_API int32_t SetTone(int32_t tone, int32_t units, int32_t portCode, int32_t output, int32_t mode);
 /* hook NULL: messages go to stderr again. */
 KVO32_API void KVO32_SetMessageHook(KVO32_MessageHook hook, void* context);
+KVO32_API int32_t KVO32_KeyingLineReady(int32_t portCode, int32_t dtrSense);
 #endif
 
 #ifdef __cplusplus

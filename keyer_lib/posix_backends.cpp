@@ -100,6 +100,12 @@ bool PosixIoPorts::Ready(Lpt& l) {
   return fd >= 0;
 }
 
+bool PosixIoPorts::Present(uint16_t port) {
+  int reg = 0;
+  Lpt* l = LptOf(port, &reg);
+  return !l || Ready(*l);
+}
+
 uint16_t PosixIoPorts::In(uint16_t port) {
   int reg = 0;
   if (Lpt* l = LptOf(port, &reg)) {

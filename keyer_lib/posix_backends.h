@@ -58,6 +58,8 @@ class PosixIoPorts : public IoPorts {
   ~PosixIoPorts() override;
   uint16_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
+  // A parallel port's address: its device opened and claimed (tried once).
+  bool Present(uint16_t port) override;
 
   // Diagnostics go here (default stderr).
   std::function<void(const std::string&)> Log;

@@ -43,6 +43,11 @@ void RecordingBackend::Out(uint16_t port, uint8_t value) {
   Record("out " + Hex(port, 3) + " " + Hex(value, 2));
 }
 
+bool RecordingBackend::Present(uint16_t port) {
+  const char* name = port >= 0x378 && port <= 0x37A ? "LPT1" : port >= 0x278 && port <= 0x27A ? "LPT2" : nullptr;
+  return !name || !present || present(name);
+}
+
 int RecordingBackend::Open(const std::string& name, bool idleDtr) {
   if (present && !present(name)) {
     Record("open " + name + " failed");

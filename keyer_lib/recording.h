@@ -34,6 +34,8 @@ class RecordingBackend : public Clock, public IoPorts, public SerialLines, publi
   // ports read 0xFF.
   uint16_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
+  // A parallel port is there by `present` ("LPT1", "LPT2"); other addresses always.
+  bool Present(uint16_t port) override;
   // SerialLines
   int Open(const std::string& name, bool idleDtr) override;
   void Close(int handle) override;
@@ -47,7 +49,7 @@ class RecordingBackend : public Clock, public IoPorts, public SerialLines, publi
   // inputs
   std::function<uint8_t(uint16_t statusPort, int64_t us)> statusInput;
   std::function<uint8_t(const std::string& com, int64_t us)> modemInput;  // 0 when unset
-  std::function<bool(const std::string& com)> present;                     // all when unset
+  std::function<bool(const std::string& name)> present;  // COMn, LPT1, LPT2; all when unset
   bool recordReads = true;  // "in" and "status" events
   std::function<void(const Event&)> sink;  // sees each event as it is recorded
 

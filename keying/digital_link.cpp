@@ -19,8 +19,15 @@ DigitalModem BuiltIn() {
   DigitalModem m;
   m.Shown = [] { return ui::Forms::Visible<sound::KVOVARIF>(); };
   m.Active = [] { return sound::DigitalActive && Modem() != nullptr; };
+  m.Begin = [] {
+    auto* w = Window();
+    return !w || w->Begin();
+  };
   m.Transmit = [](bool on) {
-    if (auto* modem = Modem()) modem->Transmit(on);
+    if (auto* w = Window(); w && on)
+      w->StartModem();
+    else if (auto* modem = Modem())
+      modem->Transmit(on);
   };
   m.SendText = [](const std::string& text) {
     if (auto* w = Window()) w->QueueText(text);

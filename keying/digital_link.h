@@ -15,6 +15,10 @@ struct DigitalModem {
   std::function<bool()> Shown;
   // DigitalActive: the modem may be fed.
   std::function<bool()> Active;
+  // A transmission is to begin (or goes on), before the rig is keyed for it: false when the
+  // modem has no usable sound output: nothing is to be keyed, and the text sent waits in the
+  // digital window until an output opens.
+  std::function<bool()> Begin;
   // Modem to transmit (true).
   std::function<void(bool)> Transmit;
   // Queues text for transmission, behind what the digital window's transmit window holds.

@@ -192,20 +192,28 @@ void KeyScreen::SendX(int index) {
     f.SetTransmitting(true);
     clk::DoEvents();
   };
-  if (DigitalShown() || f.KeyedTextGoesOut()) start();
+  // a digital modem without a usable output keys nothing and lights nothing: the macro
+  // waits in the digital window until an output opens
+  const bool held = DigitalShown() && Digital().Active() && !Digital().Begin();
+  if (!main) return;
+  if (DigitalShown() ? !held : f.KeyedTextGoesOut()) start();
   if (!main) return;
   bool aborted = false;
   // the macro is read afresh for each character: it may be edited meanwhile
   for (long long i = 4; i <= vb::Len(devices::MacroTexts[static_cast<size_t>(index)]); ++i) {
     const std::string c = vb::Mid(devices::MacroTexts[static_cast<size_t>(index)], i, 1);
     if (DigitalShown()) {
-      if (f.CatPttMode == 1) f.SendData("XSETALPHA");
-      if (Digital().Active()) {
-        if (devices::SendAbort) {
-          aborted = true;
-          break;
-        }
-        Digital().Transmit(true);
+      const bool active = Digital().Active();
+      if (active && devices::SendAbort) {
+        if (f.CatPttMode == 1 && !held) f.SendData("XSETALPHA");
+        aborted = true;
+        break;
+      }
+      const bool begun = active ? Digital().Begin() : true;
+      if (begun && f.CatPttMode == 1) f.SendData("XSETALPHA");
+      if (!main) return;
+      if (active) {
+        if (begun) Digital().Transmit(true);
         Digital().SendText(c);
       }
     } else {
@@ -214,7 +222,7 @@ void KeyScreen::SendX(int index) {
     }
     if (!main) return;
   }
-  if (!aborted && DigitalShown()) {
+  if (!aborted && DigitalShown() && !held) {
     // until the modem has sent everything (a modem that stops counting down is left after 10 s)
     int last = Digital().TxPending();
     double since = clk::Monotonic();
@@ -229,7 +237,7 @@ void KeyScreen::SendX(int index) {
     if (!main) return;
     aborted = true;
   }
-  if (aborted) {
+  if (aborted || held) {
     ShutIt();
     if (!main) return;
   }

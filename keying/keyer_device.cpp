@@ -7,6 +7,7 @@
 #include "keying/keying.h"
 #include "keying/send_windows.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -14,17 +15,6 @@
 #include "ports/rig_speed_f.h"
 
 namespace keying {
-
-namespace {
-
-// Clears a flag when the scope ends, however it ends.
-struct FlagScope {
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-  bool& flag;
-};
-
-}  // namespace
 
 std::string Keying::Converthex1(std::string hex) {
   hex = vb::Trim(hex);
@@ -66,7 +56,7 @@ void Keying::OpenPort(double port) {
   if (OpenPortActive) return;
   ui::FormRef<mainwin::RigForm> me(&F());
   {
-    FlagScope active(OpenPortActive);
+    vb::FlagScope active(OpenPortActive);
     auto& c = F().MSComm2;
     if (c.PortOpen()) c.PortOpen(false);
     c.RThreshold(1);
@@ -78,16 +68,19 @@ void Keying::OpenPort(double port) {
     c.DTREnable(true);
     if (!c.PortOpen(true)) {
       // the characters wait for the port: the next one typed tries it again. Once said,
-      // typing on is told in the message area
+      // typing on is told in the message area only
+      const std::string why = "Unable to open port. Possible Conflict." + Why(c);
       if (KeyerAway.port == c.CommPortNumber() && !KeyerQueue.empty()) {
-        F().MsgArea.Text = KeyerAway.Text();
+        SetKeyerAway(KeyerAway, why);
         return;
       }
-      KeyerAway = {c.CommPortNumber(), false};
-      ui::MsgBox("Unable to open port. Possible Conflict." + Why(c), ui::vbOKOnly);
+      SetKeyerAway({c.CommPortNumber(), false}, why);
+      // the program's own start (its code 255) is told in the message area only: a box
+      // would stop the start; the operator's text or save is told in a box as well
+      if (OperatorAsked()) ui::MsgBox(why, ui::vbOKOnly);
       return;
     }
-    KeyerAway = {};
+    SetKeyerAway({});
     InitWinkey();
     if (!me) return;
   }
@@ -100,8 +93,13 @@ void Keying::InitComm1(std::string_view) {
   auto& c = f.MSComm2;
   c.RThreshold(1);
   if (c.PortOpen()) c.PortOpen(false);
-  const int p = CurrentKeyerPort();
-  if (p == 0) return;
+  // a keying line without the keyer device on it is the keying library's: held here, the
+  // library could not open it and key it
+  const int p = KeyerDeviceOnKeyingPort() ? CurrentKeyerPort() : 0;
+  if (p == 0) {
+    SetKeyerAway({});  // no keyer to wait for
+    return;
+  }
   if (!c.CommPortNumber(p)) return;
   c.Settings("1200,N,8,1");
   c.InputLen(1);
@@ -112,7 +110,7 @@ void Keying::InitComm1(std::string_view) {
                ui::vbOKOnly);
     return;
   }
-  KeyerAway = {};
+  SetKeyerAway({});
 }
 
 Keying::KeyerPage Keying::KeyerPageSettings() {
@@ -189,9 +187,17 @@ void Keying::InitWinkey() {
   if (!c.PortOpen() || KeyerBytesSeen != seen) return;
   clk::WaitUntil([&] { return !me || !f.MSComm2.PortOpen() || KeyerBytesSeen != seen; }, kKeyerAnswerWait);
   if (!me || !c.PortOpen() || KeyerBytesSeen != seen) return;
-  ui::MsgBox("The keyer on COM" + std::to_string(c.CommPortNumber()) + " (" + c.Device() +
-                 ") does not answer. Is it connected and switched on?",
-             ui::vbOKOnly);
+  // said in the message area until the keyer says something (KeyBack)
+  const std::string silent = "The keyer on COM" + std::to_string(c.CommPortNumber()) + " (" + c.Device() +
+                             ") does not answer. Is it connected and switched on?";
+  f.ShowNotice(tuning::Notice::Keyer, "Keyer COM" + std::to_string(c.CommPortNumber()) + " silent", silent);
+  if (OperatorAsked()) ui::MsgBox(silent, ui::vbOKOnly);
+}
+
+bool Keying::OperatorAsked() const {
+  // the start's code 255 is the only character that is not the operator's
+  return std::any_of(KeyerQueue.begin(), KeyerQueue.end(), [](double code) { return code != 255; }) ||
+         KeyerQueue.empty();
 }
 
 void Keying::MSComm2_OnComm() {
@@ -203,7 +209,7 @@ void Keying::MSComm2_OnComm() {
 
 void Keying::KeyBack() {
   if (KeyBackActive) return;  // the bytes wait for the next event
-  FlagScope active(KeyBackActive);
+  vb::FlagScope active(KeyBackActive);
   auto& f = F();
   auto& c = f.MSComm2;
   c.InputLen(0);
@@ -215,6 +221,8 @@ void Keying::KeyBack() {
     text += got;
   }
   KeyerBytesSeen += static_cast<long long>(text.size());
+  // a keyer said to be silent has spoken
+  if (!text.empty() && KeyerAway.port == 0) f.EndNotice(tuning::Notice::Keyer);
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
     if (b == 0xC4) KeyerIdle = false;
@@ -228,8 +236,7 @@ void Keying::MSComm2_OnLost() {
   auto& f = F();
   // the one-line message area shows it whole: the port and that it is gone (the device's
   // path and the system's error text do not fit)
-  KeyerAway = {f.MSComm2.CommPortNumber(), true};
-  f.MsgArea.Text = KeyerAway.Text();
+  SetKeyerAway({f.MSComm2.CommPortNumber(), true}, f.MSComm2.Device() + ": " + f.MSComm2.LastError());
   // the keyer lets its key go when its host goes, and keys nothing more: the panel shows
   // that (in CW the lamp is Morse keying's; in the other modes it may be the rig's own
   // transmit, which stays)
@@ -240,6 +247,14 @@ void Keying::MSComm2_OnLost() {
 
 std::string Keying::KeyerAbsence::Text() const {
   return "Keyer port COM" + std::to_string(port) + (lost ? " lost" : " not open");
+}
+
+void Keying::SetKeyerAway(const KeyerAbsence& away, const std::string& detail) {
+  auto& f = F();
+  KeyerAway = away;
+  // the message area says it as long as it lasts, and no longer
+  if (away.port == 0) f.EndNotice(tuning::Notice::Keyer);
+  else f.ShowNotice(tuning::Notice::Keyer, away.Text(), detail);
 }
 
 void Keying::KeyerStatusCycle() {

@@ -8,21 +8,12 @@
 #include "keying/keying.h"
 #include "devices/send_state.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 
 namespace keying {
-
-namespace {
-
-struct FlagScope {
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-  bool& flag;
-};
-
-}  // namespace
 
 // Receive threshold 1, 19200,N,8,1, input length 1, RTS on, DTR off. False when the port
 // does not open (LastError tells why).
@@ -52,6 +43,7 @@ void Keying::InitComm3(std::string_view) {
   std::string& shown = linkFailure_[1];
   if (f.MSComm4.PortOpen()) {
     shown.clear();
+    f.EndNotice(tuning::Notice::KeyerInput);
     return;
   }
   const std::string text = "Unable to open WINKEY INPUT port " + std::to_string(f.WinkeyInPort) + ". Possible Conflict.";
@@ -70,12 +62,13 @@ void Keying::MSComm4_OnComm() {
 void Keying::MSComm4_OnLost() {
   auto& f = F();
   // the one-line message area shows it whole (the device's path and the error text do not fit)
-  f.MsgArea.Text = "Keyer input port COM" + std::to_string(f.MSComm4.CommPortNumber()) + " lost";
+  f.ShowNotice(tuning::Notice::KeyerInput, "Keyer input port COM" + std::to_string(f.MSComm4.CommPortNumber()) + " lost",
+               f.MSComm4.Device() + ": " + f.MSComm4.LastError());
 }
 
 void Keying::GetWInkey() {
   if (GetWInkeyActive) return;  // the bytes wait for the next event
-  FlagScope active(GetWInkeyActive);
+  vb::FlagScope active(GetWInkeyActive);
   auto& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   auto& in = f.MSComm4;

@@ -32,13 +32,28 @@ int16_t Int16(double v) {
   return *r;
 }
 
+LibraryKeyingLineFn ProgramKeyingLine() {
+  return [](int16_t portCode, int16_t dtrSense, std::string& why) {
+    // a library that cannot be reached, or one without the test, is left to SendChar (which
+    // says why it cannot key)
+    return devices::KeyingLibrary().KeyingLineReady(portCode, dtrSense, &why).value_or(true);
+  };
+}
+
 }  // namespace
 
 LibrarySendCharFn& LibrarySendChar() {
   static LibrarySendCharFn fn = ProgramLibrary();
   return fn;
 }
-void ResetLibrarySendChar() { LibrarySendChar() = ProgramLibrary(); }
+LibraryKeyingLineFn& LibraryKeyingLine() {
+  static LibraryKeyingLineFn fn = ProgramKeyingLine();
+  return fn;
+}
+void ResetLibrarySendChar() {
+  LibrarySendChar() = ProgramLibrary();
+  LibraryKeyingLine() = ProgramKeyingLine();
+}
 
 int16_t Keying::KeyingPortCode(std::string_view line) {
   static const struct {
@@ -72,9 +87,54 @@ bool Keying::KeyerDeviceOnKeyingPort() {
 }
 
 bool Keying::KeyedTextGoesOut() {
-  if (!KeyerDeviceOnKeyingPort()) return true;
+  if (!KeyerDeviceOnKeyingPort()) return KeyingLineReady();
   const auto& port = F().MSComm2;
   return port.PortOpen() && port.CommPortNumber() == CurrentKeyerPort();
+}
+
+bool Keying::KeyingLineReady() {
+  auto& f = F();
+  const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+  const std::string line = rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
+  const int16_t code = KeyingPortCode(line);
+  std::string why;
+  // no line (the speaker or sound card only): nothing to open
+  const bool ready = code == 0 || LibraryKeyingLine()(code, INVERT == 0 ? 0 : 1, why);
+  if (ready) {
+    LineAway.clear();
+    lineWhy_.clear();
+    f.EndNotice(tuning::Notice::KeyingLine);
+    return true;
+  }
+  // said once, in the message area (a box would take the keys typed after it), and for as
+  // long as the line does not open; the library's reason is the area's tip
+  if (line != LineAway || !why.empty()) lineWhy_ = why.empty() ? "The keying line " + line + " cannot be opened." : why;
+  LineAway = line;
+  f.ShowNotice(tuning::Notice::KeyingLine, "Keying line " + line + " not open", lineWhy_);
+  return false;
+}
+
+void Keying::CallLibrary(const LibraryCall& call) {
+  std::string error;
+  if (!LibrarySendChar()(call, error)) throw std::runtime_error(error);
+  keyingFailure_.clear();
+  F().EndNotice(tuning::Notice::MorseKeying);
+}
+
+void Keying::SendLineQueue() {
+  ui::FormRef<mainwin::RigForm> me(&F());
+  // a line that goes away meanwhile keeps the rest for its return
+  while (!LineQueue.empty() && KeyingLineReady()) {
+    const LibraryCall call = LineQueue.front();
+    LineQueue.pop_front();
+    try {
+      CallLibrary(call);
+    } catch (...) {
+      LineQueue.clear();  // the rest is lost with the failing character, as it is said
+      throw;
+    }
+    if (!me) return;
+  }
 }
 
 void Keying::SendChar1(double speed, double code, double tone, double output, double mode, double scale) {
@@ -147,15 +207,27 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
     if (call.portCode == 0 && call.output != 1 && call.output != 32) return;
     // every code but 255 divides the element lengths by the speed
     if (call.speed < 1 && call.code != 255) return;
-    std::string error;
-    if (!LibrarySendChar()(call, error)) throw std::runtime_error(error);
-    keyingFailure_.clear();
+    if (call.portCode != 0) {
+      // a keying line that does not open keys nothing: the character waits for it, as for
+      // a keyer that is away (a key-down is not kept, nor the start's 255 that only
+      // prepares the line)
+      if (!KeyingLineReady()) {
+        if (code != 253 && code != 255) LineQueue.push_back(call);
+        return;
+      }
+      if (!LineQueue.empty()) {
+        LineQueue.push_back(call);
+        SendLineQueue();
+        return;
+      }
+    }
+    CallLibrary(call);
   } catch (const std::exception& e) {
     const std::string description = e.what();
     // the same failure again as the operator types on: the message area, not a box that
     // would take the keys typed after it
     if (description == keyingFailure_) {
-      if (me) f.MsgArea.Text = "Morse keying failed";
+      if (me) f.ShowNotice(tuning::Notice::MorseKeying, "Morse keying failed", description);
       return;
     }
     keyingFailure_ = description;

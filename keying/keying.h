@@ -32,6 +32,12 @@ struct LibraryCall {
 // The program's binding (KeyingLibrary()) unless replaced (tests).
 using LibrarySendCharFn = std::function<std::optional<int16_t>(const LibraryCall&, std::string& error)>;
 LibrarySendCharFn& LibrarySendChar();
+// Whether the keying line of a KeyingPortCode can be keyed now (the library opens it when it
+// is not open); false with what the library said of it in `why`. The program's binding
+// unless replaced (tests).
+using LibraryKeyingLineFn = std::function<bool(int16_t portCode, int16_t dtrSense, std::string& why)>;
+LibraryKeyingLineFn& LibraryKeyingLine();
+// Both back to the program's binding.
 void ResetLibrarySendChar();
 
 class Keying {
@@ -47,10 +53,12 @@ class Keying {
   // failure again (typing on) is said in the message area. Characters for a keyer device
   // whose port is away wait for it (KeyerQueue).
   void SendChar1(double speed, double code, double tone, double output, double mode, double scale);
-  // Keyed text goes out now: the keying library keys it at once, a keyer device while its
-  // port is open (its start-up exchange may still run). False while the keyer's port is
-  // away (KeyerAway) or not open yet: a character waits in KeyerQueue, nothing is on the
-  // air, and nothing may look or act as transmitting (lamp, transmit state, split swap).
+  // Keyed text goes out now: the keying library keys it while its keying line can be
+  // keyed, a keyer device while its port is open (its start-up exchange may still run).
+  // False while the keyer's port is away (KeyerAway) or not open yet, or while the keying
+  // line does not open (held by another program or port, or not there): a character waits
+  // in KeyerQueue or LineQueue, nothing is on the air, and nothing may look or act as
+  // transmitting (lamp, transmit state, split swap).
   bool KeyedTextGoesOut();
   // KeyingPortCode of a keying line ("LPT1" 1, "COM4" 26, "NONE" 0 ...; exact case).
   static int16_t KeyingPortCode(std::string_view keyingLine);
@@ -209,6 +217,11 @@ class Keying {
     std::string Text() const;  // "Keyer port COM5 lost", "Keyer port COM5 not open"
   };
   KeyerAbsence KeyerAway;
+  // The keying line ("COM5", "LPT1") while it does not open ("": it does); said in the
+  // message area as long as it lasts. The characters meant for it wait in LineQueue, in the
+  // order typed, and go out first once it opens (Esc drops them).
+  std::string LineAway;
+  std::deque<LibraryCall> LineQueue;
   long long KeyerBytesSeen = 0;  // bytes received from the keyer device
   // status requests of the cycle since the keyer last said something, and what it had said
   int KeyerUnanswered = 0;
@@ -242,6 +255,18 @@ class Keying {
   // (they would key the transmitter unasked): each goes with its key-up, the code after it.
   void DropHeldKeys();
   bool unsentKeyDown_ = false;  // a key-down dropped so: its key-up is still to come
+  // The keyer away or back: the state and its notice in the message area.
+  void SetKeyerAway(const KeyerAbsence& away, const std::string& detail = {});
+  // The keying line of the current rig port can be keyed now (asks the library, which
+  // opens it); a line that does not open is said in the message area until it does.
+  bool KeyingLineReady();
+  std::string lineWhy_;  // what the library said of the line away
+  // The keyer is being opened for the operator (text typed, a save), not only for the
+  // program's start (its code 255 alone waits): only then is a failure also told in a box.
+  bool OperatorAsked() const;
+  // One call of the library; false after a failure (said, and the rest of the queue lost).
+  void CallLibrary(const LibraryCall& call);
+  void SendLineQueue();
   std::string linkFailure_[2];  // last open failure shown for MSComm3 / MSComm4
   std::string keyingFailure_;   // the Morse entry's failure said in a box, until a character goes
 

@@ -13,6 +13,7 @@
 #include "cluster/comm_form.h"
 #include "keying/keying.h"
 #include "main/rig_form.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -57,6 +58,7 @@ void Keying::InitComm2(std::string_view) {
   std::string& shown = linkFailure_[0];
   if (f.MSComm3.PortOpen()) {
     shown.clear();
+    f.EndNotice(tuning::Notice::EmulatedRig);
     return;
   }
   // the watch tries again every 2 s while a watched program runs: said once until it opens
@@ -108,11 +110,7 @@ void Keying::GetDatax(std::string_view) {
     // a request that arrives while one is carried out (its commands may yield) is taken
     // by the loop below, in its turn
     if (linkBusy_) return;
-    linkBusy_ = true;
-    struct Clear {
-      bool& flag;
-      ~Clear() { flag = false; }
-    } clear{linkBusy_};
+    vb::FlagScope busy(linkBusy_);
     // one answer per request, in the order asked, so that no reply is taken for another
     for (size_t end; me && LinkLit() && (end = LinkBuffer.find(';')) != std::string::npos;) {
       const std::string command = LinkBuffer.substr(0, end + 1);
@@ -145,7 +143,8 @@ void Keying::LinkFailure(const std::string& what) {
 void Keying::MSComm3_OnLost() {
   auto& f = F();
   // the one-line message area shows it whole (the device's path and the error text do not fit)
-  f.MsgArea.Text = "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost";
+  f.ShowNotice(tuning::Notice::EmulatedRig, "Emulated rig port COM" + std::to_string(f.MSComm3.CommPortNumber()) + " lost",
+               f.MSComm3.Device() + ": " + f.MSComm3.LastError());
 }
 
 bool Keying::ShowRequestedFrequency(const std::string& khz) {

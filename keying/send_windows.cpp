@@ -16,9 +16,13 @@ bool DigitalShown() { return Digital().Shown(); }
 
 void DigitalSend(const std::string& text) {
   auto& f = mainwin::Main();
-  if (f.CatPttMode == 1) f.SendData("XSETALPHA");
-  if (!Digital().Active()) return;
-  Digital().Transmit(true);
+  ui::FormRef<mainwin::RigForm> me(&f);
+  // a modem without a usable output keys nothing: the text waits in the digital window
+  if (!Digital().Active() || Digital().Begin()) {
+    if (f.CatPttMode == 1) f.SendData("XSETALPHA");
+    if (!me || !Digital().Active()) return;
+    Digital().Transmit(true);
+  }
   Digital().SendText(text);
 }
 
@@ -54,7 +58,9 @@ void SendTypedCharacter(int k) {
 
 void SendKeyerAbort() {
   auto& f = mainwin::Main();
-  f.KeyerQueue.clear();  // what still waits for the keyer goes with its buffer
+  // what still waits for the keyer or the keying line goes with the keyer's buffer
+  f.KeyerQueue.clear();
+  f.LineQueue.clear();
   if (f.KeyerDeviceOnKeyingPort() && f.MSComm2.PortOpen())
     f.MSComm2.Output(f.Converthex1("0A"));
 }

@@ -1,6 +1,7 @@
 #include "main/fast_timer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "accessories/set_scan_f.h"
@@ -38,11 +39,27 @@ void FastTimer::WireFastTimer() {
   F().Timer1.Timer.set([this] { Timer1_Timer(); });
 }
 
+int FastTimer::MeasureTick() {
+  const double now = clk::Monotonic();
+  if (lastTickAt_ < 0) {
+    lastTickAt_ = now;
+    return 1;
+  }
+  // the 10 ms units since the last tick, what is left of a unit carried to the next
+  const double units = std::clamp(now - lastTickAt_, 0.0, 60.0) * 100 + tickCarry_;
+  lastTickAt_ = now;
+  const int whole = std::max(1, static_cast<int>(std::floor(units)));
+  tickCarry_ = std::max(0.0, units - whole);
+  return whole;
+}
+
 void FastTimer::Timer1_Timer() {
   auto& f = F();
   ui::FormRef<RigForm> me(&f);
+  TickUnits = MeasureTick();
   ResumeNext([&] {
-    if (++MarkerTicks >= 10) {
+    MarkerTicks = static_cast<int16_t>(std::min(MarkerTicks + TickUnits, 10));
+    if (MarkerTicks >= 10) {
       MarkerTicks = 0;
       f.SetBusyMark(false);
     }
@@ -51,7 +68,7 @@ void FastTimer::Timer1_Timer() {
   if (!me) return;
   ResumeNext([&] { LevelStops(); });
   if (!me) return;
-  if (f.ReplyMuteTicks > 0) --f.ReplyMuteTicks;
+  if (f.ReplyMuteTicks > 0) f.ReplyMuteTicks = static_cast<int16_t>(std::max(0, f.ReplyMuteTicks - TickUnits));
   ResumeNext([&] { SendInitString(); });
   if (!me) return;
   ResumeNext([&] { MeterQuery(); });
@@ -86,18 +103,21 @@ void FastTimer::StepBandScan() {
     if (!me) return;
     // Stop pressed meanwhile (or a scan step began): this tick does not step
     if (!window || !scan.BandScanning || accessories::ScanStepHold::Held()) return;
-    if (scan.ScanTicks < 32767) ++scan.ScanTicks;
-    const double k = scan.BandVuStop ? 20 : 100;  // its level stop reads the meter each tick
-    if (scan.DwellSeconds * k <= scan.ScanTicks) {
+    // the dwell is time: a tick held up by a meter read (either window's level stop) counts
+    // the 10 ms units it stood for
+    scan.ScanTicks = static_cast<int16_t>(std::min(32767, scan.ScanTicks + TickUnits));
+    if (scan.DwellSeconds * 100 <= scan.ScanTicks) {
       scan.ScanTicks = 0;
       accessories::ScanStepHold hold;
       // every write tunes the rig through the display's change event, which may yield: a
       // Stop pressed meanwhile ends the step there
       auto stopped = [&] { return !me || !window || !scan.BandScanning; };
-      if (f.Frequency.KHz() < scan.StartKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
-      if (stopped()) return;
-      if (f.Frequency.KHz() > scan.EndKHz) f.ShowFrequency(vb::CStr(scan.StartKHz));
-      if (stopped()) return;
+      // from outside the range the scan begins at its start, which is given its dwell like
+      // every other frequency (not tuned and left in the same step)
+      if (f.Frequency.KHz() < scan.StartKHz || f.Frequency.KHz() > scan.EndKHz) {
+        f.ShowFrequency(vb::CStr(scan.StartKHz));
+        return;
+      }
       double next = f.Frequency.KHz() + scan.StepKHz;
       if (next > scan.EndKHz) next = scan.StartKHz;
       f.ShowFrequency(vb::CStr(next));
@@ -213,7 +233,8 @@ void FastTimer::LightInitButtons(const std::string& us7) {
 void FastTimer::MeterQuery() {
   auto& f = F();
   if (!f.ModelQuirks().Ftdx) return;
-  if (++MeterPollTicks < 10) return;
+  MeterPollTicks = static_cast<int16_t>(std::min(MeterPollTicks + TickUnits, 10));
+  if (MeterPollTicks < 10) return;
   MeterPollTicks = 0;
   const std::string query = f.Transmitting() ? "PS;RM" + f.MeterNumber() + ";" : std::string("PS;SM0;");
   f.Send(query, rig::Reach::Open);

@@ -16,8 +16,12 @@ class FastTimer {
   // One tick.
   void Timer1_Timer();
 
-  int16_t MarkerTicks = 0;     // ticks towards hiding the bar-graph marker
-  int16_t MeterPollTicks = 0;  // ticks towards the next "FT-DX" meter query
+  // Every count of ticks below counts 10 ms units of measured time: a tick held up (a level
+  // stop waits for a meter read, a tenth of a second; the idle gap; a busy machine) counts
+  // the units it stood for, any tick at least one.
+  int16_t MarkerTicks = 0;     // units towards hiding the bar-graph marker
+  int16_t MeterPollTicks = 0;  // units towards the next "FT-DX" meter query
+  int TickUnits = 1;           // the units of the running tick
 
   // Longest gap between ticks while none of the above has anything to do (milliseconds):
   // the marker, a scan, a mute or the initialisation text that comes up meanwhile starts
@@ -31,6 +35,10 @@ class FastTimer {
   void WireFastTimer();
 
  private:
+  // The 10 ms units since the last tick (at least 1; the first tick 1).
+  int MeasureTick();
+  double lastTickAt_ = -1;
+  double tickCarry_ = 0;  // a part of a unit, counted with the next tick
   void StepBandScan();
   void LevelStops();
   void SendInitString();

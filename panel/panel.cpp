@@ -175,11 +175,13 @@ void Panel::Light(widgets::CandyButton& b, bool on) {
 void Panel::SetRigLink(bool on) {
   F().RigLinkOn = on;
   Light(F().CandyButton1(9), on);
+  if (!on) F().EndNotice(tuning::Notice::EmulatedRig);  // its port is not wanted now
 }
 
 void Panel::SetKeyerLink(bool on) {
   F().KeyerLinkOn = on;
   Light(F().CandyButton1(5), on);
+  if (!on) F().EndNotice(tuning::Notice::KeyerInput);
 }
 
 void Panel::DrawToggles() {

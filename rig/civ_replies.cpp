@@ -116,19 +116,34 @@ bool Session::CivReply() {
   }
 
   // mode: the reply's command byte and mode byte against each mode template's
-  auto mode = [&](const std::string& tpl, const char* caption, bool usb, bool lsb, bool narrow) {
+  const std::string last8 = Right(CivFrame, 8);
+  // Whether the filter of a CW or FM reply is the narrow one, when the reply says: by the
+  // mode byte when the wide and narrow templates differ there, else by the filter byte the
+  // reply carries (the IC-7300 has one CW mode and filters 1 to 3); nothing when neither
+  // template's filter is the reply's.
+  auto narrowOf = [&](const std::string& self, const std::string& other, bool selfNarrow) -> std::optional<bool> {
+    if (Tail(self, 6, 2) != Tail(other, 6, 2)) return selfNarrow;
+    const std::string filter = Mid(last8, 5, 2);
+    if (Tail(self, 4, 2) == filter) return selfNarrow;
+    if (Tail(other, 4, 2) == filter) return !selfNarrow;
+    return std::nullopt;
+  };
+  // `pair` and `narrow`: the other template of a wide/narrow pair and whether `tpl` is the
+  // narrow one (a mode without a narrow form has no pair)
+  auto mode = [&](const std::string& tpl, const char* caption, bool usb, bool lsb, const std::string* pair = nullptr,
+                  bool narrow = false) {
     const auto command = Tail(d.ReadMode, 4, 2);
     const auto modeByte = Tail(tpl, 6, 2);
-    const std::string last8 = Right(CivFrame, 8);
     if (!command || !modeByte || Left(last8, 2) != *command || Mid(last8, 3, 2) != *modeByte) return false;
     ShowMode(caption, usb, lsb);
-    if (narrow) report_->Narrow = true;
+    // a wide filter ends the narrow state as a narrow one sets it; the other modes leave it
+    if (pair) report_->Narrow = narrowOf(tpl, *pair, narrow);
     return true;
   };
-  if (mode(d.USB, " USB", true, false, false)) return true;
-  if (mode(d.LSB, " LSB", false, true, false)) return true;
-  if (mode(d.CWw, "  CW", false, false, false)) return true;
-  if (mode(d.CWn, "  CW", false, false, true)) return true;
+  if (mode(d.USB, " USB", true, false)) return true;
+  if (mode(d.LSB, " LSB", false, true)) return true;
+  if (mode(d.CWw, "  CW", false, false, &d.CWn, false)) return true;
+  if (mode(d.CWn, "  CW", false, false, &d.CWw, true)) return true;
 
   // levels: command and sub-command, then the value in four BCD digits
   struct Level {
@@ -157,10 +172,10 @@ bool Session::CivReply() {
     return true;
   }
 
-  if (mode(d.AM, "  AM", false, false, false)) return true;
-  if (mode(d.FMw, "  FM", false, false, false)) return true;
-  if (mode(d.FMn, "  FM", false, false, true)) return true;
-  if (mode(d.RTTY, "RTTY", false, false, false)) return true;
+  if (mode(d.AM, "  AM", false, false)) return true;
+  if (mode(d.FMw, "  FM", false, false, &d.FMn, false)) return true;
+  if (mode(d.FMn, "  FM", false, false, &d.FMw, true)) return true;
+  if (mode(d.RTTY, "RTTY", false, false)) return true;
 
   // S-meter: the three low digits of the reading
   if (InStr(CivFrame, "1502") > 0) {

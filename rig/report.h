@@ -36,7 +36,8 @@ struct Report {
   std::optional<std::string> VfoBFrequency;  // kHz of VFO B (an "FB" reply)
   std::optional<char> Vfo;                   // 'A' or 'B': the VFO in use
   std::optional<ModeValue> Mode;
-  bool Narrow = false;                   // a narrow filter mode (CI-V)
+  // a CI-V mode: its narrow filter (CWn, FMn) or not (every other mode); none: not said
+  std::optional<bool> Narrow;
   std::optional<std::string> Clarifier;  // the clarifier offset, five characters
   std::optional<bool> SplitLamp;  // the split character of an "IF" reply, shown by the SDDe lamp
   std::optional<bool> Rit, Xit;

@@ -56,7 +56,7 @@ class FNForm : public ui::Form {
 
   // State of the scan step.
   int16_t StepTicks = 0;     // ticks since the last step (stops at 32767)
-  bool WrapPending = false;  // the end row was recalled: the next step goes to the start row
+  bool WrapPending = false;  // the next step goes to the start row (Scan, or the end row was recalled)
 
   DataControl Data1;
   DataGrid DBGrid1;

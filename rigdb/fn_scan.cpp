@@ -47,6 +47,8 @@ void FNForm::Command4_Click() {
     ui::MsgBox("Could not find " + ScanStartF.Text());
     return;
   }
+  // the first step recalls the start row itself, as every later round does after the wrap
+  WrapPending = true;
   accessories::ScanSettings().RecordScanning = true;
 }
 

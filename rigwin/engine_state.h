@@ -15,9 +15,6 @@ struct EngineState {
   // the level values last read from the rig, three digits with leading zeros ("128")
   std::string AFGainValueText, RFGainValueText, PowerValueText, FilterValueText, NotchValueText;
 
-  // Why the rig port is not there ("Rig port lost: COM3"): shown in the message area, which
-  // the band plan leaves alone meanwhile, until the port opens again. Empty: nothing.
-  std::string RigPortNotice;
   // Why the selected rig's definition could not be read (the rig database is damaged or
   // holds no row for it), as the operator was told; empty when it was read or no rig is
   // selected. The station is not switched on meanwhile.

@@ -3,6 +3,7 @@
 #include "main/rig_form.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
+#include "platform/basic/flag_scope.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "rig/report.h"
@@ -13,18 +14,6 @@ namespace rig {
 
 namespace {
 
-// Clears the re-entry guard on every way out of the call that set it.
-class BusyScope {
- public:
-  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-  ~BusyScope() { busy_ = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& busy_;
-};
-
 constexpr double kCharacterGap = 0.05;  // a reply is complete after this long without a byte
 
 }  // namespace
@@ -32,7 +21,7 @@ constexpr double kCharacterGap = 0.05;  // a reply is complete after this long w
 void Engine::GetData(std::string_view) {
   mainwin::RigForm& f = F();
   if (GetDataBusy) return;
-  BusyScope busy(GetDataBusy);
+  vb::FlagScope busy(GetDataBusy);
   if (!S().RigDef.SendAsHex) S().PendingSliderId.clear();
 
   comm::CommPort& port = f.MSComm1;

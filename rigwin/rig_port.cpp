@@ -101,15 +101,8 @@ void Engine::MSComm1_OnLost() {
 
 void Engine::ShowRigPortNotice(const std::string& notice, const std::string& detail) {
   mainwin::RigForm& f = F();
-  const bool had = !RigPortNotice.empty();
-  RigPortNotice = notice;
-  if (notice.empty()) {
-    f.MsgArea.ToolTipText = "";
-    if (had) f.MsgArea.Text = "";  // the band plan writes it again
-    return;
-  }
-  f.MsgArea.ToolTipText = detail.empty() ? notice : detail;
-  f.MsgArea.Text = notice;
+  if (notice.empty()) f.EndNotice(tuning::Notice::RigPort);
+  else f.ShowNotice(tuning::Notice::RigPort, notice, detail);
 }
 
 }  // namespace rig

@@ -27,10 +27,15 @@ void DigitalLink::Begin() {
     if (!why.empty() && why.back() == '.') why.pop_back();
     throw ActionError(why);
   }
+  // the file stays where it is: the sending does not start
+  if (std::string why = w.TxProblem(); !why.empty()) throw ActionError(why + ": nothing is sent");
 }
 
 void DigitalLink::Transmit(bool on) {
-  if (auto* m = Modem()) m->Transmit(on);
+  if (on && g_window)
+    g_window->StartModem();
+  else if (auto* m = Modem())
+    m->Transmit(on);
 }
 
 void DigitalLink::SendText(const std::string& text) {

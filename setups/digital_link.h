@@ -22,7 +22,9 @@ class DigitalLink {
   virtual bool SendAbort();
   // False once the digital-mode window was unloaded after the sending began.
   virtual bool Available();
-  // A sending begins (the window is loaded when needed).
+  // A sending begins (the window is loaded when needed), before the rig is keyed for it:
+  // ActionError when the modem is missing or has no usable sound output (nothing is keyed
+  // then, and nothing sent).
   virtual void Begin();
 };
 

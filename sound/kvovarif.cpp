@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "devices/send_state.h"
 #include "main/window_place.h"
@@ -14,6 +17,7 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
+#include "platform/ui/control.h"
 #include "platform/ui/dialogs.h"
 
 namespace sound {
@@ -214,6 +218,9 @@ void KVOVARIF::Wire() {
   BtnTXOFF.Click.set([this] { BtnTXOFF_Click(); });
   TxWindow.GotFocus.set([this] { TxWindow_GotFocus(); });
   TxWindow.KeyPress.set([this](int& k) { TxWindow_KeyPress(k); });
+  TxWindow.KeyDown.set([this](int& k, int shift) { TxWindow_KeyDown(k, shift); });
+  TxWindow.KeyUp.set([this](int&, int) { keySpan_.reset(); });
+  TxWindow.MouseDown.set([this](int, int, float, float) { keySpan_.reset(); });
   TxWindow.Change.set([this] { TxWindow_Change(); });
   for (int i = 0; i < 12; ++i)
     Command2(i).MouseDown.set([this, i](int b, int s, float x, float y) { Command2_MouseDown(i, b, s, x, y); });
@@ -231,6 +238,7 @@ void KVOVARIF::Wire() {
   m.ModeChange.set([this](int16_t ch, int16_t i, std::string t) { MMVARI_ModeChange(ch, i, t); });
   m.RxChar.set([this](int16_t ch, std::string c, int32_t v) { MMVARI_RxChar(ch, c, v); });
   m.Failure.set([this](std::string why) { AppendMark(why); });
+  m.OutputReady.set([this] { MMVARI_OutputReady(); });
 }
 
 std::vector<ui::Control*> KVOVARIF::SubChannel() {
@@ -261,15 +269,24 @@ void KVOVARIF::Form_Load() {
   SyncViewButtons();
   m.NetOn(BtnNET.Pressed() != 0);
   for (int16_t ch = 0; ch < 2; ++ch) m.AfcOn(ch, BtnAFC(ch).Pressed() != 0);
+  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // the settings file's place replaces it
+  // what the settings file restores is what the modem uses, from its start: the mode, the
+  // NET and AFC buttons and the sound devices (a family without a tick: the modem's own,
+  // the default); the modem then opens those devices only
+  if (ReadPos()) {
+    if (CBMode(0).ListIndex() >= 0) CBMode_Click(0);
+    m.NetOn(BtnNET.Pressed() != 0);
+    m.AfcOn(0, BtnAFC(0).Pressed() != 0);
+    const std::string rx = DevicePart(RxItems()), tx = DevicePart(TxItems());
+    if (!rx.empty() || !tx.empty()) m.DeviceString((rx.empty() ? "-1" : rx) + "," + (tx.empty() ? "-1" : tx));
+  }
   m.StartOption(true);
   m.ChannelOption(1, true);
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // the settings file's place replaces it
-  ReadPos();
 }
 
-void KVOVARIF::ReadPos() {
+bool KVOVARIF::ReadPos() {
   auto lines = files::ReadLines(PosFile);
-  if (!lines) return;
+  if (!lines) return false;
   const std::vector<std::string> fields = Fields(*lines);
   Modem& m = *modem_;
   auto number = [](const std::string& t) { return vb::Val(t); };
@@ -317,6 +334,7 @@ void KVOVARIF::ReadPos() {
     if (line == 12) ApplyView();
   }
   SyncViewButtons();
+  return true;
 }
 
 void KVOVARIF::WritePos() {
@@ -347,13 +365,15 @@ void KVOVARIF::Form_Unload(int& Cancel) {
   DigitalActive = false;
   ++search_;  // a carrier search still running stops
   // a transmission in progress ends with the window: modem and rig back to receive (by the
-  // commands held for the modem's return, or by one)
-  const bool transmitting = modem_->Transmit();
-  if (transmitting) modem_->Transmit(false);
-  if (!rigOnReceive_.empty())
-    SendHeldRigCommands();
-  else if (transmitting && PttByCommand())
-    SendRig("XSETBRAVO");
+  // commands held for its end, or by one); text held for want of an output goes with it
+  const bool transmitting = modem_->Transmit() || txOn_;
+  if (modem_->Transmit()) modem_->Transmit(false);
+  txOn_ = holding_ = false;
+  heldRig_.clear();
+  std::vector<std::string> commands;
+  commands.swap(rigOnReceive_);
+  if (commands.empty() && transmitting && PttByCommand()) commands.push_back("XSETBRAVO");
+  SendRigCommands(std::move(commands));
   WritePos();
 }
 
@@ -422,15 +442,15 @@ void KVOVARIF::SoundItem_Click(ui::Menu& item) {
   SetSound();
 }
 
-std::string KVOVARIF::DeviceString() {
-  auto part = [](const std::vector<ui::Menu*>& items) {
-    std::string p;
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i]->Checked()) p = i == 0 ? "-1" : std::to_string(i - 1);
-    return p;
-  };
-  return part(RxItems()) + "," + part(TxItems());
+// The last ticked item of a family: "-1" the default, "0" to "9" a device; "" none.
+std::string KVOVARIF::DevicePart(const std::vector<ui::Menu*>& items) {
+  std::string p;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i]->Checked()) p = i == 0 ? "-1" : std::to_string(i - 1);
+  return p;
 }
+
+std::string KVOVARIF::DeviceString() { return DevicePart(RxItems()) + "," + DevicePart(TxItems()); }
 
 void KVOVARIF::SetSound() { modem_->DeviceString(DeviceString()); }
 
@@ -618,11 +638,28 @@ bool KVOVARIF::PttByCommand() {
 // The send queue. The transmit window's text from TxSentCount on waits and goes to the
 // modem as it asks (TxNext); text queued from anywhere else, and the return to receive, come
 // after it, the waiting text handed over first. The sent part leaves the window when it
-// takes the focus or the modem is back in receive; what waits stays and goes out. So every
-// character typed goes out once and in order, whatever a macro, a click or the focus does.
+// takes the focus or the modem is back in receive; what waits stays and goes out. An edit
+// keeps the air order (send_queue.h). So every character typed or pasted goes out once and
+// in the order it came, whatever a macro, a click, an edit or the focus does.
+//
+// Transmissions: the window counts one as on from its start (StartModem) until it has seen
+// its end (TransmissionEnded), and holds the rig commands for that end. The modem's report
+// of its return to receive comes through the event loop: a start in between (a key typed
+// then) takes the ended transmission's end first, and the late report is then ignored, so
+// that its rig commands never take the rig off the air during the next one.
 
 size_t KVOVARIF::SentMark() {
   return static_cast<size_t>(std::clamp<int32_t>(TxSentCount, 0, static_cast<int32_t>(TxWindow.Text().size())));
+}
+
+std::string KVOVARIF::Waiting() { return TxWindow.Text().substr(SentMark()); }
+
+void KVOVARIF::ShowTx(const std::string& text, int caret) {
+  const bool was = writing_;
+  writing_ = true;
+  TxWindow.Text = text;
+  writing_ = was;
+  TxWindow.SelStart = caret;
 }
 
 void KVOVARIF::HandOverWaiting() {
@@ -633,38 +670,97 @@ void KVOVARIF::HandOverWaiting() {
   modem_->SendText(waiting);
 }
 
+void KVOVARIF::DropSentText() {
+  const size_t sent = SentMark();
+  TxSentCount = 0;
+  if (sent == 0) return;
+  const int caret = TxWindow.SelStart();
+  ShowTx(TxWindow.Text().substr(sent), std::max(0, caret - static_cast<int>(sent)));
+}
+
+std::string KVOVARIF::TxProblem() {
+  if (modem_->Transmit()) return {};
+  if (txOn_) {
+    ui::FormRef<KVOVARIF> me(this);
+    TransmissionEnded();
+    if (!me) return "the digital window closed";
+  }
+  return modem_->TxProblem();
+}
+
+bool KVOVARIF::Begin() {
+  const std::string why = TxProblem();
+  if (why.empty()) return true;
+  Hold(why);
+  return false;
+}
+
+void KVOVARIF::Hold(const std::string& why) {
+  holding_ = true;
+  if (heldSaid_) return;
+  heldSaid_ = true;
+  AppendMark(why + ": nothing is sent; the text waits for an output chosen in Sound TX");
+}
+
+void KVOVARIF::StartModem() {
+  if (modem_->Transmit()) return;
+  if (txOn_) {
+    ui::FormRef<KVOVARIF> me(this);
+    TransmissionEnded();
+    if (!me) return;
+  }
+  modem_->Transmit(true);
+  if (!modem_->Transmit()) {
+    if (const std::string why = modem_->TxProblem(); !why.empty()) Hold(why);
+    return;
+  }
+  txOn_ = true;
+  receiveAsked_ = false;
+  if (!holding_) return;
+  // what waited for an output goes now, and back to receive after it when that was asked
+  holding_ = heldSaid_ = false;
+  std::vector<std::string> commands;
+  commands.swap(heldRig_);
+  if (heldReceive_) {
+    heldReceive_ = false;
+    ReceiveWhenSent();
+    for (auto& c : commands) rigOnReceive_.push_back(std::move(c));
+  }
+}
+
 void KVOVARIF::QueueText(const std::string& text) {
+  if (!modem_->Transmit()) {
+    // no transmission (its output cannot be used): the text waits in the window
+    std::string t = TxWindow.Text() + text;
+    ShowTx(t, static_cast<int>(t.size()));
+    return;
+  }
   HandOverWaiting();
   modem_->SendText(text);
 }
 
 void KVOVARIF::ReceiveWhenSent() {
-  if (modem_->Transmit()) HandOverWaiting();  // in receive it waits for the next transmission
+  if (modem_->Transmit()) {
+    HandOverWaiting();
+    receiveAsked_ = true;
+  } else if (holding_) {
+    heldReceive_ = true;
+  }
   modem_->RxRequest(true);
 }
 
-void KVOVARIF::DropSentText() {
-  const size_t sent = SentMark();
-  TxSentCount = 0;  // first: the write below counts from the new start
-  if (sent == 0) return;
-  const int caret = TxWindow.SelStart();
-  TxWindow.Text = TxWindow.Text().substr(sent);
-  TxWindow.SelStart = std::max(0, caret - static_cast<int>(sent));
-}
-
 void KVOVARIF::RigToReceive(const std::string& command) {
-  if (modem_->Transmit()) {
+  if (modem_->Transmit())
     rigOnReceive_.push_back(command);
-    return;
-  }
-  if (auto* f = ui::Forms::find<mainwin::RigForm>()) f->SendData(command);
+  else if (holding_)
+    heldRig_.push_back(command);
+  else if (auto* f = ui::Forms::find<mainwin::RigForm>())
+    f->SendData(command);
 }
 
-void KVOVARIF::SendHeldRigCommands() {
+void KVOVARIF::SendRigCommands(std::vector<std::string> commands) {
   ui::FormRef<KVOVARIF> me(this);
-  std::vector<std::string> held;
-  held.swap(rigOnReceive_);
-  for (const std::string& command : held) {
+  for (const std::string& command : commands) {
     auto* f = ui::Forms::find<mainwin::RigForm>();
     if (!f) return;
     f->SendData(command);
@@ -672,43 +768,76 @@ void KVOVARIF::SendHeldRigCommands() {
   }
 }
 
-// An edit that reached into text the modem has, where no key moved the caret to the end
-// first (a paste or drop at the mouse, Delete): the sent text stays as it went, what the
-// edit removed from the waiting text goes, and what it put in joins the end.
-void KVOVARIF::KeepSentText() {
-  const std::string& before = shownTx_;
-  const std::string now = TxWindow.Text();
-  const size_t sent = std::min(static_cast<size_t>(std::max<int32_t>(TxSentCount, 0)), before.size());
-  if (now.size() >= sent && now.compare(0, sent, before, 0, sent) == 0) return;
-  size_t a = 0;  // the edit: before[a, before.size() - b) became now[a, now.size() - b)
-  while (a < before.size() && a < now.size() && before[a] == now[a]) ++a;
-  size_t b = 0;
-  while (b < before.size() - a && b < now.size() - a && before[before.size() - 1 - b] == now[now.size() - 1 - b]) ++b;
-  std::string waiting = before.substr(sent);
-  const size_t removedTo = before.size() - b;
-  if (removedTo > sent) waiting.erase(0, removedTo - sent);
-  waiting += now.substr(a, now.size() - b - a);
-  const std::string kept = before.substr(0, sent) + waiting;
-  TxWindow.Text = kept;
-  TxWindow.SelStart = static_cast<int>(kept.size());
+void KVOVARIF::TransmissionEnded() {
+  txOn_ = false;
+  DropSentText();
+  TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
+  BtnTX.Caption = "TX";
+  BtnTX.Pressed = 0;
+  std::vector<std::string> commands;
+  commands.swap(rigOnReceive_);
+  const std::string why = modem_->TxProblem();
+  if (!why.empty() && (modem_->TxPending() > 0 || !TxWindow.Text().empty())) {
+    // ended for want of an output: what it had not sent waits for one, the rig leaves the
+    // air now and the return to receive that was asked is kept for then
+    heldReceive_ = heldReceive_ || receiveAsked_;
+    for (const auto& c : commands) heldRig_.push_back(c);
+    if (commands.empty() && PttByCommand()) commands = {"XSETBRAVO", "XSETBRAVO"};
+    ui::FormRef<KVOVARIF> me(this);
+    Hold(why);
+    if (!me) return;
+  }
+  receiveAsked_ = false;
+  SendRigCommands(std::move(commands));
 }
 
+// An output opened: text that waited for one goes out.
+void KVOVARIF::MMVARI_OutputReady() {
+  if (!holding_ || modem_->Transmit()) return;
+  if (modem_->TxPending() < 1 && TxWindow.Text().empty()) {
+    holding_ = heldSaid_ = heldReceive_ = false;
+    heldRig_.clear();
+    return;
+  }
+  ui::FormRef<KVOVARIF> me(this);
+  if (!Begin()) return;
+  SendRig("XSETALPHA");
+  if (me) StartModem();
+}
+
+// An edit, wherever it landed, keeps the air order: what the modem has stays as it went,
+// what the edit took out of the waiting text goes, and what it put in joins the end.
 void KVOVARIF::TxWindow_Change() {
-  KeepSentText();
+  const std::optional<TextSpan> span = keySpan_;
+  keySpan_.reset();
+  if (!writing_ && ui::DispatchScope::depth() > 0) {
+    const size_t sent = std::min(static_cast<size_t>(std::max<int32_t>(TxSentCount, 0)), shownTx_.size());
+    const RequeuedText kept = Requeue(shownTx_, sent, TxWindow.Text(), TxWindow.SelStart(), span);
+    if (kept.text != TxWindow.Text()) ShowTx(kept.text, kept.caret);
+  }
   shownTx_ = TxWindow.Text();
   // while the modem goes back to receive it asks for nothing more: keys typed then go now
   if (modem_->RxRequested()) HandOverWaiting();
 }
+
+// A key's edit (Delete, a paste) replaces the selection it finds.
+void KVOVARIF::TxWindow_KeyDown(int&, int) { keySpan_ = TextSpan{TxWindow.SelStart(), TxWindow.SelLength()}; }
 
 void KVOVARIF::BtnTX_Click() {
   devices::SendAbort = false;
   // the click turns the modem's state over, whatever the button showed of it (the modem
   // tells its state a moment later)
   const bool start = !modem_->Transmit();
+  ui::FormRef<KVOVARIF> me(this);
+  if (start && !Begin()) {
+    if (me) BtnTX.Pressed = 0;  // nothing keyed: no transmit face
+    return;
+  }
+  if (!me) return;
   BtnTX.Pressed = start ? 1 : 0;
   if (start) {
     DropSentText();
-    modem_->Transmit(true);
+    StartModem();
     SendRig("XSETALPHA");
   } else {
     ReceiveWhenSent();
@@ -723,9 +852,13 @@ void KVOVARIF::BtnTX_AltClick() { modem_->TxCommand(4); }
 
 void KVOVARIF::BtnTXOFF_Click() {
   ui::FormRef<KVOVARIF> me(this);
-  // stopped at once: what waits goes with the transmission, and the rig returns now
+  // stopped at once: what waits goes with the transmission (and text held for want of an
+  // output), and the rig returns now
   TxSentCount = static_cast<int32_t>(TxWindow.Text().size());
   rigOnReceive_.clear();
+  holding_ = heldSaid_ = heldReceive_ = receiveAsked_ = false;
+  heldRig_.clear();
+  if (!modem_->Transmit() && !txOn_) DropSentText();  // no report of an end is to come
   modem_->Transmit(false);
   SendRig("XSETBRAVO");
   if (me) SendRig("XSETBRAVO");
@@ -748,20 +881,34 @@ void KVOVARIF::TxWindow_KeyPress(int& KeyAscii) {
   }
   ui::FormRef<KVOVARIF> me(this);
   // typed in receive: the rig is keyed (when the window's transmission starts, not on every
-  // key) and the modem transmits; the window keeps what waits (a transmission that has just
-  // ended took the rest)
-  const bool receiving = !modem_->Transmit();
-  if (receiving) SendRig("XSETALPHA");
-  if (!me) return;
-  if (receiving) {
+  // key) and the modem transmits; without a usable output the key only waits in the window
+  if (!modem_->Transmit() && Begin()) {
+    if (!me) return;
+    SendRig("XSETALPHA");
+    if (!me) return;
     DropSentText();
-    modem_->Transmit(true);
+    StartModem();
   }
+  if (!me) return;
   const int caret = TxWindow.SelStart();
   if (modem_->Transmit() && caret < TxSentCount) TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
-  if (KeyAscii == 8 && TxWindow.SelStart() <= TxSentCount) {
+  // a backspace right behind the last character sent takes it back on the air
+  const int at = TxWindow.SelStart();
+  if (KeyAscii == 8 && modem_->Transmit() && TxSentCount > 0 && at == TxSentCount && TxWindow.SelLength() == 0) {
     modem_->SendText(std::string(1, '\b'));
-    TxSentCount = std::max(0, TxWindow.SelStart() - 1);
+    const std::string& t = TxWindow.Text();
+    const int back = at >= 2 && t[static_cast<size_t>(at) - 2] == '\r' && t[static_cast<size_t>(at) - 1] == '\n' ? 2 : 1;
+    TxSentCount = at - back;
+  }
+  keySpan_ = TextSpan{TxWindow.SelStart(), TxWindow.SelLength()};
+  // a key typed over a selection of itself changes nothing the editor sees: it still joins
+  // the end
+  const std::string typed = KeyAscii == 13 ? std::string("\r\n") : std::string(1, static_cast<char>(KeyAscii));
+  if ((KeyAscii >= 32 || KeyAscii == 13) && TxWindow.SelLength() > 0 && TxWindow.SelText() == typed) {
+    const RequeuedText kept = Requeue(TxWindow.Text(), SentMark(), TxWindow.Text(), TxWindow.SelStart(), keySpan_);
+    keySpan_.reset();
+    KeyAscii = 0;
+    ShowTx(kept.text, kept.caret);
   }
 }
 
@@ -784,18 +931,22 @@ void KVOVARIF::MMVARI_TxState(int16_t s) {
     BtnTX.Pressed = s;
     return;
   }
-  // back in receive: the sent part goes, and the rig follows the modem
+  // a newer transmission is on: its start took this one's end
+  if (modem_->Transmit()) return;
   ui::FormRef<KVOVARIF> me(this);
-  DropSentText();
-  TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
-  BtnTX.Caption = "TX";
-  BtnTX.Pressed = s;
-  SendHeldRigCommands();
-  if (!me) return;
+  const bool ended = txOn_;
+  if (ended) {
+    TransmissionEnded();  // the sent part goes, and the rig follows the modem
+  } else {
+    BtnTX.Caption = "TX";
+    BtnTX.Pressed = 0;
+  }
+  if (!me || !ended || holding_) return;
   // keys typed as the transmission ended (after its last request) go out in a new one
-  if (TxWindow.Text().empty() || modem_->Transmit()) return;
+  if (TxWindow.Text().empty() || !Begin()) return;
+  if (!me) return;
   SendRig("XSETALPHA");
-  if (me) modem_->Transmit(true);
+  if (me) StartModem();
 }
 
 // "<TX hh:mm:ss>" or "<RX hh:mm:ss>" on a line of its own in the main receive window.
@@ -876,15 +1027,19 @@ void KVOVARIF::Command2_MouseDown(int Index, int Button, int, float, float) {
   }
   devices::MacroSending = true;
   devices::MacroIndex = static_cast<int16_t>(Index);
-  // what is typed and still waits goes first; the window then shows the macro
-  HandOverWaiting();
+  // what is typed and still waits goes first; the window then shows the macro (without a
+  // usable output the macro joins what waits in the window, through the sender below)
+  const bool held = !TxProblem().empty();
+  if (!me) return;
+  if (!held) HandOverWaiting();
   if (!TxWindow.SetFocus()) TxWindow_GotFocus();
-  // the macro goes to the modem from the keyboard window's sender: what the transmit
-  // window shows of it counts as handed over, so the modem's requests do not send it again
-  const std::string body = vb::Mid(macro, 4, 1024);
-  TxSentCount = static_cast<int32_t>(body.size());
-  TxWindow.Text = body;
-  TxWindow.SelStart = static_cast<int>(body.size());
+  if (!held) {
+    // the macro goes to the modem from the keyboard window's sender: what the transmit
+    // window shows of it counts as handed over, so the modem's requests do not send it again
+    const std::string body = vb::Mid(macro, 4, 1024);
+    TxSentCount = static_cast<int32_t>(body.size());
+    ShowTx(body, static_cast<int>(body.size()));
+  }
   mainwin::SendMacro(Index);
   if (!me) return;
   TxWindow.SetFocus();

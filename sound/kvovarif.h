@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/ui/form.h"
 #include "sound/modem.h"
 #include "sound/modem_controls.h"
+#include "sound/send_queue.h"
 
 namespace sound {
 
@@ -46,6 +48,7 @@ class KVOVARIF : public ui::Form {
   void SoundItem_Click(ui::Menu& item);
   void SetSound();
   std::string DeviceString();  // what SetSound hands to the modem
+  static std::string DevicePart(const std::vector<ui::Menu*>& items);
 
   // ---- tuning and displays
   void DullIt(int x);
@@ -77,9 +80,24 @@ class KVOVARIF : public ui::Form {
   void MMVARI_ModeChange(int16_t ch, int16_t m, const std::string& text);
 
   // ---- the send queue: every text for the modem, from this window, the send windows and
-  // the file chooser. The transmit window's text from TxSentCount on waits for the modem's
-  // requests; what comes from elsewhere, and the return to receive, come after it.
-  // Queues text behind what the transmit window still holds.
+  // the file chooser. The transmit window shows the part the modem has (its first
+  // TxSentCount characters) and what waits, in air order (send_queue.h): the waiting part
+  // goes to the modem as it asks (TxNext); what comes from elsewhere, and the return to
+  // receive, come after it. Every start of a transmission and every rig command for its
+  // end goes through here, so that each command belongs to the transmission it ends.
+  //
+  // Why no transmission can start now (the modem's Sound TX cannot be used); empty when
+  // one can. A transmission the modem has ended but whose report has not reached the
+  // window yet ends here first (its rig commands go now, before a new one's keying).
+  std::string TxProblem();
+  // A transmission is to start (or goes on): true when it can. False without a usable
+  // Sound TX: nothing is to be keyed, what is queued waits in the transmit window until an
+  // output opens, and the window says so (once).
+  bool Begin();
+  // The modem to transmit (after Begin, and the rig's keying).
+  void StartModem();
+  // Queues text behind what the transmit window still holds (in it, while no
+  // transmission can go on).
   void QueueText(const std::string& text);
   // Back to receive once everything queued, and what the transmit window holds, is out.
   void ReceiveWhenSent();
@@ -98,6 +116,7 @@ class KVOVARIF : public ui::Form {
   void MMVARI_TxState(int16_t s);
   void MMVARI_TxSwitch(int16_t s);
   void MMVARI_RxChar(int16_t ch, const std::string& c, int32_t v);
+  void MMVARI_OutputReady();
   void RxWindow_KeyPress(int Index, int& KeyAscii);
   void Command2_MouseDown(int Index, int Button, int Shift, float X, float Y);
   void SF_Click();
@@ -158,7 +177,7 @@ class KVOVARIF : public ui::Form {
  private:
   void Layout();
   void Wire();
-  void ReadPos();
+  bool ReadPos();  // false: no settings file
   void WritePos();
   void ApplyView();
   void SyncViewButtons();
@@ -170,12 +189,25 @@ class KVOVARIF : public ui::Form {
   bool PttByCommand();
   // the send queue's steps
   size_t SentMark();         // TxSentCount inside the transmit window's text
+  std::string Waiting();     // what waits in the transmit window
   void HandOverWaiting();    // what waits in the transmit window to the modem now
   void DropSentText();       // the sent part leaves the window; the sent mark goes to 0
-  void KeepSentText();       // an edit that reached into sent text is put right
-  void SendHeldRigCommands();
-  std::string shownTx_;                    // the transmit window's text as last seen
-  std::vector<std::string> rigOnReceive_;  // rig commands held for the modem's return
+  void ShowTx(const std::string& text, int caret);  // the window's own write
+  void TransmissionEnded();  // the modem is back in receive: the window and the rig follow
+  void Hold(const std::string& why);  // no usable output: the text waits
+  void SendRigCommands(std::vector<std::string> commands);
+  void TxWindow_KeyDown(int& KeyCode, int Shift);
+  std::string shownTx_;       // the transmit window's text as last seen
+  bool writing_ = false;      // the window writes the transmit window itself
+  std::optional<TextSpan> keySpan_;  // the selection a key's edit replaces
+  // the transmission the window started and has not seen end
+  bool txOn_ = false;
+  bool receiveAsked_ = false;              // it goes back to receive once the queue is out
+  std::vector<std::string> rigOnReceive_;  // rig commands for its end
+  // text waiting for a usable Sound TX
+  bool holding_ = false, heldSaid_ = false;
+  bool heldReceive_ = false;             // receive was asked for once it is out
+  std::vector<std::string> heldRig_;     // ... with these rig commands
   std::vector<ui::Control*> SubChannel();
   std::unique_ptr<Modem> modem_;
   bool resizing_ = false;

@@ -38,6 +38,12 @@ class Modem {
   virtual void NetOn(bool) {}
   virtual bool Transmit() const { return false; }  // true starts transmitting, false stops at once
   virtual void Transmit(bool) {}
+  // Why the modem cannot transmit now (its Sound TX cannot be opened, went away or is not
+  // chosen); empty when it can (or is still opening it). Without a usable output there is
+  // no transmission: Transmit(true) does nothing, and a transmission whose output goes
+  // ends at once (TxState 0), the text it had not sent still queued (TxPending) for the
+  // next one. Transmit(false) drops the queue.
+  virtual std::string TxProblem() const { return {}; }
   virtual int16_t ModeCount() const { return 0; }
   virtual void RxRequest(bool) {}  // true: back to receive once the queued text is sent
   virtual bool RxRequested() const { return false; }  // asked to, and not back in receive yet
@@ -90,6 +96,7 @@ class Modem {
   vb::Event<int16_t, int16_t, std::string> ModeChange;  // channel, mode index, text
   vb::Event<int16_t, std::string, int32_t> RxChar;      // channel, one character, a value
   vb::Event<std::string> Failure;                       // a sound device could not be used
+  vb::Event<> OutputReady;                              // a Sound TX opened
 };
 
 // The modem that says there is none.

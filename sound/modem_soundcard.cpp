@@ -71,6 +71,7 @@ void SoundcardModem::Events() {
       case Event::Failure: Failure(e.text); break;
       case Event::SpeedChange: SpeedChange(ch, e.value / 1000.0); break;
       case Event::TxCarrier: TxCarrierChange(static_cast<int16_t>(e.value)); break;
+      case Event::OutputReady: OutputReady(); break;
       case Event::State:
         for (int16_t c = 0; c < 2 && alive.lock(); ++c) {
           ModeChange(c, static_cast<int16_t>(mode_[c]), ChannelMode(c));
@@ -120,6 +121,7 @@ void SoundcardModem::DeviceString(const std::string& s) {
   const std::string rx = vb::Trim(s.substr(0, comma)), tx = comma == std::string::npos ? "" : vb::Trim(s.substr(comma + 1));
   std::string whyIn, whyOut;
   const std::string in = InputName(rx, whyIn), out = OutputName(tx, whyOut);
+  txWhy_ = whyOut;
   engine_->SetDevices(in, out);
   for (const std::string& why : {whyIn, whyOut})
     if (!why.empty()) engine_->Announce({Event::Failure, 0, 0, why});
@@ -199,7 +201,13 @@ void SoundcardModem::TxCarrier(int16_t hz) {
 // ---- transmit
 
 bool SoundcardModem::Transmit() const { return engine_->State() != 0; }
-void SoundcardModem::Transmit(bool on) { engine_->Transmit(on); }
+void SoundcardModem::Transmit(bool on) {
+  if (on && !txWhy_.empty()) return;
+  engine_->Transmit(on);
+}
+std::string SoundcardModem::TxProblem() const {
+  return txWhy_.empty() ? engine_->OutputProblem() : txWhy_;
+}
 void SoundcardModem::RxRequest(bool on) {
   if (on) engine_->RequestReceive();
 }

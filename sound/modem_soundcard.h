@@ -27,6 +27,7 @@ class SoundcardModem final : public Modem {
   void NetOn(bool on) override;
   bool Transmit() const override;
   void Transmit(bool on) override;
+  std::string TxProblem() const override;
   int16_t ModeCount() const override { return 2; }
   void RxRequest(bool on) override;
   bool RxRequested() const override;
@@ -81,6 +82,7 @@ class SoundcardModem final : public Modem {
   sndmodem::Mode mode_[2] = {sndmodem::Mode::Bpsk, sndmodem::Mode::Bpsk};
   double speed_[2] = {31.25, 31.25};
   std::string devices_ = "-1,-1";
+  std::string txWhy_;  // the Sound TX part names no device
   std::vector<int16_t> notches_;
   std::shared_ptr<ui::PixelBlock> waterfall_;
 };

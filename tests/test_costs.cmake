@@ -26,6 +26,7 @@ set(costs
   SettingsFileTest.HugeDamagedFileStartsAndClosesWithItsSettings 7
   RigEchoEndToEnd.TheToneSliderSendsTheRigNoPitchItDoesNotMean 7
   RigEchoEndToEnd.TheRigsOwnLevelsAreNotSentBack 7
+  TypedIntoTheProgram.XdotoolTypingReachesTheKeyer 7
   RigEchoEndToEnd.AFrequencyAskedForReachesTheRigAfterItsOwnDialMoved 7
   RigEchoEndToEnd.AClientsFrequencyIsCarriedOutWithRitOn 7
   Screens.PolledKenwoodRigAtS9MovesTheNeedleToS9 6
@@ -53,7 +54,9 @@ set(costs
   RigServiceTest.ToolRequestsExecutesAdvisesAndPokes 4
   RigFormView.RendersThePanel 4
   ProgramEnd.SignalWhileTheStartUpShowsAMessageEndsCleanly 4
+  SendQueueTest.AirOrderIsTheOrderTypedAndPasted 4
   DigitalOnAir.DrawnWithTheSubChannelAndTheWaterfall 4
+  DigitalByHand.EditsWhileTextWaitsKeepTheOrderTyped 4
   DigitalByHand.EveryKeyGoesOutOnceWhateverTheFocusDoes 4
   KeyerDevice.KeyerUnpluggedWhileTypingKeepsTheText 4
   KeyerDevice.KeyerAwaySendsNothingAndNothingLooksTransmitting 4

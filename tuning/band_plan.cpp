@@ -1,5 +1,7 @@
 // The band-plan pass: band memory and lamp of the current band, the band-plan text and the
 // licence-class indicators for the displayed frequency.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "main/rig_form.h"
@@ -183,6 +185,44 @@ std::string MemoryText(const std::string& shown, double freq) {
 
 }  // namespace
 
+namespace {
+
+void DrawMessageArea(mainwin::RigForm& f) {
+  if (f.Notices.empty()) {
+    f.MsgArea.ToolTipText = "";
+    f.MsgArea.Text = f.BandPlanText;
+    return;
+  }
+  const NoticeText& n = f.Notices.back();
+  f.MsgArea.ToolTipText = n.detail.empty() ? n.text : n.detail;
+  f.MsgArea.Text = n.text;
+}
+
+}  // namespace
+
+void Tuning::ShowNotice(Notice which, const std::string& text, const std::string& detail) {
+  mainwin::RigForm& f = F();
+  std::erase_if(f.Notices, [which](const NoticeText& n) { return n.which == which; });
+  f.Notices.push_back({which, text, detail});
+  DrawMessageArea(f);
+}
+
+void Tuning::EndNotice(Notice which) {
+  mainwin::RigForm& f = F();
+  if (std::erase_if(f.Notices, [which](const NoticeText& n) { return n.which == which; }) > 0) DrawMessageArea(f);
+}
+
+bool Tuning::NoticeStands(Notice which) {
+  const auto& n = F().Notices;
+  return std::any_of(n.begin(), n.end(), [which](const NoticeText& t) { return t.which == which; });
+}
+
+void Tuning::ShowBandPlan(const std::string& text) {
+  mainwin::RigForm& f = F();
+  f.BandPlanText = text;
+  if (f.Notices.empty()) f.MsgArea.Text = text;
+}
+
 void Tuning::SetPriv(std::string_view) {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
@@ -190,10 +230,8 @@ void Tuning::SetPriv(std::string_view) {
   ui::Shape* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
   for (ui::Shape* s : indicators) s->Visible = false;
   if (f.ActiveScreenColor == 0) return;  // panel switched off
-  // a notice about the rig port stays in the message area until the port is back
-  auto plan = [&f](const char* text) {
-    if (f.RigPortNotice.empty()) f.MsgArea.Text = text;
-  };
+  // a notice (a port away) stays in the message area until its cause is gone
+  auto plan = [&f](const char* text) { f.ShowBandPlan(text); };
   plan("");
   if (!me) return;
 

@@ -109,6 +109,8 @@ void Tuning::SwitchBand(int row) {
   const int narrow = f.Xnarrow.Value();
   if (Has(mode, "CW") && narrow == 0) f.SendData("XCWW");
   if (Has(mode, "CW") && narrow == 1) f.SendData("XCWN");
+  if (!me) return;
+  if (Has(mode, "CW")) f.NarrowChosen = false;  // sent with the CW command
   if (Has(mode, "USB")) f.SendData("XUSB");
   if (Has(mode, "LSB")) f.SendData("XLSB");
   if (Has(mode, "AM")) f.SendData("XAM");

@@ -17,9 +17,11 @@ void Tuning::DrawTuningReport(const rig::Report& r) {
     f.LowerSideband = r.Mode->Lsb;
     f.CarrierMode = !r.Mode->Usb && !r.Mode->Lsb;
   }
-  if (r.Narrow) {  // the rig is in its narrow filter: the state the mode commands read, and its lamp
-    f.Xnarrow.Value = 1;
-    f.Nar1.Visible = true;
+  // the rig's filter, narrow or wide: the state the mode commands read, and its lamp (an
+  // operator's Narrow not yet sent to the rig stands)
+  if (r.Narrow && !f.NarrowChosen) {
+    f.Xnarrow.Value = *r.Narrow ? 1 : 0;
+    f.Nar1.Visible = *r.Narrow;
   }
   if (r.VfoBFrequency) f.MemEnabled.Text = *r.VfoBFrequency;
 }

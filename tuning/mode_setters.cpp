@@ -12,6 +12,7 @@ namespace tuning {
 void ModeSetters::NarrowClear() {
   F().Xnarrow.Value = 0;
   F().Nar1.Visible = false;
+  F().NarrowChosen = false;
 }
 
 void ModeSetters::ShowMode(const char* caption, bool carrier, bool lower, bool upper) {
@@ -42,6 +43,7 @@ void ModeSetters::SetCW() {
   // the narrow box chooses; a grey box sends neither
   if (F().Xnarrow.Value() == 0) F().SendData("XCWW");
   if (F().Xnarrow.Value() == 1) F().SendData("XCWN");
+  F().NarrowChosen = false;  // the rig has the narrow state now
 }
 
 void ModeSetters::SetFM() {
@@ -95,11 +97,13 @@ void ModeSetters::Command39_Click() {
   if (f.Xnarrow.Value() == 1) {
     NarrowClear();
     if (ftdx) f.Send("NA00;", rig::Reach::Open);
+    f.NarrowChosen = !ftdx;  // other rigs get it with the next CW command
     return;
   }
   if (ftdx) f.Send("NA01;", rig::Reach::Open);
   f.Xnarrow.Value = 1;
   f.Nar1.Visible = true;
+  f.NarrowChosen = !ftdx;
 }
 
 void ModeSetters::SetMode() {

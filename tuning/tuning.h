@@ -22,6 +22,8 @@ enum class Vfo : unsigned char;  // rig/vfo.h
 
 namespace tuning {
 
+enum class Notice : uint8_t;  // tuning/tuning_state.h
+
 class Tuning {
  public:
   // ---- the frequency display and the road of a change
@@ -68,6 +70,15 @@ class Tuning {
   // ---- band plan: band memory and lamp of the current band, band-plan text in MsgArea,
   // licence-class indicators. Nothing but hiding the indicators while the screen is dark.
   void SetPriv(std::string_view unused = {});
+
+  // ---- notices in the message area: a port or device that is away is said there, once, for
+  // as long as it is away (the full reason in the area's tip); the newest notice standing
+  // shows, and the band plan's text comes back when none is left.
+  void ShowNotice(Notice which, const std::string& text, const std::string& detail = {});
+  void EndNotice(Notice which);
+  bool NoticeStands(Notice which);
+  // The band plan's text for the frequency: shown unless a notice stands.
+  void ShowBandPlan(const std::string& text);
 
   // ---- bands
   // Band edges of the current band code into BandLow/BandHigh, FromF and ToF (not while

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/basic/vb.h"
 #include "tuning/frequency.h"
@@ -14,6 +15,25 @@ namespace tuning {
 struct BandSlot {
   std::string Freq;
   std::string Mode;
+};
+
+// Whose notice the message area shows: a port or device that is away, each said while its
+// cause lasts.
+enum class Notice : uint8_t {
+  RigPort,       // the rig port does not open or went away; the rig definition not read
+  Keyer,         // the keyer device's port does not open or went away
+  KeyingLine,    // the keying line (the keying library's port) does not open
+  MorseKeying,   // Morse keying failed again while typing on
+  KeyerInput,    // the keyer-input link's port went away
+  EmulatedRig,   // the emulated rig link's port went away
+  Lpt1,          // a parallel port the line windows drive is not there
+  Lpt2,
+};
+
+struct NoticeText {
+  Notice which;
+  std::string text;    // short enough for the one-line message area
+  std::string detail;  // the full reason, the message area's tip ("" : the text)
 };
 
 struct TuningState {
@@ -29,6 +49,13 @@ struct TuningState {
   bool CarrierMode = true, LowerSideband = false, UpperSideband = false;  // the mode flags
   std::string RepeatInterval = "50";  // later pauses of the held tuning arrows, 0.1 ms units
   bool GeneralCoverage = false;
+  // The "Narrow" toggle changed the narrow state and the rig has not been sent it yet (the
+  // next CW command carries it): the rig's filter reports do not undo the operator's choice.
+  bool NarrowChosen = false;
+  // The message area: the notices standing, oldest first (the newest is shown), and the band
+  // plan's text for the frequency, shown when none stands.
+  std::vector<NoticeText> Notices;
+  std::string BandPlanText;
 
   double TuneStep = 0;                // kHz; 0 becomes 0.05 when a step is taken
   int64_t DialValue = 14000 * 10000;  // the analog dial's frequency, kHz with four decimals

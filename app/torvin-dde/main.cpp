@@ -24,8 +24,8 @@ const char* kHelp =
     "  advise SERVICE TOPIC ITEM        print the item's data each time the server sends\n"
     "                                   it, one line each, until interrupted\n"
     "\n"
-    "  --wait SECONDS   how long to wait for each answer of the server (default 30, or\n"
-    "                   the environment variable TORVIN_DDE_WAIT)\n"
+    "  --wait SECONDS   how long to wait for each answer of the server, above 0 and at\n"
+    "                   most 86400 (default 30, or the environment variable TORVIN_DDE_WAIT)\n"
     "\n"
     "Examples:\n"
     "  torvin-dde request HRD_RADIO_000 HRD_CAT HRD_HERTZ\n"
@@ -41,12 +41,16 @@ enum Exit { kOk = 0, kRefused = 1, kUsage = 2, kNoService = 3, kNoAnswer = 4 };
 // seconds to answer.
 constexpr double kDefaultWait = 30;
 
+// The longest wait: a day.
+constexpr double kLongestWait = 86400;
+const char* kWaitWanted = "a number of seconds above 0 and at most 86400 (a day)";
+
 // A wait in seconds: a number above 0, at most a day; nullopt otherwise.
 std::optional<double> Seconds(const char* text) {
   if (!text || !*text) return std::nullopt;
   char* end = nullptr;
   const double s = std::strtod(text, &end);
-  if (*end != '\0' || !std::isfinite(s) || s <= 0 || s > 86400) return std::nullopt;
+  if (*end != '\0' || !std::isfinite(s) || s <= 0 || s > kLongestWait) return std::nullopt;
   return s;
 }
 
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
   if (const char* env = std::getenv("TORVIN_DDE_WAIT"); env && *env) {
     auto s = Seconds(env);
     if (!s) {
-      std::fprintf(stderr, "torvin-dde: TORVIN_DDE_WAIT wants a number of seconds above 0, not %s\n", env);
+      std::fprintf(stderr, "torvin-dde: TORVIN_DDE_WAIT wants %s, not %s\n", kWaitWanted, env);
       return kUsage;
     }
     wait = *s;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "--wait") {
     auto s = Seconds(args[1].c_str());
     if (!s) {
-      std::fprintf(stderr, "torvin-dde: --wait wants a number of seconds above 0, not %s\n", args[1].c_str());
+      std::fprintf(stderr, "torvin-dde: --wait wants %s, not %s\n", kWaitWanted, args[1].c_str());
       return kUsage;
     }
     wait = *s;

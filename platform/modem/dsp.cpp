@@ -45,7 +45,8 @@ void Transmitter::Start() {
   bits_.clear();
   symbol_.clear();
   pos_ = 0;
-  finishing_ = finished_ = busy_ = false;
+  finishing_ = finished_ = busy_ = afterCr_ = false;
+  current_ = -1;
   figures_ = 0;
   postamble_ = 0;
   carry_ = 0;
@@ -72,16 +73,27 @@ void Transmitter::Stop() {
 
 void Transmitter::Refill(int c) {
   busy_ = c >= 0;
+  current_ = c;
+  if (c >= 0) afterCr_ = c == '\r';
+  const bool lineEnd = c == '\r' || c == '\n';
   if (mode_ == Mode::Bpsk) {
+    auto send = [this](unsigned char ch) {
+      for (char b : VaricodeOf(ch)) bits_.push_back(b == '1' ? 1 : 0);
+      bits_.push_back(0);
+      bits_.push_back(0);
+    };
+    if (lineEnd) {
+      send('\r');
+      send('\n');
+      return;
+    }
     if (c < 0 || VaricodeOf(static_cast<unsigned char>(c)).empty()) {
       bits_.push_back(0);
       bits_.push_back(0);
       busy_ = false;
       return;
     }
-    for (char b : VaricodeOf(static_cast<unsigned char>(c))) bits_.push_back(b == '1' ? 1 : 0);
-    bits_.push_back(0);
-    bits_.push_back(0);
+    send(static_cast<unsigned char>(c));
     return;
   }
   auto send = [this](int code) {
@@ -90,7 +102,7 @@ void Transmitter::Refill(int c) {
     bits_.push_back(1);  // one and a half stop bits
     bits_.push_back(0.5);
   };
-  if (c == '\r') {
+  if (lineEnd) {
     send(Ita2Of('\r').code);
     send(Ita2Of('\n').code);
     return;

@@ -47,6 +47,8 @@ class Transmitter {
   double Carrier() const { return carrier_; }
   // True while a character (not idle or preamble) is being sent.
   bool Busy() const { return busy_; }
+  // The character whose bits are not all rendered yet (-1: none).
+  int Current() const { return busy_ && !(bits_.empty() && pos_ >= symbol_.size()) ? current_ : -1; }
   void SetCarrier(double hz) { carrier_ = hz; }
   // A steady tone at the carrier instead of data.
   void SetTune(bool on) { tune_ = on; }
@@ -65,10 +67,17 @@ class Transmitter {
  private:
   template <class Next>
   void NextSymbol(Next& next) {
-    if (bits_.empty() && !finishing_ && !finished_ && !tune_) Refill(next());
+    if (bits_.empty() && !finishing_ && !finished_ && !tune_) {
+      int c = next();
+      // the line feed of a CR LF in the text: its line end went out with the CR
+      if (c == '\n' && afterCr_) c = next();
+      Refill(c);
+    }
     MakeSymbol();
   }
-  void Refill(int c);  // the bits of a character (-1: idle)
+  // The bits of a character (-1: idle). A line end (CR, or LF alone) goes out as CR LF in
+  // either mode.
+  void Refill(int c);
   void MakeSymbol();
 
   Mode mode_;
@@ -76,6 +85,8 @@ class Transmitter {
   double phase_ = 0;       // carrier phase (radians)
   double sign_ = 1;        // BPSK: present phase
   bool tune_ = false, finishing_ = false, finished_ = false, busy_ = false;
+  int current_ = -1;       // the character whose bits are going out
+  bool afterCr_ = false;   // the last character sent was a CR
   int figures_ = 0;        // RTTY: the case the receiver is in
   std::deque<double> bits_;  // PSK: 0/1; RTTY: 1 mark, 0 space, 0.5 = half a stop bit of mark
   std::vector<float> symbol_;

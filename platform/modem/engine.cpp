@@ -43,7 +43,9 @@ struct Device {
   std::vector<int16_t> written;  // output file samples
   bool unsaved = false;          // written holds samples the file lacks
   bool null = false;
-  bool lost = false;  // an output that went away (unplugged): the transmission waits
+  // an output that cannot be used: it did not open, or went away (unplugged), for `why`
+  bool lost = false;
+  std::string why;
   unsigned rate = kRate;                    // a device's own
   std::unique_ptr<Resampler> resampler;     // a device's rate <-> the modem's
   ~Device() {
@@ -98,6 +100,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
   std::atomic<bool> stop{false};
   // requested devices, applied by the thread
   bool devicesChanged = false;
+  bool opening = false;  // the thread opens the devices asked for
   std::string wantIn, wantOut;
   std::unique_ptr<Device> in, out;
   // channels
@@ -231,6 +234,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       std::lock_guard<std::mutex> g(m);
       if (!devicesChanged) return;
       devicesChanged = false;
+      opening = true;
       wi = wantIn;
       wo = wantOut;
     }
@@ -239,10 +243,42 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     std::unique_ptr<Device> i = wi.empty() ? nullptr : Open(wi, true, e1);
     std::unique_ptr<Device> o = wo.empty() ? nullptr : Open(wo, false, e2);
     std::lock_guard<std::mutex> g(m);
+    opening = false;
     in = std::move(i);
     out = std::move(o);
     if (!wi.empty() && !in) Fail("Sound RX " + wi + ": " + e1);
-    if (!wo.empty() && !out) Fail("Sound TX " + wo + ": " + e2);
+    if (!wo.empty() && !out) {
+      // kept as an output that cannot be used: the same rule as one that goes away
+      out = std::make_unique<Device>();
+      out->name = wo;
+      out->lost = true;
+      out->why = e2;
+      Fail("Sound TX " + wo + ": " + e2);
+    } else if (out) {
+      Post({Event::OutputReady, 0, 0, {}});
+    }
+  }
+
+  // m held
+  bool OutputUsable() const { return out && !out->lost; }
+  std::string OutputProblem() const {
+    if (devicesChanged || opening) return {};  // being opened
+    if (!out) return "Sound TX: no output is chosen";
+    if (out->lost) return "Sound TX " + out->name + ": " + out->why;
+    return {};
+  }
+  // m held: a transmission without a usable output ends at once; what it has not sent
+  // (the character in progress first) waits in the queue for the next one.
+  void HoldTransmission() {
+    const int c = tx->Current();
+    if (c >= 0) queue.push_front(static_cast<char>(c));
+    tx.reset();
+    tail.clear();
+    std::erase_if(events, [](const Event& e) { return e.kind == Event::TxNext; });
+    rxRequested = finishing = tune = askedNext = switching = false;
+    flush = true;
+    SetState(0);
+    Post({Event::TxSwitch, 0, 0, {}});
   }
 
   void FlushOutput() {
@@ -276,11 +312,10 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
         // devices asked for since ApplyDevices looked: nothing is rendered for the old ones
         // (a transmission started with them would lose its first block)
         if (devicesChanged) continue;
-        // an output that went away holds the transmission, its text kept, until an output
-        // is chosen again (or the transmission is stopped)
-        const bool held = out && out->lost;
-        if (!held) buf.swap(tail);
-        if (tx && !held) {
+        // no usable output, no transmission: its text waits for the next one
+        if (tx && !OutputUsable()) HoldTransmission();
+        buf.swap(tail);
+        if (tx) {
           // a new mode or speed for the main channel goes on the air at the next character:
           // the character in progress ends this mode's transmission (its postamble and fall;
           // in the preamble, the fall at once) and the new one begins with its preamble
@@ -355,6 +390,7 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     bool file = false;
     {
       std::lock_guard<std::mutex> g(m);
+      if (out && out->lost) return;  // nothing plays there
       if (out && out->isFile) {
         s = Samples(buf);
         out->written.insert(out->written.end(), s.begin(), s.end());
@@ -380,13 +416,12 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     snd_pcm_sframes_t n = snd_pcm_writei(pcm, s.data(), s.size());
     if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
     if (n >= 0) return;
-    // the device is gone: said once, and the block waits with the rest of the text
+    // the device is gone: said once; the transmission ends with its text kept
     std::lock_guard<std::mutex> g(m);
     if (!out || out->pcm != pcm || out->lost) return;
     out->lost = true;
-    tail.insert(tail.begin(), buf.begin(), buf.end());
-    Fail("Sound TX " + out->name + ": " + snd_strerror(static_cast<int>(n)) +
-         " (the text waits: choose the output again in Sound TX)");
+    out->why = snd_strerror(static_cast<int>(n));
+    Fail("Sound TX " + out->name + ": " + out->why);
   }
 
   // The next block of an input file at the modem's rate, read as it is played (this thread
@@ -607,6 +642,7 @@ void Engine::Transmit(bool on) {
   std::lock_guard<std::mutex> g(d_->m);
   Impl& d = *d_;
   if (on && !d.tx) {
+    if (!d.OutputProblem().empty()) return;
     d.tx = std::make_unique<Transmitter>(d.mode[0], d.baud[0], d.net ? d.rx[0].Carrier() : d.txCarrier);
     d.tx->Start();
     d.rxRequested = d.finishing = d.tune = d.askedNext = false;
@@ -614,7 +650,14 @@ void Engine::Transmit(bool on) {
     d.SetState(1);
   } else if (!on && d.tx) {
     d.EndTransmission();
+  } else if (!on) {
+    d.queue.clear();  // text held for want of an output goes too
   }
+}
+
+std::string Engine::OutputProblem() const {
+  std::lock_guard<std::mutex> g(d_->m);
+  return d_->OutputProblem();
 }
 
 void Engine::RequestReceive() {

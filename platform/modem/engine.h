@@ -23,7 +23,9 @@ namespace sndmodem {
 
 struct Event {
   // State: the caller's own, to tell the channels' modes and speeds as they are then
-  enum Kind { TxNext, TxState, TxSwitch, RxChar, Level, Timing, RxCarrier, Failure, SpeedChange, TxCarrier, State } kind = Level;
+  // OutputReady: a sound output opened (text held for want of one can go)
+  enum Kind { TxNext, TxState, TxSwitch, RxChar, Level, Timing, RxCarrier, Failure, SpeedChange, TxCarrier, State,
+              OutputReady } kind = Level;
   int ch = 0;
   int value = 0;
   std::string text;
@@ -50,13 +52,21 @@ class Engine {
   void SetNotches(const std::vector<double>& hz);
 
   // 0 receive, 1 transmit, 2 back to receive once the queue is out, 4 tune tone.
+  // Without a usable output there is no transmission: Transmit(true) does nothing then,
+  // and a transmission whose output cannot be opened or goes away ends at once, keeping
+  // the text not yet sent (the character in progress included) for the next one.
+  // Transmit(false) ends a transmission and drops what is queued.
   void Transmit(bool on);
+  // Why there can be no transmission now ("Sound TX NAME: why"); empty when the output is
+  // usable or is being opened.
+  std::string OutputProblem() const;
   void RequestReceive();
   void ToggleTune();
   int State() const;
   // Back to receive once the queue is out (state 2, or 4 while the tune tone is on).
   bool ReceiveRequested() const;
-  // Text queued while the transmission ends (its postamble) goes out in a new one.
+  // Text queued while the transmission ends (its postamble) goes out in a new one; text
+  // queued in receive waits for the next transmission.
   void Send(const std::string& text);
   int Pending() const;  // characters not yet out, the one in progress included
 

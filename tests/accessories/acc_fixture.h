@@ -68,6 +68,7 @@ class AccTest : public coretest::CoreTest {
   void TearDown() override {
     CoreTest::TearDown();
     accessories::SetPortLibrary(nullptr);
+    accessories::SetPortCheck(nullptr);
     accessories::ClearPortLibraryError();
   }
 

@@ -170,6 +170,36 @@ TEST_F(Direct_, LoadReadsItsKeys) {
   EXPECT_EQ(Lights(d), "00010000");  // the chosen port's byte
 }
 
+// The load reads the settings' port choice before it reads any port: a window set to Port 2
+// never touches Port 1 and reads Port 2 once. A port that is not there is said once, in the
+// main window's message area (the library's reason in its tip), never in a box, and the
+// notice goes with the window.
+TEST_F(Direct_, LoadTouchesOnlyTheChosenPortAndAnAbsentOneIsSaidOnce) {
+  auto& m = f();
+  Put("rig.ini", Crlf({"DIRECTOPT1=FALSE", "DIRECTOPT2=TRUE"}));
+  const std::string why = "LPT2 (/dev/parport1) is not available (No such file or directory)";
+  std::vector<int> asked;
+  accessories::SetPortCheck([&](int16_t port, std::string& said) {
+    asked.push_back(port);
+    if (asked.size() == 1) said = why;  // the library says it when it first tries the port
+    return false;
+  });
+  auto& d = Direct();
+  ASSERT_EQ(lpt.calls.size(), 1u) << "the lights read once";
+  EXPECT_EQ(lpt.calls[0].port, 2);
+  EXPECT_EQ(asked, std::vector<int>{2}) << "Port 1 was touched";
+  EXPECT_EQ(m.MsgArea.Text(), "LPT2 not available");
+  EXPECT_EQ(m.MsgArea.ToolTipText(), why);
+  d.Command2.InputClick();
+  d.Command1.InputClick();
+  EXPECT_EQ(m.Notices.size(), 1u) << "said once";
+  EXPECT_EQ(m.MsgArea.ToolTipText(), why) << "the reason is kept";
+  EXPECT_TRUE(dialogs.shown.empty()) << "a box";
+  ui::Forms::Unload(d);
+  EXPECT_TRUE(m.Notices.empty());
+  EXPECT_EQ(m.MsgArea.Text(), "");
+}
+
 TEST_F(Direct_, LoadTruthValuesAndBadValues) {
   struct Case {
     std::vector<std::string> lines;

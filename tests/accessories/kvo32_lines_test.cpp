@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cluster/keyer_bell.h"
 #include "devices/kvo32.h"
 #include "tests/accessories/acc_fixture.h"
 
@@ -91,7 +92,9 @@ TEST_F(Kvo32Lines, LatchedAntenna) {
 
 
 // Without a parallel port the real library tells the program once, naming the device and
-// the group that gives access, and the window goes on working with its lights dark. Runs in a child process:
+// the group that gives access; the program says it in the message area, not in a box, and
+// the window goes on working with its lights dark. The cluster terminal's bell, whose port
+// code names LPT2, has nothing said of that port. Runs in a child process:
 // the library takes its backends at the first call in a process, and the tests above have
 // made this one a dry run.
 class Kvo32NoParport : public AccTest {};
@@ -104,12 +107,18 @@ TEST_F(Kvo32NoParport, DISABLED_Child) {
                                   int16_t i, int16_t j, int16_t k, int32_t l) {
     return lib.SendChar(a, b, c, d, e, g, h, i, j, k, l);
   });
+  accessories::SetPortCheck(
+      [&](int16_t port, std::string& why) { return lib.KeyingLineReady(port, 0, &why).value_or(true); });
+  auto& m = f();
   auto& d = Direct();
   d.Command5.InputClick();  // "3"
   d.Command5.InputClick();
   d.Command1.InputClick();  // "7"
+  // the cluster terminal's bell (its port code names LPT2, which nobody chose for it)
+  cluster::BellThrough(lib)({600, 40, 69, 2, 1, 2000, 3, 0, 0, 0, 0});
   std::printf("lights %s\n", Lights(d).c_str());
-  for (const auto& p : dialogs.prompts()) std::printf("message %s\n", p.c_str());
+  for (const auto& p : dialogs.prompts()) std::printf("box %s\n", p.c_str());
+  for (const auto& n : m.Notices) std::printf("notice %s | %s\n", n.text.c_str(), n.detail.c_str());
   std::fflush(stdout);
 }
 
@@ -130,11 +139,13 @@ TEST_F(Kvo32NoParport, ToldOnceAndTheWindowWorks) {
   ASSERT_TRUE(child.waitForFinished(bounds::Ms(bounds::kProcessEnd)));
   const std::string out = child.readAllStandardOutput().toStdString();
   EXPECT_NE(out.find("lights 00000000\n"), std::string::npos) << "no line of an absent port is lit: " << out;
-  const size_t first = out.find("message ");
+  EXPECT_EQ(out.find("box "), std::string::npos) << "told in a box: " << out;
+  const size_t first = out.find("notice LPT1 not available | ");
   ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_EQ(out.find("message ", first + 1), std::string::npos) << "told more than once: " << out;
+  EXPECT_EQ(out.find("notice ", first + 1), std::string::npos) << "told more than once: " << out;
   const std::string message = out.substr(first, out.find('\n', first) - first);
   EXPECT_NE(message.find("/dev/parport0"), std::string::npos) << message;
+  EXPECT_EQ(out.find("LPT2"), std::string::npos) << "the bell's port was said: " << out;
   EXPECT_NE(message.find("\"lp\""), std::string::npos) << message;
 }
 

@@ -373,8 +373,8 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
   for (int i = 0; i < 49; ++i) w.Timer1.Fire();
   EXPECT_TRUE(writes.empty());
   w.Timer1.Fire();
-  EXPECT_EQ(writes, (Strings{"14000", "14000.5"}));
-  for (int i = 0; i < 100; ++i) w.Timer1.Fire();
+  EXPECT_EQ(writes, (Strings{"14000"})) << "from outside the range: the start, which keeps its dwell";
+  for (int i = 0; i < 150; ++i) w.Timer1.Fire();
   EXPECT_EQ(writes, (Strings{"14000", "14000.5", "14001", "14000"}));
   // Clear ends the scan on the next tick
   s.Command2.Caption = "Stop VU";
@@ -390,6 +390,7 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
 // commands at the dwell's pace from start to end and round again, until Stop.
 TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
   ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  clock.yieldStep = 0;  // a tick is its 10 ms: the dwell counts time
   auto& kenwood = *rig;
   auto& w = f();
   kenwood.clearRecord();
@@ -489,6 +490,7 @@ struct Ticks {
 TEST_F(SetScan, BandScanRunsOnAfterFunctionDefinitionsWasOpened) {
   ASSERT_TRUE(db::EnsureRigDatabase());  // its function records: none marked
   ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  clock.yieldStep = 0;  // a tick is its 10 ms: the dwell counts time
   auto& w = f();
   w.FND.InputClick();
   ASSERT_TRUE(ui::Forms::Visible<rigdb::FNForm>());
@@ -525,6 +527,7 @@ TEST_F(SetScan, BandScanRunsOnAfterFunctionDefinitionsWasOpened) {
 TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   ASSERT_TRUE(db::EnsureRigDatabase());
   ASSERT_NO_FATAL_FAILURE(KenwoodOnPort1At14000());
+  clock.yieldStep = 0;  // a tick is its 10 ms: the dwell counts time
   auto& w = f();
   auto& fn = ui::Forms::get<rigdb::FNForm>();  // loaded, hidden, as the fast timer loads it
   {
@@ -559,21 +562,23 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   s.Show();
   s.Command4.InputClick();
   ASSERT_TRUE(ScanSettings().BandScanning);
-  t.Run(100);  // the function-record step on the 100th tick
+  // the function-record steps: its start row on the 100th tick, the search for the next
+  // marked row on the 200th
+  t.Run(200);
   ASSERT_EQ(boxes.prompts(), Strings{"Could not find a row that had a 'Y' in the scan field"});
   EXPECT_EQ(captionWithTheBox, "Stop");
   EXPECT_EQ(behindTheBox, Strings{}) << "set behind the open box";
-  EXPECT_EQ(t.tick, 400);
+  EXPECT_EQ(t.tick, 500);
   EXPECT_FALSE(ScanSettings().RecordScanning);
   EXPECT_TRUE(ScanSettings().BandScanning);
   EXPECT_EQ(s.Command4.Caption(), "Stop");
 
   // answered: the band scan goes on at its pace, from the start of its range (the record
-  // scan's last recall left the display outside it)
+  // scan's last recall left the display outside it), which keeps its dwell
   t.sets.clear();
   t.Run(100);
-  EXPECT_EQ(t.sets, (Strings{"420:FA00014000000;", "421:FA00014000500;", "440:FA00014001000;", "460:FA00014001500;",
-                             "480:FA00014002000;", "500:FA00014002500;"}));
+  EXPECT_EQ(t.sets, (Strings{"519:FA00014000000;", "539:FA00014000500;", "559:FA00014001000;", "579:FA00014001500;",
+                             "599:FA00014002000;"}));
   EXPECT_EQ(boxes.prompts().size(), 1u);
 
   // Stop pressed while the step's tick yields ends it at once
@@ -587,8 +592,8 @@ TEST_F(SetScan, ARecordScanMessageEndsThatScanOnly) {
   EXPECT_EQ(t.sets, Strings{}) << "set after Stop";
 }
 
-// Stop pressed while a step writes the display (a step from outside the range writes it
-// twice, and each write tunes the rig): the step writes no more.
+// Stop pressed while a step writes the display (each write tunes the rig): the step writes
+// no more.
 TEST_F(SetScan, StopDuringAStepEndsItThere) {
   auto& w = f();
   w.Show();

@@ -85,6 +85,9 @@ clk::TestClock& Clock() { return *W().clock; }
 
 mainwin::RigForm& Main() {
   World& w = W();
+  // windows the last input unloaded are destroyed now: the targets run no event loop, and
+  // unloaded windows would gather until the memory runs out
+  ui::Forms::Collect();
   if (!w.main || !ui::Forms::find<mainwin::RigForm>()) {
     auto& m = ui::Forms::get<mainwin::RigForm>();
     m.Timer1.Enabled = false;

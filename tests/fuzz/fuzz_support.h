@@ -30,7 +30,8 @@ namespace fuzz {
 // calls it before the first input.
 void Setup();
 
-// The main window, loaded once; each call resets the fields a parser may leave behind
+// The main window, loaded once; each call destroys the windows unloaded since the last
+// input and resets the fields a parser may leave behind
 // (display, mode, buffers, locks) and clears the dialogs' record.
 mainwin::RigForm& Main();
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "tests/keyer_lib/keyer_fixture.h"
 
@@ -51,6 +52,41 @@ TEST_F(PaddleTest, MissingKeyingPortIsReportedOncePerChange) {
   keyer.KeyElement(700, 0, 3, 0, 0, 0, 0, 0);
   keyer.KeyElement(700, 0, 9, 0, 0, 0, 0, 0);
   EXPECT_EQ(Texts({"message"}).size(), 2u);
+}
+
+// A keying port another program or port holds is tried again at its next use, said once:
+// once it is let go, the next character keys it.
+TEST_F(PaddleTest, HeldKeyingPortIsTriedAgainAndKeysOnceFree) {
+  bool held = true;
+  rec.present = [&held](const std::string& com) { return com != "COM5" || !held; };
+  keyer.SendChar(700, 20, 'E', 7, 0, 7000, 0, 0, 0, 0);
+  keyer.SendChar(700, 20, 'E', 7, 0, 7000, 0, 0, 0, 0);
+  EXPECT_EQ(Texts({"message"}), (Strings{"message Unable to open Keyer Port"}));
+  EXPECT_EQ(Texts({"dtr"}), Strings{});
+  held = false;
+  keyer.SendChar(700, 20, 'E', 7, 0, 7000, 0, 0, 0, 0);
+  EXPECT_EQ(Texts({"dtr"}), (Strings{"dtr COM5 1", "dtr COM5 0", "dtr COM5 0"}));
+  EXPECT_EQ(Texts({"message"}).size(), 1u);
+}
+
+// Whether a keying line can be keyed now: a serial line is opened released (and tried
+// again), a parallel line's port is there, a code without a line is ready.
+TEST_F(PaddleTest, KeyingLineReady) {
+  std::set<std::string> missing = {"COM5", "LPT2"};
+  rec.present = [&missing](const std::string& name) { return missing.count(name) == 0; };
+  struct Row {
+    int16_t code;
+    bool ready;
+  } rows[] = {{7, false}, {5, true}, {1, true}, {2, false}, {302, false}, {0, true}, {16, true}};
+  for (const Row& r : rows) EXPECT_EQ(keyer.KeyingLineReady(r.code, 0), r.ready) << r.code;
+  EXPECT_EQ(Texts({"open"}), (Strings{"open COM5 failed", "open COM3 dtr=0"}));
+  EXPECT_EQ(Texts({"dtr COM3 1", "dtr COM5 1"}), Strings{}) << "nothing keyed";
+  EXPECT_EQ(Texts({"message"}), (Strings{"message Unable to open Keyer Port"}));
+  missing.clear();
+  EXPECT_TRUE(keyer.KeyingLineReady(7, 1));
+  EXPECT_EQ(Texts({"open"}).back(), "open COM5 dtr=1") << "opened at its released level";
+  EXPECT_EQ(Texts({"dtr COM5"}), (Strings{"dtr COM5 1"})) << "and left there (the inverted sense)";
+  EXPECT_TRUE(keyer.KeyingLineReady(2, 0));
 }
 
 TEST_F(PaddleTest, KeyingPortFollowsTheSenseForItsCloseLevel) {

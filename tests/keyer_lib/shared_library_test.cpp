@@ -24,12 +24,13 @@ std::vector<std::string> ReadLines(const std::string& file) {
   return out;
 }
 
-TEST(SharedLibrary, ExportsSendCharSetToneAndTheMessageHookOnly) {
+TEST(SharedLibrary, ExportsSendCharSetToneTheMessageHookAndTheLineTestOnly) {
   void* h = ::dlopen(KVO32_BUILT_LIB, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << ::dlerror();
   EXPECT_NE(::dlsym(h, "SendChar"), nullptr);
   EXPECT_NE(::dlsym(h, "SetTone"), nullptr);
   EXPECT_NE(::dlsym(h, "KVO32_SetMessageHook"), nullptr);
+  EXPECT_NE(::dlsym(h, "KVO32_KeyingLineReady"), nullptr);
   EXPECT_EQ(::dlsym(h, "Init"), nullptr) << "declared by the program, never exported";
   EXPECT_EQ(::dlsym(h, "_ZN5kvo3212MorsePatternEs"), nullptr) << "the C++ inside stays hidden";
 }

@@ -10,13 +10,20 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/qt/view.h"
+#include "devices/kvo32.h"
+#include "platform/comm/comm_port.h"
 #include "sound/spec_display.h"
+#include "tests/keying/kvo32_world.h"
 #include "tests/keying/morse_fixture.h"
 
 namespace {
@@ -35,7 +42,7 @@ class KeyerDevice : public MorseFixture {
 
   // Keys typed one after another in real time, each to whatever has the focus then (a
   // timer of its own each: a box opened by one key does not hold up the next). '\r' is
-  // Return, '\x01'..'\x0c' are F1..F12. True when a box came up and took a key.
+  // Return, ' ' the space bar, '\x01'..'\x0c' are F1..F12. True when a box came up and took a key.
   bool TypeKeys(const std::string& keys) {
     bool boxCameUp = false;
     size_t typed = 0;
@@ -50,7 +57,10 @@ class KeyerDevice : public MorseFixture {
         }
         if (!to) return;
         const bool fKey = c >= 1 && c <= 12;
-        const int key = c == '\r' ? Qt::Key_Return : fKey ? Qt::Key_F1 + (c - 1) : Qt::Key_A + (c - 'a');
+        const int key = c == '\r'  ? Qt::Key_Return
+                        : c == ' ' ? Qt::Key_Space
+                        : fKey     ? Qt::Key_F1 + (c - 1)
+                                   : Qt::Key_A + (c - 'a');
         const QString text = fKey ? QString() : QString(QChar(c));
         QPointer<QWidget> alive(to);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -400,6 +410,8 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
   EXPECT_TRUE(f->KeyerQueue.empty());
   EXPECT_EQ(again.keyed(), "ABCTUD");
   EXPECT_TRUE(f->MSComm2.PortOpen());
+  EXPECT_EQ(f->MsgArea.Text().find("Keyer port"), std::string::npos)
+      << "the notice outlived the keyer's return: " << f->MsgArea.Text();
   ui::Forms::Unload(ks);
   ui::qt::RemoveView();
   QCoreApplication::processEvents();
@@ -506,6 +518,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     TypeKeys(key);
     EXPECT_EQ(keyer.keyed(), waiting + vb::UCase(key));
     EXPECT_TRUE(f->KeyerQueue.empty());
+    EXPECT_EQ(f->MsgArea.Text().find("Keyer port"), std::string::npos) << f->MsgArea.Text();
     EXPECT_EQ(lamp.seen, "+");
     EXPECT_TRUE(f->Transmitting());
     EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
@@ -552,6 +565,138 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
   QCoreApplication::processEvents();
 }
 
+// The keying line COM5 (no keyer on it) through the real library (a dry run that opens a
+// port only when nobody holds it, as the library does): set while the station is on, the
+// program leaves it to the library, and typed text is keyed. Held by another port, the
+// text typed in the keyboard window waits, nothing looks transmitting, and the line is said
+// in the message area (no box, which would take the keys typed after it); once the line
+// is free the next key sends the waiting text first, in order, as the keying line shows.
+TEST_F(KeyerDevice, KeyingLineThatCannotOpenKeepsTheTypedText) {
+  keying::W();
+  if (keying::kBuilt.empty()) GTEST_SKIP() << "the keying library is not part of this build";
+  devices::Kvo32 lib(devices::Kvo32::kFileName, {keying::kBuilt}, false);
+  keying::LibrarySendChar() = [&](const keying::LibraryCall& c, std::string& error) -> std::optional<int16_t> {
+    auto r = lib.SendChar(c.tone, c.speed, c.code, c.portCode, c.output, c.scale, c.mode, c.dtrSense, c.paddlePort,
+                          c.paddleMode, c.handle);
+    if (!r) error = lib.Error();
+    return r;
+  };
+  keying::LibraryKeyingLine() = [&](int16_t code, int16_t sense, std::string& why) {
+    return lib.KeyingLineReady(code, sense, &why).value_or(true);
+  };
+  PtyPair line;  // the keying line's device
+  ASSERT_TRUE(line.ok());
+  WriteComportsIni(5, line.slavePath());
+  // the library reads comports.ini where the program runs: in its working folder
+  struct InFolder {
+    std::filesystem::path was = std::filesystem::current_path();
+    explicit InFolder(const std::filesystem::path& to) { std::filesystem::current_path(to); }
+    ~InFolder() { std::filesystem::current_path(was); }
+  } inFolder(folder.path());
+  f->Mode.Caption = "  CW";
+  // what went out on the line since `from`, read back from its key-downs and key-ups
+  auto onTheLine = [](size_t from, const std::string& com = "COM5") {
+    static const std::map<std::string, char> morse = {
+        {".-", 'A'},   {"-...", 'B'}, {"-.-.", 'C'}, {"-..", 'D'},  {".", 'E'},    {"..-.", 'F'}, {"--.", 'G'},
+        {"....", 'H'}, {"..", 'I'},   {".---", 'J'}, {"-.-", 'K'},  {".-..", 'L'}, {"--", 'M'},   {"-.", 'N'},
+        {"---", 'O'},  {".--.", 'P'}, {"--.-", 'Q'}, {".-.", 'R'},  {"...", 'S'},  {"-", 'T'},    {"..-", 'U'},
+        {"...-", 'V'}, {".--", 'W'},  {"-..-", 'X'}, {"-.--", 'Y'}, {"--..", 'Z'}};
+    const auto lines = keying::W().Lines();
+    std::vector<std::pair<double, bool>> edges;  // ms, key down
+    for (size_t i = from; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      const size_t at = l.find(" dtr " + com + " ");
+      if (at == std::string::npos) continue;
+      edges.emplace_back(std::stod(l.substr(2)), l.back() == '1');
+    }
+    // 20 wpm: a dit of 59 ms, a dah of 196; 69 ms between elements, 196 between
+    // characters, 392 between words
+    std::string text, letter;
+    double down = -1, up = -1;
+    auto endLetter = [&] {
+      if (letter.empty()) return;
+      auto m = morse.find(letter);
+      text += m == morse.end() ? '?' : m->second;
+      letter.clear();
+    };
+    for (const auto& [t, key] : edges) {
+      if (key && down < 0) {
+        if (up >= 0 && t - up > 130) endLetter();
+        if (up >= 0 && t - up > 300) text += ' ';
+        down = t;
+      } else if (!key && down >= 0) {
+        letter += t - down > 120 ? '-' : '.';
+        down = -1;
+        up = t;
+      }
+    }
+    endLetter();
+    return text;
+  };
+
+  ui::qt::InstallView();
+  QWidget* lampWidget = ui::qt::WidgetOf(f->XmitDot1);
+  ASSERT_NE(lampWidget, nullptr);
+  LampWatch lamp(lampWidget);
+  auto& ks = ui::Forms::get<keying::KeyScreen>();
+  ks.Show();
+  QWidget* box = ui::qt::WidgetOf(ks.CWText);
+  ASSERT_NE(box, nullptr);
+  auto focus = [&] {
+    QApplication::setActiveWindow(box->window());
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+  };
+
+  f->KeyerPorts[1] = "COM5";
+  {
+    SCOPED_TRACE("held by another port");
+    comm::CommPort other;  // another program's or port's hold on the line
+    other.CommPortNumber(5);
+    ASSERT_TRUE(other.PortOpen(true));
+    const size_t from = keying::W().Lines().size();
+    focus();
+    EXPECT_FALSE(TypeKeys("test one")) << "a box took the keys";
+    EXPECT_EQ(ks.CWText.Text(), "TEST ONE");
+    EXPECT_EQ(onTheLine(from), "");
+    EXPECT_EQ(f->LineQueue.size(), 8u) << "every character waits for the line";
+    EXPECT_EQ(lamp.seen, "") << "the lamp lit while nothing went out";
+    EXPECT_FALSE(f->Transmitting());
+    EXPECT_EQ(f->MsgArea.Text(), "Keying line COM5 not open");
+    EXPECT_NE(f->MsgArea.ToolTipText().find("Unable to open Keyer Port"), std::string::npos)
+        << f->MsgArea.ToolTipText();
+    EXPECT_TRUE(dialogs.shown.empty()) << testing::PrintToString(dialogs.prompts());
+
+    other.PortOpen(false);  // let go
+    TypeKeys("s");
+    EXPECT_EQ(onTheLine(from), "TEST ONES") << "what waited goes out first, in order, once";
+    EXPECT_TRUE(f->LineQueue.empty());
+    EXPECT_EQ(lamp.seen, "+");
+    EXPECT_NE(f->MsgArea.Text(), "Keying line COM5 not open") << "the notice outlived the line's return";
+    TypeKeys("\r");
+    EXPECT_EQ(lamp.seen, "+-");
+  }
+  {
+    SCOPED_TRACE("Keyer \"Com 6\" set while the station is on");
+    PtyPair line6;
+    ASSERT_TRUE(line6.ok());
+    WriteComportsIni(6, line6.slavePath());
+    f->KeyerPorts[1] = "COM6";
+    f->InitComm1();  // as the port settings' save does
+    lamp.seen.clear();
+    ks.CWText.Text = "";
+    const size_t from = keying::W().Lines().size();
+    focus();
+    EXPECT_FALSE(TypeKeys("test\r"));
+    EXPECT_EQ(onTheLine(from, "COM6"), "TEST") << "the line is the library's to key";
+    EXPECT_EQ(lamp.seen, "+-");
+    EXPECT_TRUE(dialogs.shown.empty()) << testing::PrintToString(dialogs.prompts());
+  }
+  ui::Forms::Unload(ks);
+  ui::qt::RemoveView();
+  QCoreApplication::processEvents();
+}
+
 // A keyer port that does not open: said in a box with the reason; typing on is said in the
 // message area (a box would take the keys typed after it), and the characters wait for the
 // port: they go out, in order, once it opens. Esc drops them.
@@ -583,6 +728,7 @@ TEST_F(KeyerDevice, PortThatCannotOpen) {
   EXPECT_EQ(k.keyed(), "EFG");
   for (const std::string& c : k.commands()) EXPECT_NE(KeyerHex(c), "0B 01") << "no key held down";
   EXPECT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(f->MsgArea.Text(), "Keyer port COM6 not open") << "the notice outlived the keyer's return";
 
   // away again, the waiting characters dropped by Esc in the keyboard window
   k.closeNow();
@@ -596,10 +742,10 @@ TEST_F(KeyerDevice, PortThatCannotOpen) {
   EXPECT_EQ(dialogs.prompts().size(), 1u);
 }
 
-// InitComm1 opens the keying port of a rig with no exchange, whatever its device.
+// InitComm1 opens the keyer's port with no exchange; a keying line without the keyer on it
+// is the keying library's, and stays closed here.
 TEST_F(KeyerDevice, InitComm1) {
   KeyerOn(5);
-  Device(5, "PADDLE");
   f->InitComm1();
   EXPECT_TRUE(f->MSComm2.PortOpen());
   EXPECT_EQ(f->MSComm2.CommPortNumber(), 5);
@@ -607,6 +753,9 @@ TEST_F(KeyerDevice, InitComm1) {
   EXPECT_TRUE(f->MSComm2.RTSEnable());
   EXPECT_FALSE(f->MSComm2.DTREnable());
   EXPECT_EQ(KeyerGot(), "") << "no exchange";
+  Device(5, "PADDLE");
+  f->InitComm1();
+  EXPECT_FALSE(f->MSComm2.PortOpen()) << "a keying line held from the library";
   struct Row {
     const char* line;
     const char* rig;

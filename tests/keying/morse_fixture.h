@@ -26,6 +26,8 @@ class MorseFixture : public RigLinkFixture {
       }
       return 0;
     };
+    // every keying line opens unless a test says otherwise
+    keying::LibraryKeyingLine() = [this](int16_t, int16_t, std::string&) { return lineOpens; };
     ui::Forms::get<ports::RigSpeedF>();  // loaded first: its load reads the keying settings
     f->KeyerPorts.fill("NONE");
     f->RigName = "TS-2000";
@@ -64,6 +66,7 @@ class MorseFixture : public RigLinkFixture {
 
   std::vector<keying::LibraryCall> calls;
   std::string libraryError;  // the recorder fails with this text when set
+  bool lineOpens = true;     // the keying line can be keyed
   PtyPair keyerPty;
   std::unique_ptr<FakeKeyer> keyer;
 };

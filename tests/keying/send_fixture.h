@@ -1,8 +1,6 @@
 #pragma once
 // The main window on a test clock with the keying library recorded, a chosen sound output
 // and the send windows' shared state reset; helpers that read back a rendered side tone.
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include "platform/print/print.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"
+#include "tests/support/key_strokes.h"
 
 namespace sendtest {
 
@@ -31,6 +30,7 @@ class SendTest : public coretest::CoreTest {
       calls.push_back(c);
       return 0;
     };
+    keying::LibraryKeyingLine() = [](int16_t, int16_t, std::string&) { return true; };
     if (const char* old = std::getenv("TORVIN_AUDIO_OUT")) outputs_ = old;
   }
   void TearDown() override {
@@ -82,16 +82,9 @@ class SendTest : public coretest::CoreTest {
   std::optional<std::string> outputs_;
 };
 
-// Small letters typed on the keyboard into a widget, each key stamped as the window system
-// stamps it.
-inline void TypeInto(QWidget* w, const QString& letters) {
-  static ulong stamp = 1000;
-  for (QChar c : letters) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, QString(c));
-    press.setTimestamp(++stamp);
-    QCoreApplication::sendEvent(w, &press);
-  }
-}
+// Text typed on the keyboard into a widget as the window system delivers it: a capital with
+// its Shift, all in one millisecond.
+inline void TypeInto(QWidget* w, const QString& text) { keystrokes::TypeInOneMs(w, text); }
 
 // Stretches of a rendered signal louder than half its peak, in seconds; quieter gaps
 // shorter than `bridge` belong to the stretch.

@@ -2,10 +2,12 @@
 // meter query) and the 1 s timer (UTC clock, polling trigger, reply-drop countdown, keyer
 // status, program watch with its two links).
 #include <QProcess>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include "accessories/set_scan_f.h"
+#include "platform/db/db.h"
 #include "rig/origin.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
@@ -129,12 +131,14 @@ class ScanTest : public TimersTest {
   ScanRun run;
 };
 
+// Ticks of 10 ms (the test clock moves only a yield's millisecond): the dwell is counted in
+// them; a level stop whose meter read takes no time does not change the count.
 TEST_F(ScanTest, StepsAfterTheDwell) {
   struct Case {
     double dwell;
     bool vuStop;
     int ticks;  // until the first step
-  } cases[] = {{1, false, 100}, {1, true, 20}, {0, false, 1}, {0.5, false, 50}};
+  } cases[] = {{1, false, 100}, {1, true, 100}, {0, false, 1}, {0.5, false, 50}};
   for (const Case& c : cases) {
     ui::Forms::Reset();
     ScanSettings() = {};
@@ -151,14 +155,15 @@ TEST_F(ScanTest, StepsAfterTheDwell) {
 }
 
 TEST_F(ScanTest, OutsideTheRangeAndWrapAround) {
+  // two steps; from outside the range the first goes to the start, which keeps its dwell
   struct Case {
     std::string display;
     std::vector<std::string> writes;
   } cases[] = {
       {"14020", {"14000", "14000.5"}},  // above the end: to the start, then the step
       {"13990", {"14000", "14000.5"}},  // below the start
-      {"14009.8", {"14000"}},           // the step would pass the end: wrap to the start
-      {"14009.5", {"14010"}},
+      {"14009.8", {"14000", "14000.5"}},  // the step would pass the end: wrap to the start
+      {"14009.5", {"14010", "14000"}},
   };
   for (const Case& c : cases) {
     ui::Forms::Reset();
@@ -167,6 +172,8 @@ TEST_F(ScanTest, OutsideTheRangeAndWrapAround) {
     RigForm& w = Shown();
     w.FreqDisp.Text = c.display;
     Scanning(w, 14000, 14010, 0.5, 0);
+    Tick(w, 1);
+    ASSERT_EQ(run.writes.size(), 1u) << c.display << ": one tuning a step";
     Tick(w, 1);
     EXPECT_EQ(run.writes, c.writes) << c.display;
   }
@@ -239,6 +246,124 @@ TEST_F(ScanTest, FunctionRecordScanStopsOnItsOwnLevel) {
   EXPECT_EQ(fn.ProgressBar1.Value(), 90);
   EXPECT_FALSE(ScanSettings().RecordScanning);
   EXPECT_EQ(fn.Command11.Caption(), "Start VU");  // no caption changes
+}
+
+// Both scans run, both windows are shown, with each combination of the two level stops (a
+// meter read takes a tenth of a second of the tick, as the sound card's buffer does): the
+// band scan steps after its dwell of 0.5 s and the record scan after its 2 s, whatever the
+// other window's stop costs each tick.
+TEST_F(ScanTest, EachScanKeepsItsDwellWhateverStopIsOn) {
+  for (const bool bandStop : {false, true})
+    for (const bool recordStop : {false, true}) {
+      SCOPED_TRACE(std::string("band stop ") + (bandStop ? "on" : "off") + ", record stop " +
+                   (recordStop ? "on" : "off"));
+      ui::Forms::Reset();
+      ScanSettings() = {};
+      run = {};
+      ASSERT_TRUE(db::EnsureRigDatabase());
+      {
+        db::Database base(db::kRigDatabase);
+        auto rs = base.OpenTable("rigfn");
+        while (rs.RecordCount() > 0 && rs.MoveFirst()) ASSERT_TRUE(rs.Delete());
+        for (const char* freq : {"7010.00", "7020.00", "7030.00"}) {
+          ASSERT_TRUE(rs.AddNew());
+          ASSERT_TRUE(rs.SetField("RigName", "TEST") && rs.SetField("Freq", freq) && rs.SetField("Scan", "Y"));
+          ASSERT_TRUE(rs.Update()) << rs.Error();
+        }
+      }
+      // silence, read in a tenth of a second
+      sound::SetMeterPeakSource([this] {
+        clock.advance(0.1);
+        return static_cast<int16_t>(0);
+      });
+      RigForm& w = Shown();
+      w.FreqDisp.Text = "14000";
+      auto& band = Scanning(w, 14000, 14010, 0.5, 0.5);
+      auto& fn = ui::Forms::get<rigdb::FNForm>();
+      fn.Show();
+      fn.Text1.Text = "2";
+      fn.ScanStartF.Text = "7010.00";
+      fn.ScanEndF.Text = "7030.00";
+      fn.Command4_Click();
+      ASSERT_TRUE(ScanSettings().RecordScanning);
+      if (bandStop) band.Command2.InputClick();
+      if (recordStop) fn.Command11_Click();
+      ASSERT_EQ(ScanSettings().BandVuStop, bandStop);
+      ASSERT_EQ(ScanSettings().RecordVuStop, recordStop);
+
+      // the event loop: a 10 ms tick as soon as the last has ended, the record window's
+      // timer each whole second
+      std::vector<double> bandSteps, recordSteps;
+      const double start = clock.monotonic();
+      double nextSecond = start + 1;
+      while (clock.monotonic() < start + 12) {
+        clock.advance(0.01);
+        run.writes.clear();
+        w.Timer1.Fire();
+        if (clock.monotonic() >= nextSecond) {
+          nextSecond += 1;
+          fn.Timer1.Fire();
+        }
+        bool bandStep = false, recordStep = false;
+        for (const std::string& t : run.writes) (t.rfind("140", 0) == 0 ? bandStep : recordStep) = true;
+        if (bandStep) bandSteps.push_back(clock.monotonic());
+        if (recordStep) recordSteps.push_back(clock.monotonic());
+      }
+      ASSERT_GE(bandSteps.size(), 10u);
+      ASSERT_GE(recordSteps.size(), 4u);
+      // within a tick: 10 ms (and the yields of a step), or a tenth of a second more for
+      // each meter read (the steps are seen at the end of their ticks)
+      const double tick = 0.02 + 0.1 * (bandStop + recordStop);
+      for (size_t i = 2; i < bandSteps.size(); ++i) {
+        EXPECT_GE(bandSteps[i] - bandSteps[i - 1], 0.5 - 0.02) << "band step " << i;
+        EXPECT_LE(bandSteps[i] - bandSteps[i - 1], 0.5 + tick) << "band step " << i;
+      }
+      for (size_t i = 1; i < recordSteps.size(); ++i)
+        EXPECT_NEAR(recordSteps[i] - recordSteps[i - 1], 2.0, tick) << "record step " << i;
+      sound::SetMeterPeakSource(nullptr);
+    }
+}
+
+// The fast timer's other counts are time too: the marker goes within a tenth of a second, a
+// reply mute lasts 0.4 s and an FT-DX rig is asked for its meter ten times a second, also
+// when each tick is held up (a level stop's meter read) or comes late (the idle gap).
+TEST_F(TimersTest, TickCountsAreTimeWhateverATickLasts) {
+  for (const double tick : {0.01, 0.05, 0.11}) {
+    SCOPED_TRACE(tick);
+    ui::Forms::Reset();
+    RigForm& w = Shown();
+    auto ticksFor = [&](double seconds) { return static_cast<int>(std::ceil(seconds / tick - 1e-9)); };
+    auto step = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        clock.advance(tick);
+        w.Timer1.Fire();
+      }
+    };
+    step(1);
+    w.SetBusyMark(true);
+    step(ticksFor(0.1));
+    EXPECT_FALSE(w.Shape13.Visible()) << "the marker stays";
+
+    w.ReplyMuteTicks = 40;
+    step(ticksFor(0.4) - 1);
+    EXPECT_GT(w.ReplyMuteTicks, 0);
+    step(1);
+    EXPECT_EQ(w.ReplyMuteTicks, 0) << "replies are dropped for longer than 0.4 s";
+
+    // FT-DX: the meter queries in one second of ticks
+    w.RigName = "FT-DX3000";
+    auto& monitor = ui::Forms::get<rig::DebugFormF>();
+    monitor.Show();
+    monitor.AscSend.Text = "";
+    step(ticksFor(1.0));
+    size_t queries = 0;
+    for (size_t at = monitor.AscSend.Text().find("PS;SM0;"); at != std::string::npos;
+         at = monitor.AscSend.Text().find("PS;SM0;", at + 1))
+      ++queries;
+    EXPECT_GE(queries, 9u);
+    EXPECT_LE(queries, 11u);
+    ui::Forms::Unload(monitor);
+  }
 }
 
 // ---- initialisation text -----------------------------------------------------------------

@@ -316,6 +316,44 @@ TEST_F(ModeNames, EachNameSelectsWhatTheModelsReferenceSays) {
   }
 }
 
+// The IC-7300 polled while the operator works its front panel: the filter it reads back
+// sets the narrow state and its lamp, wide as well as narrow, so that the next CW press
+// keeps the rig's filter; a Narrow pressed and not yet sent with CW stands against a reply
+// that comes in between.
+TEST_F(ModeNames, TheRigsFilterReadBackSetsTheNarrowStateBothWays) {
+  const Model& m = *std::find_if(std::begin(kModels), std::end(kModels),
+                                 [](const Model& x) { return std::string(x.name) == "IC-7300"; });
+  ASSERT_NO_FATAL_FAILURE(Connect(m));
+  f->Command1_Click();  // Power
+  Run(0.5);
+  f->Polling_Click();
+  auto frontPanel = [&](char filter) {
+    state->mode = 0x03;
+    state->settings["FILTER"] = std::string(1, filter);
+    Run(3.0);
+  };
+  frontPanel('\x03');
+  EXPECT_EQ(f->Mode.Caption(), "  CW");
+  EXPECT_TRUE(f->Nar1.Visible()) << "the rig's narrow filter";
+  EXPECT_EQ(f->Xnarrow.Value(), 1);
+  frontPanel('\x01');
+  EXPECT_FALSE(f->Nar1.Visible()) << "the rig's wide filter";
+  EXPECT_EQ(f->Xnarrow.Value(), 0);
+  f->CW_Click();
+  Run(0.5);
+  EXPECT_EQ(Meaning(m.family, *state), "CW, FIL1") << "CW went out narrow over the rig's own wide filter";
+
+  f->Command39_Click();  // Narrow, then a poll, then CW
+  Run(3.0);
+  EXPECT_TRUE(f->Nar1.Visible()) << "the operator's choice was undone before it was sent";
+  f->CW_Click();
+  Run(3.0);
+  EXPECT_EQ(Meaning(m.family, *state), "CW, FIL3");
+  EXPECT_TRUE(f->Nar1.Visible());
+  f->Polling_Click();
+  EXPECT_EQ(state->notUnderstood, std::vector<std::string>{});
+}
+
 // The station switched on with the rig in CW; the operator clicks CW, pressing Narrow first
 // or not, saves the set-up ("Save Setup"), goes over to USB and restores it: the rig comes
 // back to the CW filter the operator had, the narrow lamp with it.

@@ -52,13 +52,14 @@ class FnScan : public FnFormTest {
   }
 };
 
-TEST_F(FnScan, StepsThroughTheMarkedRowsAndWraps) {
+// The first step recalls the start row (marked or not), as every round after the wrap does.
+TEST_F(FnScan, StepsThroughTheMarkedRowsFromTheStartRowAndWraps) {
   Rows("-Y-Y");
   auto& w = Ready("3");
   w.Command4_Click();
   EXPECT_TRUE(accessories::ScanSettings().RecordScanning);
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(Run(w, 18), (V{"3:14020.00", "6:14040.00", "9:14010.00", "12:14020.00", "15:14040.00", "18:14010.00"}));
+  EXPECT_EQ(Run(w, 18), (V{"3:14010.00", "6:14020.00", "9:14040.00", "12:14010.00", "15:14020.00", "18:14040.00"}));
   EXPECT_TRUE(accessories::ScanSettings().RecordScanning);
 }
 
@@ -66,7 +67,7 @@ TEST_F(FnScan, StopsWhenNoMarkedRowFollows) {
   Rows("-Y--");
   auto& w = Ready("3");
   w.Command4_Click();
-  EXPECT_EQ(Run(w, 6), (V{"3:14020.00", "6:14020.00"}));  // the current row once more
+  EXPECT_EQ(Run(w, 9), (V{"3:14010.00", "6:14020.00", "9:14020.00"}));  // the current row once more
   EXPECT_FALSE(accessories::ScanSettings().RecordScanning);
   EXPECT_EQ(dialogs.prompts(), (V{"Could not find a row that had a 'Y' in the scan field"}));
   EXPECT_TRUE(Run(w, 6).empty());
@@ -77,9 +78,9 @@ TEST_F(FnScan, DwellTimes) {
     const char* dwell;
     V recalled;
   };
-  const Case cases[] = {{"2.5", {"3:14020.00", "6:14040.00"}},
-                        {"0", {"1:14020.00", "2:14040.00", "3:14010.00", "3:14020.00"}},
-                        {"", {"1:14020.00", "2:14040.00", "3:14010.00", "3:14020.00"}},
+  const Case cases[] = {{"2.5", {"3:14010.00", "6:14020.00"}},
+                        {"0", {"1:14010.00", "1:14020.00", "2:14040.00", "3:14010.00", "3:14020.00"}},
+                        {"", {"1:14010.00", "1:14020.00", "2:14040.00", "3:14010.00", "3:14020.00"}},
                         {"40000", {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dwell);
@@ -103,7 +104,7 @@ TEST_F(FnScan, MarksAreAYInEitherCase) {
   Record("D", "14040.00", "", "Y");
   auto& w = Ready("1");
   w.Command4_Click();
-  EXPECT_EQ(Run(w, 2), (V{"1:14020.00", "2:14040.00"}));
+  EXPECT_EQ(Run(w, 3), (V{"1:14010.00", "2:14020.00", "3:14040.00"}));
 }
 
 TEST_F(FnScan, StartMarks) {
@@ -148,7 +149,7 @@ TEST_F(FnScan, StopAndContinue) {
   Rows("YY-Y");
   auto& w = Ready("2", "14010.00", "14040.00");
   w.Command4_Click();
-  EXPECT_EQ(Run(w, 2), (V{"2:14020.00"}));
+  EXPECT_EQ(Run(w, 4), (V{"2:14010.00", "4:14020.00"}));
   w.Command7_Click();
   EXPECT_TRUE(Run(w, 4).empty());
   const double before = clk::Monotonic();
@@ -163,6 +164,7 @@ TEST_F(FnScan, RecallSendsTheFrequencyOnceThenTheMode) {
   Rows("-Y--");
   auto& w = Ready("1");
   w.Command4_Click();
+  w.Timer1.Fire();  // the start row
   ResetLog();
   w.Timer1.Fire();
   EXPECT_EQ(log, (V{"send 14020.00 locked", "mode LSB"}));
@@ -173,7 +175,7 @@ TEST_F(FnScan, StepsWhileTheWindowIsHidden) {
   auto& w = Ready("1");
   EXPECT_FALSE(w.Visible());
   w.Command4_Click();
-  EXPECT_EQ(Run(w, 1), (V{"1:14020.00"}));
+  EXPECT_EQ(Run(w, 2), (V{"1:14010.00", "2:14020.00"}));
 }
 
 TEST_F(FnScan, StepsOverTheRowsAsTheyAreNow) {
@@ -183,7 +185,7 @@ TEST_F(FnScan, StepsOverTheRowsAsTheyAreNow) {
   // a record marked and a marked record deleted while the window is hidden
   Change("rigfn", "RigName", "C", "Scan", "Y");
   Remove("rigfn", "RigName", "B");
-  EXPECT_EQ(Run(w, 2), (V{"1:14030.00", "2:14040.00"}));
+  EXPECT_EQ(Run(w, 3), (V{"1:14010.00", "2:14030.00", "3:14040.00"}));
 }
 
 TEST_F(FnScan, LevelMeterButton) {

@@ -63,8 +63,8 @@ TEST_F(RecordScanOnPty, EachStepSendsTheRowOnce) {
   w.ScanEndF.Text = "14020.00";
   w.Command4_Click();
   ASSERT_TRUE(accessories::ScanSettings().RecordScanning);
-  // the step to the next marked row, then the wrap back to the start row
-  for (const char* freq : {"FA00014020000;", "FA00014010000;"}) {
+  // the start row, the step to the next marked row, then the wrap back to the start row
+  for (const char* freq : {"FA00014010000;", "FA00014020000;", "FA00014010000;"}) {
     rig->clearRecord();
     w.Timer1.Fire();
     Run(0.5);

@@ -355,7 +355,11 @@ class RecordingModem : public sound::Modem {
  public:
   explicit RecordingModem(std::vector<std::string>& log) : log_(log) {}
   bool Available() const override { return true; }
-  void Transmit(bool on) override { log_.push_back(on ? "Transmit True" : "Transmit False"); }
+  bool Transmit() const override { return on_; }
+  void Transmit(bool on) override {
+    log_.push_back(on ? "Transmit True" : "Transmit False");
+    on_ = on;
+  }
   void RxRequest(bool on) override { log_.push_back(on ? "RxRequest True" : "RxRequest False"); }
   int32_t SendText(const std::string& text) override {
     log_.push_back("SendText " + text);
@@ -366,6 +370,7 @@ class RecordingModem : public sound::Modem {
 
  private:
   std::vector<std::string>& log_;
+  bool on_ = false;
 };
 
 TEST_F(Chooser, SendsThroughTheDigitalWindowsModem) {
@@ -431,6 +436,32 @@ TEST_F(Chooser, WithoutAModem) {
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error 22 " + why + kClosing});
   EXPECT_TRUE(RigLog().empty());
   EXPECT_FALSE(Open());
+}
+
+// With a Sound TX that cannot be used (a USB card not there) the sending does not start:
+// nothing is keyed and nothing handed to the modem, and the message says why; the file is
+// left as it is.
+TEST_F(Chooser, WithoutAUsableSoundOutput) {
+  setups::SetDigitalLink(nullptr);
+  FakeModem* fake = nullptr;
+  sound::SetModemFactory([&fake] {
+    auto m = std::make_unique<FakeModem>();
+    m->txProblem = "Sound TX plughw:1,0: No such device";
+    fake = m.get();
+    return m;
+  });
+  ui::Forms::get<sound::KVOVARIF>().Show();
+  Put("a.txt", "a\r\n");
+  Send("a.txt");
+  EXPECT_EQ(dialogs.prompts(),
+            std::vector<std::string>{"Error 22 Sound TX plughw:1,0: No such device: nothing is sent" + kClosing});
+  EXPECT_TRUE(RigLog().empty()) << "nothing keyed";
+  ASSERT_NE(fake, nullptr);
+  EXPECT_TRUE(fake->Calls("SendText").empty());
+  EXPECT_TRUE(fake->Calls("Transmit True").empty());
+  EXPECT_FALSE(Open());
+  ui::Forms::Unload<sound::KVOVARIF>();
+  sound::SetModemFactory({});
 }
 
 // A text file sent through the digital-mode window's own modem, the scriptable fake: it

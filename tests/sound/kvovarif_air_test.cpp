@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <chrono>
@@ -181,6 +183,22 @@ class DigitalByHand : public DigitalOnAir {
     QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center());
   }
   static void Type(KVOVARIF& w, const std::string& keys) { QTest::keyClicks(W(w.TxWindow), QString::fromStdString(keys)); }
+  // The caret put at `from` in the transmit window (with the text up to `to` selected), as
+  // the arrow keys or the mouse put it.
+  static void Caret(KVOVARIF& w, int from, int to = -1) {
+    auto* editor = static_cast<QPlainTextEdit*>(W(w.TxWindow));
+    QTextCursor c = editor->textCursor();
+    c.setPosition(from);
+    if (to >= 0) c.setPosition(to, QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+  }
+  static void Paste(KVOVARIF& w, const std::string& text, bool ctrlV) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    if (ctrlV)
+      QTest::keyClick(W(w.TxWindow), Qt::Key_V, Qt::ControlModifier);
+    else
+      QTest::keyClick(W(w.TxWindow), Qt::Key_Insert, Qt::ShiftModifier);
+  }
   // The mode box clicked (its list drops and is closed) and the mode picked with the arrows.
   static void Pick(KVOVARIF& w, int mode) {
     auto* combo = static_cast<QComboBox*>(W(w.CBMode(0)));
@@ -414,6 +432,146 @@ TEST_F(DigitalByHand, EditsInsideSentTextLoseNothing) {
     End(w);
     EXPECT_EQ(Rtty(), typed + c.after + " K");
   }
+}
+
+// Edits made while typed text still waits for the modem (the keys below reach the window
+// between two of the modem's requests, as a typist ahead of 45 baud does): Delete and
+// pastes with the caret inside the waiting text, at the end of what went, inside it, and
+// over a selection across both. Keys and pastes go out in the order they came, after
+// everything typed before them; what is deleted from the waiting text never goes.
+TEST_F(DigitalByHand, EditsWhileTextWaitsKeepTheOrderTyped) {
+  const std::string first = "JUST ", waits = "SO LONG ";
+  struct Case {
+    const char* name;
+    std::function<void(KVOVARIF&)> edit;
+    std::string air;
+  } cases[] = {
+      {"Delete inside the waiting text, then keys",
+       [](KVOVARIF& w) {
+         Caret(w, 6);
+         QTest::keyClick(W(w.TxWindow), Qt::Key_Delete);
+         Type(w, "TAIL ");
+       },
+       "JUST S LONG TAIL "},
+      {"Delete inside the sent text, then keys",
+       [](KVOVARIF& w) {
+         Caret(w, 2);
+         QTest::keyClick(W(w.TxWindow), Qt::Key_Delete);
+         Type(w, "TAIL ");
+       },
+       "JUST SO LONG TAIL "},
+      {"Shift+Insert right after the sent text",
+       [](KVOVARIF& w) {
+         Caret(w, 5);
+         Paste(w, "PSE K ", false);
+       },
+       "JUST SO LONG PSE K "},
+      {"Ctrl+V inside the waiting text, then keys",
+       [](KVOVARIF& w) {
+         Caret(w, 8);
+         Paste(w, "QSL ", true);
+         Type(w, "TU");
+       },
+       "JUST SO LONG QSL TU"},
+      {"a paste over a selection across the sent mark",
+       [](KVOVARIF& w) {
+         Caret(w, 3, 8);
+         Paste(w, "73 ", false);
+       },
+       "JUST LONG 73 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& w = Start(1);
+    Type(w, first);
+    ASSERT_TRUE(OnAir(w));
+    Type(w, waits);
+    ASSERT_EQ(w.TxSentCount, static_cast<int32_t>(first.size())) << "the rest waits";
+    c.edit(w);
+    End(w);
+    EXPECT_EQ(Rtty(), c.air);
+  }
+}
+
+// Enter in the transmit window goes on the air as one line end, CR LF, in RTTY (read by
+// minimodem) as in BPSK: no receiver prints a blank line.
+TEST_F(DigitalByHand, EnterGoesOutAsOneLineEnd) {
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(mode == 1 ? "RTTY" : "BPSK");
+    auto& w = Start(mode);
+    Type(w, "CQ");
+    QTest::keyClick(W(w.TxWindow), Qt::Key_Return);
+    Type(w, "DE");
+    End(w);
+    std::string heard;
+    if (mode == 1) {
+      heard = modemtest::MinimodemRx(air);
+    } else {
+      const auto wave = audio::ReadWave(air);
+      ASSERT_TRUE(wave);
+      sndmodem::Receiver rx;
+      rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+      rx.SetCarrier(1500);
+      rx.Process(wave->samples.data(), wave->samples.size(), heard);
+    }
+    EXPECT_EQ(heard, "CQ\r\nDE");
+  }
+}
+
+// Sound TX set to a card that is not there (the first output here, an ALSA device that
+// cannot be opened): keys and a macro start no transmission: no transmit face, no lamp,
+// nothing to the rig; the text waits in the transmit window and the window says so. Once
+// an output is chosen that opens (the file), the text goes out, the macro's return to
+// receive after it.
+TEST_F(DigitalByHand, SoundTxThatCannotBeOpenedKeysNothingAndKeepsTheText) {
+  setenv("TORVIN_AUDIO_OUT", ("hw:77,0;file:" + air).c_str(), 1);
+  devices::MacroTexts[0] = "M1 TNX FER CALL";
+  std::filesystem::remove(air);
+  auto& w = Open();
+  QWidget* window = ui::qt::WindowOf(w);
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  w.TXS0.InputClick();  // the card that is not there
+  ASSERT_TRUE(RunUntil([&] { return w.RxWindow(0).Text().find("Sound TX hw:77,0") != std::string::npos; }));
+  Pick(w, 1);
+  Click(w.TxWindow);
+  Rig();
+  Type(w, "CQ CQ DE T0RVN ");
+  Click(w.Command2(0));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < until) clk::DoEvents();
+  EXPECT_FALSE(w.MMVARI().Transmit());
+  EXPECT_EQ(w.BtnTX.Pressed(), 0) << "no transmit face";
+  EXPECT_FALSE(f->XmitDot1.Visible()) << "no transmit lamp";
+  EXPECT_TRUE(Rig().empty()) << "nothing keyed";
+  EXPECT_EQ(w.TxWindow.Text(), "CQ CQ DE T0RVN TNX FER CALL") << "the text waits";
+  EXPECT_NE(w.RxWindow(0).Text().find("nothing is sent"), std::string::npos) << w.RxWindow(0).Text();
+
+  w.TXS1.InputClick();  // the file
+  ASSERT_TRUE(RunUntil([&] { return !w.MMVARI().Transmit() && w.TxWindow.Text().empty() && std::filesystem::exists(air); }));
+  EXPECT_EQ(Rig(), (std::vector<std::string>{"TX;", "RX;", "RX;", "RX;", "RX;"}));
+  ui::Forms::Unload(w);
+  EXPECT_EQ(Rtty(), "CQ CQ DE T0RVN TNX FER CALL");
+}
+
+// Closed in RTTY on a chosen input and opened again: the window listens there in RTTY
+// from the start, and shows that mode (it read a recording minimodem made).
+TEST_F(DigitalOnAir, ReopenedWindowListensInItsSavedModeOnItsSavedInput) {
+  if (!modemtest::HaveMinimodem()) GTEST_SKIP() << "minimodem is not installed (Debian package minimodem)";
+  const std::string recording = (folder.path() / "heard.wav").string(), text = "RYRYRY CQ CQ DE T0RVN T0RVN K ";
+  ASSERT_TRUE(modemtest::MinimodemTx(text + text, recording, 8000));
+  setenv("TORVIN_AUDIO_IN", ("file:" + recording).c_str(), 1);
+  auto& w = Open();
+  w.CBMode(0).InputSelect(1);
+  w.S0.InputClick();
+  ui::Forms::Unload(w);
+
+  auto& again = Open();
+  EXPECT_EQ(again.CBMode(0).Text(), "RTTY");
+  EXPECT_TRUE(RunUntil([&] { return again.RxWindow(0).Text().find("CQ CQ DE T0RVN") != std::string::npos; }))
+      << again.RxWindow(0).Text();
+  EXPECT_EQ(again.CBSpeed(0).Text(), "45.45");
+  EXPECT_EQ(again.RxWindow(0).Text().find("Sound RX default"), std::string::npos) << "the default is never opened";
 }
 
 TEST_F(DigitalOnAir, TypedTextReachesTheNextWindowsReceiveWindow) {

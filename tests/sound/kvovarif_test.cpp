@@ -101,8 +101,11 @@ TEST_F(DigitalTest, SettingsFileRoundTrip) {
   EXPECT_TRUE(again.RxWindow(1).Visible());
   EXPECT_TRUE(again.S3.Checked());
   EXPECT_TRUE(again.TXS8.Checked());
-  EXPECT_TRUE(modem->Calls("DeviceString").empty()) << "ticks are not handed to the modem at load";
-  EXPECT_EQ(modem->Calls("NetOn"), Lines{"NetOn False"}) << "the restored button does not reach the modem";
+  // what the file restores is what the modem uses, from its start
+  EXPECT_EQ(modem->Calls("DeviceString"), Lines{"DeviceString 3,8"});
+  EXPECT_EQ(modem->Calls("NetOn"), (Lines{"NetOn False", "NetOn True"}));
+  EXPECT_EQ(modem->Calls("ChannelMode 0"), Lines{"ChannelMode 0 RTTY"});
+  EXPECT_EQ(modem->Calls("AfcOn 0"), (Lines{"AfcOn 0 True", "AfcOn 0 False"}));
 }
 
 TEST_F(DigitalTest, SettingsFileReadTable) {
@@ -409,11 +412,16 @@ TEST_F(DigitalTest, TransmitButtonsAndStates) {
     EXPECT_EQ(w.BtnTX.Caption(), caption);
     EXPECT_EQ(w.BtnTX.Pressed(), s);
   }
-  // back in receive with a key typed after the modem's last request: the sent part goes, the
-  // key stays and goes out in a new transmission
-  w.TxWindow.Text = "abc";
-  w.TxSentCount = 2;
-  w.MMVARI_TxState(0);
+  // back in receive with text pasted after the modem's last request, before its report came:
+  // the sent part goes, the paste stays and goes out in a new transmission
+  w.TxWindow.SetFocus();
+  w.TxWindow.InputKeyPress('a');
+  w.TxWindow.InputKeyPress('b');
+  w.BtnTX.InputClick();
+  while (!modem->queue.empty()) modem->Tick();
+  modem->Step();  // back in receive, the report on its way
+  w.TxWindow.InputText("abc", 3);
+  modem->Pump();
   EXPECT_EQ(w.TxWindow.Text(), "c");
   EXPECT_EQ(w.TxSentCount, 0);
   EXPECT_TRUE(modem->Transmit());
@@ -478,7 +486,7 @@ TEST_F(DigitalTest, EditsReachingIntoSentTextKeepIt) {
     std::string kept;
   } cases[] = {
       {"paste inside sent text", "CQ DE X", 5, "CQ ZZDE X", "CQ DE XZZ"},
-      {"paste inside waiting text", "CQ DE X", 3, "CQ DE ZZX", "CQ DE ZZX"},
+      {"paste inside waiting text", "CQ DE X", 3, "CQ DE ZZX", "CQ DE XZZ"},
       {"Delete inside sent text", "CQ DE X", 5, "C DE X", "CQ DE X"},
       {"cut across the sent mark", "CQ DE XYZ", 4, "CQ XYZ", "CQ DXYZ"},
       {"selection across the mark replaced", "CQ DE XYZ", 4, "CQ 12XYZ", "CQ DXYZ12"},

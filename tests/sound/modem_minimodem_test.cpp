@@ -46,8 +46,8 @@ class RttyWithMinimodem : public ::testing::Test {
   }
 
   // This modem's sound of the text, at the rate through its resampler, noise added; what
-  // minimodem makes of it.
-  std::string Read(const std::string& text, int rate, double snrDb) {
+  // minimodem makes of it (line feeds kept when asked).
+  std::string Read(const std::string& text, int rate, double snrDb, bool lineFeeds = false) {
     std::vector<float> audio = modemtest::Signal(Mode::Rtty, 45.45, text);
     if (rate != sndmodem::kRate) {
       sndmodem::Resampler up(sndmodem::kRate, rate);
@@ -60,7 +60,7 @@ class RttyWithMinimodem : public ::testing::Test {
     for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(std::lround(std::clamp(audio[i], -1.0f, 1.0f) * 32767));
     std::ofstream(wav, std::ios::binary) << audio::MakeWave(s, rate);
     std::string got = modemtest::MinimodemRx(wav);
-    got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+    if (!lineFeeds) got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
     return got;
   }
 
@@ -75,6 +75,30 @@ TEST_F(RttyWithMinimodem, FiguresAfterASpace) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Heard(text, 8000, 100), text);
     EXPECT_EQ(Read(text, 8000, 100), text);
+  }
+}
+
+// A line end, however the text holds it (CR at the end of a file's line, CR LF from Enter,
+// LF alone), goes on the air once, as CR LF, in both modes: minimodem reads the RTTY, the
+// receiver here the BPSK.
+TEST_F(RttyWithMinimodem, LineEndsGoOutAsCrLf) {
+  struct Case {
+    std::string text, air;
+  } cases[] = {{"CQ\rDE", "CQ\r\nDE"},
+               {"CQ\r\nDE", "CQ\r\nDE"},
+               {"CQ\nDE", "CQ\r\nDE"},
+               {"CQ\r\n\r\nDE", "CQ\r\n\r\nDE"},
+               {"CQ\n\nDE\r", "CQ\r\n\r\nDE\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(Read(c.text, 8000, 100, true), c.air);
+    std::string bpsk;
+    sndmodem::Receiver rx;
+    rx.Configure(Mode::Bpsk, 31.25, 1);
+    rx.SetCarrier(1500);
+    const std::vector<float> audio = modemtest::Signal(Mode::Bpsk, 31.25, c.text);
+    rx.Process(audio.data(), audio.size(), bpsk);
+    EXPECT_EQ(bpsk, c.air);
   }
 }
 

@@ -285,11 +285,78 @@ TEST_F(SoundcardModemTest, ModesSpeedsAndADeviceThatDoesNotExist) {
   auto told = [&](const std::string& why) { return std::find(failures.begin(), failures.end(), why) != failures.end(); };
   EXPECT_TRUE(RunUntil([&] { return told("Sound RX device " + rx + " does not exist"); }));
   EXPECT_TRUE(told("Sound TX device " + tx + " does not exist"));
+  // no transmission without a sound output: the text waits
   m.Transmit(true);
   m.SendText("ab");
-  EXPECT_TRUE(RunUntil([&] { return m.TxPending() == 0; })) << "without a device it still sends, in real time";
-  m.Transmit(false);
   EXPECT_FALSE(m.Transmit());
+  EXPECT_EQ(m.TxProblem(), "Sound TX device " + tx + " does not exist");
+  EXPECT_EQ(m.TxPending(), 2);
+  m.Transmit(false);
+  EXPECT_EQ(m.TxPending(), 0) << "a stop drops what waited";
+}
+
+// One rule for a Sound TX that cannot be opened (a USB card not there) and one that goes
+// while the modem sends: no transmission without a usable output, nothing of the text lost.
+// The text is sent to a file, the output then switched to an ALSA device that does not
+// open while the modem sends, then to a second file: the transmission ends at once, the
+// rest waits and goes to the second file; minimodem reads both.
+TEST_F(SoundcardModemTest, OutputThatCannotBeOpenedOrGoesKeepsTheText) {
+  if (!modemtest::HaveMinimodem()) GTEST_SKIP() << "minimodem is not installed (Debian package minimodem)";
+  const std::string first = (folder.path() / "first.wav").string(), second = (folder.path() / "second.wav").string();
+  setenv("TORVIN_AUDIO_OUT", ("file:" + first + ";hw:77,0;file:" + second).c_str(), 1);
+  sound::SoundcardModem m;
+  std::vector<std::string> failures;
+  m.Failure.connect([&](std::string why) { failures.push_back(why); });
+  std::vector<int16_t> states;
+  m.TxState.connect([&](int16_t s) { states.push_back(s); });
+  int ready = 0;
+  m.OutputReady.connect([&] { ++ready; });
+  m.ChannelMode(0, "RTTY");
+  m.StartOption(true);
+
+  // the card is not there when the window opens
+  m.DeviceString(",1");
+  ASSERT_TRUE(RunUntil([&] { return !failures.empty() && failures.back().rfind("Sound TX hw:77,0: ", 0) == 0; }));
+  EXPECT_EQ(m.TxProblem(), failures.back());
+  m.Transmit(true);
+  EXPECT_FALSE(m.Transmit()) << "no transmission";
+  const std::string text = "RYRY CQ CQ DE T0RVN T0RVN T0RVN PSE K ";
+  m.SendText(text);
+  EXPECT_EQ(m.TxPending(), static_cast<int32_t>(text.size())) << "the text waits";
+
+  // a file opens: the text goes; the output goes while it does
+  m.DeviceString(",0");
+  ASSERT_TRUE(RunUntil([&] { return ready > 0; }));
+  m.Transmit(true);
+  ASSERT_TRUE(m.Transmit());
+  ASSERT_TRUE(RunUntil([&] { return m.TxPending() < static_cast<int32_t>(text.size()) - 10; }));
+  states.clear();
+  m.DeviceString(",1");
+  ASSERT_TRUE(RunUntil([&] { return !states.empty() && states.back() == 0; })) << "the transmission ends at once";
+  EXPECT_FALSE(m.Transmit());
+  const int32_t left = m.TxPending();
+  EXPECT_GT(left, 0) << "the rest waits";
+  EXPECT_FALSE(m.TxProblem().empty());
+  m.Transmit(true);
+  EXPECT_FALSE(m.Transmit());
+
+  // another output: the rest goes there
+  ready = 0;
+  m.DeviceString(",2");
+  ASSERT_TRUE(RunUntil([&] { return ready > 0; }));
+  m.Transmit(true);
+  m.RxRequest(true);
+  ASSERT_TRUE(RunUntil([&] { return !m.Transmit(); }));
+  ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(second); }));
+  auto read = [](const std::string& wav) {
+    std::string t = modemtest::MinimodemRx(wav);
+    t.erase(std::remove(t.begin(), t.end(), '\n'), t.end());
+    return t;
+  };
+  const std::string a = read(first), b = read(second);
+  EXPECT_EQ(b, text.substr(text.size() - static_cast<size_t>(left))) << "the rest, from the character cut off";
+  EXPECT_LE(modemtest::EditDistance(text, a + b), 1u) << a << " | " << b;
+  unsetenv("TORVIN_AUDIO_OUT");
 }
 
 // ---- the contract the window relies on, for both modems

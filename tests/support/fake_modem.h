@@ -8,7 +8,9 @@
 // program hands over in answer goes out at the next tick. With nothing to send after
 // RxRequest it returns to receive. With `rate` above 0 the queue also drains by clock time
 // whenever TxPending is read. Receive() queues received characters; snr gives the
-// signal-to-noise ratio of a channel by its carrier.
+// signal-to-noise ratio of a channel by its carrier. Its sound output can be taken away
+// (LoseOutput) and given back (RestoreOutput), as the sound-card modem's rule has it: no
+// transmission without one, the text not yet sent kept.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,6 +52,11 @@ class FakeModem : public sound::Modem {
     }
   }
   void Tick() {
+    Step();
+    Pump();
+  }
+  // One character time whose events are not raised yet (they wait in the event loop).
+  void Step() {
     if (transmit_ && state_ != 4) {
       if (!queue.empty()) {
         sent += queue.front();
@@ -61,7 +68,6 @@ class FakeModem : public sound::Modem {
         Ask();  // idle
       }
     }
-    Pump();
   }
   int asks = 0;  // TxNext raised
   // Ticks until the modem is back in receive (at most n ticks).
@@ -73,6 +79,17 @@ class FakeModem : public sound::Modem {
     Pump();
   }
   void Post(std::function<void()> e) { events_.push_back(std::move(e)); }
+  // The output cannot be used (why): a transmission ends at once, its text kept.
+  void LoseOutput(const std::string& why) {
+    txProblem = why;
+    if (transmit_) ToReceive();
+  }
+  // An output opened again.
+  void RestoreOutput() {
+    txProblem.clear();
+    Post([this] { OutputReady(); });
+  }
+  std::string txProblem;  // what TxProblem says
   int16_t State() const { return state_; }
   bool RxRequested() const override { return rxRequested_; }
   // The calls logged that start with the text.
@@ -106,8 +123,11 @@ class FakeModem : public sound::Modem {
     net_ = on;
   }
   bool Transmit() const override { return transmit_; }
+  std::string TxProblem() const override { return txProblem; }
   void Transmit(bool on) override {
     LogB("Transmit", on);
+    if (on && !txProblem.empty()) return;
+    if (!on && !transmit_) queue.clear();
     if (on && !transmit_) {
       transmit_ = true;
       rxRequested_ = false;

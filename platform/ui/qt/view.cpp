@@ -28,34 +28,76 @@ using detail::view;
 
 namespace {
 
-// The last input event handled, so that a copy propagated to a parent widget is not
-// taken for a second event of the parent control.
-struct LastInput {
+// Qt hands an input event that no widget took on to the parent widgets: a key event as the
+// same object, a mouse or wheel event as a copy with the same time, place and buttons. A
+// parent control must not take such a copy for an event of its own. A copy reaches only
+// widgets above the one that handled the event, and says what the event said; neither the
+// address (Qt builds every key event in one place) nor the millisecond (software typing sends
+// Shift and its letter in one) tells a new event from a copy.
+struct InputSignature {
   QEvent::Type type = QEvent::None;
   quint64 timestamp = 0;
+  Qt::KeyboardModifiers modifiers;
+  // keys
+  int key = 0;
+  QString text;
+  bool autoRepeat = false;
+  quint32 scanCode = 0;
+  // mouse and wheel
   QPointF global;
-  QPointer<QWidget> target;
+  Qt::MouseButton button = Qt::NoButton;
+  Qt::MouseButtons buttons;
+  QPoint angleDelta, pixelDelta;
+
+  bool operator==(const InputSignature&) const = default;
+};
+
+InputSignature SignatureOf(const QEvent* e) {
+  InputSignature s;
+  s.type = e->type();
+  auto* in = static_cast<const QInputEvent*>(e);
+  s.timestamp = in->timestamp();
+  s.modifiers = in->modifiers();
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<const QKeyEvent*>(e);
+    s.key = k->key();
+    s.text = k->text();
+    s.autoRepeat = k->isAutoRepeat();
+    s.scanCode = k->nativeScanCode();
+    return s;
+  }
+  auto* p = static_cast<const QSinglePointEvent*>(e);
+  s.global = p->globalPosition();
+  s.button = p->button();
+  s.buttons = p->buttons();
+  if (e->type() == QEvent::Wheel) {
+    auto* w = static_cast<const QWheelEvent*>(e);
+    s.angleDelta = w->angleDelta();
+    s.pixelDelta = w->pixelDelta();
+  }
+  return s;
+}
+
+// The last input event handled, and the widget that handled it.
+struct LastInput {
+  InputSignature signature;
   const QEvent* event = nullptr;
+  QPointer<QWidget> target;
 };
 LastInput g_last;
 int g_wheelAccum = 0;
 
 bool Propagated(QWidget* w, QEvent* e) {
-  if (g_last.type != e->type()) return false;
-  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
-    return g_last.event == e && g_last.timestamp == static_cast<QInputEvent*>(e)->timestamp();
-  auto* pe = static_cast<QSinglePointEvent*>(e);
-  return g_last.timestamp == pe->timestamp() && g_last.global == pe->globalPosition() && g_last.target &&
-         g_last.target != w && w->isAncestorOf(g_last.target);
+  if (!g_last.target || g_last.target == w || !w->isAncestorOf(g_last.target)) return false;
+  const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  if (key && g_last.event != e) return false;
+  return g_last.signature == SignatureOf(e);
 }
 
 void Record(QWidget* w, QEvent* e) {
-  g_last.type = e->type();
+  g_last.signature = SignatureOf(e);
   g_last.target = w;
   g_last.event = e;
-  g_last.timestamp = static_cast<QInputEvent*>(e)->timestamp();
-  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
-    g_last.global = static_cast<QSinglePointEvent*>(e)->globalPosition();
 }
 
 int AsciiOf(const QKeyEvent* e) {

@@ -700,15 +700,21 @@ TEST_F(DdeService, ToolWaitsForASlowServerAndSaysALateAnswerMayStillCome) {
   }
   rig.during = nullptr;
 
-  // a wait that is no number of seconds above 0 is a usage error
+  // a wait that is no number of seconds above 0 and at most a day is a usage error, which
+  // names both bounds (a wait too long was refused as if it were not above 0)
   for (const auto& [args, env] : std::vector<std::pair<QStringList, std::map<QString, QString>>>{
            {QStringList{"--wait", "0"} + execute, {}},
            {QStringList{"--wait", "soon"} + execute, {}},
+           {QStringList{"--wait", "1e9"} + execute, {}},
+           {QStringList{"--wait", "86400.5"} + execute, {}},
+           {QStringList{"--wait", "inf"} + execute, {}},
            {execute, {{"TORVIN_DDE_WAIT", "-1"}}},
+           {execute, {{"TORVIN_DDE_WAIT", "1e9"}}},
        }) {
     ToolRun r = RunTool(args, env);
     EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString();
-    EXPECT_NE(r.err.find("wants a number of seconds above 0"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("wants a number of seconds above 0 and at most 86400 (a day), not "), std::string::npos)
+        << r.err;
   }
 }
 

@@ -54,20 +54,33 @@ TEST_F(CivReplies, FrequencyFrames) {
   EXPECT_TRUE(port.Writes.empty()) << "not sent back";
 }
 
+// A CW or FM reply says whether the filter is narrow, the wide form as well as the narrow;
+// the modes without a narrow form say nothing of it.
 TEST_F(CivReplies, ModeFrames) {
   struct Case {
     const char* modeByte;
     const char* caption;
-    bool usb, lsb, narrow;
+    bool usb, lsb;
+    std::optional<bool> narrow;
   } cases[] = {
-      {"01", " USB", true, false, false}, {"00", " LSB", false, true, false}, {"03", "  CW", false, false, false},
-      {"07", "  CW", false, false, true}, {"02", "  AM", false, false, false}, {"05", "  FM", false, false, false},
-      {"06", "  FM", false, false, true}, {"04", "RTTY", false, false, false},
+      {"01", " USB", true, false, {}},   {"00", " LSB", false, true, {}},  {"03", "  CW", false, false, false},
+      {"07", "  CW", false, false, true}, {"02", "  AM", false, false, {}}, {"05", "  FM", false, false, false},
+      {"06", "  FM", false, false, true}, {"04", "RTTY", false, false, {}},
   };
   for (const Case& c : cases) {
     const rig::Report r = One(fakerig::Hex(std::string("FE FE E0 5C 04 ") + c.modeByte + " 02 FD"));
     EXPECT_EQ(r.Mode, ModeOf(c.caption, c.usb, c.lsb)) << c.modeByte;
     EXPECT_EQ(r.Narrow, c.narrow) << c.modeByte;
+  }
+  // one CW mode byte, the filter byte tells (as the IC-7300's rows: filter 1 wide, 3 narrow)
+  auto& d = Icom();
+  d.CWw = "FEFE<ADDR>E0060301FD";
+  d.CWn = "FEFE<ADDR>E0060303FD";
+  const std::pair<const char*, std::optional<bool>> filters[] = {{"01", false}, {"03", true}, {"02", {}}};
+  for (const auto& [filter, narrow] : filters) {
+    const rig::Report r = One(fakerig::Hex(std::string("FE FE E0 5C 04 03 ") + filter + " FD"));
+    EXPECT_EQ(r.Mode, ModeOf("  CW")) << filter;
+    EXPECT_EQ(r.Narrow, narrow) << "filter " << filter;
   }
   // without the filter byte the command byte is not where the test looks
   EXPECT_FALSE(SeenHex("FE FE E0 5C 04 01 FD").Mode);

@@ -138,19 +138,19 @@ TEST_F(Replies, CivFrames) {
     const char* frame;
     std::optional<std::string> freq;
     std::optional<ModeValue> mode;
-    bool narrow;
+    std::optional<bool> narrow;  // said only by a mode
     std::optional<int> needle, vox;
     std::vector<LevelValue> levels;
   } cases[] = {
-      {"FE FE E0 5C 03 00 00 50 14 00 FD", "14500.000", {}, false, {}, {}, {}},
-      {"FE FE E0 5C 03 89 67 45 23 01 FD", "123456.789", {}, false, {}, {}, {}},
-      {"FE FE E0 5C 04 01 02 FD", {}, ModeOf(" USB", true), false, {}, {}, {}},
+      {"FE FE E0 5C 03 00 00 50 14 00 FD", "14500.000", {}, {}, {}, {}, {}},
+      {"FE FE E0 5C 03 89 67 45 23 01 FD", "123456.789", {}, {}, {}, {}, {}},
+      {"FE FE E0 5C 04 01 02 FD", {}, ModeOf(" USB", true), {}, {}, {}, {}},
       {"FE FE E0 5C 04 07 02 FD", {}, ModeOf("  CW"), true, {}, {}, {}},
-      {"FE FE E0 5C 15 02 01 20 FD", {}, {}, false, 60 + 110, {}, {}},  // 120 + 20
-      {"FE FE E0 5C 14 0C 00 99 FD", {}, {}, false, {}, 99, {}},
-      {"FE FE E0 5C 14 01 01 28 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, 128.0f, false}}},
+      {"FE FE E0 5C 15 02 01 20 FD", {}, {}, {}, 60 + 110, {}, {}},  // 120 + 20
+      {"FE FE E0 5C 14 0C 00 99 FD", {}, {}, {}, {}, 99, {}},
+      {"FE FE E0 5C 14 01 01 28 FD", {}, {}, {}, {}, {}, {LevelValue{5, 6, 128.0f, false}}},
       // beyond a slider's range: the texts only
-      {"FE FE E0 5C 14 01 03 00 FD", {}, {}, false, {}, {}, {LevelValue{5, 6, std::nullopt, false}}},
+      {"FE FE E0 5C 14 01 03 00 FD", {}, {}, {}, {}, {}, {LevelValue{5, 6, std::nullopt, false}}},
   };
   for (const Case& c : cases) {
     const Report r = One(fakerig::Hex(c.frame));

@@ -64,7 +64,7 @@ class ReplyFixture : public ::testing::Test {
       if (r.VfoBFrequency) out.VfoBFrequency = r.VfoBFrequency;
       if (r.Vfo) out.Vfo = r.Vfo;
       if (r.Mode) out.Mode = r.Mode;
-      out.Narrow = out.Narrow || r.Narrow;
+      if (r.Narrow) out.Narrow = r.Narrow;
       if (r.Clarifier) out.Clarifier = r.Clarifier;
       if (r.SplitLamp) out.SplitLamp = r.SplitLamp;
       if (r.Rit) out.Rit = r.Rit;
