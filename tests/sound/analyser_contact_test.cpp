@@ -24,7 +24,7 @@
 #include "tests/support/cw_overs.h"
 
 namespace soundtest {
-namespace {
+namespace contact {  // named: its neighbours in a batch have their own Contact
 
 namespace fs = std::filesystem;
 
@@ -221,5 +221,5 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
 INSTANTIATE_TEST_SUITE_P(Contacts, AnalyserContact, ::testing::ValuesIn(kContacts),
                          [](const ::testing::TestParamInfo<Contact>& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace contact
 }  // namespace soundtest
