@@ -12,9 +12,6 @@
 #include "platform/files/files.h"
 #include "sound_texts.h"  // the shipped word list, built in
 
-#include <cstdio>
-#include <cstdlib>
-#define MDBG(...) do { static const bool on = std::getenv("MORSE_DEBUG") != nullptr; if (on) std::fprintf(stderr, __VA_ARGS__); } while (0)
 namespace sound {
 
 namespace {
@@ -60,6 +57,8 @@ constexpr int kOddRun = 4;               // marks in a row all longer (or shorte
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
 constexpr double kTrackWeight = 0.25;    // of each dash inside the window in the dash estimate
+constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves it
+constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark ended in smears it
 constexpr double kSameSpeed = 1.15;      // an over's dashes this near the speed as it stood keep it
 constexpr double kSpeedChange = 1.6;     // the speed as it stood tells dots from dashes of an over this near it
 constexpr double kClickAboveDb = 5;      // a mark that begins an over stands this much over the line, or is noise
@@ -167,7 +166,7 @@ void MorseDecoder::ClearLevels() {
   narrow_.Reset();
   narrowFed_ = narrowFresh_ = false;
   heardBefore_ = primed_ = false;
-  markPeak_ = lastMarkPeak_ = 0;
+  markPeak_ = lastMarkPeak_ = upWindowMs_ = shortfall_ = 0;
   windowMs_ = 0;
   finder_.Reset();
   surveyed_ = 0;
@@ -574,7 +573,6 @@ void MorseDecoder::StartOver(double now) {
 
 void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
   MorseState& m = m_;
-  MDBG("%9.1f down (silence %.1f) dash %.1f buf %s\n", now, now - m.LastEdgeTime, m.DashEstimate, m.ElementBuffer.c_str());
   m.ToneStrength = static_cast<int16_t>(vb::RoundHalfEven((1000 - ClampY(y)) / 30));
   m.ToneOn = true;
   if (m.LockedBin == 0 && m.BinLock) m.LockedBin = bin;
@@ -591,7 +589,6 @@ void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
 
 void MorseDecoder::KeyUp(double now) {
   MorseState& m = m_;
-  MDBG("%9.1f up (mark %.1f)\n", now, now - m.LastEdgeTime);
   if (SpeedShown() < 5 && !m.FreqLock) {
     m.ResyncRequest = true;
     ClearSpeed();
@@ -600,6 +597,15 @@ void MorseDecoder::KeyUp(double now) {
   if (ShortestMark() < now - m.LastEdgeTime && now - m.LastEdgeTime <= LongestMark()) {
     m.ToneOn = false;
     DecodeAt(now);
+    // A fade that cuts a mark short lengthens the silence after it by as much: that
+    // silence ends a character only when it would without the fade.
+    const double mark = now - m.LastEdgeTime;
+    shortfall_ = 0;
+    if (!m.SeedPending && m.DashEstimate > 0 && m.DotEstimate > 0) {
+      const double dot = m.DotAverage > 0 ? std::min(m.DotAverage, m.DotEstimate) : m.DotEstimate;
+      const double expected = mark >= 0.7 * m.DashEstimate ? m.DashEstimate : dot;
+      shortfall_ = std::clamp(expected - mark, 0.0, m.DotEstimate);
+    }
     m.LastEdgeTime = now;
     m.ToneStrength = 1;
   } else if (now > m.LastEdgeTime) {
@@ -682,7 +688,11 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   const double levelDb = 10 * std::log10(level);
   const bool firstMeasured = unmeasured_;
   unmeasured_ = false;
-  if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
+  // (a window made wider since the last mark ended still holds that mark's end: the level
+  // it gives there is that mark, not the next)
+  const bool smeared = narrow && upWindowMs_ > 0 && narrow_.WindowMs() > upWindowMs_ * kWiderWindow &&
+                       now - narrow_.WindowMs() < m.LastEdgeTime;
+  if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2 && !smeared) {
     m.KeyDownFrame = now;
     // a mark that rises while the detector fills its first window after starting afresh
     // may have begun before: heard only in part, it would set a wrong speed
@@ -712,8 +722,8 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
         // and fades out over the window after the tone has ended: the mark ended the rest
         // of the window before the level fell under the line
         lastMarkPeak_ = markPeak_;
-        MDBG("          peak %.1f dB over line, line %.1f over noise, mark %.1f\n", 10*std::log10(markPeak_) - thresholdDb, thresholdDb - noiseDb, 10*std::log10(m.MarkPower) - noiseDb);
         const double w = narrow_.WindowMs();
+        upWindowMs_ = w;
         // Noise alone crosses the line now and then, a window long and barely over it; a
         // station's marks stand well over it even at 0 dB. Where a mark would begin an
         // over or tell its speed, one that stayed that low is the noise: a click.
@@ -893,7 +903,10 @@ void MorseDecoder::DecodeAt(double now) {
       // A dash inside the window moves the speed a share of the way to it: a sender who
       // speeds up or slows down by less than the window (a fifth faster keeps every mark
       // inside it) is followed, and the word spaces with him.
-      if (!seeding && e >= 0.7 * m.DashEstimate && m.DashEstimate > 0) {
+      // (a dash within kSteadyDash of the estimate is the sender's own spread: it leaves
+      // the speed)
+      if (!seeding && e >= 0.7 * m.DashEstimate && m.DashEstimate > 0 &&
+          std::abs(e - m.DashEstimate) > kSteadyDash * m.DashEstimate) {
         m.DashEstimate += (e - m.DashEstimate) * kTrackWeight;
         m.DotEstimate = m.DashEstimate / 3;
         m.DashReference = m.DashEstimate;
@@ -973,7 +986,7 @@ bool MorseDecoder::SpeedUnknown() const {
 }
 
 double MorseDecoder::CharGapLimit() const {
-  if (!m_.SeedPending) return 0.6 * m_.DashEstimate;
+  if (!m_.SeedPending) return 0.6 * m_.DashEstimate + shortfall_;
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
   return 5 * longest;
@@ -994,9 +1007,6 @@ void MorseDecoder::SettleSeed() {
   m.SeedPending = false;
   m.SeedPrior = 0;
   if (marks.empty()) return;
-  MDBG("%9.1f settle %zu marks prior %.1f:", Now(), marks.size(), prior);
-  for (auto& mk : marks) MDBG(" (%.0f %.0f)", mk.first, mk.second);
-  MDBG("\n");
   // a lone mark too short for a dash at the fastest speed shown is a click of the noise (a
   // speed taken from it would read what follows as runs of dashes): nothing is written and
   // the speed stays unknown, or as it stood. (On the narrow detector a click of the noise
@@ -1069,7 +1079,6 @@ void MorseDecoder::SettleSeed() {
 
 void MorseDecoder::OutputWhole(const std::string& d) {
   MorseState& m = m_;
-  MDBG("%9.1f char %s dash %.1f\n", Now(), d.c_str(), m.DashEstimate);
   m.LastPrintTime = Now();
   ColouredText& t = panel_.Text();
   if (t.Length() > 360) t.Erase(1, 50);

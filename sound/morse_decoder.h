@@ -216,7 +216,8 @@ class MorseDecoder {
   void Survey(const double* samples, int n, double rate, int block = 0);
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
-  // The silence after which a character is over: 0.6 dash, or while the first marks wait
+  // The silence after which a character is over: 0.6 dash (and as much as a fade cut the
+  // last mark short), or while the first marks wait
   // to be told apart, five times the longest of them.
   double CharGapLimit() const;
   // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
@@ -303,6 +304,8 @@ class MorseDecoder {
   bool primed_ = false;       // the detector starts with the held audio (Prime)
   bool partialMark_ = false;  // the mark under way rose while it filled its first window
   double windowMs_ = 0;       // the narrow detector's window
+  double upWindowMs_ = 0;     // and as the last mark ended on it
+  double shortfall_ = 0;      // how much shorter the last mark was than its kind (a fade)
   double markPeak_ = 0;       // the narrow detector's highest power in the mark under way
   double lastMarkPeak_ = 0;   // and in the mark before
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
