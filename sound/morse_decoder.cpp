@@ -166,7 +166,7 @@ void MorseDecoder::ClearLevels() {
   narrow_.Reset();
   narrowFed_ = narrowFresh_ = false;
   heardBefore_ = primed_ = false;
-  markPeak_ = lastMarkPeak_ = upWindowMs_ = shortfall_ = 0;
+  markPeak_ = upWindowMs_ = 0;
   windowMs_ = 0;
   finder_.Reset();
   surveyed_ = 0;
@@ -222,9 +222,9 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   const double wanted = fmax - fmin / 2;
   const double centre = narrowCentre_ > 0 && std::abs(wanted - narrowCentre_) < half / 2 ? narrowCentre_ : wanted;
   narrowCentre_ = centre;
-  // (the window changes between marks: a mark heard through two windows would dip where
-  // they change)
-  if (!m.ToneOn || !(windowMs_ > 0)) windowMs_ = kWindowDots * dot;
+  // (the window follows the speed block by block, inside a mark too: a window held through
+  // a fade's long marks reads its short ones long and splits letters)
+  windowMs_ = kWindowDots * dot;
   narrow_.Feed(samples, n, rate, centre, half, windowMs_);
   silentBlocks_.push_back(silent);
   while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();
@@ -597,15 +597,6 @@ void MorseDecoder::KeyUp(double now) {
   if (ShortestMark() < now - m.LastEdgeTime && now - m.LastEdgeTime <= LongestMark()) {
     m.ToneOn = false;
     DecodeAt(now);
-    // A fade that cuts a mark short lengthens the silence after it by as much: that
-    // silence ends a character only when it would without the fade.
-    const double mark = now - m.LastEdgeTime;
-    shortfall_ = 0;
-    if (!m.SeedPending && m.DashEstimate > 0 && m.DotEstimate > 0) {
-      const double dot = m.DotAverage > 0 ? std::min(m.DotAverage, m.DotEstimate) : m.DotEstimate;
-      const double expected = mark >= 0.7 * m.DashEstimate ? m.DashEstimate : dot;
-      shortfall_ = std::clamp(expected - mark, 0.0, m.DotEstimate);
-    }
     m.LastEdgeTime = now;
     m.ToneStrength = 1;
   } else if (now > m.LastEdgeTime) {
@@ -627,11 +618,6 @@ void MorseDecoder::DropMark() {
   m.ToneStrength = 1;
   m.LastEdgeTime = m.EdgeBeforeTone;
   m.CharGapFlag = m.GapBeforeTone;
-}
-
-double MorseDecoder::Lead(double lineDb, double markPower) {
-  if (!(markPower > 0)) return 0;
-  return std::clamp(std::pow(10.0, (lineDb - 10 * std::log10(markPower)) / 20), 0.0, 1.0);
 }
 
 // The automatic level: the band's power over the last quarter of a dot, against a
@@ -698,16 +684,11 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // may have begun before: heard only in part, it would set a wrong speed
     // (or that stands there when the level is first measured)
     partialMark_ = narrow && (firstMeasured || (!heardBefore_ && !primed_));
-    // the narrow detector sums a window: a tone's sum grows over it as the tone comes in,
-    // and the level crosses the line part-way into it; the mark began that much earlier
-    // (as far into the window as the line lies under the marks' level in amplitude)
-    double at = now;
-    if (narrow) {
-      const double peak = lastMarkPeak_ > 0 ? lastMarkPeak_ : m.MarkPower;
-      at = std::max(now - Lead(thresholdDb + kLevelHysteresis / 2, peak) * narrow_.WindowMs(), m.LastEdgeTime);
-      markPeak_ = level;
-    }
-    KeyDown(at, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
+    // (both edges are taken where the level crosses the line: each lags the tone by about
+    // as much, so the marks and gaps keep their lengths whatever the fade does to a mark's
+    // level, which a correction from the last mark's level would not)
+    if (narrow) markPeak_ = level;
+    KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
   } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
     // a fade may cut a mark for a moment: on the narrow detector it ends where the level
     // fell only when the tone stays away a while
@@ -719,11 +700,7 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
       if (partialMark_) {
         DropMark();
       } else if (narrow) {
-        // and fades out over the window after the tone has ended: the mark ended the rest
-        // of the window before the level fell under the line
-        lastMarkPeak_ = markPeak_;
-        const double w = narrow_.WindowMs();
-        upWindowMs_ = w;
+        upWindowMs_ = narrow_.WindowMs();
         // Noise alone crosses the line now and then, a window long and barely over it; a
         // station's marks stand well over it even at 0 dB. Where a mark would begin an
         // over or tell its speed, one that stayed that low is the noise: a click.
@@ -731,7 +708,7 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
         if (starts && 10 * std::log10(std::max(markPeak_, 1e-300)) < thresholdDb + kClickAboveDb)
           DropMark();
         else
-          KeyUp(std::max(m.DipStart - (1 - Lead(thresholdDb - kLevelHysteresis / 2, markPeak_)) * w, m.ToneStartTime));
+          KeyUp(m.DipStart);
       } else {
         KeyUp(m.DipStart);
       }
@@ -986,7 +963,7 @@ bool MorseDecoder::SpeedUnknown() const {
 }
 
 double MorseDecoder::CharGapLimit() const {
-  if (!m_.SeedPending) return 0.6 * m_.DashEstimate + shortfall_;
+  if (!m_.SeedPending) return 0.6 * m_.DashEstimate;
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
   return 5 * longest;

@@ -216,8 +216,7 @@ class MorseDecoder {
   void Survey(const double* samples, int n, double rate, int block = 0);
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
-  // The silence after which a character is over: 0.6 dash (and as much as a fade cut the
-  // last mark short), or while the first marks wait
+  // The silence after which a character is over: 0.6 dash, or while the first marks wait
   // to be told apart, five times the longest of them.
   double CharGapLimit() const;
   // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
@@ -258,9 +257,6 @@ class MorseDecoder {
   void ForgetSpeed();
   // The mark under way is no mark (a click): the key goes up, the silence before it goes on.
   void DropMark();
-  // How far into the narrow detector's window (0..1) a tone of `markPower` crosses the line
-  // at `lineDb`: its sum grows with the window's share that holds it.
-  static double Lead(double lineDb, double markPower);
   // Centre, level and speed measured on the samples held at the start (Survey).
   void Prime(const double* samples, int n, double rate, int block);
   // The dot the narrow detector's window is made for, at the time `at`.
@@ -305,9 +301,7 @@ class MorseDecoder {
   bool partialMark_ = false;  // the mark under way rose while it filled its first window
   double windowMs_ = 0;       // the narrow detector's window
   double upWindowMs_ = 0;     // and as the last mark ended on it
-  double shortfall_ = 0;      // how much shorter the last mark was than its kind (a fade)
   double markPeak_ = 0;       // the narrow detector's highest power in the mark under way
-  double lastMarkPeak_ = 0;   // and in the mark before
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen
