@@ -51,12 +51,19 @@ constexpr double kFastAbove = 22;        // to kFastMarkMs at this
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
 constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
 constexpr double kHeardWeight = 0.25;    // of each new dot or element gap in their averages
-constexpr double kUnknownDotMs = 40;     // the dot taken before the speed is known (30 wpm)
+constexpr double kUnknownDotMs = 24;     // the dot taken before the speed is known (50 wpm, the fastest shown)
 constexpr double kLongestDotMs = 240;    // and at most (5 wpm); at least a dot at 50 wpm
 constexpr int kOddRun = 4;               // marks in a row all longer (or shorter) than the speed allows
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
+constexpr double kTrackWeight = 0.25;    // of each dash inside the window in the dash estimate
+constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves it
+constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark ended in smears it
+constexpr double kSameSpeed = 1.15;      // an over's dashes this near the speed as it stood keep it
+constexpr double kSpeedChange = 1.6;     // the speed as it stood tells dots from dashes of an over this near it
+constexpr double kClickAboveDb = 5;      // a mark that begins an over stands this much over the line, or is noise
 constexpr double kStartOverMs = 10000;   // nothing written this long with a tone standing: start over
+
 // The automatic centring (dB, ms).
 constexpr double kAverageMs = 1000;      // the spectrum's average
 constexpr double kAverageReady = 0.25;   // its weight (the share of the steady state) before it moves the centre
@@ -158,10 +165,25 @@ void MorseDecoder::ClearLevels() {
   m_.DipPending = false;
   narrow_.Reset();
   narrowFed_ = narrowFresh_ = false;
+  heardBefore_ = primed_ = false;
+  markPeak_ = upWindowMs_ = 0;
+  windowMs_ = 0;
   finder_.Reset();
   surveyed_ = 0;
-  muted_ = false;
-  silentSince_ = -1;
+  input_ = late_ = {};
+  silentBlocks_.clear();
+}
+
+void MorseDecoder::Silence::Block(bool silent, double now, std::deque<std::pair<double, double>>& noiseFrames) {
+  if (!silent) {
+    since = -1;
+    muted = false;
+  } else if (since < 0) {
+    since = now;
+  } else if (!muted && now - since >= kMutedMs) {
+    muted = true;
+    std::erase_if(noiseFrames, [&](const auto& frame) { return frame.first >= since; });
+  }
 }
 
 void MorseDecoder::Samples(const double* samples, int n, double rate) {
@@ -171,47 +193,52 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   // a muted input: it gives nothing at all and tells nothing of the band, its noise or a
   // tone standing, which are found as they were when it comes back. (The noise is not
   // measured while the silence lasts; what it gave is let go once it is a muted input.)
+  // (the key, decided late with AGC on, asks whether the input was muted when the block it
+  // decides came: each block's silence waits for it)
   const double now = now_();
-  if (std::any_of(samples, samples + std::max(n, 0), [](double v) { return v != 0; })) {
-    silentSince_ = -1;
-    muted_ = false;
-  } else if (silentSince_ < 0) {
-    silentSince_ = now;
-  } else if (!muted_ && now - silentSince_ >= kMutedMs) {
-    muted_ = true;
-    std::erase_if(m.NoiseFrames, [&](const auto& frame) { return frame.first >= silentSince_; });
-  }
+  const bool silent = std::none_of(samples, samples + std::max(n, 0), [](double v) { return v != 0; });
+  input_.Block(silent, now, m.NoiseFrames);
   if (surveyed_ > 0) {
     surveyed_ -= n;  // the finder has these already
-  } else if (!muted_) {
+  } else if (!input_.muted) {
     finder_.Feed(samples, n, rate);
   }
   if (!m.AgcOn) return;
   const double fmin = panel_.FMin();
   const double fmax = panel_.FMax();
   if (!(fmax > fmin)) return;
+  blockMs_ = 1000.0 * n / rate;
+  lateBlocks_ = std::clamp(static_cast<int>(std::lround(MorseDecoder::kLateMs / blockMs_)), 0, ToneFilter::kMostBack);
   // (a speed faster than the unknown one is trusted only once dots have been heard at it: a
   // narrower window lets in more noise, and noise keyed through it would keep the speed)
-  const double dot = WindowDot();
+  const double dot = WindowDot(now - lateBlocks_ * blockMs_);
   const int before = narrow_.Window();
   narrow_.Hold(m.BinLock && m.LockedBin != 0);
   const double half = m.FilterOn ? 5 : 100;
   // The detectors span the band around the centre they started on. A centre moved by less
   // than a quarter of the band (the centring settling onto a tone, often during its first
-  // marks) keeps them and all they heard. A larger move starts them afresh there: a mark
-  // under way was heard only in part (a seed taken from it would set a wrong speed) and is
-  // dropped like a click.
+  // marks) keeps them and all they heard. A larger move puts them there, and they hear
+  // what was kept of the last second: the key, decided late, goes on at the new centre.
   const double wanted = fmax - fmin / 2;
   const double centre = narrowCentre_ > 0 && std::abs(wanted - narrowCentre_) < half / 2 ? narrowCentre_ : wanted;
-  if (centre != narrowCentre_ && m.ToneOn) {
-    m.ToneOn = false;
-    m.DipPending = false;
-    m.LastEdgeTime = m.EdgeBeforeTone;
-    m.CharGapFlag = m.GapBeforeTone;
-  }
-  if (centre != narrowCentre_) restartMs_ = now_();
   narrowCentre_ = centre;
-  narrow_.Feed(samples, n, rate, centre, half, kWindowDots * dot);
+  // (the window follows the speed block by block, inside a mark too: a window held through
+  // a fade's long marks reads its short ones long and splits letters)
+  windowMs_ = kWindowDots * dot;
+  narrow_.Feed(samples, n, rate, centre, half, windowMs_);
+  silentBlocks_.push_back(silent);
+  while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();
+  if (narrow_.Fresh() && narrowFed_) {
+    // the detectors start afresh with nothing heard (a new rate or block size): what was
+    // not yet decided is lost, and a mark under way was heard only in part (a seed taken
+    // from it would set a wrong speed): it is dropped like a click
+    if (m.ToneOn) {
+      m.ToneOn = false;
+      m.DipPending = false;
+      m.LastEdgeTime = m.EdgeBeforeTone;
+      m.CharGapFlag = m.GapBeforeTone;
+    }
+  }
   // the noise in a detector goes as the inverse of its window: what was measured through
   // the old window is rescaled to the new one
   if (before > 0 && narrow_.Window() != before) {
@@ -220,16 +247,16 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
     m.NoisePower *= r;
   }
   narrowFed_ = true;
-  narrowFresh_ = narrow_.HasPower();
+  narrowFresh_ = true;
 }
 
-double MorseDecoder::WindowDot() const {
+double MorseDecoder::WindowDot(double at) const {
   double dot = m_.DotEstimate > 0 ? std::clamp(DotHeard(), 2 * kShortestSeed, kLongestDotMs) : kUnknownDotMs;
   if (!(m_.DotAverage > 0)) dot = std::max(dot, kUnknownDotMs);
   // Between overs, and until the first marks of the next tell its speed, the window is
   // no wider than for a speed not known: a faster sender's gaps would close in a window
   // made for a slower one.
-  const bool between = m_.ToneOn ? OverStarts() : now_() - m_.LastEdgeTime > kAloneDots * m_.DotEstimate;
+  const bool between = m_.ToneOn ? OverStarts() : at - m_.LastEdgeTime > kAloneDots * m_.DotEstimate;
   if (m_.SeedPending || between) dot = std::min(dot, kUnknownDotMs);
   return dot;
 }
@@ -318,7 +345,7 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
     return l;
   };
   const double clear = std::pow(10.0, kPrimeAbove / 10);  // the marks stand this much over the noise
-  std::vector<double> p = powers(WindowDot());
+  std::vector<double> p = powers(WindowDot(Now()));
   Levels l = levels(p);
   if (!(l.noise > 0) || !(l.mark > l.noise * clear)) return;
   // the key as the level would put it, and the marks' lengths
@@ -365,7 +392,7 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
         m.DotAverage = std::min(dot, dash / 3);
         panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))));
         // the level through the window the speed now makes
-        p = powers(WindowDot());
+        p = powers(WindowDot(Now()));
         const Levels again = levels(p);
         if (again.noise > 0 && again.mark > again.noise * clear) l = again;
       }
@@ -378,12 +405,48 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
   unmeasured_ = false;
   // the detector starts with the held audio, not part-way into a mark
   narrowCentre_ = centre;
-  restartMs_ = -1e300;
+  primed_ = true;
+}
+
+void MorseDecoder::DecideLate(int back, const SpectrumFrame& fr, double now) {
+  MorseState& m = m_;
+  const double at = now - back * blockMs_;
+  decideAt_ = at;
+  if (static_cast<size_t>(back) < silentBlocks_.size())
+    late_.Block(silentBlocks_[silentBlocks_.size() - 1 - static_cast<size_t>(back)], at, m.NoiseFrames);
+  double power = 0;
+  if (narrow_.PowerAt(back, power)) {
+    const auto bin = static_cast<int32_t>(std::lround(narrow_.Frequency() / (fr.sampleRate / fr.fftSize)));
+    AutomaticLevel(power, bin, fr, at, true);
+    heardBefore_ = true;
+    primed_ = false;
+  } else {
+    heardBefore_ = false;
+  }
+  if (!m.ToneOn && m.LastEdgeTime + CharGapLimit() <= at) {
+    m.CharGapFlag = true;
+    GapStep();
+  }
+  decideAt_ = -1;
+}
+
+void MorseDecoder::DecideRest(const SpectrumFrame& fr, double now) {
+  if (!narrowFed_) return;
+  // (the blocks already decided lie lateBlocks_ back and further)
+  for (int back = lateBlocks_ - 1; back >= 0; --back) DecideLate(back, fr, now);
+  narrow_.Reset();
+  narrowFed_ = narrowFresh_ = false;
+  heardBefore_ = primed_ = false;
+  silentBlocks_.clear();
+  late_ = {};
 }
 
 void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   MorseState& m = m_;
   if (panel_.Transmitting()) return;
+  // AGC switched off: what the narrow detector heard and has not yet decided is decided
+  // now, and the bins decide from here on
+  if (narrowFed_ && !m.AgcOn && m.DecoderOn) DecideRest(fr, now_());
   const double fmin = panel_.FMin();
   const double fmax = panel_.FMax();
   m.PeakLevel = 1000;
@@ -456,18 +519,18 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   if (!m.DecoderOn) return;
   if (m.AgcOn) {
     if (narrowFed_) {
-      // the frame's own block through the narrow detector (a redraw brings no new block)
+      // the frame's own block through the narrow detector (a redraw brings no new block):
+      // the key is decided on the block kLateMs back
       if (narrowFresh_) {
         narrowFresh_ = false;
-        const auto bin = static_cast<int32_t>(std::lround(narrow_.Frequency() / (fr.sampleRate / fr.fftSize)));
-        AutomaticLevel(narrow_.Power(), bin, fr, now, true);
+        DecideLate(lateBlocks_, fr, now);
       }
-    } else if (bandPower >= 0) {
-      AutomaticLevel(bandPower, bandBin, fr, now, false);
-    }
-    if (!m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
-      m.CharGapFlag = true;
-      GapStep();
+    } else {
+      if (bandPower >= 0) AutomaticLevel(bandPower, bandBin, fr, now, false);
+      if (!m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
+        m.CharGapFlag = true;
+        GapStep();
+      }
     }
   } else if (keyUp && !held && m.ToneOn) {
     // The key goes up once no bin of the band holds the tone (one bin losing it while
@@ -548,6 +611,15 @@ void MorseDecoder::KeyUp(double now) {
   }
 }
 
+void MorseDecoder::DropMark() {
+  MorseState& m = m_;
+  m.ToneOn = false;
+  m.DipPending = false;
+  m.ToneStrength = 1;
+  m.LastEdgeTime = m.EdgeBeforeTone;
+  m.CharGapFlag = m.GapBeforeTone;
+}
+
 // The automatic level: the band's power over the last quarter of a dot, against a
 // threshold half-way (in dB) between the noise with the key up (the median of its frames)
 // and the marks with it down, at least kMinAbove and at most kMaxAbove over the noise; so
@@ -570,9 +642,11 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   // the noise: frames with the key up (and a key held down far longer than any mark)
   const bool stuck = m.ToneOn && now - m.ToneStartTime > LongestMark();
   // (a muted input gives none)
-  if ((!m.ToneOn || stuck) && !muted_) m.NoiseFrames.emplace_back(now, power);
+  // (the input as it was when the block came)
+  const Silence& input = narrow ? late_ : input_;
+  if ((!m.ToneOn || stuck) && !input.muted) m.NoiseFrames.emplace_back(now, power);
   while (!m.NoiseFrames.empty() && m.NoiseFrames.front().first <= now - kNoiseMs) m.NoiseFrames.pop_front();
-  if (m.NoiseFrames.size() >= kFirstFrames && !(silentSince_ >= 0 && m.NoisePower > 0)) {
+  if (m.NoiseFrames.size() >= kFirstFrames && !(input.since >= 0 && m.NoisePower > 0)) {
     std::vector<double> noise;
     noise.reserve(m.NoiseFrames.size());
     for (const auto& frame : m.NoiseFrames) noise.push_back(frame.second);
@@ -600,13 +674,20 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   const double levelDb = 10 * std::log10(level);
   const bool firstMeasured = unmeasured_;
   unmeasured_ = false;
-  const double windowMs = narrow ? narrow_.WindowMs() : 0;
-  if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
+  // (a window made wider since the last mark ended still holds that mark's end: the level
+  // it gives there is that mark, not the next)
+  const bool smeared = narrow && upWindowMs_ > 0 && narrow_.WindowMs() > upWindowMs_ * kWiderWindow &&
+                       now - narrow_.WindowMs() < m.LastEdgeTime;
+  if (!m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2 && !smeared) {
     m.KeyDownFrame = now;
     // a mark that rises while the detector fills its first window after starting afresh
     // may have begun before: heard only in part, it would set a wrong speed
     // (or that stands there when the level is first measured)
-    partialMark_ = narrow && (firstMeasured || now - restartMs_ < windowMs + 1000.0 * fr.fftSize / fr.sampleRate);
+    partialMark_ = narrow && (firstMeasured || (!heardBefore_ && !primed_));
+    // (both edges are taken where the level crosses the line: each lags the tone by about
+    // as much, so the marks and gaps keep their lengths whatever the fade does to a mark's
+    // level, which a correction from the last mark's level would not)
+    if (narrow) markPeak_ = level;
     KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
   } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
     // a fade may cut a mark for a moment: on the narrow detector it ends where the level
@@ -616,12 +697,18 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
       m.DipStart = now;
     }
     if (now - m.DipStart >= (narrow ? kHoldDots * DotHeard() : 0)) {
-      if (partialMark_) {  // dropped like a click: the silence before it goes on
-        m.ToneOn = false;
-        m.DipPending = false;
-        m.ToneStrength = 1;
-        m.LastEdgeTime = m.EdgeBeforeTone;
-        m.CharGapFlag = m.GapBeforeTone;
+      if (partialMark_) {
+        DropMark();
+      } else if (narrow) {
+        upWindowMs_ = narrow_.WindowMs();
+        // Noise alone crosses the line now and then, a window long and barely over it; a
+        // station's marks stand well over it even at 0 dB. Where a mark would begin an
+        // over or tell its speed, one that stayed that low is the noise: a click.
+        const bool starts = OverStarts() || m.SeedPending || SpeedUnknown();
+        if (starts && 10 * std::log10(std::max(markPeak_, 1e-300)) < thresholdDb + kClickAboveDb)
+          DropMark();
+        else
+          KeyUp(m.DipStart);
       } else {
         KeyUp(m.DipStart);
       }
@@ -630,6 +717,7 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   } else if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis / 2) {
     m.DipPending = false;
   }
+  if (m.ToneOn) markPeak_ = std::max(markPeak_, level);
   if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis) {
     // on the narrow detector the marks' average follows a fade quickly while the marks have
     // stood well over the noise for a while; on a weak signal it stays slow, not to follow
@@ -663,7 +751,7 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
   MorseState& m = m_;
   const auto& db = *fr.spectrumDb;
   if (m.AudioHold) return;
-  if (muted_) {  // nothing stands on a muted input; the centre waits where it is
+  if (input_.muted) {  // nothing stands on a muted input; the centre waits where it is
     m.ToneStands = m.PeakFound = false;
     return;
   }
@@ -694,13 +782,21 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
   size_t peak = 1;
   m.PeakFound = false;
   if (finder_.Ready()) {
-    // the samples' fine spectrum: its strongest line, on the analyser's bin nearest to it
+    // the samples' fine spectrum: its strongest line, on the analyser's bin nearest to it;
+    // of the last quarter second where a line stands there (a station that has just begun
+    // stands over one that has just ended), else of the last second
+    const double low = 0.5 * spacing, high = (static_cast<double>(top) + 0.5) * spacing;
     double hz = 0, above = 0;
-    m.ToneStands = finder_.Peak(0.5 * spacing, (static_cast<double>(top) + 0.5) * spacing, hz, above) &&
-                   above >= kPeakAbove;
-    if (!m.ToneStands) return;
+    m.ToneStands = finder_.Peak(low, high, hz, above) && above >= kPeakAbove;
+    double recentHz = 0, recentAbove = 0;
+    const bool recent = finder_.Peak(low, high, recentHz, recentAbove, true) && recentAbove >= kPeakAbove;
+    if (!m.ToneStands && !recent) return;
+    if (recent) {
+      hz = recentHz;
+      above = recentAbove;
+    }
     peak = static_cast<size_t>(std::clamp(std::round(hz / spacing), 1.0, static_cast<double>(top)));
-    auto line = [&](double bin) { return finder_.Strongest((bin - 0.5) * spacing, (bin + 0.5) * spacing); };
+    auto line = [&](double bin) { return finder_.Strongest((bin - 0.5) * spacing, (bin + 0.5) * spacing, recent); };
     const double floorLine = line(static_cast<double>(peak)) / std::pow(10.0, above / 10);
     if (current != static_cast<double>(peak) && current >= 1 && current <= static_cast<double>(top) &&
         line(current) >= floorLine * std::pow(10.0, kPeakAbove / 10) &&
@@ -781,6 +877,19 @@ void MorseDecoder::DecodeAt(double now) {
     }
     if (!outlier) {
       m.OutlierCount = 0;
+      // A dash inside the window moves the speed a share of the way to it: a sender who
+      // speeds up or slows down by less than the window (a fifth faster keeps every mark
+      // inside it) is followed, and the word spaces with him.
+      // (a dash within kSteadyDash of the estimate is the sender's own spread: it leaves
+      // the speed)
+      if (!seeding && e >= 0.7 * m.DashEstimate && m.DashEstimate > 0 &&
+          std::abs(e - m.DashEstimate) > kSteadyDash * m.DashEstimate) {
+        m.DashEstimate += (e - m.DashEstimate) * kTrackWeight;
+        m.DotEstimate = m.DashEstimate / 3;
+        m.DashReference = m.DashEstimate;
+        m.DotReference = m.DotEstimate;
+        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (m.DashEstimate / 76)))));
+      }
     } else {
       if (m.OutlierCount < INT16_MAX) ++m.OutlierCount;
       if (m.OutlierCount >= 2 || m.ResyncRequest) {
@@ -857,7 +966,7 @@ double MorseDecoder::CharGapLimit() const {
   if (!m_.SeedPending) return 0.6 * m_.DashEstimate;
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
-  return 4 * longest;
+  return 5 * longest;
 }
 
 // Marks of two lengths: the long ones are dashes. Marks of one length are dashes when
@@ -867,14 +976,20 @@ void MorseDecoder::SettleSeed() {
   MorseState& m = m_;
   const auto marks = std::move(m.SeedMarks);
   const double prior = m.SeedPrior;  // the speed as it stood when an over began
+  // the characters the marks close are decoded here; a character gap that asked for the
+  // settling stays one, so the last character's elements wait for it, and no silence is
+  // taken for a mark
+  const bool gap = m.CharGapFlag;
   m.SeedMarks.clear();
   m.SeedPending = false;
   m.SeedPrior = 0;
   if (marks.empty()) return;
   // a lone mark too short for a dash at the fastest speed shown is a click of the noise (a
   // speed taken from it would read what follows as runs of dashes): nothing is written and
-  // the speed stays unknown, or as it stood
-  if (marks.size() == 1 && marks[0].second < kLoneClickMs && !panel_.SpeedLocked()) {
+  // the speed stays unknown, or as it stood. (On the narrow detector a click of the noise
+  // never got this far: a short mark that did is a dot at the speed as it stood.)
+  if (marks.size() == 1 && marks[0].second < kLoneClickMs && !panel_.SpeedLocked() &&
+      !(prior > 0 && narrowFed_ && m.AgcOn)) {
     if (!(prior > 0)) {
       ForgetSpeed();
       m.ResyncRequest = true;
@@ -891,8 +1006,9 @@ void MorseDecoder::SettleSeed() {
   }
   const double mean = sum / static_cast<double>(marks.size());
   double dash = mean;
-  // the speed as it stood stands for marks it can read: of one length inside its window,
-  // or dashes within a third of its own
+  // the speed as it stood stands where the over's marks agree with it (its dashes within
+  // kSameSpeed of its own)
+  auto same = [&](double d) { return prior > 0 && d > prior / kSameSpeed && d < prior * kSameSpeed; };
   bool kept = false;
   if (longest >= 2 * shortest) {
     double dashes = 0;
@@ -903,11 +1019,19 @@ void MorseDecoder::SettleSeed() {
         ++n;
       }
     dash = dashes / n;
-    kept = prior > 0 && dash > prior / 1.3 && dash < prior * 1.3;
+    kept = same(dash);
+  } else if (marks.size() == 1) {
+    kept = prior > 0;  // a lone mark tells nothing of the speed
   } else {
-    // (a lone mark tells nothing of the speed)
-    kept = prior > 0 && (marks.size() == 1 || (mean >= 0.8 * prior / 3 && mean <= 1.2 * prior));
-    if (!kept && marks.size() > 1 && gaps >= 0.6 * dash) dash *= 3;
+    // Marks of one length are dots or dashes. The speed as it stood tells which, where
+    // one of them lies within a change of kSpeedChange of it (a sender a third slower or
+    // half again as fast); otherwise the silences between them do.
+    const double asDots = 3 * mean, asDashes = mean;
+    auto off = [&](double d) { return std::abs(std::log(d / prior)); };
+    bool dots = gaps >= 0.6 * mean;
+    if (prior > 0 && std::min(off(asDots), off(asDashes)) < std::log(kSpeedChange)) dots = off(asDots) < off(asDashes);
+    dash = dots ? asDots : asDashes;
+    kept = same(dash);
   }
   m.OutlierCount = 0;
   m.ResyncRequest = false;
@@ -927,11 +1051,12 @@ void MorseDecoder::SettleSeed() {
     }
     m.ElementBuffer += marks[k].second >= 0.7 * dash ? "-" : ".";
   }
+  m.CharGapFlag = gap;
 }
 
 void MorseDecoder::OutputWhole(const std::string& d) {
   MorseState& m = m_;
-  m.LastPrintTime = now_();
+  m.LastPrintTime = Now();
   ColouredText& t = panel_.Text();
   if (t.Length() > 360) t.Erase(1, 50);
   if (m.StartCounter < 6) {
@@ -971,7 +1096,7 @@ void MorseDecoder::DecodeCharacter() {
       }
     }
     if (foundA && foundB) {
-      m.LastPrintTime = now_();
+      m.LastPrintTime = Now();
       panel_.Text().Append(charA + charB, kGrey);
       m.CurrentWord += charA + charB;
       finish();
@@ -993,7 +1118,7 @@ void MorseDecoder::DecodeCharacter() {
 void MorseDecoder::GapStep() {
   if (m_.SeedPending) SettleSeed();
   DECode();
-  Separate(now_() - m_.LastEdgeTime);
+  Separate(Now() - m_.LastEdgeTime);
 }
 
 void MorseDecoder::Separate(double silence) {

@@ -193,13 +193,18 @@ constexpr double kTraceEnd = 9999;  // marks the position after a trace's last p
 
 class MorseDecoder {
  public:
+  // With AGC on, the key is decided this late (ms) on the narrow detector: its detector and
+  // the centre are chosen on what came since, so an over at another pitch is read from its
+  // first mark.
+  static constexpr double kLateMs = 500;
+
   MorseDecoder(MorseState& state, DecoderPanel& panel, std::function<double()> tickMs = TickMs);
 
   // The per-frame pass: screen mapping of bins 0..lastBin and, while the decoder runs, the
   // tone logic, then the centring.
   void DetectTone(int32_t lastBin, SpectrumFrame& frame);
   // A mark ended (CharGapFlag clear) or a character gap (set).
-  void DECode() { DecodeAt(now_()); }
+  void DECode() { DecodeAt(Now()); }
   // One block of the samples the analyser transforms (-1..1, at `rate`), before the frame's
   // pass: with AGC on the key is decided on the narrow detector they feed.
   void Samples(const double* samples, int n, double rate);
@@ -212,7 +217,7 @@ class MorseDecoder {
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
   // The silence after which a character is over: 0.6 dash, or while the first marks wait
-  // to be told apart, four times the longest of them.
+  // to be told apart, five times the longest of them.
   double CharGapLimit() const;
   // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
   // at least half a dot at the fastest speed shown.
@@ -235,16 +240,27 @@ class MorseDecoder {
   // noise all that time.
   void StartOver(double now);
 
+  // AGC off, or the audio ends: what the narrow detector heard and has not yet decided is
+  // decided now (at the times it came); the bins decide from the next frame.
+  void DecideRest(const SpectrumFrame& fr, double now);
+
   MorseState& State() { return m_; }
 
  private:
+  // The time a decision is made at: the clock's, or while the key is decided late the
+  // time of the block decided.
+  double Now() const { return decideAt_ >= 0 ? decideAt_ : now_(); }
+  // The key on the narrow detector's block `back` blocks before the last, at its time.
+  void DecideLate(int back, const SpectrumFrame& fr, double now);
   double SpeedShown();
   // The speed state of ClearSpeed, without moving the centre.
   void ForgetSpeed();
+  // The mark under way is no mark (a click): the key goes up, the silence before it goes on.
+  void DropMark();
   // Centre, level and speed measured on the samples held at the start (Survey).
   void Prime(const double* samples, int n, double rate, int block);
-  // The dot the narrow detector's window is made for.
-  double WindowDot() const;
+  // The dot the narrow detector's window is made for, at the time `at`.
+  double WindowDot(double at) const;
   // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
   // heard when it is shorter.
   double DotHeard() const;
@@ -277,13 +293,28 @@ class MorseDecoder {
   ToneFinder finder_;  // the tone's frequency, for the centring
   long long surveyed_ = 0;  // samples the finder has before Samples() brings them
   double narrowCentre_ = 0;  // the centre the narrow detector listens on
-  double restartMs_ = 0;     // when it last started afresh (a new centre)
+  double decideAt_ = -1;      // the time of the block being decided late (-1: none)
+  double blockMs_ = 0;        // the blocks' length
+  int lateBlocks_ = 0;        // how many blocks back the key is decided
+  bool heardBefore_ = false;  // the block decided before the last had a whole window
+  bool primed_ = false;       // the detector starts with the held audio (Prime)
   bool partialMark_ = false;  // the mark under way rose while it filled its first window
+  double windowMs_ = 0;       // the narrow detector's window
+  double upWindowMs_ = 0;     // and as the last mark ended on it
+  double markPeak_ = 0;       // the narrow detector's highest power in the mark under way
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen
-  bool muted_ = false;        // the input is muted (digital silence for kMutedMs)
-  double silentSince_ = -1;   // since when (ms) the input has given digital silence
+  // Digital silence on the input: since when (ms), and muted once it lasts kMutedMs (what
+  // the noise measure took from it is then let go). As the blocks come, and as the key
+  // decided late reaches them.
+  struct Silence {
+    double since = -1;
+    bool muted = false;
+    void Block(bool silent, double now, std::deque<std::pair<double, double>>& noiseFrames);
+  };
+  Silence input_, late_;
+  std::deque<bool> silentBlocks_;  // the blocks not yet decided late: digital silence?
 };
 
 // The audio that comes while the decoder settles (AudioHold) is not lost: it is kept, and

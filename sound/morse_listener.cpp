@@ -73,15 +73,20 @@ void MorseListener::FeedRecorded(const float* samples) {
 
 std::string MorseListener::Decode(const std::vector<float>& samples, const Progress& progress) {
   std::string all;
-  for (size_t at = 0; at + kPoints <= samples.size(); at += kPoints) {
-    FeedRecorded(&samples[at]);
+  auto feed = [&](const float* block) {
+    FeedRecorded(block);
     // the box keeps only its last few hundred characters: collect them before it trims
     if (panel_.text.Length() > 300) {
       all += panel_.text.Text();
       panel_.text.SetText("");
     }
     if (progress) progress(nowMs_, all.size() + panel_.text.Length());
-  }
+  };
+  for (size_t at = 0; at + kPoints <= samples.size(); at += kPoints) feed(&samples[at]);
+  // the recording heard to its end: the capture goes on with silence after it, and the key,
+  // decided a little late with AGC on, is decided on the recording's last samples as well
+  const std::vector<float> silence(kPoints, 0.0f);
+  for (double ms = 0; ms < kTailMs; ms += kBlockMs) feed(silence.data());
   return all + panel_.text.Text();
 }
 

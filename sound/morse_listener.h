@@ -18,6 +18,8 @@ class MorseListener {
   static constexpr int kPoints = 256;
   static constexpr int kRate = 48000;
   static constexpr double kBlockMs = 1000.0 * kPoints / kRate;
+  // Decode() goes on this long with silence after a recording, as the capture does.
+  static constexpr double kTailMs = 1000;
 
   MorseListener();
   // One block of kPoints samples (-1..1), as the capture delivers it.
@@ -27,7 +29,8 @@ class MorseListener {
   // After each block of a recording: the clock (ms) and how much of the text returned
   // has been written by then.
   using Progress = std::function<void(double ms, size_t written)>;
-  // Runs a whole recording (at kRate) and returns everything written to the text box.
+  // Runs a whole recording (at kRate), and kTailMs of silence after it, and returns
+  // everything written to the text box.
   std::string Decode(const std::vector<float>& samples, const Progress& progress = {});
   // A recording at its own rate, taken as the "file:" capture takes it at kRate (the
   // nearest earlier sample).

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,12 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBasebandRate = 750;  // Hz, about: the band and the detectors' width lie well inside it
 constexpr int kPoints = 256;           // the detectors' transform: about 3 Hz apart at 750 Hz
+constexpr int kHistory = 2048;         // decimated samples kept: a window and kMostBack blocks
 constexpr unsigned kDecimDelay = 3;    // the decimator's half length, in decimated samples
 constexpr float kDecimStop = 60;       // dB
-constexpr double kChoiceMs = 1000;     // the detectors' powers are averaged over this to choose the tone's
+constexpr double kChoiceMs = 250;      // the detectors' powers are averaged over this to choose the tone's
 constexpr double kChoiceMargin = 2;    // dB by which another detector must stand over the chosen one
+constexpr double kKeptMs = 1400;       // the samples kept for a new centre: the latest blocks and a window
 }  // namespace
 
 struct ToneFilter::Chain {
@@ -28,13 +31,16 @@ struct ToneFilter::Chain {
   nco_crcf nco = nullptr;
   firdecim_crcf decimator = nullptr;
   std::vector<std::complex<float>> real, mixed, pending;  // in; mixed down; waiting for a whole decimation step
-  std::vector<std::complex<double>> history = std::vector<std::complex<double>>(kPoints);  // a ring
-  size_t at = 0;
+  std::vector<std::complex<double>> history = std::vector<std::complex<double>>(kHistory);  // a ring
   long long count = 0;  // decimated samples since the start
+  // the decimated count at the end of each of the last blocks, and the block's length
+  std::deque<long long> ends;
+  std::deque<int> lengths;
   fftw_complex* in = nullptr;
   fftw_complex* out = nullptr;
   fftw_plan plan = nullptr;
   std::vector<double> average = std::vector<double>(kPoints, 0.0), power = std::vector<double>(kPoints, 0.0);
+  std::vector<std::complex<double>> turn = std::vector<std::complex<double>>(kPoints);  // e^(-j 2 pi k / kPoints)
   int chosen = -1;
 
   Chain(double r, double c) : rate(r), centre(c) {
@@ -50,6 +56,7 @@ struct ToneFilter::Chain {
     in = fftw_alloc_complex(kPoints);
     out = fftw_alloc_complex(kPoints);
     plan = fftw_plan_dft_1d(kPoints, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    for (int k = 0; k < kPoints; ++k) turn[static_cast<size_t>(k)] = std::polar(1.0, -2 * kPi * k / kPoints);
   }
   ~Chain() {
     nco_crcf_destroy(nco);
@@ -63,6 +70,7 @@ struct ToneFilter::Chain {
 
   // The detector's offset from the centre, Hz.
   double Offset(int k) const { return (k < kPoints / 2 ? k : k - kPoints) * baseband / kPoints; }
+  const std::complex<double>& At(long long i) const { return history[static_cast<size_t>(i % kHistory)]; }
 };
 
 ToneFilter::ToneFilter() = default;
@@ -70,24 +78,65 @@ ToneFilter::~ToneFilter() = default;
 
 void ToneFilter::Reset() {
   c_.reset();
+  kept_.clear();
+  keptBlocks_.clear();
+  keptFrom_ = 0;
   power_ = -1;
   window_ = 0;
   windowMs_ = 0;
-}
-
-void ToneFilter::Restart(double rate, double centre) {
-  c_ = std::make_unique<Chain>(rate, centre);
-  power_ = -1;
+  fresh_ = false;
 }
 
 void ToneFilter::Feed(const double* samples, int n, double rate, double centre, double half, double windowMs) {
   if (n <= 0 || !(rate > 0) || !std::isfinite(centre)) return;
-  if (!c_ || c_->rate != rate || c_->centre != centre) Restart(rate, centre);
+  fresh_ = false;
+  if (!c_ || c_->rate != rate || (!keptBlocks_.empty() && keptBlocks_.back() != n)) {
+    // nothing kept is of use: the detectors start with this block
+    kept_.clear();
+    keptBlocks_.clear();
+    keptFrom_ = 0;
+    c_.reset();
+    fresh_ = true;
+  }
+  auto window = [&](const Chain& c) {
+    window_ = std::clamp(static_cast<int>(std::lround(windowMs / 1000 * c.baseband)), 2, kPoints);
+    windowMs_ = 1000.0 * window_ / c.baseband;
+  };
+  if (!c_ || c_->centre != centre) {
+    // a new centre: its detectors hear the samples kept, block by block, as if they had
+    // been there all along
+    c_ = std::make_unique<Chain>(rate, centre);
+    window(*c_);
+    power_ = -1;
+    size_t at = keptFrom_;
+    for (int length : keptBlocks_) {
+      Run(kept_.data() + at, length, half);
+      at += static_cast<size_t>(length);
+    }
+  }
+  window(*c_);
+  // the block is kept (the oldest blocks let go beyond kKeptMs; the store is moved down
+  // once it holds as much let go as kept)
+  for (int i = 0; i < n; ++i) kept_.push_back(std::isfinite(samples[i]) ? static_cast<float>(samples[i]) : 0.0f);
+  keptBlocks_.push_back(n);
+  while (keptBlocks_.size() > 1 && static_cast<double>(kept_.size() - keptFrom_ - static_cast<size_t>(keptBlocks_.front())) >=
+                                       kKeptMs / 1000 * rate) {
+    keptFrom_ += static_cast<size_t>(keptBlocks_.front());
+    keptBlocks_.pop_front();
+  }
+  if (keptFrom_ > kept_.size() / 2) {
+    kept_.erase(kept_.begin(), kept_.begin() + static_cast<long>(keptFrom_));
+    keptFrom_ = 0;
+  }
+  Run(kept_.data() + kept_.size() - static_cast<size_t>(n), n, half);
+}
+
+void ToneFilter::Run(const float* samples, int n, double half) {
   Chain& c = *c_;
   const auto count = static_cast<size_t>(n);
   c.real.resize(count);
   c.mixed.resize(count);
-  for (size_t i = 0; i < count; ++i) c.real[i] = {static_cast<float>(samples[i]), 0};
+  for (size_t i = 0; i < count; ++i) c.real[i] = {samples[i], 0};
   nco_crcf_mix_block_down(c.nco, c.real.data(), c.mixed.data(), static_cast<unsigned>(n));
   for (const auto& x : c.mixed) {
     c.pending.push_back(x);
@@ -95,18 +144,24 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
     std::complex<float> y;
     firdecim_crcf_execute(c.decimator, c.pending.data(), &y);
     c.pending.clear();
-    c.history[c.at] = y;
-    c.at = (c.at + 1) % kPoints;
+    c.history[static_cast<size_t>(c.count % kHistory)] = y;
     ++c.count;
   }
-  window_ = std::clamp(static_cast<int>(std::lround(windowMs / 1000 * c.baseband)), 2, kPoints);
-  windowMs_ = 1000.0 * window_ / c.baseband;
-  if (c.count < window_) return;
+  c.ends.push_back(c.count);
+  c.lengths.push_back(n);
+  while (c.ends.size() > static_cast<size_t>(kMostBack) + 1) {
+    c.ends.pop_front();
+    c.lengths.pop_front();
+  }
+  if (c.count < window_) {
+    power_ = -1;
+    return;
+  }
   // the last window, zero-padded: each bin of its transform is a detector
   for (int k = 0; k < kPoints; ++k) {
     c.in[k][0] = c.in[k][1] = 0;
     if (k < window_) {
-      const auto& x = c.history[(c.at + kPoints - static_cast<size_t>(window_ - k)) % kPoints];
+      const auto& x = c.At(c.count - window_ + k);
       c.in[k][0] = x.real();
       c.in[k][1] = x.imag();
     }
@@ -121,7 +176,7 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
     c.power[static_cast<size_t>(k)] = p;
     nothing = nothing && p == 0;
   }
-  const double a = nothing ? 0 : 1 - std::exp(-1000.0 * n / rate / kChoiceMs);
+  const double a = nothing ? 0 : 1 - std::exp(-1000.0 * n / c.rate / kChoiceMs);
   int best = -1;
   for (int k = 0; k < kPoints; ++k) {
     c.average[static_cast<size_t>(k)] += (c.power[static_cast<size_t>(k)] - c.average[static_cast<size_t>(k)]) * a;
@@ -141,18 +196,33 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
   frequency_ = c.centre + c.Offset(c.chosen);
 }
 
+bool ToneFilter::PowerAt(int back, double& power) const {
+  if (!c_ || c_->chosen < 0 || back < 0 || static_cast<size_t>(back) >= c_->ends.size()) return false;
+  const Chain& c = *c_;
+  const size_t at = c.ends.size() - 1 - static_cast<size_t>(back);
+  const long long end = c.ends[at];
+  if (end < window_ || c.count - (end - window_) > kHistory) return false;
+  // the chosen detector alone: its bin of the window's zero-padded transform
+  std::complex<double> sum = 0;
+  for (int i = 0; i < window_; ++i)
+    sum += c.At(end - window_ + i) * c.turn[static_cast<size_t>((c.chosen * i) % kPoints)];
+  power = std::pow(static_cast<double>(c.lengths[at]) / window_, 2) * std::norm(sum);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------
 
 namespace {
 constexpr double kFinderMs = 43;         // the transform's length, about
 constexpr double kFinderAverageMs = 1000;
+constexpr double kFinderRecentMs = 250;
 constexpr double kFinderReady = 0.3;     // the share of the steady state the average must hold
 }  // namespace
 
 struct ToneFinder::Spectrum {
   double rate = 0;
   int n = 0;
-  std::vector<double> ring, window, average;
+  std::vector<double> ring, window, average, recent;
   size_t at = 0;
   long long fresh = 0;  // samples since the last transform
   long long total = 0;
@@ -168,6 +238,7 @@ struct ToneFinder::Spectrum {
     window.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(2 * kPi * i / n);
     average.assign(static_cast<size_t>(n / 2 + 1), 0.0);
+    recent.assign(static_cast<size_t>(n / 2 + 1), 0.0);
     in = fftw_alloc_complex(static_cast<size_t>(n));
     out = fftw_alloc_complex(static_cast<size_t>(n));
     plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
@@ -188,8 +259,12 @@ struct ToneFinder::Spectrum {
     }
     fftw_execute(plan);
     const double a = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderAverageMs);
-    for (size_t k = 0; k < average.size(); ++k)
-      average[k] += (out[k][0] * out[k][0] + out[k][1] * out[k][1] - average[k]) * a;
+    const double r = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderRecentMs);
+    for (size_t k = 0; k < average.size(); ++k) {
+      const double p = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+      average[k] += (p - average[k]) * a;
+      recent[k] += (p - recent[k]) * r;
+    }
     weight += (1 - weight) * a;
   }
   // the bins lying between two frequencies
@@ -223,34 +298,36 @@ void ToneFinder::Feed(const double* samples, int n, double rate) {
 
 bool ToneFinder::Ready() const { return s_ && s_->weight >= kFinderReady; }
 
-bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb) const {
+bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb, bool recent) const {
   if (!Ready()) return false;
+  const std::vector<double>& average = recent ? s_->recent : s_->average;
   const auto [first, last] = s_->Range(lowHz, highHz);
   if (last < first + 8) return false;
   size_t best = first;
   for (size_t k = first; k <= last; ++k)
-    if (s_->average[k] > s_->average[best]) best = k;
-  std::vector<double> levels(s_->average.begin() + static_cast<long>(first), s_->average.begin() + static_cast<long>(last) + 1);
+    if (average[k] > average[best]) best = k;
+  std::vector<double> levels(average.begin() + static_cast<long>(first), average.begin() + static_cast<long>(last) + 1);
   std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
   const double floor = levels[levels.size() / 2];
   if (!(floor > 0)) return false;
   // the line's centre between its bin and the stronger neighbour
   double offset = 0;
   if (best > first && best < last) {
-    const double l = s_->average[best - 1], c = s_->average[best], r = s_->average[best + 1];
+    const double l = average[best - 1], c = average[best], r = average[best + 1];
     const double d = l - 2 * c + r;
     if (d < 0) offset = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
   }
   hz = (static_cast<double>(best) + offset) * s_->rate / s_->n;
-  aboveDb = 10 * std::log10(s_->average[best] / floor);
+  aboveDb = 10 * std::log10(average[best] / floor);
   return true;
 }
 
-double ToneFinder::Strongest(double lowHz, double highHz) const {
+double ToneFinder::Strongest(double lowHz, double highHz, bool recent) const {
   if (!s_) return 0;
+  const std::vector<double>& average = recent ? s_->recent : s_->average;
   const auto [first, last] = s_->Range(lowHz, highHz);
   double best = 0;
-  for (size_t k = first; k <= last && k < s_->average.size(); ++k) best = std::max(best, s_->average[k]);
+  for (size_t k = first; k <= last && k < average.size(); ++k) best = std::max(best, average[k]);
   return best;
 }
 

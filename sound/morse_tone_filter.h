@@ -4,9 +4,13 @@
 // a few hertz apart across the band sums the latest window of it (one FFTW transform a
 // block). The window is the detection bandwidth: a fraction of a dot integrates far less
 // noise than a bin of the analyser's short transform. The detector whose power, averaged
-// over about a second, stands highest is the tone's.
-#include <memory>
-
+// over the last quarter second, stands highest is the tone's.
+//
+// It keeps the last second or so of what it heard, so that the key can be decided a little
+// late: the power of a block some blocks back, on the detector chosen now, through a new
+// centre's detectors as well (they hear the samples kept). A station that starts at another
+// pitch is so heard from its first mark: its detector is chosen, and the centre moved to
+// it, before that mark is decided.
 namespace sound {
 
 class ToneFilter {
@@ -31,7 +35,15 @@ class ToneFilter {
   // transform of the block: a steady tone on the detector gives what its bin would give
   // at the bin's centre; noise gives far less.
   double Power() const { return power_; }
+  // The same at the end of the block `back` blocks before the last (0: the last), through
+  // the window and on the detector of now; false when no detector lies in the band or the
+  // window was not yet whole then (or it lies further back than is kept, kMostBack).
+  bool PowerAt(int back, double& power) const;
+  static constexpr int kMostBack = 160;
   double Frequency() const { return frequency_; }  // Hz
+  // The last block started the detectors afresh with nothing heard before it (the first
+  // block, or a new rate or block size); a new centre hears what was kept.
+  bool Fresh() const { return fresh_; }
   // The window in decimated samples (the noise in a detector goes as its inverse); 0 before
   // the first block.
   int Window() const { return window_; }
@@ -40,10 +52,15 @@ class ToneFilter {
 
  private:
   struct Chain;
-  void Restart(double rate, double centre);
+  // One block through the chain: mixed, decimated, the detectors' powers and the choice.
+  void Run(const float* samples, int n, double half);
 
   std::unique_ptr<Chain> c_;
-  bool hold_ = false;
+  // the samples of the last blocks, for a new centre (at the chain's rate)
+  std::vector<float> kept_;
+  size_t keptFrom_ = 0;          // the first of them still kept
+  std::deque<int> keptBlocks_;   // their blocks' lengths, oldest first
+  bool hold_ = false, fresh_ = false;
   double power_ = -1, frequency_ = 0;
   int window_ = 0;
   double windowMs_ = 0;
@@ -66,10 +83,12 @@ class ToneFinder {
   // The average holds enough of a second to tell a tone from noise.
   bool Ready() const;
   // The strongest line between lowHz and highHz and how far (dB) it stands over the median
-  // of the bins there; false when not ready or the range holds too few bins.
-  bool Peak(double lowHz, double highHz, double& hz, double& aboveDb) const;
+  // of the bins there; false when not ready or the range holds too few bins. `recent`: of
+  // the average over the last quarter second, where a station that has just begun stands
+  // over one that has just ended.
+  bool Peak(double lowHz, double highHz, double& hz, double& aboveDb, bool recent = false) const;
   // The strongest average between lowHz and highHz (0 when none).
-  double Strongest(double lowHz, double highHz) const;
+  double Strongest(double lowHz, double highHz, bool recent = false) const;
 
  private:
   struct Spectrum;

@@ -36,23 +36,27 @@ bool OutsideEncodersThere() {
 }
 
 std::vector<float> Encoded(bool hand, const std::string& text, double wpm, int rate, unsigned seed,
-                           const std::string& folder) {
+                           const std::string& folder, const Sending& keying) {
   namespace fs = std::filesystem;
   const fs::path stem = fs::path(folder) / ((hand ? "hand" : "ebook") + std::to_string(seed));
   const fs::path txt = stem.string() + ".txt";
   std::ofstream(txt) << text << "\n";
   const std::string speed = std::to_string(static_cast<int>(std::lround(wpm)));
+  const std::string tone = std::to_string(static_cast<int>(std::lround(keying.toneHz)));
   fs::path out;
   std::string encode;
   if (hand) {
     out = stem.string() + ".wav";
     encode = "sh " + Quoted(fs::path(TORVIN_SOURCE_DIR) / "bench" / "cw_hand.sh") + " " + Quoted(txt) + " " + speed +
-             " 700 " + std::to_string(rate) + " " + std::to_string(seed) + " " + Quoted(out) + " 2>/dev/null";
+             " " + tone + " " + std::to_string(rate) + " " + std::to_string(seed) + " " + Quoted(out) + " 3.6 4.6 " +
+             std::to_string(keying.spread) + " 2>/dev/null";
   } else {
     // ebook2cw adds the chapter's number and the extension to the name it is given
     out = stem.string() + ".ogg";
-    encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + speed + " -f 700 -c - -p -o " + Quoted(stem) + " " +
-             Quoted(txt) + " >/dev/null 2>&1";
+    const std::string farnsworth =
+        keying.effectiveWpm > 0 ? " -e " + std::to_string(static_cast<int>(std::lround(keying.effectiveWpm))) : "";
+    encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + speed + farnsworth + " -f " + tone + " -c - -p -o " +
+             Quoted(stem) + " " + Quoted(txt) + " >/dev/null 2>&1";
   }
   if (std::system(encode.c_str()) != 0) return {};
   std::vector<float> s = SoxSamples(out, rate);
@@ -105,8 +109,8 @@ void Overs::Send(const std::vector<float>& clean, const std::string& text, doubl
   Wait(Noise, marginSeconds);
 }
 
-OverTexts::OverTexts(const std::vector<Overs::Span>& sent) {
-  for (const Overs::Span& over : sent) cutMs_.push_back(1000 * over.start);
+OverTexts::OverTexts(const std::vector<Overs::Span>& sent, double lateMs) {
+  for (const Overs::Span& over : sent) cutMs_.push_back(1000 * over.start + lateMs);
 }
 
 void OverTexts::At(double ms, size_t written) {

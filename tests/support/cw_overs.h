@@ -11,12 +11,19 @@ namespace cwgen {
 // ebook2cw and sox can be run.
 bool OutsideEncodersThere();
 
-// `text` keyed at `wpm` on 700 Hz at `rate` samples a second, clean, its peak at 1, from
-// 50 ms before the first mark to 50 ms after the last: by ebook2cw (OGG/Vorbis, decoded by
-// sox), or `hand` by cw_hand.sh with the seed. Empty when the encoder did not run. The
-// encoders' files are made in `folder`.
+// How an over is keyed beside its text and speed.
+struct Sending {
+  double toneHz = 700;
+  double spread = 0.1;        // hand-sent: every length shaken by +-this share
+  double effectiveWpm = 0;    // machine-sent: the spaces stretched to this overall speed (Farnsworth); 0: none
+};
+
+// `text` keyed at `wpm` at `rate` samples a second, clean, its peak at 1, from 50 ms before
+// the first mark to 50 ms after the last: by ebook2cw (OGG/Vorbis, decoded by sox), or
+// `hand` by cw_hand.sh with the seed. Empty when the encoder did not run. The encoders'
+// files are made in `folder`.
 std::vector<float> Encoded(bool hand, const std::string& text, double wpm, int rate, unsigned seed,
-                           const std::string& folder);
+                           const std::string& folder, const Sending& keying = {});
 
 // A recording of overs and pauses, one after another, in the band's noise of one level.
 class Overs {
@@ -57,10 +64,11 @@ class Overs {
 
 // The text a decoder wrote for each over of a recording, told apart by when it was
 // written: an over's text is what came from its start on, before the next over's start
-// (what came in the pause after it, noise read as text, counts as its own).
+// (what came in the pause after it, noise read as text, counts as its own), both `lateMs`
+// later for a decoder that decides that late.
 class OverTexts {
  public:
-  explicit OverTexts(const std::vector<Overs::Span>& sent);
+  explicit OverTexts(const std::vector<Overs::Span>& sent, double lateMs = 0);
   // By `ms` on the decoder's clock (the recording's time), `written` characters of its text
   // had been written.
   void At(double ms, size_t written);

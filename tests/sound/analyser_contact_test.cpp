@@ -1,0 +1,225 @@
+// A contact as the operator hears it: each station at its own pitch and speed, after a
+// pause or none, hand-sent or keyed, on recordings from encoders that are no part of the
+// program (ebook2cw, and bench/cw_hand.sh on sox alone), through the analyser window (its
+// "file:" capture, "Decode CW", AGC as the operator sets it) and through the headless
+// listener. Every over is read from its first word, with AGC on and off, and AGC on reads
+// no worse than AGC off. The full grid of pitches, speed changes, pauses and levels is
+// bench/morse_grid; this is a sample of it and the cases the faults were found on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "sound/morse_listener.h"
+#include "tests/sound/sound_fixture.h"
+#include "tests/support/cw_generator.h"
+#include "tests/support/cw_overs.h"
+
+namespace soundtest {
+namespace contact {  // named: its neighbours in a batch have their own Contact
+
+namespace fs = std::filesystem;
+
+// The words of a text (blanks and "_" separate them).
+std::vector<std::string> WordsOf(const std::string& t) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : t) {
+    if (c == ' ' || c == '_') {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+constexpr int kNoPause = -1;
+
+struct Over {
+  const char* text;
+  double wpm;
+  int pitch = 700;
+  double snr = 20;
+  bool hand = false;
+  double spread = 0.1;       // hand-sent: every length shaken by +-this share
+  double effectiveWpm = 0;   // Farnsworth: the spaces stretched to this speed
+};
+
+struct Contact {
+  const char* name;
+  int rate;
+  int pause;  // kNoPause, or a cwgen::Overs::Pause before every over
+  double pauseSeconds;
+  std::vector<Over> overs;
+  bool agcOff = true;  // read with AGC off as well (the signal +20 dB, the level as it comes)
+  bool words = false;  // every word space read (the over's words, one for one)
+};
+
+void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
+
+// The faults of issue 49 and a sample of the grid of bench/morse_grid.
+const Contact kContacts[] = {
+    // a first word of dots alone after a pause gained a dash ("HU", "IV", "EA"; Farnsworth
+    // "OM" as "OO"), AGC on or off
+    {"dots_first_noise", 22050, cwgen::Overs::Noise, 10,
+     {{"HI DE N4XYZ K", 22}, {"IS UR RST 599 K", 22}, {"EE TNX K", 24}}},
+    {"dots_first_silence", 8000, cwgen::Overs::Silence, 10, {{"SIS DE G4XYZ K", 18}, {"5NN TU K", 26}}},
+    {"farnsworth_om", 48000, cwgen::Overs::Noise, 10,
+     {{"OM UR 599 K", 18, 700, 20, false, 0.1, 11}, {"HI OM K", 20, 700, 20, false, 0.1, 12}}},
+    // with AGC on an over 80 Hz or more from the tone held lost its first mark ("CQ" as
+    // "RQ", "QRZ" as "KRZ"): from a fresh start, and a caller at 620 Hz after a station at
+    // 700 Hz, with no pause and after one
+    {"pitch_fresh_500", 48000, cwgen::Overs::Noise, 3, {{"CQ CQ DE N4XYZ K", 20, 500}}},
+    {"pitch_fresh_900", 22050, cwgen::Overs::Silence, 10, {{"CQ DE MK1ABC K", 24, 900}}},
+    {"pitch_caller_620", 22050, kNoPause, 0,
+     {{"CQ DE N4XYZ K", 20, 700}, {"QRZ DE MK1ABC K", 22, 620}, {"MK1ABC 599 K", 20, 700}}},
+    {"pitch_caller_after_silence", 8000, cwgen::Overs::Silence, 10,
+     {{"CQ DE N4XYZ K", 20, 700}, {"N4XYZ DE MK1ABC K", 22, 560}, {"CQ DE G4XYZ K", 24, 1000}}},
+    // with AGC on an over 20-27 % faster than the one before lost every word space
+    {"faster_20_25", 22050, cwgen::Overs::Noise, 10,
+     {{"CQ DE G4XYZ K", 20}, {"QRZ DE HB9DX HB9DX AR", 25}}, true, true},
+    {"faster_28_35", 48000, cwgen::Overs::Silence, 10,
+     {{"CQ DE G4XYZ K", 28}, {"G4XYZ DE HB9DX UR 599 K", 35}}, true, true},
+    {"slower_30_20", 8000, kNoPause, 0, {{"CQ DE G4XYZ K", 30}, {"G4XYZ DE OH2BH TNX K", 20}}, true, true},
+    // hand-sent overs, timing shaken by 5 to 12 %: letter boundaries where the hand put them
+    {"hand_5", 48000, cwgen::Overs::Noise, 10,
+     {{"CQ CQ DE N4XYZ K", 18, 600, 20, true, 0.05}, {"N4XYZ DE MK1ABC 599 K", 22, 800, 20, true, 0.05}}},
+    {"hand_12", 22050, cwgen::Overs::Silence, 10,
+     {{"QRZ DE G4XYZ K", 16, 700, 20, true, 0.12}, {"G4XYZ DE N4XYZ TNX OM K", 20, 900, 20, true, 0.12}}},
+    // at +6 and 0 dB: AGC on (AGC off at the level as it comes prints the noise)
+    {"weak_6", 22050, cwgen::Overs::Noise, 10,
+     {{"HI DE N4XYZ K", 20, 400, 6}, {"CQ DE MK1ABC K", 25, 1000, 6}}, false},
+    {"weak_0", 48000, kNoPause, 0, {{"QRZ DE N4XYZ K", 18, 800, 0}, {"IS 599 K", 24, 500, 0}}, false},
+};
+
+class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<Contact> {
+ protected:
+  struct Recording {
+    std::string path;
+    std::vector<cwgen::Overs::Span> sent;
+    double seconds = 0;
+  };
+
+  // The contact's recording, made once for the program (nullptr: the encoders did not run).
+  static const Recording* Made(const Contact& c) {
+    if (auto it = recordings_.find(c.name); it != recordings_.end()) return &it->second;
+    if (folder_.empty()) {
+      std::string where = (fs::temp_directory_path() / "torvin-contact-XXXXXX").string();
+      if (!::mkdtemp(where.data())) return nullptr;
+      folder_ = where;
+    }
+    const auto at = std::find_if(std::begin(kContacts), std::end(kContacts),
+                                 [&](const Contact& k) { return std::string(k.name) == c.name; });
+    const auto seed = static_cast<unsigned>(701 + 10 * (at - std::begin(kContacts)));
+    cwgen::Overs o(c.rate, cwgen::NoiseSigma(0.3, c.overs.front().snr, c.rate), seed);
+    unsigned k = 0;
+    for (const Over& over : c.overs) {
+      cwgen::Sending sending;
+      sending.toneHz = over.pitch;
+      sending.spread = over.spread;
+      sending.effectiveWpm = over.effectiveWpm;
+      const auto clean = cwgen::Encoded(over.hand, over.text, over.wpm, c.rate, seed + ++k, folder_, sending);
+      if (clean.empty()) return nullptr;
+      if (c.pause != kNoPause) o.Wait(static_cast<cwgen::Overs::Pause>(c.pause), c.pauseSeconds);
+      o.Send(clean, over.text, over.snr);
+    }
+    const std::string path = folder_ + "/" + c.name + ".wav";
+    if (!cwgen::WriteWav(path, o.Samples(), c.rate)) return nullptr;
+    return &(recordings_[c.name] = {path, o.Sent(), o.Seconds()});
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+    folder_.clear();
+    recordings_.clear();
+  }
+  void SetUp() override {
+    SoundTest::SetUp();
+    if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  }
+
+  // The window started on the recording as the operator starts it, AGC as asked; the text
+  // of each over.
+  std::vector<std::string> Window(const Recording& r, bool agc) {
+    Inputs("file:" + r.path);
+    auto& w = Shown();
+    w.DCW.InputClick();  // the capture opens anew: the recording starts here
+    if (agc) w.Command11.InputClick();
+    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
+    while (sound::DecoderClockMs < 1000 * r.seconds + sound::MorseListener::kTailMs && sound::SpecInputOpen) {
+      clock.advance(w.AudioWaiting ? 0.001 : 0.1);
+      w.Timer1.Fire();
+      texts.At(sound::DecoderClockMs, w.RichTextBox1.Text().size());
+    }
+    const std::string all = w.RichTextBox1.Text();
+    TearDown();
+    SoundTest::SetUp();
+    return texts.Split(all);
+  }
+  static std::vector<std::string> Listener(const Recording& r, bool agc) {
+    sound::MorseListener l;
+    l.State().AgcOn = agc;
+    auto wave = audio::ReadWave(r.path);
+    if (!wave) return {};
+    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
+    const std::string all = l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); });
+    return texts.Split(all);
+  }
+
+  static inline std::string folder_;
+  static inline std::map<std::string, Recording> recordings_;
+};
+
+// Every over's first word, through the window and the listener, AGC on and (where the
+// signal comes in at +20 dB) off; the words of the over one for one where asked; and AGC on
+// no worse than AGC off.
+TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
+  const Contact& c = GetParam();
+  const Recording* r = Made(c);
+  ASSERT_NE(r, nullptr) << "the encoders did not run";
+  std::map<std::string, std::vector<std::string>> heard;
+  heard["window, AGC on"] = Window(*r, true);
+  heard["listener, AGC on"] = Listener(*r, true);
+  if (c.agcOff) {
+    heard["window, AGC off"] = Window(*r, false);
+    heard["listener, AGC off"] = Listener(*r, false);
+  }
+  for (const auto& [who, texts] : heard) {
+    ASSERT_EQ(texts.size(), c.overs.size()) << who;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const std::string sent = c.overs[k].text;
+      std::ostringstream what;
+      what << who << ", over " << k + 1 << " at " << c.overs[k].pitch << " Hz, " << c.overs[k].wpm
+           << " wpm\nsent:  " << sent << "\nheard: " << texts[k];
+      EXPECT_TRUE(cwgen::FirstWordRead(sent, texts[k])) << what.str();
+      if (c.words) EXPECT_EQ(WordsOf(texts[k]), WordsOf(sent)) << what.str();
+    }
+  }
+  // the window reads what the listener reads
+  EXPECT_EQ(heard["window, AGC on"], heard["listener, AGC on"]);
+  if (c.agcOff) {
+    EXPECT_EQ(heard["window, AGC off"], heard["listener, AGC off"]);
+    for (size_t k = 0; k < c.overs.size(); ++k)
+      EXPECT_LE(cwgen::Cer(c.overs[k].text, heard["window, AGC on"][k]),
+                cwgen::Cer(c.overs[k].text, heard["window, AGC off"][k]))
+          << "AGC on reads over " << k + 1 << " worse than AGC off\nAGC on:  " << heard["window, AGC on"][k]
+          << "\nAGC off: " << heard["window, AGC off"][k];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, AnalyserContact, ::testing::ValuesIn(kContacts),
+                         [](const ::testing::TestParamInfo<Contact>& i) { return std::string(i.param.name); });
+
+}  // namespace contact
+}  // namespace soundtest
