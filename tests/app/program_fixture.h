@@ -93,6 +93,23 @@ class ProgramTest : public ::testing::Test {
     program.waitForBytesWritten(bounds::Ms(bounds::kEvent));
   }
 
+  // The next line of the program's output that starts with `start` ("" when none comes
+  // within `bound` seconds).
+  std::string Reply(const std::string& start, double bound = bounds::kEvent) {
+    std::string line;
+    ServeUntil(
+        [&] {
+          while (program.canReadLine()) {
+            line = program.readLine().trimmed().toStdString();
+            if (line.rfind(start, 0) == 0) return true;
+          }
+          line.clear();
+          return program.state() == QProcess::NotRunning;
+        },
+        bounds::Ms(bound));
+    return line;
+  }
+
   // True when the program answers an echo within the time: it still serves its input.
   bool Answers(const std::string& token, int milliseconds) {
     Send("echo " + token);

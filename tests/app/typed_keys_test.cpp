@@ -32,22 +32,6 @@ class TypedIntoTheProgram : public ProgramTest {
     keyer.reset();
   }
 
-  // The next line of the program's output that starts with `start` ("" when none comes).
-  std::string Reply(const std::string& start, double bound = bounds::kEvent) {
-    std::string line;
-    ServeUntil(
-        [&] {
-          while (program.canReadLine()) {
-            line = program.readLine().trimmed().toStdString();
-            if (line.rfind(start, 0) == 0) return true;
-          }
-          line.clear();
-          return program.state() == QProcess::NotRunning;
-        },
-        bounds::Ms(bound));
-    return line;
-  }
-
   XServer x;
   PtyPair keyerPty;
   std::unique_ptr<FakeKeyer> keyer;

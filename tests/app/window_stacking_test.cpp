@@ -88,21 +88,6 @@ class WindowStacking : public ProgramTest {
     return Reply("ready", bounds::kStartUp) == "ready";
   }
 
-  // The next line of the program's output that starts with `start`.
-  std::string Reply(const std::string& start, int bound = bounds::kEvent) {
-    std::string line;
-    ServeUntil(
-        [&] {
-          while (program.canReadLine()) {
-            line = program.readLine().trimmed().toStdString();
-            if (line.rfind(start, 0) == 0) return true;
-          }
-          line.clear();
-          return program.state() == QProcess::NotRunning;
-        },
-        bounds::Ms(bound));
-    return line;
-  }
   std::string Ask(const std::string& command, const std::string& start) {
     Send(command);
     return Reply(start);
