@@ -6,8 +6,8 @@
 #include "accessories/direct_pf.h"
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
-#include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/station.h"
+#include "station_if/window_place.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -119,7 +119,7 @@ void AntContF::Form_Load() {
   if (auto pos = ReadPosFile(kPosFile)) {
     if (pos->top) Top = *pos->top;
     if (pos->left) Left = *pos->left;
-    if (pos->top || pos->left) mainwin::PlaceReadFromFile(*this);
+    if (pos->top || pos->left) station::PlaceReadFromFile(*this);
     Height = 2895;
   }
   LastBearing.Caption = LastBearingText;
@@ -239,7 +239,7 @@ void AntContF::SendIt() {
   if (UseRig.Value() == 1) {
     if (ui::Forms::Visible<rig::DebugFormF>()) ui::Forms::get<rig::DebugFormF>().DisplayTX(command);
     // through the rig session, to the open rig port (closed: skipped)
-    if (auto* main = ui::Forms::find<mainwin::RigForm>()) main->Send(command, rig::Reach::Open);
+    station::Send(command, rig::Reach::Open);
   } else {
     // the own port opens when it is closed or no longer matches the port settings
     const int16_t n = Whole(Rport.Text());
@@ -273,8 +273,7 @@ void AntContF::ChooseAntenna(int k) {
 void AntContF::SendChar1(int16_t units, int16_t code, int16_t tone, int16_t line, int16_t mode) {
   const double m = Number(MSec);
   const int16_t port = AntennaPort();
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  const int16_t flag = main && main->INVERT != 0 ? 1 : 0;
+  const int16_t flag = station::KeyingInverted() ? 1 : 0;
   if (m > 0) {
     // the pulse length in the 16-bit range
     units = vb::CInt(std::min(m, 32767.0)).value_or(32767);

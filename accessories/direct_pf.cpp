@@ -3,7 +3,7 @@
 #include "accessories/ant_cont_f.h"
 #include "accessories/line_driver.h"
 #include "accessories/window_files.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -162,7 +162,7 @@ void DirectPF::Form_Load() {
   if (auto pos = ReadPosFile(kPosFile)) {
     if (pos->top) Top = *pos->top;
     if (pos->left) Left = *pos->left;
-    if (pos->top || pos->left) mainwin::PlaceReadFromFile(*this);
+    if (pos->top || pos->left) station::PlaceReadFromFile(*this);
   }
   // the port the settings choose is read first: the design's Port 1 is never touched for a
   // window set to Port 2, and the lights show the chosen port's present byte once

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "devices/kvo32.h"
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 
@@ -41,17 +41,14 @@ bool PortThere(int16_t portCode, std::string& why) {
 
 // The message area's notice of a parallel port, from whether it is there.
 void SayPort(int16_t portCode, bool there) {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (!main) return;
-  const auto which = portCode == 2 ? tuning::Notice::Lpt2 : tuning::Notice::Lpt1;
   if (there) {
-    main->EndNotice(which);
+    station::EndParallelPortNotice(portCode);
     return;
   }
   const std::string name = "LPT" + std::to_string(portCode);
   const std::string& why = Said(portCode);
-  main->ShowNotice(which, name + " not available",
-                   why.empty() ? name + " is not available; its lines are not switched." : why);
+  station::SayParallelPortAway(portCode, name + " not available",
+                               why.empty() ? name + " is not available; its lines are not switched." : why);
 }
 
 }  // namespace
@@ -83,18 +80,15 @@ std::optional<int16_t> PortSendChar(int16_t tone, int16_t units, int16_t code, i
 }
 
 void EndPortNotices() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (!main) return;
-  main->EndNotice(tuning::Notice::Lpt1);
-  main->EndNotice(tuning::Notice::Lpt2);
+  station::EndParallelPortNotice(1);
+  station::EndParallelPortNotice(2);
 }
 
 const std::string& PortLibraryError() { return LastError(); }
 void ClearPortLibraryError() { LastError().clear(); }
 
 int16_t PaddlePort() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  return main ? main->PADDLECOM : int16_t{0};
+  return station::PaddlePort();
 }
 
 std::optional<int16_t> DriveLine(int16_t line, int16_t value, int16_t portCode, int16_t flag) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "accessories/window_files.h"
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
@@ -159,7 +159,7 @@ void SetScanF::Form_Load() {
 
   // beside the main window on its left, 100 twips apart; without room there it stays where
   // new windows open (on the main window's right), not over the main window
-  auto* main = ui::Forms::find<mainwin::RigForm>();
+  const ui::Form* main = station::Window();
   if (main && main->Left() >= Width() + 100) {
     Top = main->Top();
     Left = main->Left() - (Width() + 100);
@@ -184,7 +184,7 @@ void SetScanF::Form_Load() {
 
   ReadState();
 
-  if (main) ScanBand = LoadBand(main->Frequency.KHz(), ScanBand);
+  if (main) ScanBand = LoadBand(station::FrequencyKHz(), ScanBand);
 }
 
 void SetScanF::ReadState() {
@@ -233,8 +233,7 @@ void SetScanF::SoundItem_Click(int item) {
 void SetScanF::Command1_Click() {
   const double s = vb::Val(StartFreq.Text());
   const double e = vb::Val(EndFreq.Text());
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  const double u = main ? vb::Val(main->ToF.Caption()) : 0;
+  const double u = station::BandTopKHz();
   if (!EndFreq.Text().empty() && (u < e || s >= e)) {
     ui::MsgBox("Invalid End Frequency", ui::vbOKOnly);
     return;
@@ -252,8 +251,7 @@ void SetScanF::Command3_MouseDown(int Button, int, float, float) {
     Increment.Text = "";
     return;
   }
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  const double f = main ? main->Frequency.KHz() : 0;
+  const double f = station::FrequencyKHz();
   if (const int16_t band = PresetBand(f)) ScanBand = band;
   const auto [start, end] = PresetScanRange(ScanBand);
   if (start) {

@@ -1,7 +1,7 @@
 #include "accessories/tuner_f.h"
 
-#include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/station.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/db/db.h"
 #include "platform/files/files.h"
@@ -42,8 +42,7 @@ constexpr Segment kSegments[] = {
 
 // The frequency the main window displays, in kHz (0 without a main window).
 double DisplayedKHz() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  return main ? main->Frequency.KHz() : 0;
+  return station::FrequencyKHz();
 }
 
 }  // namespace
@@ -107,7 +106,7 @@ void TunerF::Form_Load() {
     if (lines.size() >= 1 && vb::Val(lines[0]) > 0) Top = vb::Val(lines[0]);
     if (lines.size() >= 2 && vb::Val(lines[1]) > 0) Left = vb::Val(lines[1]);
     if ((lines.size() >= 1 && vb::Val(lines[0]) > 0) || (lines.size() >= 2 && vb::Val(lines[1]) > 0))
-      mainwin::PlaceReadFromFile(*this);
+      station::PlaceReadFromFile(*this);
   }
   if (!files::Exists(kDatabase)) {
     if (auto copy = files::ReadAll(kTemplate)) files::WriteAtomic(kDatabase, *copy);
@@ -118,12 +117,12 @@ void TunerF::Form_Load() {
 }
 
 void TunerF::FindIt() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
+  const ui::Form* main = station::Window();
   if (!main || !main->Visible()) {
     ui::MsgBox("The rig is not visible", ui::vbOKOnly);
     return;
   }
-  shownKey_ = TunerSegmentKey(main->Frequency.KHz());
+  shownKey_ = TunerSegmentKey(station::FrequencyKHz());
   db::Database base;
   if (!base.Open(kDatabase)) return;
   auto rs = base.OpenTable("Tuner");

@@ -1,6 +1,6 @@
 #include "accessories/window_files.h"
 
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 
@@ -21,7 +21,7 @@ std::optional<WindowPos> ReadPosFile(std::string_view name) {
 }
 
 bool WritePosFile(std::string_view name, const ui::Form& form) {
-  const auto place = mainwin::PlaceLines(
+  const auto place = station::PlaceLines(
       form, name, {vb::PrintNumber(vb::RoundHalfEven(form.Top())), vb::PrintNumber(vb::RoundHalfEven(form.Left()))});
   files::TextWriter w{std::string(name)};
   w.Line(place[0]);

@@ -18,7 +18,7 @@ std::optional<WindowPos> ReadPosFile(std::string_view name);
 
 // Writes the window's Top and Left, each on a line of its own (" 1200 "), where the window
 // stands on the screen; a window never shown keeps the file's place lines, or writes empty
-// ones (mainwin::PlaceLines). False when the file cannot be written (the old one stays).
+// ones (station::PlaceLines). False when the file cannot be written (the old one stays).
 bool WritePosFile(std::string_view name, const ui::Form& form);
 
 // The value of a rig.ini key in an upper-cased line: the text behind the key when the line

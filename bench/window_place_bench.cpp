@@ -1,4 +1,4 @@
-// Where a tool window goes among the windows on the screen (main/window_place.h): with its
+// Where a tool window goes among the windows on the screen (station/window_place.h): with its
 // first place taken, every place where its edges meet an edge of another window or of the
 // screen is weighed against every window shown; also the rule alone (main/place_rule.h) among
 // more windows than the program has, with the places it weighed. Not part of ctest: run it by hand from a
@@ -15,7 +15,7 @@
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
 #include "main/place_rule.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "platform/ui/dialogs.h"
 #include "rigdb/fn_form.h"
 
@@ -32,7 +32,7 @@ void BM_PlaceAmongSevenWindows(benchmark::State& state) {
   ui::Forms::Show<keying::KeyScreen>();
   ui::Forms::Show<rigdb::FNForm>();
   auto& w = ui::Forms::get<keying::EditF>();
-  for (auto _ : state) mainwin::PlaceFree(w, {{main.Left(), main.Top()}});  // over the main window: not taken
+  for (auto _ : state) station::PlaceFree(w, {{main.Left(), main.Top()}});  // over the main window: not taken
   for (ui::Form* f : ui::Forms::Loaded())
     if (f != &main) ui::Forms::Unload(*f);  // the main window stays for the next run
 }

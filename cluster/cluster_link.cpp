@@ -5,7 +5,7 @@
 #include "cluster/comm_form.h"
 #include "cluster/host_list.h"
 #include "cluster/keyer_bell.h"
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -226,8 +226,7 @@ void CommForm::DisplayRCV(const std::string& text) {
     if (LineBuffer.size() > kLineBufferKeep) LineBuffer.resize(kLineBufferKeep);
 
     if (piece.find('\a') != std::string::npos && SpeakerON.Checked()) {
-      const auto* m = ui::Forms::find<mainwin::RigForm>();
-      const int16_t paddlePort = m ? m->PADDLECOM : 0;
+      const int16_t paddlePort = station::PaddlePort();
       if (auto& sendChar = KeyerSendChar()) sendChar({600, 40, 69, 2, 1, 2000, 3, 0, paddlePort, 0, 0});
       if (!me) return;
     }

@@ -6,8 +6,8 @@
 #include "cluster/set_color.h"
 #include "cluster/set_speed.h"
 #include "widgets/layout.h"
-#include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/station.h"
+#include "station_if/window_place.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -25,12 +25,10 @@ constexpr const char* kCrLf = "\r\n";
 const char* const kButtonCaptions[11] = {"BYE", "SH/DX", "WWV", "SH/F", "ACC", "NO VHF",
                                          "VHF", "CLEAR", "YOU", "NAME", "MUF"};
 
-mainwin::RigForm* MainWindow() { return ui::Forms::find<mainwin::RigForm>(); }
-
 // Writes to the main window's rig port through its rig session; a closed port or a failing
 // write is passed over.
 void ToRigPort(const std::string& bytes) {
-  if (auto* m = MainWindow()) m->Send(bytes, rig::Reach::Open);
+  station::Send(bytes, rig::Reach::Open);
 }
 
 }  // namespace
@@ -155,7 +153,7 @@ void CommForm::ReadPos() {
     if (auto v = at(i)) storedPlace_[i] = vb::PrintNumber(*v);
   if (auto v = at(0)) Top = atLeastOne(*v);
   if (auto v = at(1)) Left = (*v < 1 || *v > ui::Screen::Width()) ? 1.0 : *v;
-  if (at(0) || at(1)) mainwin::PlaceReadFromFile(*this);
+  if (at(0) || at(1)) station::PlaceReadFromFile(*this);
   if (auto v = at(2)) Height = atLeastOne(*v);
   if (auto v = at(3))
     if (auto tick = vb::CInt(*v)) Front.Value.set(*tick);
@@ -163,7 +161,7 @@ void CommForm::ReadPos() {
 
 void CommForm::WritePos() {
   // a window never shown keeps the place it read, or writes none
-  const auto place = mainwin::PlaceLines(*this, {vb::PrintNumber(Top()), vb::PrintNumber(Left())}, storedPlace_);
+  const auto place = station::PlaceLines(*this, {vb::PrintNumber(Top()), vb::PrintNumber(Left())}, storedPlace_);
   files::TextWriter w(PosFile);
   w.Line(place[0]);
   w.Line(place[1]);
@@ -256,17 +254,19 @@ void CommForm::CommandButton_Click(int n) {
 void CommForm::Command8_Click() { PacketRCV.Text = ""; }
 
 void CommForm::AskOperatorValue(bool call) {
-  auto& m = mainwin::Main();
-  std::string& value = call ? m.OperatorCall : m.OperatorName;
+  const std::string value = call ? station::OperatorCall() : station::OperatorName();
   ui::InputAnswer a = call ? ui::InputBox("Please enter your callsign", "Callsign", value)
                            : ui::InputBox("Please enter your name", "Enter Name", value);
   if (a.cancelled) return;  // cancelling keeps the stored value
-  value = vb::UCase(a.text);
+  if (call)
+    station::SetOperatorCall(vb::UCase(a.text));
+  else
+    station::SetOperatorName(vb::UCase(a.text));
 }
 
 void CommForm::Command9_MouseDown(int Button, int Shift, float X, float Y) {
   if (Button != ui::vbLeftButton) return AskOperatorValue(true);
-  const std::string call = mainwin::Main().OperatorCall;
+  const std::string call = station::OperatorCall();
   if (call.empty()) {
     ui::MsgBox("Call is blank, Please right click on button to enter your callsign");
     return;
@@ -277,7 +277,7 @@ void CommForm::Command9_MouseDown(int Button, int Shift, float X, float Y) {
 
 void CommForm::Command10_MouseDown(int Button, int Shift, float X, float Y) {
   if (Button != ui::vbLeftButton) return AskOperatorValue(false);
-  const std::string name = mainwin::Main().OperatorName;
+  const std::string name = station::OperatorName();
   if (name.empty()) {
     ui::MsgBox("Please right click on this button to enter your name.");
     return;

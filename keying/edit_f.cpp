@@ -3,7 +3,7 @@
 #include "keying/key_screen.h"
 #include "devices/send_state.h"
 #include "keying/send_windows.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -55,7 +55,7 @@ EditF::EditF() : ui::Form("EditF") {
 void EditF::Form_Load() {
   ui::SetTopMost(*this, true);
   // under the keyboard window's first place; a saved place replaces it
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below, kBelowKeyboardWindow);
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below, kBelowKeyboardWindow);
   auto lines = files::ReadLines(PosFile);
   if (!lines) return;
   const auto& l = *lines;
@@ -72,7 +72,7 @@ void EditF::Form_Load() {
       case 5: if (v > 600) Width = v; break;
     }
     if (i == 2 || i == 3) Text1.Font = font;
-    if (i < 2 && !empty) mainwin::PlaceReadFromFile(*this);
+    if (i < 2 && !empty) station::PlaceReadFromFile(*this);
   }
 }
 
@@ -99,7 +99,7 @@ void EditF::Form_Resize() {
 
 void EditF::Form_Unload(int&) {
   if (WindowState() != ui::vbNormal) return;
-  const auto place = mainwin::PlaceLines(*this, PosFile, {vb::PrintNumber(Left()), vb::PrintNumber(Top())});
+  const auto place = station::PlaceLines(*this, PosFile, {vb::PrintNumber(Left()), vb::PrintNumber(Top())});
   files::TextWriter out(PosFile);
   out.Line(place[0]);
   out.Line(place[1]);

@@ -5,7 +5,7 @@
 #include "devices/send_state.h"
 #include "keying/send_windows.h"
 #include "devices/sound_out.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "main/rig_form.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -59,19 +59,19 @@ KeyScreen::KeyScreen() : ui::Form("KeyScreen") {
 
 void KeyScreen::Form_Load() {
   ui::SetTopMost(*this, true);
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // a saved place replaces it
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below);  // a saved place replaces it
   auto lines = files::ReadLines(PosFile);
   if (!lines || lines->empty()) return;
   const auto& l = *lines;
   // empty place lines: the window was never on the screen
   if (!vb::Trim(l[0]).empty()) {
     Left = vb::Val(l[0]);
-    mainwin::PlaceReadFromFile(*this);
+    station::PlaceReadFromFile(*this);
   }
   if (l.size() < 2) return;
   if (!vb::Trim(l[1]).empty()) {
     Top = vb::Val(l[1]);
-    mainwin::PlaceReadFromFile(*this);
+    station::PlaceReadFromFile(*this);
   }
   size_t next = 2;
   for (int i = 0; i < 12; ++i, ++next) {
@@ -96,7 +96,7 @@ void KeyScreen::Form_Unload(int&) {
   EndKeyedTransmission();
   // macros and the Audio box are kept in every window state; the position only where the
   // window stood on the screen in the normal state
-  const auto place = mainwin::PlaceLines(*this, PosFile, {vb::PrintNumber(Left()), vb::PrintNumber(Top())});
+  const auto place = station::PlaceLines(*this, PosFile, {vb::PrintNumber(Left()), vb::PrintNumber(Top())});
   files::TextWriter w(PosFile);
   w.Line(place[0]);
   w.Line(place[1]);

@@ -1,6 +1,6 @@
 #pragma once
 // Where one window goes among the windows on the screen, as plain geometry in twips: the
-// placement rule of main/window_place.h without the windows themselves.
+// placement rule of station/window_place.h without the windows themselves.
 //
 // The window comes to the top of its layer (a window kept on top over every window, another
 // one over the windows not kept on top). What its place hides is weighed in this order:

@@ -2,7 +2,7 @@
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "panel/power_button.h"
 
 namespace mainwin {
@@ -19,7 +19,7 @@ RigForm::RigForm()
   Mode.Keep(CurrentMode);
   Caption = RigName;
   Move(0, 0, 11400, 4545);
-  PlaceWindowsByRule();  // no tool window opens over this one
+  station::PlaceWindowsByRule();  // no tool window opens over this one
   BorderStyle = 1;
   MaxButton = false;
   BackColor = BodyColor;

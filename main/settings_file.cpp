@@ -1,6 +1,6 @@
 #include "main/settings_file.h"
 
-#include "main/number_forms.h"
+#include "settings/number_forms.h"
 #include "main/rig_form.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
@@ -52,10 +52,10 @@ void SettingsFile::ApplyRigPortKeys(const std::string& line) {
 void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) {
   auto& f = F();
   if (auto v = ValueOf(line, "BODYCOLOR=")) {
-    if (auto c = ColourOf(vb::Val(*v))) f.BodyColor = *c;
+    if (auto c = rigini::ColourOf(vb::Val(*v))) f.BodyColor = *c;
   }
   if (auto v = ValueOf(line, "SCREENCOLOR=")) {
-    if (auto c = ColourOf(vb::Val(*v))) {
+    if (auto c = rigini::ColourOf(vb::Val(*v))) {
       f.SCREENCOLOR = *c;
       f.ActiveScreenColor = 0;
     }

@@ -1,6 +1,6 @@
 #include "main/setup_writer.h"
 
-#include "main/number_forms.h"
+#include "settings/number_forms.h"
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -32,17 +32,17 @@ std::vector<std::string> SetupWriter::SetupLines() {
   auto& f = F();
   std::vector<std::string> out;
   for (int r = 0; r <= 10; ++r) out.push_back(vb::StrSingle(f.Sliders[r].Value) + " ");
-  out.push_back(PrintWhole(f.HScroll2.Value()));
+  out.push_back(rigini::PrintWhole(f.HScroll2.Value()));
   out.push_back(Flag(f.PollingOn()));
-  out.push_back(PrintWhole(f.CandyButton1(6).ColorButtonUp()));
+  out.push_back(rigini::PrintWhole(f.CandyButton1(6).ColorButtonUp()));
   // a toggle of the rig as the colour of its face
-  auto face = [&f](bool on) { return PrintWhole(on ? f.LitColor : f.UnlitColor); };
+  auto face = [&f](bool on) { return rigini::PrintWhole(on ? f.LitColor : f.UnlitColor); };
   out.push_back(face(f.Toggles().AutoInfo));
-  out.push_back(PrintWhole(f.Command42.ColorButtonUp()));
+  out.push_back(rigini::PrintWhole(f.Command42.ColorButtonUp()));
   const SavedSwitches switches = SavedSwitchesOf(f);
   for (bool on : {switches.localTone, switches.generalCoverage, switches.paddle, switches.narrow})
     out.push_back(Flag(on));
-  for (int i : {1, 0, 4}) out.push_back(PrintWhole(f.CandyButton1(i).ColorButtonUp()));
+  for (int i : {1, 0, 4}) out.push_back(rigini::PrintWhole(f.CandyButton1(i).ColorButtonUp()));
   out.push_back(face(f.Toggles().Processor));
   out.push_back(face(f.Toggles().Receive));
   out.push_back(f.Frequency.Text());
@@ -66,9 +66,9 @@ std::vector<std::string> SetupWriter::SetupLines() {
 
   for (auto* key : {&f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7, &f.Command19,
                     &f.Command20, &f.Command21})
-    out.push_back(PrintWhole(key->ColorButtonUp()));
+    out.push_back(rigini::PrintWhole(key->ColorButtonUp()));
 
-  if (const int n = f.RigAddress()) out.push_back(PrintWhole(n));
+  if (const int n = f.RigAddress()) out.push_back(rigini::PrintWhole(n));
   return out;
 }
 

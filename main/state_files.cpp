@@ -10,9 +10,9 @@
 #include "cluster/comm_form.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "main/number_forms.h"
+#include "settings/number_forms.h"
 #include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "rigwin/debug_form.h"
@@ -45,7 +45,7 @@ bool Flagged() {
 
 // Loads a window flagged open (it reads its own file) for ShowReopened.
 template <class Window>
-void Reopen(std::vector<Reopened>& list) {
+void Reopen(std::vector<station::Reopened>& list) {
   ui::FormRef<ui::Form> w(&ui::Forms::get<Window>());
   list.push_back({w, [w] {
                     if (w) w->Show();
@@ -71,13 +71,13 @@ bool StateFiles::ReadFormPos() {
   if (auto t = Twips(vb::Val(take()))) f.Top = *t;
   if (auto l = Twips(vb::Val(take()))) f.Left = *l;
   f.Height = MainHeightAfterPos;
-  KeepPlaceFree(f);
+  station::KeepPlaceFree(f);
 
   // the windows flagged open are loaded at their lines (their own files read) and shown
   // together after the last of them, those with a place of their own first
-  std::vector<Reopened> reopened;
+  std::vector<station::Reopened> reopened;
   auto showReopened = [&] {
-    ShowReopened(reopened);
+    station::ShowReopened(reopened);
     reopened.clear();
   };
 
@@ -149,19 +149,19 @@ bool StateFiles::ReadFormPos() {
         if (auto n = vb::CInt(v)) f.SliderSet = *n;
         break;
       case 220:
-        if (auto c = ColourOf(v)) f.SavedUnlitColor = *c;
+        if (auto c = rigini::ColourOf(v)) f.SavedUnlitColor = *c;
         break;
       case 221:
-        if (auto c = ColourOf(v)) f.ButtonForeColor = *c;
+        if (auto c = rigini::ColourOf(v)) f.ButtonForeColor = *c;
         break;
       case 222:
-        if (auto c = ColourOf(v)) f.BodyColor = *c;
+        if (auto c = rigini::ColourOf(v)) f.BodyColor = *c;
         break;
       case 223:
-        if (auto c = ColourOf(v)) f.ButtonBrightColor = *c;
+        if (auto c = rigini::ColourOf(v)) f.ButtonBrightColor = *c;
         break;
       case 224:
-        if (auto c = ColourOf(v)) f.LitColor = *c;
+        if (auto c = rigini::ColourOf(v)) f.LitColor = *c;
         break;
       case 225:
         if (auto n = vb::CLng(v)) f.HScroll2.Value.set(*n);
@@ -173,10 +173,10 @@ bool StateFiles::ReadFormPos() {
       case 227:  // always "True"; not used
         break;
       case 228:
-        if (auto c = ColourOf(v)) f.SliderColor2 = *c;
+        if (auto c = rigini::ColourOf(v)) f.SliderColor2 = *c;
         break;
       case 229:
-        if (auto c = ColourOf(v)) f.SliderColor1 = *c;
+        if (auto c = rigini::ColourOf(v)) f.SliderColor1 = *c;
         break;
       case 230:
         f.OperatorCall = line;
@@ -204,33 +204,33 @@ bool StateFiles::WriteFormPos() {
   w.Line(vb::PrintNumber(f.Left()));
   for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Freq);
   for (int n = 1; n <= 100; ++n) w.Line(f.MemoryChannel[n].Mode);
-  w.Line(PrintWhole(f.Front.Value()));
-  w.Line(PrintWhole(Flagged<accessories::AntContF>() ? 1 : 0));
-  w.Line(PrintWhole(Flagged<keying::KeyScreen>() ? 2 : 0));
-  w.Line(PrintWhole(Flagged<keying::EditF>() ? 3 : 0));
-  w.Line(PrintWhole(Flagged<cluster::CommForm>() ? 4 : 0));
-  w.Line(PrintWhole(Flagged<sound::KVOVARIF>() ? 5 : 0));
-  w.Line(PrintWhole(Flagged<rig::DebugFormF>() ? 6 : 0));
-  w.Line(PrintWhole(Flagged<accessories::DirectPF>() ? 7 : 0));
-  w.Line(PrintWhole(Flagged<tuning::LDisplay>() ? 8 : 0));
-  w.Line(PrintWhole(f.SoundOutDevice));
+  w.Line(rigini::PrintWhole(f.Front.Value()));
+  w.Line(rigini::PrintWhole(Flagged<accessories::AntContF>() ? 1 : 0));
+  w.Line(rigini::PrintWhole(Flagged<keying::KeyScreen>() ? 2 : 0));
+  w.Line(rigini::PrintWhole(Flagged<keying::EditF>() ? 3 : 0));
+  w.Line(rigini::PrintWhole(Flagged<cluster::CommForm>() ? 4 : 0));
+  w.Line(rigini::PrintWhole(Flagged<sound::KVOVARIF>() ? 5 : 0));
+  w.Line(rigini::PrintWhole(Flagged<rig::DebugFormF>() ? 6 : 0));
+  w.Line(rigini::PrintWhole(Flagged<accessories::DirectPF>() ? 7 : 0));
+  w.Line(rigini::PrintWhole(Flagged<tuning::LDisplay>() ? 8 : 0));
+  w.Line(rigini::PrintWhole(f.SoundOutDevice));
   w.Line(f.LoggerProgram);
-  w.Line(PrintWhole(f.WinkeyInPort));
+  w.Line(rigini::PrintWhole(f.WinkeyInPort));
   w.Line(vb::StrSingle(f.Sliders[1].Value) + " ");
   w.Line(vb::PrintNumber(vb::Int(f.Sliders[3].Value)));
-  w.Line(PrintWhole(f.ButtonStyle));
+  w.Line(rigini::PrintWhole(f.ButtonStyle));
   w.Line(f.BodyColourLetter);
-  w.Line(PrintWhole(f.SliderSet));
-  w.Line(PrintWhole(f.SavedUnlitColor));
-  w.Line(PrintWhole(f.ButtonForeColor));
-  w.Line(PrintWhole(f.BodyColor));
-  w.Line(PrintWhole(f.ButtonBrightColor));
-  w.Line(PrintWhole(f.LitColor));
-  w.Line(PrintWhole(f.HScroll2.Value()));
+  w.Line(rigini::PrintWhole(f.SliderSet));
+  w.Line(rigini::PrintWhole(f.SavedUnlitColor));
+  w.Line(rigini::PrintWhole(f.ButtonForeColor));
+  w.Line(rigini::PrintWhole(f.BodyColor));
+  w.Line(rigini::PrintWhole(f.ButtonBrightColor));
+  w.Line(rigini::PrintWhole(f.LitColor));
+  w.Line(rigini::PrintWhole(f.HScroll2.Value()));
   w.Line(f.AMScb.Checked() ? "True" : "False");
   w.Line("True");
-  w.Line(PrintWhole(f.SliderColor2));
-  w.Line(PrintWhole(f.SliderColor1));
+  w.Line(rigini::PrintWhole(f.SliderColor2));
+  w.Line(rigini::PrintWhole(f.SliderColor1));
   w.Line(f.OperatorCall);
   w.Line(f.OperatorName);
   return w.Close();
@@ -248,7 +248,7 @@ void StateFiles::GetMem() {
       for (auto* t : tables) {
         // a file that ends early or a number that does not fit ends the reading
         if (next >= lines->size()) return;
-        auto v = FixedOf(vb::Val((*lines)[next++]));
+        auto v = rigini::FixedOf(vb::Val((*lines)[next++]));
         if (!v) return;
         (*t)[i][j] = *v;
       }
@@ -260,7 +260,7 @@ bool StateFiles::SaveMem() {
   files::TextWriter w(MemFile);
   for (int i = 0; i <= 8; ++i)
     for (int j = 0; j <= 8; ++j)
-      for (auto* t : tables) w.Line(PrintFixed((*t)[i][j]));
+      for (auto* t : tables) w.Line(rigini::PrintFixed((*t)[i][j]));
   return w.Close();
 }
 

@@ -1,11 +1,11 @@
-#include "main/tool_links.h"
+#include "station_if/tool_links.h"
 
 #include "keying/key_screen.h"
 #include "keying/send_windows.h"
 #include "platform/ui/form.h"
 #include "setups/directory.h"
 
-namespace mainwin {
+namespace station {
 
 void LoadKeyScreen() { ui::Forms::get<keying::KeyScreen>(); }
 
@@ -22,4 +22,4 @@ void ShowFileChooser(const std::string& requester, const std::string& source) {
   chooser.FSource.Text = source;
 }
 
-}  // namespace mainwin
+}  // namespace station

@@ -1,4 +1,4 @@
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 
 #include <algorithm>
 #include <tuple>
@@ -14,7 +14,9 @@
 #include "platform/ui/placement.h"
 #include "tuning/ldisplay.h"
 
-namespace mainwin {
+namespace station {
+
+namespace placing = mainwin::placing;
 
 namespace {
 
@@ -24,7 +26,7 @@ using placing::Kind;
 double BarsHeight(const ui::Form& f) { return std::max(0.0, f.Height() - f.ScaleHeight()); }
 
 Kind KindOf(const ui::Form& f) {
-  if (&f == ui::Forms::find<RigForm>()) return Kind::Main;
+  if (&f == ui::Forms::find<mainwin::RigForm>()) return Kind::Main;
   if (&f == ui::Forms::find<tuning::LDisplay>()) return Kind::Large;
   return Kind::Tool;
 }
@@ -42,7 +44,7 @@ bool OnScreen(const ui::Form& f) { return f.Visible() && f.WindowState() != ui::
 // its load reopens come before it is shown), and `coming`, a window about to be shown.
 std::vector<placing::Window> Shown(const ui::Form& w, const ui::Form* coming = nullptr) {
   std::vector<placing::Window> out;
-  const auto* main = ui::Forms::find<RigForm>();
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
   for (const ui::Form* f : ui::Forms::Loaded())
     if (f != &w && (f == main || f == coming || OnScreen(*f))) out.push_back(FactsOf(*f));
   return out;
@@ -70,7 +72,7 @@ std::unordered_set<const ui::Form*>& ReadPlaces() {
 // Where `w` goes by the rule; the main window only comes onto the screen.
 placing::Choice Choose(const ui::Form& w, std::vector<std::pair<double, double>> preferred, bool keepFirst,
                        const ui::Form* coming = nullptr) {
-  const auto* main = ui::Forms::find<RigForm>();
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
   placing::Request request;
   request.preferred = std::move(preferred);
   request.keepFirst = keepFirst;
@@ -99,7 +101,7 @@ placing::Box Kept(const placing::Window& lower, const placing::Window& upper) {
 // put over the main window's lower part so comes back over the main window when that is
 // shown, and windows give way to the large display, which moves only up or down.
 void Yield(const ui::Form& w) {
-  const auto* main = ui::Forms::find<RigForm>();
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
   const placing::Window self = FactsOf(w);
   for (ui::Form* o : ui::Forms::Loaded()) {
     if (o == &w || o == main || !OnScreen(*o)) continue;
@@ -131,7 +133,7 @@ void CascadeWhenNotFree(ui::Form& w) {
   if (Reopening() || KindOf(w) != Kind::Tool) return;
   // (`w` is on its way onto the screen: a show places it before it is visible)
   if (w.WindowState() == ui::vbMinimized || placing::Weigh(FactsOf(w), FactsOf(w).outer, Shown(w)).free()) return;
-  const auto* main = ui::Forms::find<RigForm>();
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
   std::vector<ui::Form*> tools;
   std::vector<placing::Window> fixed;
   for (ui::Form* f : ui::Forms::Loaded()) {
@@ -164,7 +166,7 @@ void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& prefer
 }
 
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
-  const auto* main = ui::Forms::find<RigForm>();
+  const auto* main = ui::Forms::find<mainwin::RigForm>();
   if (!main || main == &w) return;
   const std::pair<double, double> below{main->Left(), main->Top() + main->Height() + offset};
   const std::pair<double, double> beside{main->Left() + main->Width(), main->Top() + offset};
@@ -263,4 +265,4 @@ void PlaceWindowsByRule() {
   });
 }
 
-}  // namespace mainwin
+}  // namespace station

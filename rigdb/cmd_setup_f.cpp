@@ -1,6 +1,6 @@
 #include "rigdb/cmd_setup_f.h"
 
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
@@ -491,10 +491,7 @@ void CmdSetupF::SliderTitles_LostFocus() {
   const bool eleven = pieces.size() == 11;
   // the slider panel reads titles 0 to 10: the list keeps that length
   pieces.resize(11);
-  if (auto* m = ui::Forms::find<mainwin::RigForm>()) {
-    m->SliderTitles = pieces;
-    m->SliderTitlesText = t;
-  }
+  station::SetSliderTitles(pieces, t);
   if (!eleven) {
     ui::MsgBox("You need 10 commas in the title Desc Field which means you need 11 titles");
     Text93.SetFocus();

@@ -1,12 +1,11 @@
 #include "rigdb/fn_form.h"
 
 #include "accessories/set_scan_f.h"
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
-#include "rig/origin.h"
 #include "rigdb/exchange.h"
 #include "rigdb/fn_csv.h"
 #include "sound/meter_input.h"
@@ -27,47 +26,6 @@ std::vector<DataGrid::Column> GridColumns() {
 }
 
 }  // namespace
-
-void RecallModes(mainwin::RigForm& f, const std::string& mode) {
-  ui::FormRef<mainwin::RigForm> me(&f);
-  for (const auto& m : ModesIn(mode)) {
-    if (!me) return;
-    if (m == "CW") f.SetCW();
-    else if (m == "AM") f.SetAM();
-    else if (m == "FM") f.SetFM();
-    else if (m == "USB") f.SetUpper();
-    else if (m == "LSB") f.SetLower();
-    else if (m == "RTTY") f.SetRTTY();
-  }
-}
-
-// The main window takes the frequency box's text: the focus moves into the box and on to
-// the dial box, whose lost-focus handling sends it; the main window becomes active.
-void CommitFrequency(mainwin::RigForm& f) {
-  ui::FormRef<mainwin::RigForm> me(&f);
-  f.FreqDisp.SetFocus();
-  if (!me) return;
-  f.VFO.SetFocus();
-  if (!me) return;
-  f.SetFocus();
-}
-
-void RecallRecord(mainwin::RigForm& f, const std::string& freq, const std::string& mode) {
-  ui::FormRef<mainwin::RigForm> main(&f);
-  // the recalled frequency is sent once, when it is committed
-  rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-  if (!freq.empty()) f.ShowFrequency(freq);
-  if (!main) return;
-  const long long modesTaken = f.FunctionModesTaken;
-  CommitFrequency(f);
-  if (!main) return;
-  // the commit loaded the present rig's record at this frequency, which may have switched
-  // to its mode (a row of another rig, or another row, can hold another): the row's mode
-  // ends it, and goes out once when it is that mode already
-  const std::vector<std::string> modes = ModesIn(mode);
-  if (f.FunctionModesTaken != modesTaken && modes.size() == 1 && modes[0] == f.FunctionModeTaken) return;
-  RecallModes(f, mode);
-}
 
 std::vector<std::string> ModesIn(const std::string& mode) {
   std::vector<std::string> out;
@@ -265,10 +223,10 @@ std::string FNForm::CurrentText(const char* field) {
 
 void FNForm::DBGrid1_DblClick() {
   DBGrid1.Commit();
-  auto* f = ui::Forms::find<mainwin::RigForm>();
-  if (!f || !f->Visible()) return;
+  const ui::Form* main = station::Window();
+  if (!main || !main->Visible()) return;
   ui::FormRef<FNForm> me(this);
-  RecallRecord(*f, CurrentText("Freq"), CurrentText("Mode"));
+  station::RecallRecord(CurrentText("Freq"), CurrentText("Mode"));
   if (!me) return;
   SetOtherStuff();
 }

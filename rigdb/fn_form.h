@@ -17,9 +17,6 @@
 #include "rigdb/data_grid.h"
 #include "widgets/progress_bar.h"
 
-namespace mainwin {
-class RigForm;
-}
 
 namespace rigdb {
 
@@ -109,14 +106,5 @@ std::string FunctionRecordHelpText();
 // The mode procedures a recalled mode calls, in order: each of "CW", "AM", "FM", "USB",
 // "LSB", "RTTY" that the text contains (letter case counts).
 std::vector<std::string> ModesIn(const std::string& mode);
-// Calls the main window's mode procedures for the modes in a recalled mode text.
-void RecallModes(mainwin::RigForm& f, const std::string& mode);
-// The main window takes its frequency box's text: the focus moves into the box and on to
-// the dial box, whose lost-focus handling sends it; the main window becomes active.
-void CommitFrequency(mainwin::RigForm& f);
-// Recalls a record into the main window, the grid's recall and the scan's alike: the
-// frequency shown and committed (sent once), then the record's mode unless loading the
-// frequency's own function record has set it (sent once).
-void RecallRecord(mainwin::RigForm& f, const std::string& freq, const std::string& mode);
 
 }  // namespace rigdb

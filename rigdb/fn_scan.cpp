@@ -1,6 +1,6 @@
 // The scan over the function records marked "Y" and its level meter button.
 #include "accessories/set_scan_f.h"
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -110,10 +110,9 @@ void FNForm::Timer1_Timer() {
 }
 
 void FNForm::ScanRecall() {
-  auto* f = ui::Forms::find<mainwin::RigForm>();
-  if (!f) return;
+  if (!station::Window()) return;
   ui::FormRef<FNForm> me(this);
-  RecallRecord(*f, CurrentText("Freq"), CurrentText("Mode"));
+  station::RecallRecord(CurrentText("Freq"), CurrentText("Mode"));
   if (!me) return;
   SetOtherStuff();
 }

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/station.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "setups/digital_link.h"
-#include "setups/setup_replay.h"
 
 namespace setups {
 
@@ -59,7 +58,7 @@ Directory::Directory() : ui::Form("Directory") {
 
 void Directory::Form_Load() {
   ui::SetTopMost(*this, true);
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below);
   KeyPreview = true;
   Dir1.Path = files::WorkingFolder().string();
   Drive1.Fill(Dir1.Path());
@@ -109,7 +108,7 @@ void Directory::Form_KeyDown(int& KeyCode, int) {
 void Directory::GetSetup() {
   ui::FormRef<Directory> me(this);
   // closing the chooser meanwhile ends the restore after the step that runs
-  ReplaySetup(JoinPath(File1.Path(), File1.FileName()), [me] { return me.alive(); });
+  station::ReplaySetup(JoinPath(File1.Path(), File1.FileName()), [me] { return me.alive(); });
 }
 
 void Directory::Go(bool fromDoubleClick) {
@@ -148,11 +147,10 @@ void Directory::SendTextFile(bool fromDoubleClick) {
   textFile_.Open(JoinPath(Dir1.Path(), name));
 
   ui::FormRef<Directory> me(this);
-  mainwin::RigForm& f = mainwin::Main();
-  ui::FormRef<mainwin::RigForm> main(&f);
+  ui::FormRef<ui::Form> main(station::Window());
   DigitalLink& modem = Digital();
   modem.Begin();
-  if (f.CatPttMode == 1) f.SendData("XSETALPHA");
+  if (station::PttByCommand()) station::SendData("XSETALPHA");
   // from here on the rig and the modem go back to receive whatever happens
   bool stop = false;
   try {
@@ -211,10 +209,8 @@ void Directory::EndSending(bool whole) {
     } catch (...) {
     }
   }
-  if (auto* f = ui::Forms::find<mainwin::RigForm>()) {
-    f->SendData("XSETBRAVO");
-    f->SendData("XSETBRAVO");
-  }
+  station::SendData("XSETBRAVO");
+  station::SendData("XSETBRAVO");
   textFile_.Close();
 }
 

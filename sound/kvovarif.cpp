@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "devices/send_state.h"
-#include "main/window_place.h"
-#include "main/number_forms.h"
-#include "main/rig_form.h"
-#include "main/tool_links.h"
+#include "station_if/window_place.h"
+#include "settings/number_forms.h"
+#include "station_if/station.h"
+#include "station_if/tool_links.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/capture.h"
 #include "platform/basic/vb.h"
@@ -250,7 +250,7 @@ std::vector<ui::Control*> KVOVARIF::SubChannel() {
 void KVOVARIF::Form_Load() {
   // the macros live in the keyboard window's file: its load reads them (this window may be
   // reopened at start-up before anything else has loaded the keyboard window)
-  mainwin::LoadKeyScreen();
+  station::LoadKeyScreen();
   for (int i = 0; i < 12; ++i) {
     const std::string& macro = devices::MacroTexts[static_cast<size_t>(i)];
     if (!macro.empty()) Command2(i).Caption = vb::Left(macro, 3);
@@ -269,7 +269,7 @@ void KVOVARIF::Form_Load() {
   SyncViewButtons();
   m.NetOn(BtnNET.Pressed() != 0);
   for (int16_t ch = 0; ch < 2; ++ch) m.AfcOn(ch, BtnAFC(ch).Pressed() != 0);
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);  // the settings file's place replaces it
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below);  // the settings file's place replaces it
   // what the settings file restores is what the modem uses, from its start: the mode, the
   // NET and AFC buttons and the sound devices (a family without a tick: the modem's own,
   // the default); the modem then opens those devices only
@@ -299,7 +299,7 @@ bool KVOVARIF::ReadPos() {
       case 2:
         if (number(t) > 0) {
           (line == 1 ? Top : Left) = number(t);
-          mainwin::PlaceReadFromFile(*this);
+          station::PlaceReadFromFile(*this);
         }
         break;
       case 3: if (number(t) >= 2900) Height = number(t); break;
@@ -343,15 +343,15 @@ bool KVOVARIF::ReadPos() {
 }
 
 void KVOVARIF::WritePos() {
-  const auto place = mainwin::PlaceLines(
-      *this, PosFile, {mainwin::PrintWhole(std::llround(Top())), mainwin::PrintWhole(std::llround(Left()))});
+  const auto place = station::PlaceLines(
+      *this, PosFile, {rigini::PrintWhole(std::llround(Top())), rigini::PrintWhole(std::llround(Left()))});
   files::TextWriter w(PosFile);
   w.Line(place[0]);
   w.Line(place[1]);
-  w.Line(mainwin::PrintWhole(std::llround(Height())));
-  w.Line(mainwin::PrintWhole(std::llround(Width())));
+  w.Line(rigini::PrintWhole(std::llround(Height())));
+  w.Line(rigini::PrintWhole(std::llround(Width())));
   w.Line(CBMode(0).Text());
-  w.Line(mainwin::PrintWhole(modem_->RxCarrier(0)));
+  w.Line(rigini::PrintWhole(modem_->RxCarrier(0)));
   w.Line(Flag(BtnAFC(0).Pressed() != 0));
   w.Line(Flag(BtnNET.Pressed() != 0));
   for (int i = 0; i < 4; ++i) w.Line(Flag(BtnFFT(i).Pressed() != 0));
@@ -632,12 +632,11 @@ void KVOVARIF::MMVARI_ModeChange(int16_t ch, int16_t m, const std::string&) {
 // ---------------------------------------------------------------- transmit and receive
 
 void KVOVARIF::SendRig(const char* command) {
-  if (PttByCommand()) ui::Forms::find<mainwin::RigForm>()->SendData(command);
+  if (PttByCommand()) station::SendData(command);
 }
 
 bool KVOVARIF::PttByCommand() {
-  auto* f = ui::Forms::find<mainwin::RigForm>();
-  return f && f->CatPttMode == 1;
+  return station::PttByCommand();
 }
 
 // The send queue. The transmit window's text from TxSentCount on waits and goes to the
@@ -759,16 +758,15 @@ void KVOVARIF::RigToReceive(const std::string& command) {
     rigOnReceive_.push_back(command);
   else if (holding_)
     heldRig_.push_back(command);
-  else if (auto* f = ui::Forms::find<mainwin::RigForm>())
-    f->SendData(command);
+  else
+    station::SendData(command);
 }
 
 void KVOVARIF::SendRigCommands(std::vector<std::string> commands) {
   ui::FormRef<KVOVARIF> me(this);
   for (const std::string& command : commands) {
-    auto* f = ui::Forms::find<mainwin::RigForm>();
-    if (!f) return;
-    f->SendData(command);
+    if (!station::Window()) return;
+    station::SendData(command);
     if (!me) return;
   }
 }
@@ -1027,7 +1025,7 @@ void KVOVARIF::Command2_MouseDown(int Index, int Button, int, float, float) {
   const std::string& macro = devices::MacroTexts[static_cast<size_t>(Index)];
   if (Button == ui::vbRightButton) {
     // a cancelled edit keeps the macro
-    if (mainwin::EditMacro(Index) && me && !macro.empty()) Command2(Index).Caption = vb::Left(macro, 3);
+    if (station::EditMacro(Index) && me && !macro.empty()) Command2(Index).Caption = vb::Left(macro, 3);
     return;
   }
   devices::MacroSending = true;
@@ -1045,16 +1043,16 @@ void KVOVARIF::Command2_MouseDown(int Index, int Button, int, float, float) {
     TxSentCount = static_cast<int32_t>(body.size());
     ShowTx(body, static_cast<int>(body.size()));
   }
-  mainwin::SendMacro(Index);
+  station::SendMacro(Index);
   if (!me) return;
   TxWindow.SetFocus();
-  mainwin::MacroPause();
+  station::MacroPause();
   if (!me) return;
   devices::MacroSending = false;
 }
 
 void KVOVARIF::SF_Click() {
-  mainwin::ShowFileChooser("MMVARI", "txt");
+  station::ShowFileChooser("MMVARI", "txt");
 }
 
 }  // namespace sound

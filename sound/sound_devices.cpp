@@ -1,8 +1,8 @@
 #include "sound/sound_devices.h"
 
 #include "devices/sound_out.h"
-#include "main/window_place.h"
-#include "main/rig_form.h"
+#include "station_if/window_place.h"
+#include "station_if/station.h"
 #include "platform/clock/clock.h"
 
 namespace sound {
@@ -26,24 +26,21 @@ void OpenSoundDevice() {
     auto& list = ui::Forms::get<SoundDevices>().cmbDevices;
     for (int i = list.ListCount() - 1; i >= 0; --i) list.RemoveItem(i);
     for (const auto& d : devices) list.AddItem(d.description);
-    const auto* main = ui::Forms::find<mainwin::RigForm>();
-    const int chosen = main ? main->SoundOutDevice : 0;
+    const int chosen = station::SoundOutDevice();
     if (chosen >= 0 && chosen < static_cast<int>(devices.size())) list.ListIndex = chosen;
     return chosen;
   });
 }
 
 void SoundDevices::Form_Load() {
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below);
   OpenSoundDevice();
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (Visible() && main) cmbDevices.ListIndex = main->SoundOutDevice;
+  if (Visible() && station::Window()) cmbDevices.ListIndex = station::SoundOutDevice();
 }
 
 
 void SoundDevices::cmbDevices_Click() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (main && cmbDevices.ListIndex() >= 0) main->SoundOutDevice = static_cast<int16_t>(cmbDevices.ListIndex());
+  if (cmbDevices.ListIndex() >= 0) station::SetSoundOutDevice(cmbDevices.ListIndex());
 }
 
 void SoundDevices::Command1_Click() { ui::Forms::Unload(*this); }

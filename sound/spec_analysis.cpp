@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "sound/meter_input.h"
@@ -98,8 +98,7 @@ void SpecDisplay::Timer1_Timer() {
 }
 
 bool SpecDisplay::AnalyserPass() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  if (AnalyserStop || (main && main->AnalyserStopFlag)) {
+  if (AnalyserStop || station::AnalyserStopAsked()) {
     Timer1.Enabled = false;
     ui::Forms::Unload(*this);
     return false;

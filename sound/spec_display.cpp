@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
@@ -314,7 +314,7 @@ void SpecDisplay::Wire() {
 
 void SpecDisplay::Form_Load() {
   // beside the main window; the settings file's place replaces it
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Beside);
+  station::PlaceByMainWindow(*this, station::PlaceSide::Beside);
   EnsureWordList();
   ReadWordList();
   AnalyserStop = false;
@@ -435,7 +435,7 @@ void SpecDisplay::ReadPos() {
         const double top = number(f);
         if (top >= 0 && top <= ui::Screen::Height()) {
           Top = top;
-          mainwin::PlaceReadFromFile(*this);
+          station::PlaceReadFromFile(*this);
         }
         break;
       }
@@ -443,7 +443,7 @@ void SpecDisplay::ReadPos() {
         const double left = number(f);
         if (left >= 0) {
           Left = left;
-          mainwin::PlaceReadFromFile(*this);
+          station::PlaceReadFromFile(*this);
         }
         break;
       }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/rig_form.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "sound/spec_display.h"
 
@@ -12,8 +12,7 @@ namespace sound {
 // ---- the decoder's view of the window
 
 bool SpecDisplay::Panel::Transmitting() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
-  return main && main->Visible() && main->Transmitting();
+  return station::TransmittingShown();
 }
 double SpecDisplay::Panel::FMin() { return vb::Val(w_.txtFMin.Text()); }
 double SpecDisplay::Panel::FMax() { return vb::Val(w_.txtFMax.Text()); }

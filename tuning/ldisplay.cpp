@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "main/rig_form.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 
@@ -63,13 +63,13 @@ constexpr const char* kPosFile = "LDisplay.Pos";
 void LDisplay::Form_Load() {
   auto* main = ui::Forms::find<mainwin::RigForm>();
   // first opened below the main window, clear of its keys, on the screen
-  mainwin::PlaceByMainWindow(*this, mainwin::PlaceSide::Below);
+  station::PlaceByMainWindow(*this, station::PlaceSide::Below);
   // line 1 the top, line 2 the left; a missing or short file leaves the top as it is
   if (auto lines = files::ReadLines(kPosFile)) {
     if (lines->size() >= 1)
       if (auto top = vb::ToDouble(vb::Trim((*lines)[0]))) {
         Top = *top;
-        mainwin::PlaceReadFromFile(*this);
+        station::PlaceReadFromFile(*this);
       }
     if (lines->size() >= 2)
       if (auto left = vb::ToDouble(vb::Trim((*lines)[1]))) Left = *left;

@@ -4,14 +4,14 @@
 #include "main/rig_form.h"
 #include "platform/files/files.h"
 #include "setups/line_reader.h"
-#include "setups/setup_replay.h"
+#include "main/setup_replay.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Main();
   fuzz::Put("fuzz.SST", std::string_view(reinterpret_cast<const char*>(data), size));
   try {
-    setups::ReplaySetup((files::WorkingFolder() / "fuzz.SST").string());
+    mainwin::ReplaySetup((files::WorkingFolder() / "fuzz.SST").string());
   } catch (const setups::ActionError&) {
   }
   return 0;

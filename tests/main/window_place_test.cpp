@@ -16,7 +16,7 @@
 #include "cluster/comm_form.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "main/window_place.h"
+#include "station_if/window_place.h"
 #include "panel/sel_but_f.h"
 #include "ports/rig_speed_f.h"
 #include "rigdb/cmd_setup_f.h"

@@ -26,7 +26,7 @@
 #include "widgets/sld60mdl.h"
 #include "platform/ui/qt/view.h"
 #include "rig/origin.h"
-#include "setups/setup_replay.h"
+#include "main/setup_replay.h"
 #include "tests/keying/morse_fixture.h"
 
 namespace {
@@ -142,7 +142,7 @@ class Levels : public MorseFixture {
   // Restores a set-up file; the failure's description, empty when none.
   std::string Restore(const std::string& name) {
     try {
-      setups::ReplaySetup((folder.path() / (name + ".SST")).string());
+      mainwin::ReplaySetup((folder.path() / (name + ".SST")).string());
     } catch (const std::exception& e) {
       return e.what();
     }

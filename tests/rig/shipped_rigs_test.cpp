@@ -13,7 +13,7 @@
 #include "platform/files/files.h"
 #include "rig/commands.h"
 #include "rigwin/engine.h"
-#include "setups/setup_replay.h"
+#include "main/setup_replay.h"
 #include "sound/kvovarif.h"
 #include "sound/modem.h"
 #include "tests/rig/rig_fixture.h"
@@ -402,7 +402,7 @@ TEST_P(SetUpReplay, BringsBackTheNarrowFilterTheOperatorHad) {
   ASSERT_EQ(Meaning(m.family, *state).substr(0, 3), "USB");
   ASSERT_FALSE(ReadFace(f->Nar1).Visible());
 
-  setups::ReplaySetup((folder.path() / "cw.SST").string());
+  mainwin::ReplaySetup((folder.path() / "cw.SST").string());
   Run(0.5);
   EXPECT_EQ(Meaning(m.family, *state), c.meaning);
   EXPECT_EQ(ReadFace(f->Nar1).Visible(), c.pressNarrow);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "setups/setup_replay.h"
+#include "main/setup_replay.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/vfo.h"
@@ -70,7 +70,7 @@ class Replay : public SetupsTest {
     Wire();
     modem.log.clear();
     try {
-      setups::ReplaySetup(Path("s.SST"));
+      mainwin::ReplaySetup(Path("s.SST"));
     } catch (const setups::ActionError& e) {
       return std::string(e.what());
     }
@@ -329,8 +329,8 @@ TEST_F(Replay, FrequencyLineThatIsNoFrequencyIsLeftAlone) {
     EXPECT_EQ(f->FreqDisp.Text(), "14025.5");
     EXPECT_EQ(Wire().find("FA0"), std::string::npos);
   }
-  EXPECT_TRUE(setups::IsFrequencyText(" 14025.50 "));
-  EXPECT_TRUE(setups::IsFrequencyText("1296000"));
+  EXPECT_TRUE(mainwin::IsFrequencyText(" 14025.50 "));
+  EXPECT_TRUE(mainwin::IsFrequencyText("1296000"));
 }
 
 TEST_F(Replay, Failures) {
@@ -373,21 +373,21 @@ TEST_F(Replay, ModeBoxThatRefusesTheTextFails) {
 }
 
 TEST_F(Replay, NoUsableFile) {
-  EXPECT_THROW(setups::ReplaySetup(Path("missing.SST")), setups::ActionError);
+  EXPECT_THROW(mainwin::ReplaySetup(Path("missing.SST")), setups::ActionError);
   try {
-    setups::ReplaySetup(Path("missing.SST"));
+    mainwin::ReplaySetup(Path("missing.SST"));
   } catch (const setups::ActionError& e) {
     EXPECT_STREQ(e.what(), "File not found");
   }
   try {
-    setups::ReplaySetup(folder.path().string() + "/");
+    mainwin::ReplaySetup(folder.path().string() + "/");
   } catch (const setups::ActionError& e) {
     EXPECT_STREQ(e.what(), "Path/File access error");
   }
   // a FIFO under the name is not opened (its open would wait for a writer)
   ASSERT_EQ(::mkfifo(Path("fifo.SST").c_str(), 0644), 0);
   try {
-    setups::ReplaySetup(Path("fifo.SST"));
+    mainwin::ReplaySetup(Path("fifo.SST"));
     ADD_FAILURE() << "a FIFO replayed";
   } catch (const setups::ActionError& e) {
     EXPECT_STREQ(e.what(), "Path/File access error");
@@ -396,20 +396,20 @@ TEST_F(Replay, NoUsableFile) {
 
 TEST_F(Replay, LineEndsAndTheExactPath) {
   Put("crlf.SST", "1\r\n2\n3\r4");
-  setups::ReplaySetup(Path("crlf.SST"));
+  mainwin::ReplaySetup(Path("crlf.SST"));
   EXPECT_EQ(f->Sliders[3].Value, 4);
-  EXPECT_THROW(setups::ReplaySetup(Path("CRLF.sst")), setups::ActionError) << "opened as named, case and all";
+  EXPECT_THROW(mainwin::ReplaySetup(Path("CRLF.sst")), setups::ActionError) << "opened as named, case and all";
 }
 
 TEST_F(Replay, StopsWhenAskedAndWhenTheMainWindowGoes) {
   Put("s.SST", Lines(With(47, "2")));
   int asked = 0;
-  setups::ReplaySetup(Path("s.SST"), [&] { return ++asked < 3; });
+  mainwin::ReplaySetup(Path("s.SST"), [&] { return ++asked < 3; });
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(f->RIGNUMBER, "3") << "ended before line 47";
 
   clock.after(0.3, [] { clk::SetShuttingDown(true); });
-  setups::ReplaySetup(Path("s.SST"));
+  mainwin::ReplaySetup(Path("s.SST"));
   clk::SetShuttingDown(false);
   EXPECT_EQ(f->RIGNUMBER, "3");
 }

@@ -16,7 +16,7 @@
 
 #include "platform/ui/form.h"
 
-namespace mainwin {
+namespace station {
 
 enum class PlaceSide { Below, Beside };
 
@@ -75,4 +75,4 @@ std::array<std::string, 2> PlaceLines(const ui::Form& w, std::string_view file, 
 std::array<std::string, 2> PlaceLines(const ui::Form& w, std::array<std::string, 2> fresh,
                                       std::array<std::string, 2> stored);
 
-}  // namespace mainwin
+}  // namespace station

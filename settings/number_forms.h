@@ -7,7 +7,7 @@
 
 #include "platform/basic/colour.h"
 
-namespace mainwin {
+namespace rigini {
 
 // A colour from a number read from a file: rounded half to even; nullopt when it is not a
 // finite number of 53 bits or fewer.
@@ -25,4 +25,4 @@ std::string PrintFixed(int64_t scaled);
 // Print form of a whole number with the blank after it (" 8421504 ", "-1 ").
 std::string PrintWhole(long long v);
 
-}  // namespace mainwin
+}  // namespace rigini

@@ -1,4 +1,4 @@
-#include "setups/setup_replay.h"
+#include "main/setup_replay.h"
 
 #include <cmath>
 #include <limits>
@@ -20,7 +20,7 @@
 #include "sound/kvovarif.h"
 #include "widgets/candy_button.h"
 
-namespace setups {
+namespace mainwin {
 
 namespace {
 
@@ -42,8 +42,8 @@ float SliderNumber(const std::string& line) {
       v = vb::ToDouble(t);
     }
   }
-  if (!v) throw ActionError("Type mismatch");
-  if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) throw ActionError("Overflow");
+  if (!v) throw setups::ActionError("Type mismatch");
+  if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) throw setups::ActionError("Overflow");
   return static_cast<float>(*v);
 }
 
@@ -73,8 +73,8 @@ class Replay {
     Next();
     {
       const std::optional<int32_t> v = vb::CLng(vb::Val(line_));
-      if (!v) throw ActionError("Overflow");
-      if (!f.HScroll2.Value.set(*v)) throw ActionError("Invalid property value");
+      if (!v) throw setups::ActionError("Overflow");
+      if (!f.HScroll2.Value.set(*v)) throw setups::ActionError("Invalid property value");
     }
     Pause(0.05);
     // 13: polling
@@ -115,9 +115,9 @@ class Replay {
     if (IsFrequencyText(line_)) {
       f.ShowFrequency(line_);
       Pause(0.1);
-      if (!f.FreqDisp.SetFocus()) throw ActionError("Invalid procedure call or argument");
+      if (!f.FreqDisp.SetFocus()) throw setups::ActionError("Invalid procedure call or argument");
       Pause(0.1);
-      if (!f.Command1.SetFocus()) throw ActionError("Invalid procedure call or argument");
+      if (!f.Command1.SetFocus()) throw setups::ActionError("Invalid procedure call or argument");
       Pause(0.1);
     } else {
       Pause(0.3);  // not a frequency: the display and the rig are left alone
@@ -164,12 +164,12 @@ class Replay {
     // 34, 35: its mode and speed boxes, while it is shown (looking creates it hidden)
     Next();
     if (auto& d = ui::Forms::get<sound::KVOVARIF>(); d.Visible() && !d.CBMode(0).Text.set(line_))
-      throw ActionError("Invalid property value");
+      throw setups::ActionError("Invalid property value");
     Check();
     Pause(0.05);
     Next();
     if (auto& d = ui::Forms::get<sound::KVOVARIF>(); d.Visible() && !d.CBSpeed(0).Text.set(line_))
-      throw ActionError("Invalid property value");
+      throw setups::ActionError("Invalid property value");
     Check();
     Pause(0.05);
     // 36, 37: the receive and transmit sound devices, ticked without running their handlers
@@ -202,7 +202,7 @@ class Replay {
     const double n = vb::Val(line_);
     for (int k = 1; k <= 7; ++k)
       if (n == k) SelectRig(k);
-    Digital().SetSound();
+    setups::Digital().SetSound();
   }
 
  private:
@@ -312,7 +312,7 @@ class Replay {
   mainwin::RigForm& f_;
   ui::FormRef<mainwin::RigForm> main_;
   std::function<bool()> keepGoing_;
-  LineReader file_;
+  setups::LineReader file_;
   std::string line_;
 };
 
@@ -344,4 +344,4 @@ void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing
              ui::vbOKOnly | ui::vbExclamation);
 }
 
-}  // namespace setups
+}  // namespace mainwin

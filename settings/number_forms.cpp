@@ -1,8 +1,8 @@
-#include "main/number_forms.h"
+#include "settings/number_forms.h"
 
 #include <cmath>
 
-namespace mainwin {
+namespace rigini {
 
 std::optional<vb::Colour> ColourOf(double v) {
   if (!std::isfinite(v)) return std::nullopt;
@@ -36,4 +36,4 @@ std::string PrintFixed(int64_t scaled) {
 
 std::string PrintWhole(long long v) { return (v < 0 ? "" : " ") + std::to_string(v) + " "; }
 
-}  // namespace mainwin
+}  // namespace rigini

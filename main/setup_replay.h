@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace setups {
+namespace mainwin {
 
 // Replays the file at this exact path. A short file is no failure: the lines that are there
 // are applied. Failures (no usable file, a slider line that is no number, a value a control
@@ -20,4 +20,4 @@ void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing
 // A frequency text the display may take from a file: digits with at most one point, above 0.
 bool IsFrequencyText(const std::string& text);
 
-}  // namespace setups
+}  // namespace mainwin

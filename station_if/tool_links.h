@@ -3,7 +3,7 @@
 // chooser (setups/), which sit above it: reached through the main window, as the hub.
 #include <string>
 
-namespace mainwin {
+namespace station {
 
 // The keyboard window loaded (its load reads the macros).
 void LoadKeyScreen();
@@ -16,4 +16,4 @@ void MacroPause();
 // The file chooser shown for `requester`, in mode `source` ("txt", "SAVESET").
 void ShowFileChooser(const std::string& requester, const std::string& source);
 
-}  // namespace mainwin
+}  // namespace station
