@@ -1,6 +1,6 @@
 // Where a tool window goes among the windows on the screen (station/window_place.h): with its
 // first place taken, every place where its edges meet an edge of another window or of the
-// screen is weighed against every window shown; also the rule alone (main/place_rule.h) among
+// screen is weighed against every window shown; also the rule alone (station_if/place_rule.h) among
 // more windows than the program has, with the places it weighed. Not part of ctest: run it by hand from a
 // Release build (or a sanitizer build, where a slow weighing shows most).
 #include <cstddef>
@@ -14,7 +14,7 @@
 #include "cluster/comm_form.h"
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
-#include "main/place_rule.h"
+#include "station_if/place_rule.h"
 #include "station_if/window_place.h"
 #include "platform/ui/dialogs.h"
 #include "rigdb/fn_form.h"
@@ -41,7 +41,7 @@ BENCHMARK(BM_PlaceAmongSevenWindows)->Unit(benchmark::kMillisecond);
 // The rule alone: a window among `n` others spread over a 3840 x 2160 screen, a third of
 // them kept on top.
 void BM_ChooseAmong(benchmark::State& state) {
-  using namespace mainwin::placing;
+  using namespace station::placing;
   const int n = static_cast<int>(state.range(0));
   std::vector<Window> others;
   for (int i = 0; i < n; ++i)

@@ -2,6 +2,8 @@
 
 #include "keying/edit_f.h"
 #include "keying/key_screen.h"
+#include "main/station.h"
+#include "station_if/station.h"
 #include "station_if/window_place.h"
 #include "panel/power_button.h"
 
@@ -15,6 +17,7 @@ RigForm::RigForm()
       PanelControls(*static_cast<ui::Form*>(this)),
       KeyingControls(*static_cast<ui::Form*>(this)),
       RigControls(*static_cast<ui::Form*>(this)) {
+  station::Put(MainStation());  // the windows below reach this one through it
   FreqDisp.Keep(Frequency);
   Mode.Keep(CurrentMode);
   Caption = RigName;
@@ -31,7 +34,7 @@ RigForm::RigForm()
     }
 }
 
-RigForm::~RigForm() = default;
+RigForm::~RigForm() { station::Take(MainStation()); }
 
 void RigForm::Form_Load() {
   // the controls' event procedures

@@ -1,4 +1,6 @@
-// The main window's side of the station interface (station/station.h).
+// The main window's side of the station interface (station_if/station.h).
+#include "main/station.h"
+
 #include "station_if/station.h"
 
 #include <string>
@@ -6,6 +8,10 @@
 
 #include "main/rig_form.h"
 #include "main/setup_replay.h"
+#include "keying/key_screen.h"
+#include "keying/send_windows.h"
+#include "setups/directory.h"
+#include "tuning/ldisplay.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/form.h"
 #include "rig/origin.h"
@@ -44,117 +50,125 @@ void CommitFrequency(mainwin::RigForm& f) {
   f.SetFocus();
 }
 
+// The main window's station: every call reaches the main window that is loaded, if any.
+class ByMainWindow final : public Station {
+ public:
+  ui::Form* Window() override { return Main(); }
+  ui::Form* LargeDisplay() override { return ui::Forms::find<tuning::LDisplay>(); }
+
+  void SendData(const std::string& command) override {
+    if (auto* f = Main()) f->SendData(command);
+  }
+  void Send(const std::string& bytes, rig::Reach reach) override {
+    if (auto* f = Main()) f->Send(bytes, reach);
+  }
+  bool PttByCommand() override {
+    auto* f = Main();
+    return f && f->CatPttMode == 1;
+  }
+  double FrequencyKHz() override {
+    auto* f = Main();
+    return f ? f->Frequency.KHz() : 0;
+  }
+  bool Transmitting() override {
+    auto* f = Main();
+    return f && f->Transmitting();
+  }
+  int16_t PaddlePort() override {
+    auto* f = Main();
+    return f ? f->PADDLECOM : int16_t{0};
+  }
+  bool KeyingInverted() override {
+    auto* f = Main();
+    return f && f->INVERT != 0;
+  }
+  std::string OperatorCall() override {
+    auto* f = Main();
+    return f ? f->OperatorCall : std::string();
+  }
+  void SetOperatorCall(const std::string& call) override {
+    if (auto* f = Main()) f->OperatorCall = call;
+  }
+  std::string OperatorName() override {
+    auto* f = Main();
+    return f ? f->OperatorName : std::string();
+  }
+  void SetOperatorName(const std::string& name) override {
+    if (auto* f = Main()) f->OperatorName = name;
+  }
+  int SoundOutDevice() override {
+    auto* f = Main();
+    return f ? f->SoundOutDevice : 0;
+  }
+  void SetSoundOutDevice(int device) override {
+    if (auto* f = Main()) f->SoundOutDevice = static_cast<int16_t>(device);
+  }
+  bool AnalyserStopAsked() override {
+    auto* f = Main();
+    return f && f->AnalyserStopFlag;
+  }
+  double BandTopKHz() override {
+    auto* f = Main();
+    return f ? vb::Val(f->ToF.Caption()) : 0;
+  }
+  void SetSliderTitles(const std::vector<std::string>& pieces, const std::string& text) override {
+    if (auto* f = Main()) {
+      f->SliderTitles = pieces;
+      f->SliderTitlesText = text;
+    }
+  }
+  void SayParallelPortAway(int port, const std::string& text, const std::string& detail) override {
+    if (auto* f = Main()) f->ShowNotice(PortNotice(port), text, detail);
+  }
+  void EndParallelPortNotice(int port) override {
+    if (auto* f = Main()) f->EndNotice(PortNotice(port));
+  }
+
+  void RecallRecord(const std::string& freq, const std::string& mode) override {
+    auto* found = Main();
+    if (!found) return;
+    mainwin::RigForm& f = *found;
+    ui::FormRef<mainwin::RigForm> main(&f);
+    // the recalled frequency is sent once, when it is committed
+    rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
+    if (!freq.empty()) f.ShowFrequency(freq);
+    if (!main) return;
+    const long long modesTaken = f.FunctionModesTaken;
+    CommitFrequency(f);
+    if (!main) return;
+    // the commit loaded the present rig's record at this frequency, which may have switched
+    // to its mode (a row of another rig, or another row, can hold another): the row's mode
+    // ends it, and goes out once when it is that mode already
+    const std::vector<std::string> modes = rigdb::ModesIn(mode);
+    if (f.FunctionModesTaken != modesTaken && modes.size() == 1 && modes[0] == f.FunctionModeTaken) return;
+    RecallModes(f, modes);
+  }
+
+  void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing) override {
+    mainwin::ReplaySetup(path, keepGoing);
+  }
+
+  void LoadKeyScreen() override { ui::Forms::get<keying::KeyScreen>(); }
+  bool EditMacro(int index) override { return keying::EditMacro(index); }
+  void SendMacro(int index) override { ui::Forms::get<keying::KeyScreen>().SendX(index); }
+  void MacroPause() override { keying::MacroPause(); }
+  void ShowFileChooser(const std::string& requester, const std::string& source) override {
+    setups::FileRequester = requester;
+    auto& chooser = ui::Forms::get<setups::Directory>();
+    chooser.Show();
+    chooser.FSource.Text = source;
+  }
+};
+
 }  // namespace
 
-ui::Form* Window() { return Main(); }
-
-void SendData(const std::string& command) {
-  if (auto* f = Main()) f->SendData(command);
-}
-
-void Send(const std::string& bytes, rig::Reach reach) {
-  if (auto* f = Main()) f->Send(bytes, reach);
-}
-
-bool PttByCommand() {
-  auto* f = Main();
-  return f && f->CatPttMode == 1;
-}
-
-double FrequencyKHz() {
-  auto* f = Main();
-  return f ? f->Frequency.KHz() : 0;
-}
-
-bool TransmittingShown() {
-  auto* f = Main();
-  return f && f->Visible() && f->Transmitting();
-}
-
-int16_t PaddlePort() {
-  auto* f = Main();
-  return f ? f->PADDLECOM : int16_t{0};
-}
-
-bool KeyingInverted() {
-  auto* f = Main();
-  return f && f->INVERT != 0;
-}
-
-std::string OperatorCall() {
-  auto* f = Main();
-  return f ? f->OperatorCall : std::string();
-}
-
-void SetOperatorCall(const std::string& call) {
-  if (auto* f = Main()) f->OperatorCall = call;
-}
-
-std::string OperatorName() {
-  auto* f = Main();
-  return f ? f->OperatorName : std::string();
-}
-
-void SetOperatorName(const std::string& name) {
-  if (auto* f = Main()) f->OperatorName = name;
-}
-
-int SoundOutDevice() {
-  auto* f = Main();
-  return f ? f->SoundOutDevice : 0;
-}
-
-void SetSoundOutDevice(int device) {
-  if (auto* f = Main()) f->SoundOutDevice = static_cast<int16_t>(device);
-}
-
-bool AnalyserStopAsked() {
-  auto* f = Main();
-  return f && f->AnalyserStopFlag;
-}
-
-double BandTopKHz() {
-  auto* f = Main();
-  return f ? vb::Val(f->ToF.Caption()) : 0;
-}
-
-void SetSliderTitles(const std::vector<std::string>& pieces, const std::string& text) {
-  if (auto* f = Main()) {
-    f->SliderTitles = pieces;
-    f->SliderTitlesText = text;
-  }
-}
-
-void SayParallelPortAway(int port, const std::string& text, const std::string& detail) {
-  if (auto* f = Main()) f->ShowNotice(PortNotice(port), text, detail);
-}
-
-void EndParallelPortNotice(int port) {
-  if (auto* f = Main()) f->EndNotice(PortNotice(port));
-}
-
-void RecallRecord(const std::string& freq, const std::string& mode) {
-  auto* found = Main();
-  if (!found) return;
-  mainwin::RigForm& f = *found;
-  ui::FormRef<mainwin::RigForm> main(&f);
-  // the recalled frequency is sent once, when it is committed
-  rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-  if (!freq.empty()) f.ShowFrequency(freq);
-  if (!main) return;
-  const long long modesTaken = f.FunctionModesTaken;
-  CommitFrequency(f);
-  if (!main) return;
-  // the commit loaded the present rig's record at this frequency, which may have switched
-  // to its mode (a row of another rig, or another row, can hold another): the row's mode
-  // ends it, and goes out once when it is that mode already
-  const std::vector<std::string> modes = rigdb::ModesIn(mode);
-  if (f.FunctionModesTaken != modesTaken && modes.size() == 1 && modes[0] == f.FunctionModeTaken) return;
-  RecallModes(f, modes);
-}
-
-void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing) {
-  mainwin::ReplaySetup(path, keepGoing);
-}
-
 }  // namespace station
+
+namespace mainwin {
+
+station::Station& MainStation() {
+  static station::ByMainWindow station;
+  return station;
+}
+
+}  // namespace mainwin

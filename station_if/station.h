@@ -1,7 +1,8 @@
 #pragma once
 // What the windows below the main window ask of the station: its state values and the
-// procedures they call. The main window carries them out (main/station.cpp); where it is
-// not loaded a call does nothing and a value reads as its default.
+// procedures they call. The main window carries them out: it puts its Station in place while
+// it exists (main/station.cpp). Without one a call does nothing and a value reads as its
+// default.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,8 +16,49 @@ enum class Reach;  // rig/port.h
 
 namespace station {
 
+// The main window's side, one procedure for each call below.
+class Station {
+ public:
+  virtual ~Station() = default;
+  virtual ui::Form* Window() = 0;
+  virtual ui::Form* LargeDisplay() = 0;
+  virtual void SendData(const std::string& command) = 0;
+  virtual void Send(const std::string& bytes, rig::Reach reach) = 0;
+  virtual bool PttByCommand() = 0;
+  virtual double FrequencyKHz() = 0;
+  virtual bool Transmitting() = 0;
+  virtual int16_t PaddlePort() = 0;
+  virtual bool KeyingInverted() = 0;
+  virtual std::string OperatorCall() = 0;
+  virtual void SetOperatorCall(const std::string& call) = 0;
+  virtual std::string OperatorName() = 0;
+  virtual void SetOperatorName(const std::string& name) = 0;
+  virtual int SoundOutDevice() = 0;
+  virtual void SetSoundOutDevice(int device) = 0;
+  virtual bool AnalyserStopAsked() = 0;
+  virtual double BandTopKHz() = 0;
+  virtual void SetSliderTitles(const std::vector<std::string>& pieces, const std::string& text) = 0;
+  virtual void SayParallelPortAway(int port, const std::string& text, const std::string& detail) = 0;
+  virtual void EndParallelPortNotice(int port) = 0;
+  virtual void RecallRecord(const std::string& freq, const std::string& mode) = 0;
+  virtual void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing) = 0;
+  // station_if/tool_links.h
+  virtual void LoadKeyScreen() = 0;
+  virtual bool EditMacro(int index) = 0;
+  virtual void SendMacro(int index) = 0;
+  virtual void MacroPause() = 0;
+  virtual void ShowFileChooser(const std::string& requester, const std::string& source) = 0;
+};
+
+// The station in place (null: none); Put replaces it, Take removes it if it is the one in place.
+Station* Here();
+void Put(Station& station);
+void Take(const Station& station);
+
 // ---- the main window as a window (its place, whether it is shown); null when not loaded
 ui::Form* Window();
+// The large frequency display when it is loaded.
+ui::Form* LargeDisplay();
 
 // ---- the rig
 // A command line through the rig definition (RigForm.SendData).

@@ -6,7 +6,7 @@
 // window's title or menu bar, none kept on top hides its own, none covers the large display's
 // face or the main window's bars; a new window takes free space before it covers another
 // one. The large display keeps its left edge on the main window's: only its top moves.
-// main/place_rule.h weighs the places.
+// station_if/place_rule.h weighs the places.
 #include <array>
 #include <functional>
 #include <string>
@@ -20,10 +20,10 @@ namespace station {
 
 enum class PlaceSide { Below, Beside };
 
-// Moves `w` where it hides least (main/place_rule.h): the places given (left, top in twips)
+// Moves `w` where it hides least (station_if/place_rule.h): the places given (left, top in twips)
 // come first among equals, then the nearest to the first of them. Every place is kept on
 // the screen. The main window only that: it stays where it stands on the screen, and the
-// windows shown over it are placed again (main/window_place.cpp, ClearOfMain).
+// windows shown over it are placed again (station_if/window_place.cpp, ClearOfMain).
 void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& preferred);
 
 // PlaceFree with the places below the main window (`offset` twips further down), to its
@@ -32,7 +32,7 @@ void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& prefer
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset = 0);
 
 // The window's own place stays when it is free (hides no title or menu bar and no display,
-// as main/place_rule.h says, wherever it overlaps), else PlaceFree near it. A window never
+// as station_if/place_rule.h says, wherever it overlaps), else PlaceFree near it. A window never
 // shown that still stands on its first place gets its first place again.
 void KeepPlaceFree(ui::Form& w);
 
@@ -61,7 +61,7 @@ void ShowReopened(const std::vector<Reopened>& windows);
 // main window: that it covers), or that hide its own, are placed again where that frees
 // them, and come up over it. Where it still hides a bar or a display's face (a window shown,
 // not a start reopening its windows), the tool windows go into a cascade that leaves every
-// title and menu bar in sight, where one does (main/place_rule.h, Cascade).
+// title and menu bar in sight, where one does (station_if/place_rule.h, Cascade).
 void PlaceWindowsByRule();
 
 // The two lines of a window's state file that hold its place: `fresh` (the place as the file

@@ -1,4 +1,4 @@
-// The placement rule (main/place_rule.h) over generated window sets: random screens from
+// The placement rule (station_if/place_rule.h) over generated window sets: random screens from
 // 800 x 600 to 3840 x 2160, the main window (sometimes kept on top, sometimes stored far off
 // the screen), the large display, and tool windows of random sizes, kept on top or not, some
 // with a place of their own. They are shown one by one in a random order, then grow, are put
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "main/place_rule.h"
+#include "station_if/place_rule.h"
 
 namespace {
 
-using mainwin::placing::Box;
-using mainwin::placing::Choose;
-using mainwin::placing::Kind;
-using mainwin::placing::Request;
-using mainwin::placing::Window;
+using station::placing::Box;
+using station::placing::Choose;
+using station::placing::Kind;
+using station::placing::Request;
+using station::placing::Window;
 
 constexpr double kTwips = 15;  // a pixel
 
@@ -164,7 +164,7 @@ class Station {
       }
     }
     std::size_t weighed = 0;
-    const auto places = mainwin::placing::Cascade(facts, fixed, screenW_ * kTwips, screenH_ * kTwips, &weighed);
+    const auto places = station::placing::Cascade(facts, fixed, screenW_ * kTwips, screenH_ * kTwips, &weighed);
     // at most a start per corner and fixed window's edge, each window weighed once
     EXPECT_LE(weighed, (1 + 2 * fixed.size()) * (1 + 2 * fixed.size()) * facts.size());
     tally_.mostCascadeWeighed = std::max(tally_.mostCascadeWeighed, weighed);
@@ -389,10 +389,10 @@ TEST(PlaceRule, TheChosenPlaceHidesNoMoreThanAnyPlaceOnAGrid) {
     r.screenWidth = screenW;
     r.screenHeight = screenH;
     const auto choice = Choose(self, others, r);
-    const auto chosen = mainwin::placing::Weigh(self, {choice.place.first, choice.place.second, self.outer.width, self.outer.height}, others);
+    const auto chosen = station::placing::Weigh(self, {choice.place.first, choice.place.second, self.outer.width, self.outer.height}, others);
     for (double y = 0; y + self.outer.height <= screenH; y += 8 * kTwips)
       for (double x = 0; x + self.outer.width <= screenW; x += 8 * kTwips) {
-        const auto h = mainwin::placing::Weigh(self, {x, y, self.outer.width, self.outer.height}, others);
+        const auto h = station::placing::Weigh(self, {x, y, self.outer.width, self.outer.height}, others);
         ASSERT_FALSE(h < chosen) << "at " << x / kTwips << "," << y / kTwips << " hides less than the place chosen, "
                                  << choice.place.first / kTwips << "," << choice.place.second / kTwips;
       }

@@ -1,9 +1,9 @@
-#include "main/place_rule.h"
+#include "station_if/place_rule.h"
 
 #include <algorithm>
 #include <tuple>
 
-namespace mainwin::placing {
+namespace station::placing {
 
 double Box::overlap(const Box& o) const {
   if (!meets(o)) return 0;
@@ -204,4 +204,4 @@ std::size_t MostWeighed(std::size_t others, std::size_t preferred, bool fixedLef
   return 1 + preferred + lefts * tops;
 }
 
-}  // namespace mainwin::placing
+}  // namespace station::placing

@@ -7,16 +7,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "main/place_rule.h"
-#include "main/rig_form.h"
+#include "station_if/place_rule.h"
+#include "station_if/station.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/placement.h"
-#include "tuning/ldisplay.h"
 
 namespace station {
-
-namespace placing = mainwin::placing;
 
 namespace {
 
@@ -26,8 +23,8 @@ using placing::Kind;
 double BarsHeight(const ui::Form& f) { return std::max(0.0, f.Height() - f.ScaleHeight()); }
 
 Kind KindOf(const ui::Form& f) {
-  if (&f == ui::Forms::find<mainwin::RigForm>()) return Kind::Main;
-  if (&f == ui::Forms::find<tuning::LDisplay>()) return Kind::Large;
+  if (&f == Window()) return Kind::Main;
+  if (&f == LargeDisplay()) return Kind::Large;
   return Kind::Tool;
 }
 
@@ -44,7 +41,7 @@ bool OnScreen(const ui::Form& f) { return f.Visible() && f.WindowState() != ui::
 // its load reopens come before it is shown), and `coming`, a window about to be shown.
 std::vector<placing::Window> Shown(const ui::Form& w, const ui::Form* coming = nullptr) {
   std::vector<placing::Window> out;
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = Window();
   for (const ui::Form* f : ui::Forms::Loaded())
     if (f != &w && (f == main || f == coming || OnScreen(*f))) out.push_back(FactsOf(*f));
   return out;
@@ -72,13 +69,13 @@ std::unordered_set<const ui::Form*>& ReadPlaces() {
 // Where `w` goes by the rule; the main window only comes onto the screen.
 placing::Choice Choose(const ui::Form& w, std::vector<std::pair<double, double>> preferred, bool keepFirst,
                        const ui::Form* coming = nullptr) {
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = Window();
   placing::Request request;
   request.preferred = std::move(preferred);
   request.keepFirst = keepFirst;
   request.screenWidth = ui::Screen::Width();
   request.screenHeight = ui::Screen::Height();
-  if (main && &w == ui::Forms::find<tuning::LDisplay>()) request.left = main->Left();
+  if (main && &w == LargeDisplay()) request.left = main->Left();
   return placing::Choose(FactsOf(w), Shown(w, coming), request);
 }
 
@@ -88,7 +85,7 @@ void Place(ui::Form& w, std::vector<std::pair<double, double>> preferred, bool k
   w.Top = choice.place.second;
 }
 
-// What of `lower` no window over it may cover, as `upper` sees it (main/place_rule.h).
+// What of `lower` no window over it may cover, as `upper` sees it (station_if/place_rule.h).
 placing::Box Kept(const placing::Window& lower, const placing::Window& upper) {
   if (lower.kind == Kind::Large || (lower.kind == Kind::Main && upper.kind == Kind::Large)) return lower.outer;
   return lower.Bars();
@@ -101,7 +98,7 @@ placing::Box Kept(const placing::Window& lower, const placing::Window& upper) {
 // put over the main window's lower part so comes back over the main window when that is
 // shown, and windows give way to the large display, which moves only up or down.
 void Yield(const ui::Form& w) {
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = Window();
   const placing::Window self = FactsOf(w);
   for (ui::Form* o : ui::Forms::Loaded()) {
     if (o == &w || o == main || !OnScreen(*o)) continue;
@@ -120,7 +117,7 @@ void Yield(const ui::Form& w) {
 
 // After `w` took its place and the windows it hid gave way where they could: where it still
 // hides a bar or a display's face, or its own bars are hidden, the tool windows on the screen
-// go into a cascade (main/place_rule.h) when one leaves every bar and display in sight, in
+// go into a cascade (station_if/place_rule.h) when one leaves every bar and display in sight, in
 // the order they stand (`w` on top of its layer, where its show puts it); then `w` goes where
 // it hides least among them.
 bool& Reopening() {
@@ -133,7 +130,7 @@ void CascadeWhenNotFree(ui::Form& w) {
   if (Reopening() || KindOf(w) != Kind::Tool) return;
   // (`w` is on its way onto the screen: a show places it before it is visible)
   if (w.WindowState() == ui::vbMinimized || placing::Weigh(FactsOf(w), FactsOf(w).outer, Shown(w)).free()) return;
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = Window();
   std::vector<ui::Form*> tools;
   std::vector<placing::Window> fixed;
   for (ui::Form* f : ui::Forms::Loaded()) {
@@ -166,7 +163,7 @@ void PlaceFree(ui::Form& w, const std::vector<std::pair<double, double>>& prefer
 }
 
 void PlaceByMainWindow(ui::Form& w, PlaceSide side, double offset) {
-  const auto* main = ui::Forms::find<mainwin::RigForm>();
+  const auto* main = Window();
   if (!main || main == &w) return;
   const std::pair<double, double> below{main->Left(), main->Top() + main->Height() + offset};
   const std::pair<double, double> beside{main->Left() + main->Width(), main->Top() + offset};

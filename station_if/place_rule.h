@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace mainwin::placing {
+namespace station::placing {
 
 struct Box {
   double left = 0, top = 0, width = 0, height = 0;
@@ -92,4 +92,4 @@ std::optional<std::vector<Place>> Cascade(const std::vector<Window>& windows, co
 // asked for.
 std::size_t MostWeighed(std::size_t others, std::size_t preferred, bool fixedLeft);
 
-}  // namespace mainwin::placing
+}  // namespace station::placing
