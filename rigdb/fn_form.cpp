@@ -6,6 +6,7 @@
 #include "platform/clock/clock.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rigdb/exchange.h"
 #include "rigdb/fn_csv.h"
@@ -56,7 +57,7 @@ void RecallRecord(mainwin::RigForm& f, const std::string& freq, const std::strin
   ui::FormRef<mainwin::RigForm> main(&f);
   // the recalled frequency is sent once, when it is committed
   rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-  if (!freq.empty()) f.ShowFrequency(freq);
+  if (!freq.empty()) f.ShowFrequency(rig::FrequencyValue::Read(freq));  // with the digits as stored
   if (!main) return;
   const long long modesTaken = f.FunctionModesTaken;
   CommitFrequency(f);
