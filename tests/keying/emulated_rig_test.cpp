@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cluster/comm_form.h"
+#include "rig/frequency.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/reply_fields.h"
@@ -192,6 +193,47 @@ TEST_F(EmulatedRig, FrequencySettings) {
         EXPECT_EQ(RigGot(), "");
       }
     }
+  }
+}
+
+// The peer reads the value the operator typed and sets the value the display then draws:
+// over 0, 1 Hz, band edges, 9 to 11 digit values and what a peer may send beyond every band,
+// the answers carry the value's digits and a setting becomes the value, with the digits the
+// link writes (FA as the number, FB in nine characters below 100 MHz).
+TEST_F(EmulatedRig, ThePeerReadsAndSetsTheStationsValue) {
+  std::vector<int64_t> hz = {0,          1,           1'700'000,   1'700'001,     1'800'000,     7'025'500,
+                             14'350'000, 29'700'000,  99'999'999,  100'000'000,   144'300'000,   999'999'999,
+                             1'296'000'123, 9'999'999'999, 10'000'000'000, 99'999'999'999};
+  std::mt19937_64 rng(50);
+  for (int i = 0; i < 12; ++i) hz.push_back(static_cast<int64_t>(rng() % 100'000'000'000));
+  for (const int64_t h : hz) {
+    SCOPED_TRACE(h);
+    const std::string digits = Keying::FrequencyDigits(h);
+    // typed by the operator: the peer's answers carry the value
+    f->FreqDisp.SetFocus();
+    ReadFace(f->FreqDisp).Text = rig::FrequencyValue::Blank(h).Text();
+    f->Text4.SetFocus();
+    Settle();
+    peer.readMaster(1 << 16, 0.01);  // the push of the operator's change
+    EXPECT_EQ(Ask("FA;FB;"), "FA" + digits + ";FB" + digits + ";");
+    EXPECT_EQ(Ask("IF;").substr(0, 13), "IF" + digits);
+    RigGot();
+    // set by the peer: the display draws the value it sent, or it is refused
+    const rig::FrequencyValue before = f->Frequency.Value();
+    const bool taken = h > 1'700'000 && h < 10'000'000'000;
+    EXPECT_EQ(Ask("AI0;FA" + digits + ";"), taken ? "" : "?;");
+    EXPECT_EQ(f->Frequency.Hz(), taken ? h : before.Hz());
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), taken ? rig::FrequencyValue::Number(h).Text() : before.Text());
+    EXPECT_EQ(Ask("FA;"), "FA" + Keying::FrequencyDigits(f->Frequency.Hz()) + ";");
+    const bool fbTaken = h >= 1'000 && h < 10'000'000'000;
+    EXPECT_EQ(Ask("FB" + digits + ";"), fbTaken ? "" : "?;");
+    if (fbTaken) {
+      EXPECT_EQ(f->Frequency.Hz(), h);
+      EXPECT_EQ(ReadFace(f->FreqDisp).Text(),
+                (h < 100'000'000 ? rig::FrequencyValue::Fixed(h, 3, 5) : rig::FrequencyValue::Number(h)).Text());
+    }
+    Ask("AI1;");
+    RigGot();
   }
 }
 
