@@ -85,6 +85,18 @@ TEST(FrequencyValue, EveryWritersDigitsRoundTripThroughAnEdit) {
       EXPECT_EQ(edited.Text(), text);
       EXPECT_EQ(vb::Val(text), kHz) << '"' << text << '"';
     }
+    // the fixed forms as the writers wrote them: whole kHz zero-filled, then the decimals
+    if (hz >= 0) {
+      auto fixed = [hz](int decimals, size_t width) {
+        std::string whole = std::to_string(hz / 1000);
+        if (whole.size() < width) whole.insert(0, width - whole.size(), '0');
+        const std::string part = std::to_string(1000 + hz % 1000).substr(1);
+        return decimals == 0 ? whole : whole + "." + part.substr(0, static_cast<size_t>(decimals));
+      };
+      EXPECT_EQ(FrequencyValue::Fixed(hz, 3, 5).Text(), fixed(3, 5));
+      if (hz % 10 == 0) EXPECT_EQ(FrequencyValue::Fixed(hz, 2, 6).Text(), fixed(2, 6));
+      if (hz % 1000 == 0) EXPECT_EQ(FrequencyValue::Fixed(hz, 0).Text(), fixed(0, 1));
+    }
     EXPECT_EQ(FrequencyValue::Number(hz).Text(), vb::CStr(kHz));
     EXPECT_EQ(FrequencyValue::Blank(hz).Text(), vb::Str(kHz));
     EXPECT_EQ(FrequencyValue::Trimmed(hz).Text(), vb::Trim(vb::Str(kHz)));
@@ -267,7 +279,8 @@ TEST_F(FrequencyBox, WhatTheOperatorTypesIsTheValueEveryReaderTakes) {
     f->VFO.SetFocus();
     f->ShowFrequency(v);
     EXPECT_EQ(Shown(), v.Text());
-    // typed over it: the first digit starts a new number; Enter sends the value once
+    // typed over another: the first digit starts a new number; Enter sends the value once
+    f->ShowFrequency(FrequencyValue::Fixed(hz == 14'000'000 ? 7'000'000 : 14'000'000, 2));
     f->FreqDisp.SetFocus();
     Clear();
     Type(v.Text());
