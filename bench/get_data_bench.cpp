@@ -45,7 +45,7 @@ BENCHMARK(VfoFrequencyReply);
 void BuildFreqCommand(benchmark::State& state, mainwin::RigForm& f, const std::string& want) {
   {
     rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f.ShowFrequency("14070.5");
+    f.ShowFrequency(rig::FrequencyValue::Read("14070.5"));
   }
   std::string out;
   for (auto _ : state) {

@@ -114,7 +114,7 @@ void LinkAnswer(benchmark::State& state, const char* request, const char* other)
   f.Mode.Caption = " USB";
   {
     rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f.ShowFrequency("14025");
+    f.ShowFrequency(rig::FrequencyValue::Read("14025"));
   }
   bool flip = false;
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "devices/sound_out.h"
+#include "rig/frequency.h"
 #include "platform/comm/comm_port.h"
 
 namespace mainwin {
@@ -166,15 +167,15 @@ class Keying {
   // Pushes the frequency answer of a kind ("FA", "FB", "IF"; others nothing) to MSComm3
   // while a link button is lit and the peer has auto-information on (SendFreq's push).
   void SendFreqx(std::string& kind);
-  // The answer text of a kind for a displayed frequency (kHz) and a Kenwood mode digit.
-  static std::string AnswerFor(std::string_view kind, double khz, char mode);
+  // The answer text of a kind for the station's frequency (Hz) and a Kenwood mode digit.
+  static std::string AnswerFor(std::string_view kind, int64_t hz, char mode);
   // The station's mode as a Kenwood mode digit: 1 LSB, 2 USB, 3 CW, 4 FM, 5 AM, 6 RTTY;
   // 0 for none of them.
   char StationModeDigit();
-  // The displayed frequency (kHz) as 11 digits of Hz.
-  static std::string FrequencyDigits(double khz);
+  // The station's frequency as 11 digits of Hz (below 0 as 0, above 11 digits as 11 nines).
+  static std::string FrequencyDigits(int64_t hz);
   // A frequency a peer may put into the display: 1 kHz up to below 10 GHz.
-  static bool PeerFrequency(double khz) { return khz >= 1 && khz < 10000000; }
+  static bool PeerFrequency(int64_t hz) { return hz >= 1000 && hz < 10'000'000'000; }
   // Requests of the emulated-rig peer not yet complete (never the rig's replies).
   std::string LinkBuffer;
   static constexpr long long kLinkBufferCap = 255;
@@ -242,7 +243,7 @@ class Keying {
   // Carries out one request (up to and with its ";"); its answer ("" for none).
   std::string Obey(const std::string& command);
   // A frequency a peer set goes into the display and to the rig; false when it is none.
-  bool ShowRequestedFrequency(const std::string& khz);
+  bool ShowRequestedFrequency(const rig::FrequencyValue& value);
   bool linkBusy_ = false;  // requests are being carried out
   void CapLinkBuffer();
   void LinkFailure(const std::string& what);

@@ -22,6 +22,7 @@
 #include "rig/rig_def.h"
 #include "rigwin/debug_form.h"
 #include "rig/reply_fields.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 
 namespace keying {
@@ -146,16 +147,16 @@ void Keying::MSComm3_OnLost() {
                f.MSComm3.Device() + ": " + f.MSComm3.LastError());
 }
 
-bool Keying::ShowRequestedFrequency(const std::string& khz) {
+bool Keying::ShowRequestedFrequency(const rig::FrequencyValue& value) {
   auto& f = F();
   // only a frequency the band logic can take goes into the display
-  if (!rig::replies::FrequencyDigits(vb::Trim(khz)) || !PeerFrequency(vb::Val(khz))) return false;
+  if (!PeerFrequency(value.Hz())) return false;
   ui::FormRef<mainwin::RigForm> me(&f);
-  const bool hadFocus = f.ActiveControl() == &f.FreqDisp;
+  const bool hadFocus = f.FreqDisp.HasFocus();
   {
     // the write only shows it: the command goes out once, from the lost focus
     rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f.ShowFrequency(khz);
+    f.ShowFrequency(value);
     f.Text4.SetFocus();  // a display that held the focus sends the frequency to the rig now
   }
   if (!me) return true;
@@ -188,7 +189,7 @@ std::string Keying::Obey(const std::string& command) {
   };
 
   // queries, answered as a TS-2000 answers them
-  if (body == "FA" || body == "FB" || body == "IF") return AnswerFor(body, f.Frequency.KHz(), StationModeDigit());
+  if (body == "FA" || body == "FB" || body == "IF") return AnswerFor(body, f.Frequency.Hz(), StationModeDigit());
   if (body == "ID") return "ID019;";
   if (body == "PS") return "PS1;";  // the link is open only while the station is on
   if (body == "AI") return std::string("AI") + LinkAutoInfo + ";";
@@ -203,14 +204,15 @@ std::string Keying::Obey(const std::string& command) {
   }
   if (body == "PS1") return {};
   if (body.size() == 13 && (vb::Left(body, 2) == "FA" || vb::Left(body, 2) == "FB") && digitsOnly(body.substr(2))) {
-    // eleven digits of Hz as kHz with three decimals: 00014025000 gives 00014025.000
-    const std::string s = body.substr(2, 8) + "." + body.substr(10);
-    const double khz = Number(s);
+    // eleven digits of Hz
+    const int64_t hz = std::stoll(body.substr(2));
     if (body[1] == 'A') {
-      if (khz > 1700 && ShowRequestedFrequency(vb::CStr(khz))) return {};
+      // shown as its number in kHz (14025, 7025.5)
+      if (hz > 1'700'000 && ShowRequestedFrequency(rig::FrequencyValue::Number(hz))) return {};
     } else {
-      // nine characters hold frequencies below 100 MHz; above, the whole number
-      if (ShowRequestedFrequency(khz < 100000 ? vb::Right(s, 9) : vb::CStr(khz))) return {};
+      // nine characters below 100 MHz (14025.000, 07025.000); above, the number
+      const auto value = hz < 100'000'000 ? rig::FrequencyValue::Fixed(hz, 3, 5) : rig::FrequencyValue::Number(hz);
+      if (ShowRequestedFrequency(value)) return {};
     }
     return kRefused;
   }
@@ -274,16 +276,14 @@ std::string Keying::Obey(const std::string& command) {
   return kRefused;
 }
 
-std::string Keying::FrequencyDigits(double khz) {
-  double hz = std::round(khz * 1000);
-  if (!(hz >= 0)) hz = 0;
-  if (hz > 99999999999.0) hz = 99999999999.0;
+std::string Keying::FrequencyDigits(int64_t hz) {
+  hz = std::clamp<int64_t>(hz, 0, 99'999'999'999);
   char out[32];
   std::snprintf(out, sizeof out, "%011lld", static_cast<long long>(hz));
   return out;
 }
 
-std::string Keying::AnswerFor(std::string_view kind, double khz, char mode) {
+std::string Keying::AnswerFor(std::string_view kind, int64_t hz, char mode) {
   std::string tpl;
   if (kind == "FA") tpl = "FA<FREQ11>;";
   else if (kind == "FB") tpl = "FB<FREQ11>;";
@@ -292,7 +292,7 @@ std::string Keying::AnswerFor(std::string_view kind, double khz, char mode) {
   else if (kind == "IF") tpl = std::string("IF<FREQ11>0001+00000000000") + mode + "0000000;";
   if (tpl.empty()) return {};
   const long long p = InStr(tpl, "<FREQ11>");
-  return vb::Trim(Left(tpl, p - 1) + FrequencyDigits(khz) + Mid(tpl, p + 8));
+  return vb::Trim(Left(tpl, p - 1) + FrequencyDigits(hz) + Mid(tpl, p + 8));
 }
 
 void Keying::SendFreqx(std::string& kind) {
@@ -303,7 +303,7 @@ void Keying::SendFreqx(std::string& kind) {
     // reads each answer right after its own request
     if (LinkAutoInfo == '0') return;
     if (!f.StartedFlag || f.Rport.Text() == "0") return;
-    const std::string answer = AnswerFor(kind, f.Frequency.KHz(), StationModeDigit());
+    const std::string answer = AnswerFor(kind, f.Frequency.Hz(), StationModeDigit());
     if (!answer.empty() && f.MSComm3.PortOpen()) f.MSComm3.Output(answer);
   } catch (const std::exception&) {
   }

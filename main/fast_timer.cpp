@@ -9,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "rig/family.h"
+#include "rig/frequency.h"
 #include "rig/port.h"
 #include "rig/rig_def.h"
 #include "rigwin/debug_form.h"
@@ -115,12 +116,12 @@ void FastTimer::StepBandScan() {
       // from outside the range the scan begins at its start, which is given its dwell like
       // every other frequency (not tuned and left in the same step)
       if (f.Frequency.KHz() < scan.StartKHz || f.Frequency.KHz() > scan.EndKHz) {
-        f.ShowFrequency(vb::CStr(scan.StartKHz));
+        f.ShowFrequency(rig::FrequencyValue::Number(rig::FrequencyValue::HzOf(scan.StartKHz)));
         return;
       }
-      double next = f.Frequency.KHz() + scan.StepKHz;
-      if (next > scan.EndKHz) next = scan.StartKHz;
-      f.ShowFrequency(vb::CStr(next));
+      int64_t next = f.Frequency.Hz() + rig::FrequencyValue::HzOf(scan.StepKHz);
+      if (next > rig::FrequencyValue::HzOf(scan.EndKHz)) next = rig::FrequencyValue::HzOf(scan.StartKHz);
+      f.ShowFrequency(rig::FrequencyValue::Number(next));
     }
   } else if (running && (scan.StartKHz == 0 || scan.EndKHz == 0)) {
     // a scan without a range is cancelled, whether the window is shown or not

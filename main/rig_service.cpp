@@ -9,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "platform/dde/client.h"
 #include "platform/ui/dialogs.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rig/toggles.h"
 
@@ -34,36 +35,10 @@ std::optional<std::string> After(std::string_view command, std::string_view key,
 
 namespace rigservice {
 
-std::optional<std::string> HertzAnswer(std::string_view freqDisp) {
-  const double khz = vb::Val(freqDisp);
-  if (!(khz >= 1000 && khz < 99000)) return std::nullopt;
-  // Only the whole kilohertz and the first two decimals count (10 Hz), as written. The
-  // reader skips blanks anywhere, so they are left out here too.
-  std::string t;
-  for (char c : freqDisp)
-    if (c != ' ' && c != '\t' && c != '\n') t += c;
-  size_t i = 0;
-  if (i < t.size() && t[i] == '+') ++i;
-  std::string whole, decimals;
-  while (i < t.size() && Digit(t[i])) whole += t[i++];
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && Digit(t[i])) decimals += t[i++];
-  }
-  const bool written = !whole.empty() || !decimals.empty();
-  const bool exponent = i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd');
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  long long tens;  // the frequency in tens of hertz
-  if (written && !exponent && whole.size() <= 5) {
-    decimals = (decimals + "00").substr(0, 2);
-    tens = (whole.empty() ? 0 : std::stoll(whole)) * 100 + std::stoll(decimals);
-  } else {  // a number written with an exponent, or in hexadecimal
-    tens = static_cast<long long>(std::floor(khz * 100 + 1e-6));
-  }
-  const long long hertz = tens * 10;
-  if (hertz < 1000000 || hertz >= 99000000) return std::nullopt;
+std::optional<std::string> HertzAnswer(int64_t hz) {
+  if (hz < 1'000'000 || hz >= 99'000'000) return std::nullopt;
   char text[16];
-  std::snprintf(text, sizeof text, "%08lld", hertz);
+  std::snprintf(text, sizeof text, "%08lld", static_cast<long long>(hz / 10 * 10));  // to 10 Hz
   return std::string(text);
 }
 
@@ -178,7 +153,7 @@ dde::Result RigService::HandleDDECallback(const dde::Transaction& t) {
 std::optional<std::string> RigService::Answer(const std::string& item) {
   RigForm& f = F();
   if (Contains(item, "HRD_RADIO")) return vb::Trim(f.Caption());
-  if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.Frequency.Text());
+  if (Contains(item, "HRD_HERTZ")) return rigservice::HertzAnswer(f.Frequency.Hz());
   if (Contains(item, "HRD_MODE")) return rigservice::ModeAnswer(f.CurrentMode.Caption());
   return std::nullopt;
 }
@@ -211,7 +186,7 @@ unsigned RigService::Execute(const std::string& data) {
     if (!me) return dde::DDE_FACK;
   }
   if (!freq) return dde::DDE_FACK;
-  f.ShowFrequency(*freq);  // its change event sends it to the rig, without advising back
+  f.ShowFrequency(rig::FrequencyValue::Read(*freq));  // its change event sends it to the rig, without advising back
   if (!me) return dde::DDE_FACK;
   if (f.Toggles().Rit || f.Toggles().Xit) f.SendFreq("");
   return dde::DDE_FACK;

@@ -5,6 +5,7 @@
 // changes the frequency, set frequency and mode with EXECUTE commands and bring the main
 // window up with a poke to "POKE". Separately the main window pokes its frequency to a
 // digital-mode program ("HamScope", topic "LogData") when one listens.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,9 @@ namespace mainwin {
 
 // The answers of the service, from the texts of the main window.
 namespace rigservice {
-// "HRD_HERTZ": the displayed frequency (kHz text) in hertz, truncated to 10 Hz, as exactly
-// 8 digits; none below 1000 kHz or from 99000 kHz on.
-std::optional<std::string> HertzAnswer(std::string_view freqDisp);
+// "HRD_HERTZ": the station's frequency (Hz) truncated to 10 Hz, as exactly 8 digits; none
+// below 1000 kHz or from 99000 kHz on.
+std::optional<std::string> HertzAnswer(int64_t hz);
 // "HRD_MODE": the mode caption without blanks when it is "USB", "LSB", "CW" or "AM";
 // "RTTY" (or "FSK") is answered "FSK"; none for anything else (FM included).
 std::optional<std::string> ModeAnswer(std::string_view modeCaption);

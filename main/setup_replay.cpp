@@ -12,6 +12,7 @@
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rig/toggles.h"
 #include "rig/vfo.h"
@@ -113,7 +114,7 @@ class Replay {
     // 26: the frequency, taken over as typed when the display loses the focus
     Next();
     if (IsFrequencyText(line_)) {
-      f.ShowFrequency(line_);
+      f.ShowFrequency(rig::FrequencyValue::Read(line_));  // with the digits as stored
       Pause(0.1);
       if (!f.FreqDisp.SetFocus()) throw setups::ActionError("Invalid procedure call or argument");
       Pause(0.1);

@@ -14,6 +14,7 @@
 #include "tuning/ldisplay.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/form.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rig/port.h"
 #include "rigdb/fn_form.h"
@@ -131,7 +132,7 @@ class ByMainWindow final : public Station {
     ui::FormRef<mainwin::RigForm> main(&f);
     // the recalled frequency is sent once, when it is committed
     rig::OriginScope shown(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    if (!freq.empty()) f.ShowFrequency(freq);
+    if (!freq.empty()) f.ShowFrequency(rig::FrequencyValue::Read(freq));  // with the digits as stored
     if (!main) return;
     const long long modesTaken = f.FunctionModesTaken;
     CommitFrequency(f);

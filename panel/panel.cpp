@@ -225,8 +225,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour screen = f.ActiveScreenColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
-           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4})
+           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4})
     c->BackColor = screen;
+  f.FreqDisp.BackColor = screen;
   for (ui::Lamp* l : {&f.Novice, &f.Extra}) l->BackColor = screen;
   f.Shape1.FillColor = screen;
   f.Extra.BackColor = screen;
@@ -235,8 +236,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour text = widgets::ScreenTextOn(screen);
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
                                                              &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
-                                                             &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF})
+                                                             &f.RIGGMT, &f.Channel, &f.FromF, &f.ToF})
     c->ForeColor = text;
+  f.FreqDisp.ForeColor = text;
 
   f.SCLR.Caption = "Screen Color " + std::to_string(f.ScreenColorStep);
 }

@@ -160,7 +160,7 @@ class Engine : public EngineState {
 
   // ---- set-frequency command
 
-  // Tells the rig the frequency of FreqDisp (with the "B = A" flags: freq, or freq + 2 kHz,
+  // Tells the rig the station's frequency (with the "B = A" flags: freq, or freq + 2 kHz,
   // into VFO B), then pushes it to the emulated-rig link and reloads the function keys.
   // Nothing before the main window has started or while no rig port is selected.
   void SendFreq(std::string& freq);
@@ -169,9 +169,9 @@ class Engine : public EngineState {
   // for every frequency ValidFrequency refuses).
   std::string BuildFreqCommand(const std::string& freq);
   // The "PEGASUS" rig: writes its initialisation and receive command for the frequency
-  // text (kHz) to the open rig port and returns its transmit command ("" when the
-  // frequency cannot be expressed).
-  std::string PegasusCommand(const std::string& freqText);
+  // (kHz) to the open rig port and returns its transmit command ("" when the frequency
+  // cannot be expressed).
+  std::string PegasusCommand(double kHz);
 
 
   // How long one GetData call reads at most, however the rig keeps sending (seconds).
@@ -188,9 +188,9 @@ class Engine : public EngineState {
  private:
   // What a command is expanded from, as the main window shows it now.
   CommandInputs CommandInputsNow();
-  // The frequency text of the set-frequency command (kHz, shortest form; the "B = A"
-  // flags choose freq or freq + 2 kHz), after the blanks left the stored template.
-  std::string SetFreqText(const std::string& freq);
+  // The frequency of the set-frequency command in kHz (the "B = A" flags choose freq or
+  // freq + 2 kHz), after the blanks left the stored template.
+  double SetFreqKHz(const std::string& freq);
   // The set-frequency command's inputs besides the frequency, as the main window shows them.
   FreqInputs FreqInputsNow();
   // Slider set-up and queries, under the flags InitSlides holds.

@@ -15,17 +15,14 @@
 
 namespace rig {
 
-std::string Engine::SetFreqText(const std::string& freq) {
+double Engine::SetFreqKHz(const std::string& freq) {
   mainwin::RigForm& f = F();
   // blanks carry no meaning; they leave the stored template for good
   if (S().VfoInUse == Vfo::A) S().DropFreqTemplateBlanks();
-  // the frequency in kHz as its shortest decimal text (14070.5, 7050)
-  std::string text = vb::CStr(f.Frequency.KHz());
-  if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0) {
-    text = freq;
-    if (f.VfoBSplitFlag) text = vb::CStr(vb::Val(freq) + 2);  // 2 kHz up, into VFO B
-  }
-  return text;
+  // the station's frequency, or the "B = A" argument (2 kHz up for the split)
+  if ((f.VfoBCopyFlag || f.VfoBSplitFlag) && vb::Val(freq) != 0)
+    return f.VfoBSplitFlag ? vb::Val(vb::CStr(vb::Val(freq) + 2)) : vb::Val(freq);
+  return f.Frequency.KHz();
 }
 
 FreqInputs Engine::FreqInputsNow() {
@@ -39,7 +36,7 @@ FreqInputs Engine::FreqInputsNow() {
 
 std::string Engine::BuildFreqCommand(const std::string& freq) {
   // A half-typed number in the valid range is sent as it stands: the rig follows the typing.
-  return S().FreqCommand(vb::Val(SetFreqText(freq)), FreqInputsNow());
+  return S().FreqCommand(SetFreqKHz(freq), FreqInputsNow());
 }
 
 void Engine::SendFreq(std::string& freq) {
@@ -50,8 +47,8 @@ void Engine::SendFreq(std::string& freq) {
   S().KeepModel(f.RigName);
   const bool pegasus = S().Quirks.Pegasus;
   const bool vfoB = f.VfoBCopyFlag || f.VfoBSplitFlag;
-  const double khz = vb::Val(SetFreqText(freq));
-  const std::string out = !pegasus ? BuildFreqCommand(freq) : S().ValidFrequency(khz) ? PegasusCommand(SetFreqText(freq))
+  const double khz = SetFreqKHz(freq);
+  const std::string out = !pegasus ? BuildFreqCommand(freq) : S().ValidFrequency(khz) ? PegasusCommand(SetFreqKHz(freq))
                                                                                   : std::string();
   auto echo = [out] {
     if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(out);
@@ -87,9 +84,9 @@ void Engine::SendFreq(std::string& freq) {
 
 // ---------------------------------------------------------------------------- PEGASUS
 
-std::string Engine::PegasusCommand(const std::string& freqText) {
+std::string Engine::PegasusCommand(double kHz) {
   mainwin::RigForm& f = F();
-  std::optional<PegasusCommands> bytes = S().PegasusBytes(vb::Val(freqText), f.CurrentMode.Caption());
+  std::optional<PegasusCommands> bytes = S().PegasusBytes(kHz, f.CurrentMode.Caption());
   if (!bytes) return {};
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(bytes->Receive);
   S().Send(bytes->Receive, Reach::Open);

@@ -86,7 +86,7 @@ void Tuning::HScroll1_Scroll() {
   mainwin::RigForm& f = F();
   ui::FormRef<mainwin::RigForm> me(&f);
   const double kHz = f.HScroll1.Value() * ScrollFactor(f.BandCode) + ScrollBase(f.BandCode);
-  f.ShowFrequency(vb::Str(kHz));
+  f.ShowFrequency(FrequencyValue::Blank(FrequencyValue::HzOf(kHz)));
   if (!me) return;
   SetPriv("");
 }

@@ -87,9 +87,10 @@ void Tuning::SwitchBand(int row) {
     f.UpperSideband = Has(slot.Mode, "USB");
     f.LowerSideband = !f.UpperSideband && Has(slot.Mode, "LSB");
     f.CarrierMode = !f.UpperSideband && !f.LowerSideband;
-    f.ShowFrequency(slot.Freq);
+    const FrequencyValue recalled = FrequencyValue::Read(slot.Freq);
+    f.ShowFrequency(recalled);
     if (!me) return;
-    f.SetDial(vb::Val(slot.Freq));
+    f.SetDial(recalled.KHz());
     f.VFO.SetFocus();
     if (!me) return;
   } else {
@@ -98,9 +99,10 @@ void Tuning::SwitchBand(int row) {
     f.Mode.Caption = "  CW";
     f.CarrierMode = true;
     f.LowerSideband = f.UpperSideband = false;
-    f.ShowFrequency(b.start);
+    const FrequencyValue start = FrequencyValue::Read(b.start);
+    f.ShowFrequency(start);
     if (!me) return;
-    f.SetDial(vb::Val(b.start));
+    f.SetDial(start.KHz());
     if (b.code == 160) f.SendData("XCWW");
     if (!me) return;
   }

@@ -2,6 +2,7 @@
 // The values are marked as coming from the rig: nothing goes back.
 #include "main/rig_form.h"
 #include "platform/basic/vb.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rig/report.h"
 
@@ -29,12 +30,12 @@ void Tuning::DrawTuningReport(const rig::Report& r) {
 void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {
   mainwin::RigForm& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
-  if (f.Changes().Edited(rig::Value::Frequency) && f.ActiveControl() == &f.FreqDisp) return;
+  if (f.Changes().Edited(rig::Value::Frequency) && f.FreqDisp.HasFocus()) return;
   // an answer to a query older than the operator's newest frequency: the operator's stands
   if (!f.Changes().Edited(rig::Value::Frequency) && f.Changes().Superseded(rig::Value::Frequency, request)) return;
   {
     rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f.ShowFrequency(khz);
+    f.ShowFrequency(FrequencyValue::Read(khz));  // the digits as the rig's reply writes them
   }
   f.Changes().Reported(rig::Value::Frequency);
 }

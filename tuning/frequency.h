@@ -1,29 +1,31 @@
 #pragma once
-// The operating frequency: the text the frequency display shows and its value in kHz.
+// The operating frequency of the station: a value in Hz that the frequency display draws.
+#include <cstdint>
 #include <string>
-#include <utility>
 
-#include "platform/basic/vb.h"
+#include "rig/frequency.h"
 
 namespace tuning {
 
+using rig::DigitRule;
+using rig::FrequencyValue;
+
+class FrequencyDisplay;
+
+// The operating frequency of the station (the state the display draws). Set through the
+// display (FrequencyDisplay::Show, or the operator's typing); read by every rule.
 class OperatingFrequency {
  public:
-  // The text as the display shows it ("14070.5", " 14070"): memories, the setup file and
-  // the rig service's answers keep it as it stands.
-  const std::string& Text() const { return text_; }
-  // The text's value in kHz (0 when it is not a number).
-  double KHz() const { return kHz_; }
-
-  // The display took a new text; only the display calls this.
-  void Shown(std::string text) {
-    kHz_ = vb::Val(text);
-    text_ = std::move(text);
-  }
+  const FrequencyValue& Value() const { return value_; }
+  int64_t Hz() const { return value_.Hz(); }
+  double KHz() const { return value_.KHz(); }
+  // The text as the display draws it ("14070.5", " 14070", "14000.00"): memories, the set-up
+  // file and the rig service's answers keep it as it stands.
+  std::string Text() const { return value_.Text(); }
 
  private:
-  std::string text_;
-  double kHz_ = 0;
+  friend class FrequencyDisplay;
+  FrequencyValue value_ = FrequencyValue::Fixed(14'000'000, 2);
 };
 
 }  // namespace tuning

@@ -25,12 +25,12 @@ void Tuning::Adjust(int sign, std::string_view freq) {
   const double step = sign * f.TuneStep;
   const double dial = vb::Val(f.VFO.Text()) - step;  // the analog dial turns the other way
   f.VFO.Text = vb::Str(dial);
-  f.ShowFrequency(vb::Trim(vb::Str(f.Frequency.KHz() + step)));
+  f.ShowFrequency(FrequencyValue::Trimmed(f.Frequency.Hz() + FrequencyValue::HzOf(step)));
   if (!me) return;
   const double now = f.Frequency.KHz();
   const double edge = sign > 0 ? f.BandHigh : f.BandLow;
   if (sign > 0 ? now >= edge : now <= edge) {
-    f.ShowFrequency(vb::Str(edge));
+    f.ShowFrequency(FrequencyValue::Blank(FrequencyValue::HzOf(edge)));
     if (!me) return;
     f.VFO.Text = vb::Str(vb::Val(vb::Str(dial)) + step);
     return;
@@ -75,12 +75,12 @@ void Tuning::Repeat(int sign, int Button) {
     if (BeyondEdge(sign, f.Frequency.KHz())) return;  // past the edge: no step back over it
     const double step = sign * f.TuneStep;
     f.VFO.Text = vb::Str(vb::Val(f.VFO.Text()) - step);
-    f.ShowFrequency(vb::Trim(vb::Str(f.Frequency.KHz() + step)));
+    f.ShowFrequency(FrequencyValue::Trimmed(f.Frequency.Hz() + FrequencyValue::HzOf(step)));
     if (!me) return;
     const double now = f.Frequency.KHz();
     const double edge = sign > 0 ? f.BandHigh : f.BandLow;
     if (sign > 0 ? now >= edge : now <= edge) {
-      f.ShowFrequency(vb::Str(edge));
+      f.ShowFrequency(FrequencyValue::Blank(FrequencyValue::HzOf(edge)));
       if (!me) return;
       f.VFO.Text = vb::Str(vb::Val(f.VFO.Text()) + step);
       return;  // held at the edge until released

@@ -71,15 +71,14 @@ double ScrollBase(int bandCode) {
 
 double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
-void Tuning::ShowFrequency(const std::string& text) {
+void Tuning::ShowFrequency(const FrequencyValue& value) {
   mainwin::RigForm& f = F();
   // whoever shows a frequency asks for it, also one equal to the rig's last report (the
   // rig's dial may have moved since); the rig's own reports are marked so once shown
   f.Changes().Chosen(rig::Value::Frequency);
-  const bool same = f.FreqDisp.Text() == text;
-  f.FreqDisp.Text = text;
-  // the display showed it already: the change road runs all the same
-  if (same && !f.Changes().FromRig(rig::Value::Frequency)) FreqDisp_Change();
+  // a changed face runs the change road inside the drawing; an unchanged one runs it here
+  // all the same
+  if (!f.FreqDisp.Show(value) && !f.Changes().FromRig(rig::Value::Frequency)) FreqDisp_Change();
 }
 
 void Tuning::FreqDisp_Change() {
@@ -103,7 +102,7 @@ void Tuning::FollowBand() {
   const int16_t heldBand = f.BandCode;
   const double F = f.Frequency.KHz();
   if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.Frequency.Text();
-  f.PreviousFreqText = f.Frequency.Text();
+  f.PreviousFreqHz = f.Frequency.Hz();
   if (DetectBand(F) == 0) return;  // beyond every band: the band shown stays
   DetectAndFollow(F, heldBand);
 }
@@ -148,11 +147,11 @@ void Tuning::FChange() {
   f.BandCode = 0;
   const double F = f.Frequency.KHz();
   if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.Frequency.Text();
-  if (F > vb::Val(f.PreviousFreqText))
+  if (f.Frequency.Hz() > f.PreviousFreqHz)
     CircleRight();
   else
     CircleLeft();
-  f.PreviousFreqText = f.Frequency.Text();
+  f.PreviousFreqHz = f.Frequency.Hz();
 
   if (f.DigitalPokeOn) {  // the digital-mode program follows the display, in MHz
     f.Freq.Text = vb::Str((F + vb::Val(f.DigitalPokeOffset)) * 0.001);
@@ -189,8 +188,7 @@ void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
     // shown (with RIT lit no change road rewrites the display meanwhile)
     const bool digit = (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == '.';
     if (digit && !f.Changes().Edited(rig::Value::Frequency)) {
-      f.FreqDisp.SelStart = 0;
-      f.FreqDisp.SelLength = static_cast<int>(f.FreqDisp.Text().size());
+      f.FreqDisp.SelectAll();
     }
     f.Changes().Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
     return;
@@ -236,7 +234,7 @@ void Tuning::Command38_Click() {
     return;
   }
   ui::FormRef<mainwin::RigForm> me(&f);
-  const std::string base = *entry;
+  const FrequencyValue base = FrequencyValue::Read(*entry);
   f.ShowFrequency(base);
   if (!me) return;
   f.FreqDisp.SetFocus();
@@ -334,7 +332,7 @@ void Tuning::Switch() {
   rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
   if (f.Transmitting() && !f.MemEnabled.Text().empty()) {
     SplitRxFreq = f.Frequency.Text();
-    f.ShowFrequency(f.MemEnabled.Text());
+    f.ShowFrequency(FrequencyValue::Read(f.MemEnabled.Text()));
     f.Changes().Reported(rig::Value::Frequency);  // the rig's own VFO B, not to be sent back
     return;
   }
@@ -350,7 +348,7 @@ namespace {
 // The large display's frequency box takes the focus, except while the operator is typing
 // into the frequency display (the band plan changes with every keystroke).
 void FocusLargeScreen(mainwin::RigForm& f, LDisplay& large) {
-  if (f.ActiveControl() == &f.FreqDisp) return;
+  if (f.FreqDisp.HasFocus()) return;
   large.Screen.SetFocus();
 }
 

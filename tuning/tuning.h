@@ -1,15 +1,18 @@
 #pragma once
 // Procedures of the main window for frequency, bands and tuning.
 //
-// The operating frequency is a value of the tuning state (Frequency), always the one the
-// frequency display FreqDisp shows; readers read the value. Whatever changes the frequency
-// shows it through ShowFrequency (or the operator types it), and the display's change event
+// The operating frequency is a value in Hz of the tuning state (Frequency), which the
+// frequency display FreqDisp draws; readers read the value, never the display. Whatever
+// changes the frequency shows it through ShowFrequency (or the operator types it: each edit
+// is read once into the value), and the display's change event
 // (FreqDisp_Change, running inside the write) re-detects the band, runs the band plan and
 // sends the new frequency to the rig. Writes whose origin is the rig (frequencies read from
 // it) do nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "tuning/frequency.h"
 
 
 namespace mainwin {
@@ -27,11 +30,11 @@ enum class Notice : uint8_t;  // tuning/tuning_state.h
 class Tuning {
  public:
   // ---- the frequency display and the road of a change
-  // Shows a frequency (kHz, the text kept as given) in the display: the value follows it and
-  // the change event runs as for any write, also when the display showed that text already
-  // (except for the rig's own values). The frequency shown counts as asked for: it goes to
-  // the rig even when it equals the rig's last report (the rig's dial may have moved).
-  void ShowFrequency(const std::string& text);
+  // Sets the frequency and the display draws it with its digits: the change event runs as
+  // for any change, also when the display showed that text already (except for the rig's
+  // own values). The frequency shown counts as asked for: it goes to the rig even when it
+  // equals the rig's last report (the rig's dial may have moved).
+  void ShowFrequency(const FrequencyValue& value);
   // Change of the frequency display. When the change comes from the rig (a frequency read
   // from it, shown without going back to it) the band follows it (FollowBand) and nothing is
   // sent; otherwise the change goes to the rig (FChange) unless the RIT or XIT lamp is

@@ -35,7 +35,7 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   constexpr double row1 = 1000, row2 = 1280, row3 = 1590, row4 = 1880, mid = 4600;
 
   // display screen
-  Place(FreqDisp, 1080, 45, 2620, 540).Text = "14000.00";
+  Place(FreqDisp, 1080, 45, 2620, 540);  // draws the frequency it keeps (RigForm)
   FreqDisp.Font = ui::Font{"Arial", 22, true};
   FreqDisp.Alignment = ui::vbRightJustify;
   FreqDisp.BorderStyle = 0;
@@ -49,7 +49,8 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   Place(FromF, 4880, 690, 700, 240);
   Place(ToF, 5860, 690, 700, 240);
   for (ui::TextBox* t : {&VFO, &MemEnabled, &Channel, &MsgArea}) t->BorderStyle = 0;
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&FreqDisp, &Mode, &VFO, &MemEnabled, &Channel, &MsgArea,
+  FreqDisp.ForeColor = widgets::ScreenText;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Mode, &VFO, &MemEnabled, &Channel, &MsgArea,
                                                              &FromF, &ToF, &Label13})
     Screen(*c);
 

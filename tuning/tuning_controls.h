@@ -12,21 +12,27 @@ namespace tuning {
 
 using widgets::CandyButton;
 
-// The frequency display. Every text it takes, typed or written, reaches the frequency it
-// keeps before its Change event runs, whether or not the window's events are wired.
-class FrequencyDisplay : public ui::TextBox {
+// The frequency display: draws the operating frequency it keeps and is never read back. The
+// operator's typing is read once per edit into that frequency, before the Change event runs,
+// whether or not the window's events are wired; the typed text stays in the box as typed.
+class FrequencyDisplay : public ui::ValueBox {
  public:
-  using ui::TextBox::TextBox;
-  // From now on the display keeps this frequency equal to its text.
+  using ui::ValueBox::ValueBox;
+  // From now on the display draws this frequency.
   void Keep(OperatingFrequency& frequency) {
     kept_ = &frequency;
-    kept_->Shown(Text());
+    Draw(kept_->Text());
+  }
+  // The frequency takes a new value and the display draws it; true when the face changed
+  // (its Change event has run, inside this call).
+  bool Show(const FrequencyValue& value) {
+    if (kept_) kept_->value_ = value;
+    return Draw(value.Text());
   }
 
  protected:
-  void PropertyChanged(std::string_view name) override {
-    ui::TextBox::PropertyChanged(name);
-    if (kept_ && name == "Text") kept_->Shown(Text());
+  void Typed(const std::string& text) override {
+    if (kept_) kept_->value_ = FrequencyValue::Read(text);
   }
 
  private:

@@ -59,7 +59,7 @@ struct TuningState {
 
   double TuneStep = 0;                // kHz; 0 becomes 0.05 when a step is taken
   int64_t DialValue = 14000 * 10000;  // the analog dial's frequency, kHz with four decimals
-  std::string PreviousFreqText;       // the display text at the previous frequency change
+  int64_t PreviousFreqHz = 0;         // the frequency at the previous frequency change
   // the operator's base frequency by rig number and rig port (0..9 each); not saved
   std::array<std::array<std::string, 10>, 10> BaseFrequency{};
   int16_t KnobLastX = 0;  // pointer X (twips) of the knob's last step

@@ -10,11 +10,13 @@
 //   XmitDot1.Visible = on;          // fine
 //   if (XmitDot1.Visible()) ...     // does not compile
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/basic/colour.h"
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/form.h"
 
 namespace ui {
 
@@ -115,6 +117,66 @@ class StateButton : private CommandButton {
   using CommandButton::Value;
   FaceSetter<std::string> Caption{CommandButton::Caption};
   FaceSetter<vb::Colour> BackColor{CommandButton::BackColor}, ForeColor{CommandButton::ForeColor};
+};
+
+// A text box that shows a value the program keeps as a value (the operating frequency): the
+// program draws its text and never reads it back; the operator's typing reaches the program
+// once per edit, through Typed, before the Change event runs.
+class ValueBox : private TextBox {
+ public:
+  ValueBox(Control& parent, std::string name, int index = -1) : TextBox(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(TextBox);
+  using TextBox::Alignment;
+  using TextBox::BorderStyle;
+  using TextBox::TabIndex;
+  using TextBox::TabStop;
+  using TextBox::SetFocus;
+  using TextBox::Change;
+  using TextBox::KeyDown;
+  using TextBox::KeyUp;
+  using TextBox::KeyPress;
+  using TextBox::GotFocus;
+  using TextBox::LostFocus;
+  using TextBox::InputKeyDown;
+  using TextBox::InputKeyUp;
+  using TextBox::InputKeyPress;
+  using TextBox::InputText;
+  using TextBox::InputSelection;
+  FaceSetter<bool> Visible{TextBox::Visible};
+  FaceSetter<vb::Colour> BackColor{TextBox::BackColor}, ForeColor{TextBox::ForeColor};
+
+  // Shows the text drawn from the value; true when the face changed (its Change event has
+  // run, inside this call).
+  bool Draw(const std::string& text) {
+    if (TextBox::Text() == text) return false;
+    drawing_ = true;
+    TextBox::Text = text;
+    drawing_ = false;
+    return true;
+  }
+  // Selects the whole text (typing then replaces it).
+  void SelectAll() {
+    TextBox::SelStart = 0;
+    TextBox::SelLength = static_cast<int>(TextBox::Text().size());
+  }
+  // The form's focus is here.
+  bool HasFocus() const { return Parent().ActiveControl() == this; }
+
+ protected:
+  // The operator changed the text (typing, pasting, deleting): the new text, before Change.
+  virtual void Typed(const std::string& text) {}
+
+  void PropertyChanged(std::string_view name) override {
+    TextBox::PropertyChanged(name);
+    if (name != "Text") return;
+    if (drawing_)
+      drawing_ = false;  // the program's own drawing; a write from its Change handler is heard
+    else
+      Typed(TextBox::Text());
+  }
+
+ private:
+  bool drawing_ = false;
 };
 
 #undef TORVIN_UI_FACE_PLACE

@@ -36,7 +36,7 @@ class SetScan : public AccTest {
     AccTest::TearDown();
   }
   SetScanF& Scan() { return ui::Forms::get<SetScanF>(); }
-  void Display(const std::string& freq) { f().FreqDisp.Text = freq; }
+  void Display(const std::string& freq) { ReadFace(f().FreqDisp).Text = freq; }
   // A Kenwood rig on port 1 that takes set-frequency commands, the port open and the
   // display at 14000 kHz.
   void KenwoodOnPort1At14000() {
@@ -370,7 +370,7 @@ TEST_F(SetScan, ScanFromOutsideTheRangeAndWrap) {
   s.Show();
   s.Command4.InputClick();
   Strings writes;
-  w.FreqDisp.Change.connect([&] { writes.push_back(w.FreqDisp.Text()); });
+  w.FreqDisp.Change.connect([&] { writes.push_back(ReadFace(w.FreqDisp).Text()); });
   for (int i = 0; i < 49; ++i) w.Timer1.Fire();
   EXPECT_TRUE(writes.empty());
   w.Timer1.Fire();
@@ -417,12 +417,12 @@ TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
     return got;
   };
   EXPECT_EQ(run(80), (Strings{"20:FA00014000500;", "40:FA00014001000;", "60:FA00014000000;", "80:FA00014000500;"}));
-  EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14000.5");
   s.Command4.InputClick();  // Stop
   EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_EQ(run(60), Strings{});
-  EXPECT_EQ(w.FreqDisp.Text(), "14000.5");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14000.5");
 }
 
 TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
@@ -608,7 +608,7 @@ TEST_F(SetScan, StopDuringAStepEndsItThere) {
   s.Command4.InputClick();
   Strings writes;
   w.FreqDisp.Change.connect([&] {
-    writes.push_back(w.FreqDisp.Text());
+    writes.push_back(ReadFace(w.FreqDisp).Text());
     if (writes.size() == 1) s.Command4.InputClick();  // Stop, served while the write yields
   });
   for (int i = 0; i < 5; ++i) w.Timer1.Fire();

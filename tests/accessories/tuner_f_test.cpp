@@ -10,6 +10,7 @@
 #include "accessories/tuner_f.h"
 #include "main/menus.h"
 #include "tests/accessories/acc_fixture.h"
+#include "tests/support/faces.h"
 
 namespace acctest {
 namespace {
@@ -37,7 +38,7 @@ class Tuner : public AccTest {
     AccTest::SetUp();
     f().Show();
   }
-  void Tune(const std::string& freq) { f().FreqDisp.Text = freq; }
+  void Tune(const std::string& freq) { ReadFace(f().FreqDisp).Text = freq; }
   // Rows of TunerSUB.MDB as "freq|Desc1|xmtr1|ant3".
   std::vector<std::string> Rows() {
     std::vector<std::string> out;

@@ -83,7 +83,7 @@ TEST_F(AccView, RendersAndDrivesTheWindows) {
   Render(d, "directpf.png", 300);
 
   f().Show();
-  f().FreqDisp.Text = "14070.00";
+  ReadFace(f().FreqDisp).Text = "14070.00";
   f().ATS_Click();
   auto& t = ui::Forms::get<accessories::TunerF>();
   Type(t.Desc1, "Dipole");

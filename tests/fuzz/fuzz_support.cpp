@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/faces.h"
 
 namespace fuzz {
 
@@ -100,7 +101,7 @@ mainwin::RigForm& Main() {
   mainwin::RigForm& m = *w.main;
   {
     rig::OriginScope fromRig(m.RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
-    m.FreqDisp.Text = "14025.00";
+    ReadFace(m.FreqDisp).Text = "14025.00";
   }
   m.RigSession().RcvBuffer.clear();
   w.dialogs->shown.clear();

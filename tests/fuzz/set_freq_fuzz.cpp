@@ -6,6 +6,7 @@
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/faces.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mainwin::RigForm& f = fuzz::Main();
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = in.ConsumeRemainingBytesAsString();
   {
     rig::OriginScope fromRig(f.RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f.FreqDisp.Text = text;
+    ReadFace(f.FreqDisp).Text = text;
   }
   f.BuildFreqCommand("");
   f.SendFreq(std::string(text));

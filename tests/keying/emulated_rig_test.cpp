@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "cluster/comm_form.h"
+#include "rig/frequency.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "rig/reply_fields.h"
 #include "tests/keying/morse_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -63,21 +65,21 @@ class EmulatedRig : public MorseFixture {
 
 TEST_F(EmulatedRig, FrequencyDigits) {
   struct Row {
-    double khz;
+    int64_t hz;
     const char* digits;
-  } rows[] = {{14025, "00014025000"},  {7025.5, "00007025500"},   {475, "00000475000"},
-              {144300, "00144300000"}, {1296000.123, "01296000123"}, {14025.0004, "00014025000"},
-              {0, "00000000000"},      {-5, "00000000000"}};
-  for (const Row& r : rows) EXPECT_EQ(Keying::FrequencyDigits(r.khz), r.digits) << r.khz;
+  } rows[] = {{14'025'000, "00014025000"},   {7'025'500, "00007025500"},      {475'000, "00000475000"},
+              {144'300'000, "00144300000"},  {1'296'000'123, "01296000123"},  {99'999'999'999, "99999999999"},
+              {100'000'000'000, "99999999999"}, {0, "00000000000"},          {-5'000, "00000000000"}};
+  for (const Row& r : rows) EXPECT_EQ(Keying::FrequencyDigits(r.hz), r.digits) << r.hz;
   // the TS-2000's 38 characters: the mode at position 30, VFO A at 31, no split at 33
-  const std::string info = Keying::AnswerFor("IF", 14025, '2');
+  const std::string info = Keying::AnswerFor("IF", 14'025'000, '2');
   EXPECT_EQ(info, "IF000140250000001+0000000000020000000;");
   ASSERT_EQ(info.size(), 38u);
   EXPECT_EQ(info.substr(2, 11), "00014025000");
   EXPECT_EQ(info[29], '2');
   EXPECT_EQ(info[30], '0');
   EXPECT_EQ(info[32], '0');
-  EXPECT_EQ(Keying::AnswerFor("AI", 14025, '2'), "");
+  EXPECT_EQ(Keying::AnswerFor("AI", 14'025'000, '2'), "");
   EXPECT_EQ(Keying::HiByte(0x12345678), 0x56);
   EXPECT_EQ(Keying::LoByte(0x12345678), 0x78);
 }
@@ -86,7 +88,7 @@ TEST_F(EmulatedRig, FrequencyDigits) {
 // answers it, nothing for a setting the station carries out, "?;" for anything else, so
 // that a peer never takes one answer for another.
 TEST_F(EmulatedRig, RequestTable) {
-  const std::string info = Keying::AnswerFor("IF", 14025, '2');
+  const std::string info = Keying::AnswerFor("IF", 14'025'000, '2');
   struct Row {
     std::string request;
     std::string answer;
@@ -144,7 +146,7 @@ TEST_F(EmulatedRig, RequestTable) {
                {"  FM", '4'}, {"  AM", '5'}, {"RTTY", '6'}, {"", '0'}};
   for (const Mode& m : modes) {
     f->Mode.Caption = m.caption;
-    EXPECT_EQ(Ask("MD;IF;"), std::string("MD") + m.digit + ";" + Keying::AnswerFor("IF", 14025, m.digit))
+    EXPECT_EQ(Ask("MD;IF;"), std::string("MD") + m.digit + ";" + Keying::AnswerFor("IF", 14'025'000, m.digit))
         << "'" << m.caption << "'";
   }
   // other displayed frequencies
@@ -181,16 +183,57 @@ TEST_F(EmulatedRig, FrequencySettings) {
       RigGot();
       const std::string answer = Ask(r.request);
       if (*r.display) {
-        EXPECT_EQ(f->FreqDisp.Text(), r.display);
-        const std::string hz = Keying::FrequencyDigits(vb::Val(r.display));
+        EXPECT_EQ(ReadFace(f->FreqDisp).Text(), r.display);
+        const std::string hz = Keying::FrequencyDigits(f->Frequency.Hz());
         EXPECT_EQ(RigGot(), "FA" + hz + ";") << "the rig is tuned";
         EXPECT_EQ(answer, "FA" + hz + ";") << "and the peer hears of it";
       } else {
         EXPECT_EQ(answer, "?;");
-        EXPECT_EQ(f->FreqDisp.Text(), "14025");
+        EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025");
         EXPECT_EQ(RigGot(), "");
       }
     }
+  }
+}
+
+// The peer reads the value the operator typed and sets the value the display then draws:
+// over 0, 1 Hz, band edges, 9 to 11 digit values and what a peer may send beyond every band,
+// the answers carry the value's digits and a setting becomes the value, with the digits the
+// link writes (FA as the number, FB in nine characters below 100 MHz).
+TEST_F(EmulatedRig, ThePeerReadsAndSetsTheStationsValue) {
+  std::vector<int64_t> hz = {0,          1,           1'700'000,   1'700'001,     1'800'000,     7'025'500,
+                             14'350'000, 29'700'000,  99'999'999,  100'000'000,   144'300'000,   999'999'999,
+                             1'296'000'123, 9'999'999'999, 10'000'000'000, 99'999'999'999};
+  std::mt19937_64 rng(50);
+  for (int i = 0; i < 12; ++i) hz.push_back(static_cast<int64_t>(rng() % 100'000'000'000));
+  for (const int64_t h : hz) {
+    SCOPED_TRACE(h);
+    const std::string digits = Keying::FrequencyDigits(h);
+    // typed by the operator: the peer's answers carry the value
+    f->FreqDisp.SetFocus();
+    ReadFace(f->FreqDisp).Text = rig::FrequencyValue::Blank(h).Text();
+    f->Text4.SetFocus();
+    Settle();
+    peer.readMaster(1 << 16, 0.01);  // the push of the operator's change
+    EXPECT_EQ(Ask("FA;FB;"), "FA" + digits + ";FB" + digits + ";");
+    EXPECT_EQ(Ask("IF;").substr(0, 13), "IF" + digits);
+    RigGot();
+    // set by the peer: the display draws the value it sent, or it is refused
+    const rig::FrequencyValue before = f->Frequency.Value();
+    const bool taken = h > 1'700'000 && h < 10'000'000'000;
+    EXPECT_EQ(Ask("AI0;FA" + digits + ";"), taken ? "" : "?;");
+    EXPECT_EQ(f->Frequency.Hz(), taken ? h : before.Hz());
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), taken ? rig::FrequencyValue::Number(h).Text() : before.Text());
+    EXPECT_EQ(Ask("FA;"), "FA" + Keying::FrequencyDigits(f->Frequency.Hz()) + ";");
+    const bool fbTaken = h >= 1'000 && h < 10'000'000'000;
+    EXPECT_EQ(Ask("FB" + digits + ";"), fbTaken ? "" : "?;");
+    if (fbTaken) {
+      EXPECT_EQ(f->Frequency.Hz(), h);
+      EXPECT_EQ(ReadFace(f->FreqDisp).Text(),
+                (h < 100'000'000 ? rig::FrequencyValue::Fixed(h, 3, 5) : rig::FrequencyValue::Number(h)).Text());
+    }
+    Ask("AI1;");
+    RigGot();
   }
 }
 
@@ -201,7 +244,7 @@ TEST_F(EmulatedRig, AutoInformation) {
   EXPECT_EQ(Ask("AI0;FA00007025500;ID;"), "ID019;");
   EXPECT_EQ(RigGot(), "FA00007025500;") << "the rig is tuned all the same";
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "7030";
+  ReadFace(f->FreqDisp).Text = "7030";
   f->Text4.SetFocus();
   Settle();
   EXPECT_EQ(peer.readMaster(1, 0.05), "") << "nor is the operator's tuning pushed";
@@ -249,7 +292,7 @@ TEST_F(EmulatedRig, ButtonsOffLeaveRequestsUnanswered) {
   // and a frequency change is pushed only while a button is lit
   f->SetKeyerLink(false);
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "7030";
+  ReadFace(f->FreqDisp).Text = "7030";
   f->Text4.SetFocus();
   Settle();
   EXPECT_EQ(peer.readMaster(1, 0.05), "");
@@ -362,12 +405,12 @@ TEST_F(EmulatedRig, BadInput) {
     Settle(0.3);
     peer.readMaster(1 << 20, 0.01);
     EXPECT_LE(f->LinkBuffer.size(), 255u);
-    EXPECT_TRUE(rig::replies::FrequencyDigits(f->FreqDisp.Text())) << f->FreqDisp.Text();
-    const double khz = vb::Val(f->FreqDisp.Text());
-    EXPECT_TRUE(Keying::PeerFrequency(khz)) << khz;
+    EXPECT_TRUE(rig::replies::FrequencyDigits(ReadFace(f->FreqDisp).Text())) << ReadFace(f->FreqDisp).Text();
+    const int64_t hz = f->Frequency.Hz();
+    EXPECT_TRUE(Keying::PeerFrequency(hz)) << hz;
     const std::string got = RigGot();
     if (!got.empty()) {
-      EXPECT_EQ(got, "FA" + Keying::FrequencyDigits(khz) + ";") << "only a valid setting";
+      EXPECT_EQ(got, "FA" + Keying::FrequencyDigits(hz) + ";") << "only a valid setting";
     }
   }
   EXPECT_TRUE(dialogs.shown.empty()) << "no box per event";
@@ -464,7 +507,7 @@ TEST_F(EmulatedRig, HamlibClientReadsAndSets) {
   EXPECT_EQ(lines[0], "14025000") << "the displayed frequency in Hz";
   EXPECT_EQ(lines[1], "USB") << "the station's mode";
   EXPECT_EQ(lines[3], "7025500") << "read back after the setting";
-  EXPECT_EQ(f->FreqDisp.Text(), "7025.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7025.5");
   EXPECT_NE(rig->received().find("FA00007025500;"), std::string::npos) << rig->received();
 }
 

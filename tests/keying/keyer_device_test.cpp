@@ -505,7 +505,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(lamp.seen, "") << "the lamp lit while nothing went out";
     EXPECT_FALSE(f->Transmitting());
     EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
-    EXPECT_EQ(f->FreqDisp.Text(), "14020") << "the display went to the transmit frequency";
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14020") << "the display went to the transmit frequency";
     EXPECT_EQ(rig.received(), "") << "the rig was told of a transmission";
     EXPECT_FALSE(f->KeyDownHeld);
   };
@@ -523,12 +523,12 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(lamp.seen, "+");
     EXPECT_TRUE(f->Transmitting());
     EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
-    EXPECT_EQ(f->FreqDisp.Text(), "14025") << "split: the transmit frequency while sending";
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025") << "split: the transmit frequency while sending";
     TypeKeys("\r");
     EXPECT_EQ(lamp.seen, "+-");
     EXPECT_FALSE(f->Transmitting());
     EXPECT_EQ(rig.received(), "FA;") << "split: the receive frequency asked back";
-    EXPECT_EQ(f->FreqDisp.Text(), "14020");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14020");
     waiting.clear();
     keyer.clear();
   };

@@ -18,6 +18,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt/view.h"
 #include "tests/keying/morse_fixture.h"
+#include "tests/support/faces.h"
 #include "tests/support/key_strokes.h"
 
 namespace {
@@ -166,9 +167,9 @@ TEST_F(TypedKeys, ControlChordsOpenTheSendWindows) {
     char code;
     std::function<bool()> opened;
   } cases[] = {
-      {"Ctrl+K in the main window", [&] { return ui::qt::WidgetOf(f->FreqDisp); }, Qt::Key_K, 11,
+      {"Ctrl+K in the main window", [&] { return ui::qt::WidgetOf(ReadFace(f->FreqDisp)); }, Qt::Key_K, 11,
        [] { return ui::Forms::Visible<KeyScreen>(); }},
-      {"Ctrl+E in the main window", [&] { return ui::qt::WidgetOf(f->FreqDisp); }, Qt::Key_E, 5,
+      {"Ctrl+E in the main window", [&] { return ui::qt::WidgetOf(ReadFace(f->FreqDisp)); }, Qt::Key_E, 5,
        [] { return ui::Forms::Visible<EditF>(); }},
       {"Ctrl+K in the editor's text",
        [] {

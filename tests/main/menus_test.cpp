@@ -17,6 +17,7 @@
 #include "sound/spec_display.h"
 #include "tests/main/core_fixture.h"
 #include "panel/sel_but_f.h"
+#include "tests/support/faces.h"
 
 namespace coretest {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(MenusTest, ScreenColourCycleOfSeven) {
     w.SCLR.InputClick();
     EXPECT_EQ(w.ActiveScreenColor, want[i]) << i;
     EXPECT_EQ(w.SCREENCOLOR, want[i]) << i;
-    EXPECT_EQ(w.FreqDisp.BackColor(), want[i]) << i;  // applied to the screen
+    EXPECT_EQ(ReadFace(w.FreqDisp).BackColor(), want[i]) << i;  // applied to the screen
     EXPECT_EQ(w.ScreenColorStep, (i + 1) % 7) << i;
   }
 }

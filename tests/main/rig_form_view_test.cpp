@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt/view.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(RigFormView, TwoQuickClicksOnUpStepTwice) {
   auto& f = mainwin::Main();
   f.Show();
   f.Command17.InputClick();  // steps of 1 kHz
-  f.FreqDisp.Text = "14000";
+  ReadFace(f.FreqDisp).Text = "14000";
   QWidget* up = ui::qt::WidgetOf(f.Command27);
   ASSERT_NE(up, nullptr);
   const QPointF at(up->width() / 2.0, up->height() / 2.0);

@@ -18,6 +18,7 @@
 #include "main/rig_service.h"
 #include "platform/dde/client.h"
 #include "platform/dde/dde.h"
+#include "rig/frequency.h"
 #include "rig/origin.h"
 #include "rig/toggles.h"
 #include "tests/main/core_fixture.h"
@@ -51,7 +52,9 @@ TEST(RigServiceTables, HertzIsEightDigitsTruncatedToTenHertzWithinTheRange) {
       {"", nullopt},             {"abc", nullopt},          {"-14025", nullopt},
       {"144100.00", nullopt},    {"0999.999", nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(rs::HertzAnswer(c.display), c.hertz) << '"' << c.display << '"';
+  // the display's text as the operator types it, read once into the value the answer reads
+  for (const Case& c : cases)
+    EXPECT_EQ(rs::HertzAnswer(rig::FrequencyValue::Read(c.display).Hz()), c.hertz) << '"' << c.display << '"';
 }
 
 TEST(RigServiceTables, ModeIsTheTrimmedCaptionRttyAsFskFmNotAnswered) {
@@ -162,7 +165,7 @@ class RigServiceTest : public CoreTest {
   // The display as the rig's frequency reply writes it: no change handling.
   void Display(const string& khz) {
     rig::OriginScope fromRig(f().Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f().FreqDisp.Text = khz;
+    ReadFace(f().FreqDisp).Text = khz;
   }
   // What reached the rig, once the line has settled.
   string RigGot() {
@@ -270,7 +273,7 @@ TEST_F(RigServiceTest, AdviseClientsHearTheOperatorsTuning) {
   Display("14031.00");
   // a client's command: the display and the rig follow, nobody is told
   ASSERT_TRUE(b.execute("FREQ 7025500"));
-  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "7025.50");
   clk::DoEvents(50);
   EXPECT_TRUE(heard.empty());
 
@@ -289,7 +292,7 @@ TEST_F(RigServiceTest, AClientsSettingReachesTheRigOnceAndIsNotToldBack) {
   for (dde::Client& c : clients) ASSERT_TRUE(c.connect(kService, kTopic) && c.advise("HRD_HERTZ", hear));
   ASSERT_TRUE(clients[0].execute("MODE USB FREQ 7025500"));
   clk::DoEvents(50);
-  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "7025.50");
   EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
   EXPECT_TRUE(heard.empty());
   EXPECT_TRUE(w.Changes().Settled());
@@ -322,7 +325,7 @@ TEST_F(RigServiceTest, ExecuteSetsModeThenFrequencyOnTheRig) {
   for (const Case& c : cases) {
     rig->clearRecord();
     EXPECT_TRUE(client.execute(c.command)) << c.command;
-    EXPECT_EQ(w.FreqDisp.Text(), c.display) << c.command;
+    EXPECT_EQ(ReadFace(w.FreqDisp).Text(), c.display) << c.command;
     EXPECT_EQ(w.Mode.Caption(), c.mode) << c.command;
     EXPECT_EQ(RigGot(), c.wire) << c.command;
     EXPECT_TRUE(w.Changes().Settled());
@@ -362,7 +365,7 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   for (const string& command : commands) {
     EXPECT_FALSE(bad.execute(command)) << command.substr(0, 40);
     EXPECT_EQ(bad.lastStatus(), dde::Client::Status::Refused) << command.substr(0, 40);
-    EXPECT_EQ(w.FreqDisp.Text(), "14025.00") << command.substr(0, 40);
+    EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14025.00") << command.substr(0, 40);
     EXPECT_EQ(w.Mode.Caption(), "  CW") << command.substr(0, 40);
   }
   EXPECT_EQ(RigGot(), "");
@@ -373,14 +376,14 @@ TEST_F(RigServiceTest, BadCommandsAreRefusedAndChangeNothing) {
   EXPECT_NE(bad.lastStatus(), dde::Client::Status::Ok);
   clk::DoEvents(20);
   EXPECT_FALSE(bad.connected());
-  EXPECT_EQ(w.FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14025.00");
   EXPECT_EQ(w.Mode.Caption(), "  CW");
   EXPECT_EQ(RigGot(), "");
   EXPECT_EQ(good.request("HRD_HERTZ"), "14025000");
   dde::Client late;
   ASSERT_TRUE(late.connect(kService, kTopic));
   EXPECT_TRUE(late.execute("FREQ 7025500"));
-  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "7025.50");
   EXPECT_TRUE(w.Changes().Settled());
 }
 
@@ -394,7 +397,7 @@ TEST_F(RigServiceTest, AClientsFrequencyIsCarriedOutWithRitOrXitOn) {
     w.SetToggle(t, true);
     rig->clearRecord();
     EXPECT_TRUE(client.execute("MODE LSB FREQ 7030000"));
-    EXPECT_EQ(w.FreqDisp.Text(), "7030.00");
+    EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "7030.00");
     EXPECT_EQ(RigGot(), "MD1;FA00007030000;");
     rig->clearRecord();
     EXPECT_TRUE(client.execute("FREQ 7030000"));  // the same again: told again
@@ -412,7 +415,7 @@ TEST_F(RigServiceTest, PokeRestoresTheMinimisedWindow) {
   ASSERT_TRUE(c.connect(kService, kTopic));
   EXPECT_FALSE(c.poke("FREQ", "14000000"));  // not processed
   EXPECT_EQ(w.WindowState(), ui::vbMinimized);
-  EXPECT_EQ(w.FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14025.00");
   EXPECT_TRUE(c.poke("POKE", "anything"));
   EXPECT_EQ(w.WindowState(), ui::vbNormal);
   EXPECT_EQ(RigGot(), "");
@@ -446,7 +449,7 @@ TEST_F(RigServiceTest, ToolRequestsExecutesAdvisesAndPokes) {
   EXPECT_EQ(run({"request", kService, kTopic, "HRD_MODE"}), (R{0, "CW\n"}));
   EXPECT_EQ(run({"request", kService, kTopic, "hrd_radio"}), (R{0, "TEST-KW\n"}));
   EXPECT_EQ(run({"execute", kService, kTopic, "MODE USB FREQ 7025500"}), (R{0, ""}));
-  EXPECT_EQ(w.FreqDisp.Text(), "7025.50");
+  EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "7025.50");
   EXPECT_EQ(w.Mode.Caption(), "USB");
   EXPECT_EQ(RigGot(), "MD2;FA00007025500;");
   EXPECT_EQ(run({"execute", kService, kTopic, "FREQ -7025500"}), (R{1, ""}));
@@ -601,7 +604,7 @@ TEST_F(RigServiceTest, OnlyTheOwnerReachesTheSocket) {
   dde::Client stranger(0.5);
   EXPECT_FALSE(stranger.connect(kService, kTopic));
   EXPECT_FALSE(stranger.execute("FREQ 7025500"));
-  EXPECT_EQ(f().FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(ReadFace(f().FreqDisp).Text(), "14025.00");
   dde::testing::SetAcceptedUid(-1);
   EXPECT_EQ(mine.request("HRD_HERTZ"), "14025000");
 }
@@ -644,7 +647,7 @@ TEST_F(RigServiceTest, ModeSettersShowTheModeSetTheFlagsAndSendTheCommand) {
     EXPECT_EQ(w.Xnarrow.Value(), c.narrowAfter) << c.name;
     EXPECT_EQ(ReadFace(w.Nar1).Visible(), c.narrowAfter == 1) << c.name;
     EXPECT_EQ(RigGot(), c.wire) << c.name;
-    EXPECT_EQ(w.FreqDisp.Text(), "14025.00") << c.name;
+    EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14025.00") << c.name;
   }
 }
 

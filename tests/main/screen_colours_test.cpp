@@ -43,7 +43,7 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.ScreenC("");
   EXPECT_TRUE(ReadFace(m.Shape2).Visible());
   EXPECT_TRUE(ReadFace(m.Shape33).Visible());
-  EXPECT_EQ(m.FreqDisp.BackColor(), 16777152);
+  EXPECT_EQ(ReadFace(m.FreqDisp).BackColor(), 16777152);
   EXPECT_EQ(m.Shape4.FillColor(), 16777152);
   EXPECT_EQ(m.SCLR.Caption(), "Screen Color 3");
 
@@ -55,7 +55,7 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   EXPECT_EQ(m.Command54.ColorButtonUp(), m.UnlitColor);
   EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
   EXPECT_EQ(m.PaddleFlag, 0);
-  EXPECT_EQ(m.FreqDisp.BackColor(), 0);
+  EXPECT_EQ(ReadFace(m.FreqDisp).BackColor(), 0);
 }
 
 // Every lamp and button of the powered-off look, each set the other way first.
@@ -81,7 +81,7 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
   EXPECT_EQ(m.Xnarrow.Value(), 0);
   EXPECT_EQ(m.PaddleFlag, 0);
-  for (ui::Control* screen : std::initializer_list<ui::Control*>{&m.FreqDisp, &m.MsgArea, &m.Mode, &m.VFO, &m.MemEnabled})
+  for (ui::Control* screen : std::initializer_list<ui::Control*>{&ReadFace(m.FreqDisp), &m.MsgArea, &m.Mode, &m.VFO, &m.MemEnabled})
     EXPECT_EQ(screen->BackColor(), 0) << screen->Name();
 }
 

@@ -140,7 +140,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        [](RigForm& f) { f.ActiveScreenColor = 65535; }, " ",
        [](RigForm& f) {
          EXPECT_EQ(f.ActiveScreenColor, 65535);
-         EXPECT_EQ(f.FreqDisp.BackColor(), 65535);
+         EXPECT_EQ(ReadFace(f.FreqDisp).BackColor(), 65535);
          EXPECT_EQ(f.MTR.Caption(), "Meter 1");
        }},
       {"the start-up keys are not read with a port argument", "RIGPORT=7\r\nRIGSPEED=1200\r\nRIGNUMBER=6\r\n",
@@ -184,7 +184,7 @@ TEST_F(SettingsFileTest, ScreenColourReadDarkensTheScreens) {
   EXPECT_EQ(f().ActiveScreenColor, 0);
   EXPECT_FALSE(ReadFace(f().PollOn).Visible());
   EXPECT_FALSE(ReadFace(f().Shape2).Visible());
-  EXPECT_EQ(f().FreqDisp.BackColor(), 0);
+  EXPECT_EQ(ReadFace(f().FreqDisp).BackColor(), 0);
 }
 
 TEST_F(SettingsFileTest, BinaryFileLoadsWithoutHarm) {

@@ -3,6 +3,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/main/main_fixture.h"
+#include "tests/support/faces.h"
 
 namespace maintest {
 namespace {
@@ -43,7 +44,7 @@ void KnownPanelState(RigForm& f) {
   f.CandyButton1(4).ColorButtonUp = 8421504;
   f.SetToggle(rig::Toggle::Processor, true);
   f.SetToggle(rig::Toggle::Receive, false);
-  f.FreqDisp.Text = "14025.50";
+  ReadFace(f.FreqDisp).Text = "14025.50";
   f.SetVfo(rig::Vfo::A);
   f.SetToggle(rig::Toggle::Rit, false);
   f.SetToggle(rig::Toggle::Xit, true);

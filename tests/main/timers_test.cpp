@@ -126,7 +126,7 @@ class ScanTest : public TimersTest {
     auto& window = ui::Forms::get<accessories::SetScanF>();
     window.Show();
     window.Command4.InputClick();  // "Stop": a scan runs
-    w.FreqDisp.Change.connect([this, &w] { run.writes.push_back(w.FreqDisp.Text()); });
+    w.FreqDisp.Change.connect([this, &w] { run.writes.push_back(ReadFace(w.FreqDisp).Text()); });
     return window;
   }
   ScanRun run;
@@ -145,7 +145,7 @@ TEST_F(ScanTest, StepsAfterTheDwell) {
     ScanSettings() = {};
     run = {};
     RigForm& w = Shown();
-    w.FreqDisp.Text = "14000.1";
+    ReadFace(w.FreqDisp).Text = "14000.1";
     Scanning(w, 14000, 14010, 0.05, c.dwell);
     ScanSettings().BandVuStop = c.vuStop;
     Tick(w, c.ticks - 1);
@@ -171,7 +171,7 @@ TEST_F(ScanTest, OutsideTheRangeAndWrapAround) {
     ScanSettings() = {};
     run = {};
     RigForm& w = Shown();
-    w.FreqDisp.Text = c.display;
+    ReadFace(w.FreqDisp).Text = c.display;
     Scanning(w, 14000, 14010, 0.5, 0);
     Tick(w, 1);
     ASSERT_EQ(run.writes.size(), 1u) << c.display << ": one tuning a step";
@@ -182,7 +182,7 @@ TEST_F(ScanTest, OutsideTheRangeAndWrapAround) {
 
 TEST_F(ScanTest, HiddenWindowPausesTheScan) {
   RigForm& w = Shown();
-  w.FreqDisp.Text = "14000";
+  ReadFace(w.FreqDisp).Text = "14000";
   auto& window = Scanning(w, 14000, 14010, 1, 0);
   window.Hide();
   Tick(w, 5);
@@ -278,7 +278,7 @@ TEST_F(ScanTest, EachScanKeepsItsDwellWhateverStopIsOn) {
         return static_cast<int16_t>(0);
       });
       RigForm& w = Shown();
-      w.FreqDisp.Text = "14000";
+      ReadFace(w.FreqDisp).Text = "14000";
       auto& band = Scanning(w, 14000, 14010, 0.5, 0.5);
       auto& fn = ui::Forms::get<rigdb::FNForm>();
       fn.Show();
@@ -645,7 +645,7 @@ class WatchTest : public TimersTest {
     w.Rport.Text = "1";
     {
       rig::OriginScope fromRig(w.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-      w.FreqDisp.Text = "14025";
+      ReadFace(w.FreqDisp).Text = "14025";
     }
     return w;
   }

@@ -290,7 +290,7 @@ TEST_F(FunctionKeys, AQuoteInTheFrequencyFindsNothingAndBreaksNothing) {
   f->UpdateRig("");
   auto rows = Records();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1]["Freq"], "14070.00' OR '1'='1");
+  EXPECT_EQ(rows[1]["Freq"], "14070") << "the frequency typed is stored, not the letters after it";
   EXPECT_EQ(rows[0]["FNT1"], "a");
 }
 

@@ -128,7 +128,7 @@ TEST_F(PanelColours, ScreenTextFollowsTheScreensBrightness) {
   for (const Case& c : cases) {
     f->ActiveScreenColor = c.screen;
     f->ScreenC("");
-    for (ui::Control* t : std::initializer_list<ui::Control*>{&f->FreqDisp, &f->Mode, &f->MsgArea, &f->RIGGMT,
+    for (ui::Control* t : std::initializer_list<ui::Control*>{&ReadFace(f->FreqDisp), &f->Mode, &f->MsgArea, &f->RIGGMT,
                                                                &f->Label1(1), &f->FromF, &f->VFO})
       EXPECT_EQ(t->ForeColor(), c.text) << t->Name() << " on " << c.screen;
   }

@@ -55,7 +55,7 @@ TEST_F(PowerButton, OnOpensThePortSendsThePowerTextAndAsksForTheFrequency) {
   EXPECT_NE(wire.find("PS1;"), std::string::npos) << wire;
   EXPECT_NE(wire.find("FA;"), std::string::npos) << wire;
   EXPECT_LT(wire.find("PS1;"), wire.find("FA;")) << "power text before the frequency query: " << wire;
-  EXPECT_EQ(f().FreqDisp.Text(), "14070") << "the rig's answer reaches the display";
+  EXPECT_EQ(ReadFace(f().FreqDisp).Text(), "14070") << "the rig's answer reaches the display";
   EXPECT_FALSE(f().Changes().FromRig(rig::Value::Level));
   EXPECT_FALSE(f().Changes().FromRig(rig::Value::Frequency));
   // the lamp waits for the rig to report its power-on text
@@ -270,7 +270,7 @@ TEST_F(PowerSequence, ABlackScreenColourStillLeavesTheStationOn) {
   EXPECT_TRUE(ReadFace(f->Shape2).Visible());
   EXPECT_TRUE(Lit(f->Command1));
   EXPECT_NE(f->ActiveScreenColor, 0);
-  EXPECT_EQ(f->FreqDisp.BackColor(), 1) << "painted black as near as a colour other than 0 goes";
+  EXPECT_EQ(ReadFace(f->FreqDisp).BackColor(), 1) << "painted black as near as a colour other than 0 goes";
   // the next press switches off
   f->Command1_Click();
   EXPECT_FALSE(ReadFace(f->Shape2).Visible());

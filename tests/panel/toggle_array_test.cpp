@@ -244,7 +244,7 @@ TEST_F(ToggleArray, BEqualsACopiesTheDisplayToVfoBOrTwoUp) {
     Press(14, button);
     EXPECT_EQ(Wire(), "FB00014072000;") << button;
   }
-  EXPECT_EQ(f->FreqDisp.Text(), "14070.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.00");
   EXPECT_FALSE(f->VfoBCopyFlag);
   EXPECT_FALSE(f->VfoBSplitFlag);
 

@@ -6,6 +6,7 @@
 #include "tests/rig/rig_fixture.h"
 #include "rig/origin.h"
 #include "rig/session.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(ByteRigLink, CivPollCycleWithTheBusEcho) {
   Poll();
   EXPECT_EQ(f->Gauge1.Value(), 170) << "S9: 120 + 20 on the needle scale";
   EXPECT_EQ(f->Mode.Caption(), " USB");
-  EXPECT_EQ(f->FreqDisp.Text(), "14070.000");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.000");
   EXPECT_EQ(rig->requests(), (std::vector<std::string>{Hex("FE FE 94 E0 15 02 FD"), Hex("FE FE 94 E0 04 FD"),
                                                          Hex("FE FE 94 E0 03 FD")}));
   EXPECT_EQ(f->RigSession().RcvBuffer, "");
@@ -64,10 +65,10 @@ TEST_F(ByteRigLink, CivFrequencyRoundTrip) {
   Connect("IC-7300", Family::Civ);
   TuneAndReadBack("7050.5");
   EXPECT_EQ(state->freqA, 7050500);
-  EXPECT_EQ(f->FreqDisp.Text(), "7050.500");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050.500");
   TuneAndReadBack("144250");
   EXPECT_EQ(state->freqA, 144250000);
-  EXPECT_EQ(f->FreqDisp.Text(), "144250.000") << "the hundreds of megahertz come back";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "144250.000") << "the hundreds of megahertz come back";
   EXPECT_EQ(rig->requests().front(), Hex("FE FE 94 E0 05 00 05 05 07 00 FD"));
 }
 
@@ -97,7 +98,7 @@ TEST_F(ByteRigLink, CivTakesOnlyWholeFramesFromItsRig) {
     monitor->PacketRCV.Text = "";
     rig->send(Hex(c.bytes));
     Run(0.3);
-    EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00");
     EXPECT_EQ(f->Mode.Caption(), "x");
     EXPECT_EQ(f->Gauge1.Value(), 100);
     std::string shown;
@@ -107,7 +108,7 @@ TEST_F(ByteRigLink, CivTakesOnlyWholeFramesFromItsRig) {
 
     f->PollRig("2");  // the rig's own replies, each after the echo of its query
     Run(1.0);
-    EXPECT_EQ(f->FreqDisp.Text(), "14070.000");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.000");
     EXPECT_EQ(f->Mode.Caption(), " USB");
     EXPECT_EQ(f->Gauge1.Value(), 170);
   }
@@ -179,7 +180,7 @@ TEST_F(ByteRigLink, YaesuPollCycle) {
   Poll();
   EXPECT_EQ(f->Gauge1.Value(), 180) << "S9: one digit, 20 a step";
   EXPECT_EQ(f->Mode.Caption(), " USB");
-  EXPECT_EQ(f->FreqDisp.Text(), "014070.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "014070.00");
   EXPECT_EQ(rig->requests(), (std::vector<std::string>{Hex("00 00 00 00 E7"), Hex("00 00 00 00 03"),
                                                          Hex("00 00 00 00 03")}));
 }
@@ -188,7 +189,7 @@ TEST_F(ByteRigLink, YaesuFrequencyRoundTrip) {
   Connect("FT-817", Family::Yaesu5);
   TuneAndReadBack("7050.5");
   EXPECT_EQ(state->freqA, 7050500);
-  EXPECT_EQ(f->FreqDisp.Text(), "007050.50");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "007050.50");
   EXPECT_EQ(rig->requests().front(), Hex("00 70 50 50 01"));
 }
 
@@ -197,7 +198,7 @@ TEST_F(ByteRigLink, YaesuFrequencyRoundTrip) {
 TEST_F(ByteRigLink, TenTecPollCycle) {
   Connect("TT-538", Family::TenTec);
   Poll();
-  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070");
   // each reply is read when it comes
   EXPECT_EQ(f->Gauge1.Value(), 166) << "S9: 135 of 255";
   EXPECT_EQ(f->Mode.Caption(), " USB");
@@ -205,7 +206,7 @@ TEST_F(ByteRigLink, TenTecPollCycle) {
   // a rig that reports mode and S-meter behind its frequency in one go
   rig->send(Reply("A" + Hex("00 D6 B2 E4 0D") + "M" + Hex("00 33 00 0D") + "S" + Hex("09 05 0D")));
   Run(0.3);
-  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.5");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_EQ(f->Gauge1.Value(), 171);
 }
@@ -216,14 +217,14 @@ TEST_F(ByteRigLink, TenTecFrequencyIsTakenOnlyWhole) {
   Connect("TT-538", Family::TenTec);
   rig->send(Reply("A" + Hex("00 D6 B2 E4")).then(0.2, Hex("0D")));
   Run(0.1);
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "its 0D has not come";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00") << "its 0D has not come";
   Run(0.3);
-  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.5");
   for (const char* bytes : {"41 00 D7 84 10 00 0D", "41 00 D7 84 10 77 0D"}) {
     Display("1000.00");
     rig->send(Hex(bytes));
     Run(0.3);
-    EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << bytes;
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00") << bytes;
     EXPECT_EQ(f->RigSession().RcvBuffer, "") << bytes;
   }
 }
@@ -232,7 +233,7 @@ TEST_F(ByteRigLink, TenTecFrequencyRoundTrip) {
   Connect("TT-538", Family::TenTec);
   TuneAndReadBack("7050.5");
   EXPECT_EQ(state->freqA, 7050500);
-  EXPECT_EQ(f->FreqDisp.Text(), "7050.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050.5");
   EXPECT_EQ(rig->requests().front(), "*A" + Hex("00 6B 95 04 0D"));
 }
 

@@ -54,7 +54,7 @@ TEST_F(ReplyDrawing, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
   f->Command21.ColorButtonUp = f->LitColor;
   for (const char* prefix : {"", "XY"}) {
     const std::string echoed = Take(std::string(prefix) + "IF00014250000     -001011000030000000;");
-    EXPECT_EQ(f->FreqDisp.Text(), "14250.00") << prefix;
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00") << prefix;
     EXPECT_EQ(echoed, "") << "a frequency from the rig never goes back to it";
     EXPECT_EQ(f->BandCode, 20) << "the band follows it";
     EXPECT_EQ(f->Mode.Caption(), "  CW");
@@ -95,7 +95,7 @@ TEST_F(ReplyDrawing, StatusReplyLightsVfoBSplitAndPower) {
   EXPECT_EQ(f->Text4.Text(), "-0010");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_TRUE(ReadFace(f->Shape2).Visible());
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00");
 }
 
 // An FT-DX status reply's frequency is shown only while the window has VFO A in use.
@@ -103,7 +103,7 @@ TEST_F(ReplyDrawing, FtDxStatusReplyFollowsTheVfoInUse) {
   TextRig("FT-DX9000", "YAESU").SetFreq = "FA<FREQ8>;";
   f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Take("IF00114250000+001000300000;"), "");
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00");
   EXPECT_FALSE(ReadFace(f->Shape33).Visible() || Lit(f->Command54)) << "the reply's RIT is off";
   EXPECT_FALSE(ReadFace(f->Shape34).Visible());
   EXPECT_EQ(f->Text4.Text(), "+0010");
@@ -111,7 +111,7 @@ TEST_F(ReplyDrawing, FtDxStatusReplyFollowsTheVfoInUse) {
 
   f->SetVfo(rig::Vfo::B);
   EXPECT_EQ(Take("IF00107050000+001000200000;"), "");
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), " USB");
 }
 
@@ -124,14 +124,14 @@ TEST_F(ReplyDrawing, VfoFrequenciesAreShownUnderTheLock) {
     f->MemEnabled.Text = "";
   }
   EXPECT_EQ(Take("FB00014250000;"), "") << "the lock keeps the change handling quiet";
-  EXPECT_EQ(f->FreqDisp.Text(), "14250");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250");
   EXPECT_EQ(f->MemEnabled.Text(), "14250");
   EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
   // a reply that arrives in pieces is shown once whole
   Take("FA000070");
-  EXPECT_EQ(f->FreqDisp.Text(), "14250");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250");
   EXPECT_EQ(Take("50000;"), "");
-  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050");
 }
 
 TEST_F(ReplyDrawing, ModesSetTheirSidebandFlagsAndNarrowLamp) {
@@ -160,7 +160,7 @@ TEST_F(ReplyDrawing, ModesSetTheirSidebandFlagsAndNarrowLamp) {
   f->Mode.Caption = "x";
   f->Gauge1.Value = 100;
   TakeHex("FE FE E0 5C 03 00 FC 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00");
   EXPECT_EQ(f->Mode.Caption(), "x");
   EXPECT_EQ(f->Gauge1.Value(), 100);
 }
@@ -170,9 +170,9 @@ TEST_F(ReplyDrawing, TheRigNumberChoosesTheAddress) {
   Icom();
   f->RIGNUMBER = "2";
   TakeHex("FE FE E0 5C 03 00 00 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00") << "rig 2 does not hear rig 1";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00") << "rig 2 does not hear rig 1";
   TakeHex("FE FE E0 5E 03 00 00 50 14 00 FD");
-  EXPECT_EQ(f->FreqDisp.Text(), "14500.000");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14500.000");
   f->RIGNUMBER = "1";
 }
 
@@ -357,7 +357,7 @@ TEST_F(ReplyDrawing, TheMonitorShowsEveryReadAndMutedRepliesAreDropped) {
   Take("FA00014250000;");
   EXPECT_EQ(monitor->AscText.Text(), "FA00014250000;") << "the monitor still shows it";
   EXPECT_EQ(f->RigSession().RcvBuffer, "");
-  EXPECT_EQ(f->FreqDisp.Text(), "1000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "rig/origin.h"
 #include "rig/session.h"
 #include "tests/support/fake_rig.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class ReplyFuzz : public RigFixture {
     EXPECT_EQ(monitor->AscSend.Text(), "") << "sent back for " << hex;
     EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency) || f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderQueryActive || f->GetDataBusy) << hex;
     EXPECT_LE(f->RigSession().RcvBuffer.size(), 1024u) << hex;
-    const std::string& shown = f->FreqDisp.Text();
+    const std::string& shown = ReadFace(f->FreqDisp).Text();
     if (shown != "1000.00") {
       bool wellFormed = !shown.empty() || emptyDisplayAllowed;
       int points = 0;
@@ -99,7 +100,7 @@ class ReplyFuzz : public RigFixture {
       Display("1000.00");
       RandomExpectation(gen, fam.kindsNoFrequency);
       Take(RandomReply(gen, fam.vocabulary, fam.noFrequency), fam.emptyDisplay);
-      ASSERT_EQ(f->FreqDisp.Text(), "1000.00") << "replay with seed 20240607, step " << i;
+      ASSERT_EQ(ReadFace(f->FreqDisp).Text(), "1000.00") << "replay with seed 20240607, step " << i;
     }
     // any bytes at all, any expectation
     // any bytes at all or damaged well-formed replies, after a real query or any expectation
@@ -114,7 +115,7 @@ class ReplyFuzz : public RigFixture {
       if (coin(gen)) RandomExpectation(gen, all);
       else f->SendData(queries[query(gen)]);
       Take(coin(gen) ? Mutated(gen, valid) : RandomReply(gen, fam.vocabulary, AnyByte), fam.emptyDisplay);
-      shown += f->FreqDisp.Text() != "1000.00";
+      shown += ReadFace(f->FreqDisp).Text() != "1000.00";
     }
     EXPECT_GT(shown, 10) << "the replies reach the frequency decoders";
   }

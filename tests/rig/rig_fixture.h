@@ -24,6 +24,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/rig_rows.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/faces.h"
 
 class RigFixture : public ::testing::Test {
  protected:
@@ -92,7 +93,7 @@ class RigFixture : public ::testing::Test {
   void Display(const std::string& khz) {
     {
       rig::OriginScope fromRig(f->RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
-      f->FreqDisp.Text = khz;
+      ReadFace(f->FreqDisp).Text = khz;
     }
   }
 

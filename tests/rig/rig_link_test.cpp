@@ -59,7 +59,7 @@ TEST_F(RigLink, KenwoodStatusReplyReachesTheWindow) {
   Connect("TS-2000", Family::Kenwood);
   rig->send("IF00014250000     -001011000030000000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_TRUE(ReadFace(f->Shape33).Visible() && Lit(f->Command54)) << "RIT lamp";
   EXPECT_TRUE(ReadFace(f->Shape34).Visible() && Lit(f->Command58)) << "XIT lamp";
@@ -95,7 +95,7 @@ TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
   Connect("FT-DX5000", Family::FtDx);
   rig->send("IF00114250000+001000300000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14250.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00");
   EXPECT_EQ(f->Mode.Caption(), "  CW");
   EXPECT_FALSE(ReadFace(f->Shape33).Visible());
   EXPECT_FALSE(ReadFace(f->Shape34).Visible());
@@ -107,16 +107,16 @@ TEST_F(RigLink, FtDxStatusReplyReachesTheWindow) {
   EXPECT_EQ(f->ReplyMuteTicks, 0);
   rig->send("FA07050000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050");
 }
 
 TEST_F(RigLink, HundredsOfMegahertzKeepAllDigits) {
   Connect("TS-2000", Family::Kenwood);
   rig->send("IF00144200000     +000000000020000000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "144200.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "144200.00");
   EXPECT_EQ(rig->received(), "") << "nothing goes back to the rig";
-  f->FreqDisp.Text = "144200.5";
+  ReadFace(f->FreqDisp).Text = "144200.5";
   Run(0.2);
   EXPECT_EQ(rig->received(), "FA00144200500;") << "the rig is not sent to 44.2 MHz";
   rig->send("FB00432100000;");
@@ -162,7 +162,7 @@ TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
     Run(0.6);
     EXPECT_EQ(busy, c.readingAtProbe);
     EXPECT_EQ(buffer, c.bufferAtProbe);
-    EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), c.freq);
     EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled);
     EXPECT_EQ(f->RigSession().RcvBuffer, "");
     EXPECT_LT(clk::Monotonic() - start, 0.7);
@@ -183,7 +183,7 @@ TEST_F(RigLink, ReplyPausesAroundMidnight) {
     rig->send(Reply("FA0001").then(0.02, "40700").then(0.02, "00;"));
     night.wait(0.3);
     EXPECT_TRUE(busy) << "still collecting the pieces of one reply";
-    EXPECT_EQ(f->FreqDisp.Text(), "14070");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070");
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
     EXPECT_EQ(f->DropRepliesFlag, aInfo);
     rig->send("FA00014100000;");  // a report from before the change, still on its way
     Run(0.2);
-    EXPECT_EQ(f->FreqDisp.Text(), aInfo ? "14070.5" : "14100");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), aInfo ? "14070.5" : "14100");
     EXPECT_EQ(monitor->AscText.Text(), aInfo ? "" : "FA00014100000;");
     EXPECT_EQ(f->MSComm1.InBufferCount(), 0);
     // the clock counts the flag down; at the third change replies are read again
@@ -208,7 +208,7 @@ TEST_F(RigLink, WithAutoInformationRepliesAfterASetAreDropped) {
     EXPECT_FALSE(f->DropRepliesFlag);
     rig->send("FA00014120000;");
     Run(0.2);
-    EXPECT_EQ(f->FreqDisp.Text(), "14120");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14120");
   }
 }
 
@@ -225,14 +225,14 @@ TEST_F(RigLink, AnAnswerToAnOlderQueryDoesNotUndoTheOperatorsFrequency) {
   ASSERT_EQ(asked.substr(asked.size() - 14), "FA00014070500;");
   rig->send("FA00014000000;");  // the answer, from before the change
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14070.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070.5");
   rig->send("FA00014100000;");  // the rig's own report afterwards: its dial was turned
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14100");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100");
   f->SendData("XGETFREQ");  // a query after the operator's frequency is answered as ever
   rig->send("FA00014120000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14120");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14120");
   EXPECT_EQ(rig->received(), asked + "PS;FA;") << "only the last query went out";
 }
 
@@ -248,7 +248,7 @@ TEST_F(RigLink, TypedCommandGoesToTheRigAndItsReplyShows) {
   Run(0.2);
   EXPECT_EQ(monitor->Text1.Text(), "FA;");
   EXPECT_EQ(rig->received(), "FA;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14074");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14074");
   ExpectMonitorMatchesTheLine();
 }
 
@@ -284,7 +284,7 @@ TEST_F(RigLink, BadRepliesChangeNothingTheyShouldNot) {
     monitor->Command2_Click();
     rig->send(c.reply);
     Run(0.8);
-    EXPECT_EQ(f->FreqDisp.Text(), c.freq);
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), c.freq);
     EXPECT_LE(f->RigSession().RcvBuffer.size(), c.bufferAtMost);
     EXPECT_EQ(rig->received(), c.sentBack);
     EXPECT_TRUE(f->MSComm1.PortOpen());
@@ -351,7 +351,7 @@ TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
     if (c.query) f->SendData(c.query);
     else rig->send(c.reply);
     Run(0.8);
-    EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
     EXPECT_EQ(f->Mode.Caption(), "x");
     EXPECT_EQ(f->Gauge1.Value(), 100);
     EXPECT_EQ(f->Sliders[5].Value, 77);
@@ -363,7 +363,7 @@ TEST_F(RigLink, RepliesThatAreNotWholeAreDropped) {
     rig->onRequest(fakerig::SimpleRig(c.family, state));
     f->SendData("XGETFREQ");
     Run(0.8);
-    EXPECT_EQ(f->FreqDisp.Text(), "7025.5");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7025.5");
   }
 }
 
@@ -372,7 +372,7 @@ TEST_F(RigLink, ARigThatNeverAnswers) {
   f->SendData("XGETFREQ");
   Run(1.0);
   EXPECT_EQ(rig->received(), "PS;FA;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
   const double start = clk::Monotonic();
   f->GetData();
   EXPECT_LT(clk::Monotonic() - start, 0.001) << "nothing waiting: no wait at all";
@@ -410,9 +410,9 @@ TEST_F(RigLink, TheLineGoingAwayMidReply) {
   EXPECT_FALSE(ReadFace(f->Shape2).Visible()) << "the power lamp goes out";
   EXPECT_FALSE(ReadFace(f->PollOn).Visible()) << "so does the polling lamp";
   EXPECT_FALSE(Lit(f->Polling));
-  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
   // the band plan does not write over the notice
-  f->FreqDisp.Text = "14025";
+  ReadFace(f->FreqDisp).Text = "14025";
   EXPECT_EQ(f->MsgArea.Text(), "Rig port lost: COM1");
   // the program goes on without the rig
   f->SendData("XGETFREQ");
@@ -497,7 +497,7 @@ TEST_F(RigLink, DropRepliesFlagThrowsInputAway) {
   f->DropRepliesCount = 5;
   rig->send("FA00014070000;IF00014070000     +000000000020000000;");
   Run(0.2);
-  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
   EXPECT_EQ(f->RigSession().RcvBuffer, "");
   EXPECT_EQ(monitor->AscText.Text(), "") << "never reached the reply reader";
   EXPECT_EQ(f->MSComm1.InBufferCount(), 0);

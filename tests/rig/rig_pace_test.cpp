@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/rig/rig_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(RigPace, HeldArrowNeverSendsMoreThanTheLineCarries) {
     f->TuneHeld = false;  // the arrow is let go
   });
   f->RepeatUp(ui::vbLeftButton);
-  const std::string lastShown = f->FreqDisp.Text();
+  const std::string lastShown = ReadFace(f->FreqDisp).Text();
   Run(0.5);
 
   ASSERT_GT(arrivals.size(), 10u);

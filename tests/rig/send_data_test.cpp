@@ -142,7 +142,7 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   Display("14020.00");
   f->MemEnabled.Text = "14025.00";
   EXPECT_EQ(Sent("XSETALPHA"), "TX;") << "no set-frequency command goes out";
-  EXPECT_EQ(f->FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.00");
   EXPECT_EQ(f->SplitRxFreq, "14020.00");
   EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
   EXPECT_EQ(Sent("XSETBRAVO"), "FA;RX;") << "the frequency query reaches the rig before the receive command";

@@ -7,6 +7,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -138,16 +139,16 @@ TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
   monitor->AscSend.Text = "";
   Display("14100");
   f->SetToggle(rig::Toggle::Rit, true);
-  f->FreqDisp.Text = "14200";
+  ReadFace(f->FreqDisp).Text = "14200";
   f->SetToggle(rig::Toggle::Rit, false);
   f->SetToggle(rig::Toggle::Xit, true);
-  f->FreqDisp.Text = "14300";
+  ReadFace(f->FreqDisp).Text = "14300";
   f->SetToggle(rig::Toggle::Xit, false);
   EXPECT_EQ(monitor->AscSend.Text(), "");
 
   // with VFO B alone lit the display is copied into MemEnabled
   f->SetVfo(rig::Vfo::B);
-  f->FreqDisp.Text = "7050";
+  ReadFace(f->FreqDisp).Text = "7050";
   EXPECT_EQ(f->MemEnabled.Text(), "7050");
   EXPECT_EQ(monitor->AscSend.Text(), "FB00007050000;");
 }

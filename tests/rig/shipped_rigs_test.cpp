@@ -130,7 +130,7 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
 
   f->Polling_Click();
   Run(5.0);
-  EXPECT_DOUBLE_EQ(vb::Val(f->FreqDisp.Text()), 7025.5) << f->FreqDisp.Text();
+  EXPECT_DOUBLE_EQ(vb::Val(ReadFace(f->FreqDisp).Text()), 7025.5) << ReadFace(f->FreqDisp).Text();
   EXPECT_EQ(vb::Trim(f->Mode.Caption()), "CW");
   EXPECT_EQ(f->Gauge1.Value(), m.gauge);
   f->Polling_Click();
@@ -167,7 +167,7 @@ TEST_P(ShippedRigs, EveryNameOfTheRowIsACommandOfItsModel) {
   }
   // the frequency command, at both ends of the 8 digit form
   for (const char* khz : {"7025.5", "144300", "475"}) {
-    f->FreqDisp.Text = khz;
+    ReadFace(f->FreqDisp).Text = khz;
     Run(0.2);
   }
   EXPECT_EQ(state->notUnderstood, std::vector<std::string>{});

@@ -10,6 +10,7 @@
 #include "rig/origin.h"
 #include "rigdb/fn_form.h"
 #include "tests/rigdb/rigdb_fixture.h"
+#include "tests/support/faces.h"
 
 namespace rigdbtest {
 
@@ -22,7 +23,7 @@ class FnFormTest : public RigDbTest {
     main->Timer2.Enabled = false;
     main->Show();
     main->FreqDisp.LostFocus.connect([this] {
-      log.push_back("send " + main->FreqDisp.Text() + (main->Changes().FromRig(rig::Value::Frequency) ? " locked" : ""));
+      log.push_back("send " + ReadFace(main->FreqDisp).Text() + (main->Changes().FromRig(rig::Value::Frequency) ? " locked" : ""));
     });
     main->Mode.Change.connect([this] {
       if (!main->Mode.Caption().empty()) log.push_back("mode " + vb::Trim(main->Mode.Caption()));

@@ -157,13 +157,13 @@ TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
     Record("OTHER-RIG", "14060.00", c.mode);
     auto& w = Open();
     w.Data1.Refresh();
-    main->FreqDisp.Text = "7000.00";
+    ReadFace(main->FreqDisp).Text = "7000.00";
     ResetLog();
     w.DBGrid1.Cell(0, 1).InputDblClick();
     V expected = {"send 14060.00 locked"};  // written and sent once, the lock held
     expected.insert(expected.end(), c.modes.begin(), c.modes.end());
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(main->FreqDisp.Text(), "14060.00");
+    EXPECT_EQ(ReadFace(main->FreqDisp).Text(), "14060.00");
     EXPECT_FALSE(main->Changes().FromRig(rig::Value::Frequency));
     EXPECT_EQ(ui::Forms::ActiveForm(), main);
   }
@@ -186,7 +186,7 @@ TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
     Record("TS-570", "14060.00", mode);
     auto& w = Open();
     w.Data1.Refresh();
-    main->FreqDisp.Text = "7000.00";
+    ReadFace(main->FreqDisp).Text = "7000.00";
     main->SetLower();
     ResetLog();
     monitor.AscSend.Text = "";
@@ -206,7 +206,7 @@ TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
   main->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   {
     rig::OriginScope fromRig(main->Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    main->FreqDisp.Text = "14060.00";
+    ReadFace(main->FreqDisp).Text = "14060.00";
   }
   main->Changes().Reported(rig::Value::Frequency);
   monitor.AscSend.Text = "";
@@ -251,7 +251,7 @@ TEST_F(FnForm, RecallEndsInTheRowsModeWhateverThePresentRigsRecordHolds) {
       Record(c.rowRig, "14060.00", c.rowMode, "Y", {{"FNT1", "row's"}});
       auto& w = Open();
       w.Data1.Refresh();
-      main->FreqDisp.Text = "7000.00";
+      ReadFace(main->FreqDisp).Text = "7000.00";
       if (scan) {
         // every second from the first row at the frequency to the marked row
         w.Text1.Text = "0";
@@ -288,11 +288,11 @@ TEST_F(FnForm, RecallEdgeCases) {
   auto& w = Open();
   // the main window hidden: nothing
   main->Hide();
-  main->FreqDisp.Text = "7000.00";
+  ReadFace(main->FreqDisp).Text = "7000.00";
   ResetLog();
   w.DBGrid1_DblClick();
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(main->FreqDisp.Text(), "7000.00");
+  EXPECT_EQ(ReadFace(main->FreqDisp).Text(), "7000.00");
   EXPECT_FALSE(main->Changes().FromRig(rig::Value::Frequency));
   // a lock held by someone else stays held
   main->Show();
@@ -303,7 +303,7 @@ TEST_F(FnForm, RecallEdgeCases) {
   }
   // an empty frequency: the box keeps its text, which is sent again
   Select(w, 1);
-  main->FreqDisp.Text = "7000.00";
+  ReadFace(main->FreqDisp).Text = "7000.00";
   ResetLog();
   w.DBGrid1_DblClick();
   EXPECT_EQ(log, (V{"send 7000.00 locked", "mode USB"}));

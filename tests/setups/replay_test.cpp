@@ -315,7 +315,7 @@ TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
 TEST_F(Replay, FrequencyLineIsTypedInAndSent) {
   f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   ASSERT_EQ(Play(With(26, "7012.3")), std::nullopt);
-  EXPECT_EQ(f->FreqDisp.Text(), "7012.3");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7012.3");
   EXPECT_EQ(f->ActiveControl(), &f->Command1) << "the focus went on to the power button";
   EXPECT_NE(Wire().find("FA00007012300;"), std::string::npos);
 }
@@ -326,7 +326,7 @@ TEST_F(Replay, FrequencyLineThatIsNoFrequencyIsLeftAlone) {
   for (const char* text : {"14025;TX1;", "-5", "1e9", "", " ", "0", "0.0", "1.2.3", "abc"}) {
     SCOPED_TRACE(text);
     ASSERT_EQ(Play(With(26, text)), std::nullopt);
-    EXPECT_EQ(f->FreqDisp.Text(), "14025.5");
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.5");
     EXPECT_EQ(Wire().find("FA0"), std::string::npos);
   }
   EXPECT_TRUE(mainwin::IsFrequencyText(" 14025.50 "));

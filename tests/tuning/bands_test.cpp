@@ -42,13 +42,13 @@ TEST_F(Bands, EmptySlotsTakeTheDefaultFrequencyInCw) {
       {"440", [](mainwin::RigForm& w) { w.setband440(); }, 440, "420000.00", 420000, 450000, " 420000"},
   };
   for (const Case& c : cases) {
-    f->FreqDisp.Text = "15000";  // outside every band first
+    ReadFace(f->FreqDisp).Text = "15000";  // outside every band first
     f->Mode.Caption = "USB";
     f->Label7.Left = 100;
     f->TuneStep = 10;
     Clear();
     c.proc(*f);
-    EXPECT_EQ(f->FreqDisp.Text(), c.freq) << c.name;
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), c.freq) << c.name;
     EXPECT_EQ(f->Mode.Caption(), "  CW") << c.name;
     EXPECT_TRUE(f->CarrierMode && !f->LowerSideband && !f->UpperSideband) << c.name;
     EXPECT_EQ(f->BandCode, c.code) << c.name;
@@ -69,7 +69,7 @@ TEST_F(Bands, TwentyMetresFromAFreshStart) {
   f->HScroll1.Value = 14000;
   f->Xnarrow.Value = 1;
   f->SetBand20();
-  EXPECT_EQ(f->FreqDisp.Text(), "14000.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
   EXPECT_EQ(f->FromF.Caption(), " 14000");
   EXPECT_EQ(f->ToF.Caption(), " 14350");
   EXPECT_EQ(f->VFO.Text(), " 5500");
@@ -91,7 +91,7 @@ TEST_F(Bands, MemoryRecallGivesBackFrequencyAndMode) {
   f->BandMemory[4] = {"14025.5", "USB"};
   f->Mode.Caption = "  CW";
   f->SetBand20();
-  EXPECT_EQ(f->FreqDisp.Text(), "14025.5");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.5");
   EXPECT_EQ(f->Mode.Caption(), "USB");
   EXPECT_TRUE(f->UpperSideband && !f->CarrierMode && !f->LowerSideband) << "flags follow the recalled mode";
   EXPECT_EQ(Sent(), "F00014025500;U;");
@@ -101,14 +101,14 @@ TEST_F(Bands, MemoryRecallGivesBackFrequencyAndMode) {
     f->BandMemory[3] = {empty, "USB"};
     Clear();
     f->SetBand40();
-    EXPECT_EQ(f->FreqDisp.Text(), "7000.00") << empty;
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7000.00") << empty;
     EXPECT_EQ(f->Mode.Caption(), "  CW") << empty;
   }
 
   f->BandMemory[5] = {"21100", "DATA"};
   Clear();
   f->SetBand15();
-  EXPECT_EQ(f->FreqDisp.Text(), "21100");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "21100");
   EXPECT_EQ(Sent(), "F00021100000;") << "no marker: no mode command";
 }
 
@@ -137,7 +137,7 @@ TEST_F(Bands, ShownWindowSendsAgainWhenTheFocusMovesOn) {
   Display("14100");
   f->SetBand40();
   EXPECT_EQ(Sends(), 1);
-  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  EXPECT_TRUE(f->FreqDisp.HasFocus());
   Clear();
   f->setband6();
   EXPECT_EQ(f->ActiveControl(), &f->Command44);
@@ -172,7 +172,7 @@ TEST_F(Bands, BandKeysAndLargeLabels) {
   f->Command24.InputMouseDown(ui::vbLeftButton, 0, 10, 10);
   EXPECT_EQ(f->BandCode, 220);
   f->Red160.InputClick();
-  EXPECT_EQ(f->FreqDisp.Text(), "1800.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "1800.00");
 }
 
 TEST_F(Bands, LargeLabelsTurnWhiteOnlyWhileTheLargeDisplayIsShown) {
@@ -196,7 +196,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   EXPECT_EQ(f->FromF.Caption(), " 14000");
   EXPECT_EQ(Sent(), "GEN;");
 
-  f->FreqDisp.Text = "7050";  // tuning elsewhere while on
+  ReadFace(f->FreqDisp).Text = "7050";  // tuning elsewhere while on
   EXPECT_EQ(f->HScroll1.Min(), 30000);
   f->GenClick();
   EXPECT_FALSE(f->GeneralCoverage);
@@ -205,7 +205,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   EXPECT_EQ(f->BandHigh, 7300);
 
   f->GenClick();
-  f->FreqDisp.Text = "15000";
+  ReadFace(f->FreqDisp).Text = "15000";
   f->GenClick();
   EXPECT_EQ(f->BandLow, 7000) << "no row for band 0: the edges come back from the captions";
   EXPECT_EQ(f->BandHigh, 7300);

@@ -1,6 +1,7 @@
 // The band chart, the spot sweeps and the band-scan presets.
 #include "accessories/set_scan_f.h"
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -65,17 +66,17 @@ TEST_F(Chart, DraggingTheThumbTunesClickingOnlyMovesThePointer) {
     const char* tuned;
   } cases[] = {{20, "14000", 14025, " 14025"}, {2, "144000", 1000, " 144000"}, {23, "1240000", 1000, " 1242000"}};
   for (const Case& c : cases) {
-    f->FreqDisp.Text = c.freq;
+    ReadFace(f->FreqDisp).Text = c.freq;
     ASSERT_EQ(f->BandCode, c.band);
     Clear();
     f->HScroll1.InputScroll(c.value);
-    EXPECT_EQ(f->FreqDisp.Text(), c.tuned);
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), c.tuned);
     EXPECT_EQ(Sends(), 1);
   }
-  f->FreqDisp.Text = "14100";
+  ReadFace(f->FreqDisp).Text = "14100";
   const double before = f->Label7.Left();
   f->HScroll1.InputValue(14200);
-  EXPECT_EQ(f->FreqDisp.Text(), "14100");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100");
   EXPECT_NE(f->Label7.Left(), before);
 }
 
@@ -92,7 +93,7 @@ TEST_F(Chart, SweepsCreepToTheEndAndComeBack) {
   EXPECT_GE(clock.yields - yieldsBefore, (4019 - 100 + 1) * 47) << "47 yields at every position";
   EXPECT_EQ(f->Label7.Left(), 4020);
   EXPECT_EQ(f->Mode.Caption(), "USB") << "the automatic mode runs at the end";
-  EXPECT_EQ(f->FreqDisp.Text(), "14200");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14200");
   EXPECT_EQ(f->HScroll1.Value(), 14175);
 
   f->HScroll1.Value = 14000;

@@ -3,6 +3,7 @@
 #include "rig/origin.h"
 #include "rig/toggles.h"
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(Large, PositionFileKeepsTheTopOnly) {
 }
 
 TEST_F(Large, OpeningShowsTheMainWindowsTexts) {
-  f->FreqDisp.Text = "7050";
+  ReadFace(f->FreqDisp).Text = "7050";
   f->GenClick();
   f->DispLarge();
   EXPECT_EQ(L()->Screen.Text(), "7050");
@@ -87,7 +88,7 @@ TEST_F(Large, MirrorsWhileShown) {
   L()->Show();
   f->Command9.Visible = true;
   f->VFO.SetFocus();
-  f->FreqDisp.Text = "7100";
+  ReadFace(f->FreqDisp).Text = "7100";
   EXPECT_EQ(L()->Screen.Text(), "7100");
   EXPECT_EQ(L()->Text3.Text(), "Automatically controlled data stations");
   f->SetUpper();
@@ -119,20 +120,20 @@ TEST_F(Large, FollowsFrequenciesFromTheRig) {
   ASSERT_TRUE(L() && L()->Visible());
   {
     rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f->FreqDisp.Text = "14070.00";
+    ReadFace(f->FreqDisp).Text = "14070.00";
   }
   EXPECT_EQ(L()->Screen.Text(), "14070.00");
   f->SetToggle(rig::Toggle::Rit, true);  // RIT lit: the display's change does no tuning either
-  f->FreqDisp.Text = "14071.00";
+  ReadFace(f->FreqDisp).Text = "14071.00";
   f->SetToggle(rig::Toggle::Rit, false);
   EXPECT_EQ(L()->Screen.Text(), "14071.00");
   f->DispLarge();
-  f->FreqDisp.Text = "7000";  // closed: nothing to follow
+  ReadFace(f->FreqDisp).Text = "7000";  // closed: nothing to follow
   f->DispLarge();
   EXPECT_EQ(L()->Screen.Text(), "7000") << "opening brings it up to date";
   {
     rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
-    f->FreqDisp.Text = "7001.00";
+    ReadFace(f->FreqDisp).Text = "7001.00";
   }
   EXPECT_EQ(L()->Screen.Text(), "7001.00") << "and it follows again after a reopening";
 }
@@ -155,10 +156,10 @@ TEST_F(Large, TypingKeepsTheFocusInTheDisplay) {
   f->DispLarge();
   L()->Text1.SetFocus();
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "";
+  ReadFace(f->FreqDisp).Text = "";
   for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
-  EXPECT_EQ(f->FreqDisp.Text(), "7050");
-  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050");
+  EXPECT_TRUE(f->FreqDisp.HasFocus());
   EXPECT_EQ(L()->ActiveControl(), &L()->Text1);
 }
 

@@ -6,6 +6,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using Road = TuningTest;
 
 TEST_F(Road, AWrittenFrequencyIsPlacedInItsBandAndSentOnce) {
-  f->FreqDisp.Text = "7050";
+  ReadFace(f->FreqDisp).Text = "7050";
   EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(f->BandLow, 7000);
   EXPECT_EQ(f->BandHigh, 7300);
@@ -25,7 +26,7 @@ TEST_F(Road, AWrittenFrequencyIsPlacedInItsBandAndSentOnce) {
   EXPECT_EQ(f->HScroll1.Value(), 7050);
   EXPECT_EQ(f->VFO.Text(), " 5450");
   EXPECT_EQ(f->Dial(), 7050);
-  EXPECT_EQ(f->PreviousFreqText, "7050");
+  EXPECT_EQ(f->PreviousFreqHz, 7'050'000);
   EXPECT_EQ(Sent(), "F00007050000;");
 }
 
@@ -39,7 +40,7 @@ TEST_F(Road, BandDetectionByTheRangesOfTheRoad) {
   for (const Case& c : cases) {
     Display("14000");
     f->BandCode = 20;
-    f->FreqDisp.Text = c.text;
+    ReadFace(f->FreqDisp).Text = c.text;
     EXPECT_EQ(f->BandCode, c.band) << c.text;
   }
 }
@@ -70,14 +71,14 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
 TEST_F(Road, WithRitShownOnlyTheCopyForVfoBHappens) {
   f->SetToggle(rig::Toggle::Rit, true);
   f->SetVfo(rig::Vfo::B);
-  f->FreqDisp.Text = "7050";
+  ReadFace(f->FreqDisp).Text = "7050";
   EXPECT_EQ(f->BandCode, 20);
   EXPECT_EQ(f->MemEnabled.Text(), "7050");
   EXPECT_EQ(Sent(), "");
 }
 
 TEST_F(Road, OutOfBandKeepsTheEdgesAndStillSends) {
-  f->FreqDisp.Text = "15000";
+  ReadFace(f->FreqDisp).Text = "15000";
   EXPECT_EQ(f->BandCode, 0);
   EXPECT_EQ(f->BandLow, 14000);
   EXPECT_EQ(f->BandHigh, 14350);
@@ -87,7 +88,7 @@ TEST_F(Road, OutOfBandKeepsTheEdgesAndStillSends) {
 }
 
 TEST_F(Road, SixtyMetresBelowTheEdgeGetsTheBandButNoSliderValue) {
-  f->FreqDisp.Text = "5310";
+  ReadFace(f->FreqDisp).Text = "5310";
   EXPECT_EQ(f->BandCode, 60);
   EXPECT_EQ(f->BandLow, 5332);
   EXPECT_EQ(f->HScroll1.Min(), 5405);
@@ -98,21 +99,21 @@ TEST_F(Road, SixtyMetresBelowTheEdgeGetsTheBandButNoSliderValue) {
 // A change into a band whose slider values do not fit beside the old band's mapping is
 // still sent, and the slider maps the new band at once.
 TEST_F(Road, ACrossBandChangeToTwoMetresIsSentAndMapsTheSlider) {
-  f->FreqDisp.Text = "145000";
+  ReadFace(f->FreqDisp).Text = "145000";
   EXPECT_EQ(f->BandCode, 2);
   EXPECT_EQ(Sent(), "F00145000000;");
   EXPECT_EQ(f->HScroll1.Min(), 5000);
   EXPECT_EQ(f->HScroll1.Max(), 1000);
   EXPECT_EQ(f->HScroll1.Value(), 2000);
   Clear();
-  f->FreqDisp.Text = "14025";
+  ReadFace(f->FreqDisp).Text = "14025";
   EXPECT_EQ(Sent(), "F00014025000;");
   EXPECT_EQ(f->HScroll1.Value(), 14025);
 }
 
 TEST_F(Road, TwentyThreeCentimetresSliderUsesFactorTwo) {
-  f->FreqDisp.Text = "1250000";
-  f->FreqDisp.Text = "1296000";
+  ReadFace(f->FreqDisp).Text = "1250000";
+  ReadFace(f->FreqDisp).Text = "1296000";
   EXPECT_EQ(f->HScroll1.Min(), 30000);
   EXPECT_EQ(f->HScroll1.Max(), 0);
   EXPECT_EQ(f->HScroll1.Value(), 28000);
@@ -121,7 +122,7 @@ TEST_F(Road, TwentyThreeCentimetresSliderUsesFactorTwo) {
 
 TEST_F(Road, GeneralCoverageLeavesTheSliderAlone) {
   f->GeneralCoverage = true;
-  f->FreqDisp.Text = "7050";
+  ReadFace(f->FreqDisp).Text = "7050";
   EXPECT_EQ(f->HScroll1.Value(), 14000);
   EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(f->BandLow, 14000) << "SetLimits leaves the edges while general coverage is on";
@@ -131,10 +132,10 @@ TEST_F(Road, GeneralCoverageLeavesTheSliderAlone) {
 TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
   ShowWindow();
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "";
+  ReadFace(f->FreqDisp).Text = "";
   Clear();
   for (char c : std::string("7050")) f->FreqDisp.InputKeyPress(c);
-  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050");
   EXPECT_EQ(Sends(), 3) << "70, 705 and 7050; 7 kHz lies below every band the program knows";
   EXPECT_EQ(Sent().substr(Sent().size() - 13), "F00007050000;");
   Clear();
@@ -146,15 +147,15 @@ TEST_F(Road, TypingRunsTheRoadPerKeystrokeAndLeavingSendsAgain) {
 TEST_F(Road, EnterSendsTheDisplayOnce) {
   ShowWindow();
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "";
+  ReadFace(f->FreqDisp).Text = "";
   for (char c : std::string("14025")) f->FreqDisp.InputKeyPress(c);
   Clear();
   f->FreqDisp.InputKeyPress(13);
   EXPECT_EQ(Sent(), "F00014025000;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14025") << "Enter types nothing";
-  EXPECT_EQ(f->ActiveControl(), &f->FreqDisp);
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025") << "Enter types nothing";
+  EXPECT_TRUE(f->FreqDisp.HasFocus());
   // typed text that is no frequency the band logic knows is never sent
-  f->FreqDisp.Text = "";
+  ReadFace(f->FreqDisp).Text = "";
   Clear();
   for (char c : std::string("1e19")) f->FreqDisp.InputKeyPress(c);
   f->FreqDisp.InputKeyPress(13);
@@ -168,14 +169,14 @@ TEST_F(Road, TheRigsFrequencyIsShownAndNeverSentBack) {
   Display("14000.00");
   Clear();
   f->TakeReply("FA00014070000;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070");
   EXPECT_EQ(f->BandCode, 20);
   EXPECT_TRUE(f->Changes().Settled());
   f->FreqDisp.SetFocus();
   f->Command38.SetFocus();
   EXPECT_EQ(Sends(), 0) << Sent();
 
-  f->FreqDisp.Text = "14071";
+  ReadFace(f->FreqDisp).Text = "14071";
   EXPECT_EQ(Sent(), "F00014071000;");
 }
 
@@ -201,7 +202,7 @@ TEST_F(Road, AFrequencyAskedForIsSentAlsoWhenItEqualsTheRigsReport) {
     f->BandMemory[4] = {"14070", "USB"};
     f->Command16.SetFocus();
     f->TakeReply("FA00014070000;");
-    ASSERT_EQ(f->FreqDisp.Text(), "14070") << c.name;
+    ASSERT_EQ(ReadFace(f->FreqDisp).Text(), "14070") << c.name;
     Clear();
     c.ask();
     EXPECT_NE(Sent().find("F00014070000;"), std::string::npos) << c.name << ": " << Sent();
@@ -215,13 +216,13 @@ TEST_F(Road, TheRigDoesNotOverwriteTyping) {
   Display("14000.00");
   f->FreqDisp.SetFocus();
   f->FreqDisp.InputKeyPress('7');
-  ASSERT_NE(f->FreqDisp.Text().find('7'), std::string::npos);
-  const std::string typed = f->FreqDisp.Text();
+  ASSERT_NE(ReadFace(f->FreqDisp).Text().find('7'), std::string::npos);
+  const std::string typed = ReadFace(f->FreqDisp).Text();
   f->TakeReply("FA00014070000;");
-  EXPECT_EQ(f->FreqDisp.Text(), typed);
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), typed);
   f->Command38.SetFocus();
   f->TakeReply("FA00014070000;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14070");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14070");
 }
 
 TEST_F(Road, LostFocusAddsTheSidebandOffsetToTheDial) {
@@ -255,22 +256,22 @@ TEST_F(Road, TheDigitalProgramGetsTheDisplayPlusItsOffsetInMHz) {
               {"0", "144300", " 144.3"},  {"0", "475", " .475"}};
   for (const Row& r : rows) {
     f->DigitalPokeOffset = r.offset;
-    f->FreqDisp.Text = r.display;
+    ReadFace(f->FreqDisp).Text = r.display;
     EXPECT_EQ(f->Freq.Text(), r.poked) << r.display << " + " << r.offset;
   }
 }
 
 TEST_F(Road, KnobDotTurnsWithEveryChange) {
   // the first change after start: higher than the empty previous text, clockwise
-  f->FreqDisp.Text = "14010";
+  ReadFace(f->FreqDisp).Text = "14010";
   EXPECT_EQ(f->Shape15.Left(), 5085);
   EXPECT_EQ(f->Shape15.Top(), 1980);
   EXPECT_EQ(f->Shape12.Left(), 5025);
   EXPECT_EQ(f->Shape12.Top(), 1950);
-  f->FreqDisp.Text = "14010.00";  // equal counts as not higher: anticlockwise
+  ReadFace(f->FreqDisp).Text = "14010.00";  // equal counts as not higher: anticlockwise
   EXPECT_EQ(f->Shape15.Left(), 4980);
   EXPECT_EQ(f->Shape15.Top(), 2100);
-  f->FreqDisp.Text = "14005";
+  ReadFace(f->FreqDisp).Text = "14005";
   EXPECT_EQ(f->Shape15.Left(), 4920);
   EXPECT_EQ(f->Shape15.Top(), 2175);
 }
@@ -310,14 +311,14 @@ TEST_F(Road, BaseFrequencyIsKeptPerRigNumberAndPort) {
   f->Command38_Click();
   EXPECT_EQ(dialogs.prompts(),
             std::vector<std::string>{"Double click on frequency display to set the default frequency for this rig"});
-  EXPECT_EQ(f->FreqDisp.Text(), "14025.50");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.50");
 
   f->RIGNUMBER = "1";
   Display("7000");
   f->BandCode = 40;
   Clear();
   f->Command38_Click();
-  EXPECT_EQ(f->FreqDisp.Text(), "14025.50");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.50");
   EXPECT_EQ(f->BandCode, 20);
   EXPECT_EQ(Sends(), 2) << "by the change and again when the display loses the focus";
   EXPECT_EQ(f->ActiveControl(), &f->Command38);

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/ui/qt/view.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -16,7 +17,7 @@ class Steps : public TuningTest {
   // Texts written into the display, in order.
   std::vector<std::string> Writes(const std::function<void()>& action) {
     std::vector<std::string> texts;
-    int id = f->FreqDisp.Change.connect([&] { texts.push_back(f->FreqDisp.Text()); });
+    int id = f->FreqDisp.Change.connect([&] { texts.push_back(ReadFace(f->FreqDisp).Text()); });
     action();
     f->FreqDisp.Change.disconnect(id);
     return texts;
@@ -70,7 +71,7 @@ TEST_F(Steps, OneStepInsideAndAtTheEdges) {
 TEST_F(Steps, SixtyMetresFromItsDefault) {
   using W = std::vector<std::string>;
   f->setband60();
-  ASSERT_EQ(f->FreqDisp.Text(), "5302.00");
+  ASSERT_EQ(ReadFace(f->FreqDisp).Text(), "5302.00");
   ASSERT_EQ(f->BandLow, 5332);
   Clear();
   EXPECT_EQ(Writes([&] { f->AdjRight(""); }), W{});
@@ -138,7 +139,7 @@ TEST_F(Steps, KnobDrag) {
     EXPECT_EQ(f->Channel.Text(), c.channelAfter) << c.channel << " " << c.button;
     EXPECT_EQ(f->PollDivider, -2);
     EXPECT_FALSE(f->KnobDragFlag);
-    const double now = vb::Val(f->FreqDisp.Text());
+    const double now = vb::Val(ReadFace(f->FreqDisp).Text());
     EXPECT_EQ(now > 14100, c.up == 1) << c.channel << " " << c.button;
     EXPECT_EQ(now < 14100, c.down == 1) << c.channel << " " << c.button;
     if (c.up || c.down) {
@@ -155,9 +156,9 @@ TEST_F(Steps, KnobDrag) {
 TEST_F(Steps, WheelStepsAndToggles) {
   At("14100", 0.05);
   f->InputMouseWheel(120, 0, 10, 10);
-  EXPECT_EQ(f->FreqDisp.Text(), "14100.05");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100.05");
   f->MouseWheel1_Wheel(0);
-  EXPECT_EQ(f->FreqDisp.Text(), "14100") << "rotation 0 steps down";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100") << "rotation 0 steps down";
   f->PollDivider = 1;
   f->InputMouseWheel(-120, 0, 10, 10);
   EXPECT_EQ(f->PollDivider, 1);
@@ -187,7 +188,7 @@ TEST_F(Steps, RepeatArrowPacesAndStopsAtTheEdge) {
   f->FreqDisp.Change.connect([&] { when.push_back(clk::Monotonic()); });
   const double start = clk::Monotonic();
   f->Command22.InputMouseDown(1, 0, 5, 5);  // held: runs to the edge
-  EXPECT_EQ(f->FreqDisp.Text(), " 14350");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), " 14350");
   EXPECT_TRUE(f->TuneHeld) << "held until released";
   ASSERT_GE(when.size(), 4u);
   EXPECT_GE(when[1] - start, 0.05);
@@ -197,7 +198,7 @@ TEST_F(Steps, RepeatArrowPacesAndStopsAtTheEdge) {
 
   At("14100", 0.05);
   f->Command28.InputMouseDown(ui::vbRightButton, 0, 5, 5);  // another button: one step
-  EXPECT_EQ(f->FreqDisp.Text(), "14099.95");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14099.95");
   EXPECT_FALSE(f->TuneHeld);
 }
 
@@ -206,17 +207,17 @@ TEST_F(Steps, AWheelTurnDuringAHoldEndsTheRepeat) {
   clock.after(0.02, [&] { f->InputMouseWheel(120, 0, 0, 0); });
   f->Command22.InputMouseDown(1, 0, 5, 5);
   EXPECT_FALSE(f->TuneHeld);
-  EXPECT_EQ(f->FreqDisp.Text(), "14100.1") << "one arrow step and the wheel's own";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100.1") << "one arrow step and the wheel's own";
 }
 
 TEST_F(Steps, SingleStepControlsHoldOffThePoll) {
   At("14100", 0.05);
   f->PollDivider = 1;
   f->Command27.InputClick();
-  EXPECT_EQ(f->FreqDisp.Text(), "14100.05");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100.05");
   EXPECT_EQ(f->PollDivider, -2);
   f->VioletRight.InputClick();
-  EXPECT_EQ(f->FreqDisp.Text(), "14100");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14100");
 }
 
 // The large display's Up and Down on screen. Two quick clicks, as the window system reports
@@ -247,7 +248,7 @@ TEST_F(Steps, TwoQuickClicksOnTheLargeUpAndDownStepTwice) {
       QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
     else
       QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at, QTest::mouseDoubleClickInterval + 100);
-    EXPECT_EQ(f->FreqDisp.Text(), k.shown);
+    EXPECT_EQ(ReadFace(f->FreqDisp).Text(), k.shown);
   }
   windows.Close();
   ui::qt::RemoveView();

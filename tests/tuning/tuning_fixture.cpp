@@ -3,6 +3,7 @@
 
 #include "rig/origin.h"
 #include "rig/rig_def.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 
@@ -41,7 +42,7 @@ void TuningTest::SetUp() {
 
 void TuningTest::Display(const std::string& khz) {
   rig::OriginScope fromRig(f->Changes(), rig::Value::Frequency, rig::Origin::Rig);
-  f->FreqDisp.Text = khz;
+  ReadFace(f->FreqDisp).Text = khz;
 }
 
 }  // namespace tuningtest

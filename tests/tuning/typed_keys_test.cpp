@@ -9,6 +9,7 @@
 #include "platform/ui/qt/view.h"
 #include "tests/support/key_strokes.h"
 #include "tests/tuning/tuning_fixture.h"
+#include "tests/support/faces.h"
 
 namespace tuningtest {
 namespace {
@@ -31,18 +32,18 @@ class FrequencyKeys : public TuningTest {
 TEST_F(FrequencyKeys, EnterOverlappingTheLastDigitSendsTheDisplay) {
   ShowWindow();
   f->FreqDisp.SetFocus();
-  f->FreqDisp.Text = "";
-  QWidget* box = ui::qt::WidgetOf(f->FreqDisp);
+  ReadFace(f->FreqDisp).Text = "";
+  QWidget* box = ui::qt::WidgetOf(ReadFace(f->FreqDisp));
   ASSERT_NE(box, nullptr);
   auto oneMs = [](size_t) { return quint64{3000}; };
   keystrokes::Send(box, keystrokes::StrokesOf("1402"), [](size_t i) { return quint64{2000 + i}; });
   keystrokes::Send(box, {{true, Qt::Key_5, {}, "5"}}, oneMs);
-  EXPECT_EQ(f->FreqDisp.Text(), "14025");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025");
   Clear();
   keystrokes::Send(box, {{true, Qt::Key_Return, {}, "\r"}, {false, Qt::Key_5, {}, "5"}, {false, Qt::Key_Return, {}, "\r"}},
                    oneMs);
   EXPECT_EQ(Sent(), "F00014025000;");
-  EXPECT_EQ(f->FreqDisp.Text(), "14025") << "Enter types nothing";
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025") << "Enter types nothing";
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(Vfo, AQuickSecondClickTakesOver) {
   EXPECT_EQ(pressed, (std::vector<int>{2})) << "the split key is pressed once, by the click that finished";
   // the rig's answer to the last click is the frequency shown
   f->TakeReply("FB00007050000;");
-  EXPECT_EQ(f->FreqDisp.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "7050");
 }
 
 // The split keys' state decides, not their faces: keys that are on are pressed, F1 first.
@@ -110,7 +110,7 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   f->MemEnabled.Text = "14025.00";
   f->SetTransmitting(true);
   f->Switch();
-  EXPECT_EQ(f->FreqDisp.Text(), "14025.00");
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.00");
   EXPECT_EQ(f->SplitRxFreq, "14020.00");
   EXPECT_EQ(Sent(), "") << "no set-frequency command";
   f->SetTransmitting(false);
@@ -121,10 +121,10 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
 
 TEST_F(Vfo, DisplayIsCopiedForVfoB) {
   f->VFOB_Click();
-  f->FreqDisp.Text = "14030";
+  ReadFace(f->FreqDisp).Text = "14030";
   EXPECT_EQ(f->MemEnabled.Text(), "14030");
   f->VFOA_Click();
-  f->FreqDisp.Text = "14040";
+  ReadFace(f->FreqDisp).Text = "14040";
   EXPECT_EQ(f->MemEnabled.Text(), "14030");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A small window with state controls, for the face-type cases: read_*.cpp read a face and
+// A small window with state controls and a frequency display, for the face-type cases: read_*.cpp read a face and
 // must not compile; set_*.cpp set faces and must. With -DPLAIN_CONTROLS the controls are the
 // plain ones, on which every case compiles (so a read case fails for its face alone).
 #include <string>
@@ -12,10 +12,16 @@
 using LampControl = ui::Shape;
 using WordControl = ui::Label;
 using StopButton = ui::CommandButton;
+// a text box the program draws (as the frequency display does)
+struct FrequencyBox : ui::TextBox {
+  using ui::TextBox::TextBox;
+  bool Draw(const std::string& text) { return Text.set(text); }
+};
 #else
 using LampControl = ui::Lamp;
 using WordControl = ui::StateLabel;
 using StopButton = ui::StateButton;
+using FrequencyBox = ui::ValueBox;
 #endif
 
 struct Station : ui::Form {
@@ -24,4 +30,5 @@ struct Station : ui::Form {
       SDDe{*this, "SDDe"};
   WordControl Label10{*this, "Label10"};
   StopButton Command4{*this, "Command4"};
+  FrequencyBox FreqDisp{*this, "FreqDisp"};
 };
