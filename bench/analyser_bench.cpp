@@ -1,8 +1,10 @@
 // The spectrum analyser's cost: one analysis frame (FFT, dB spectrum, screen mapping and the
 // trace drawn into the graph's image) at 4096 and 16384 points and 48000 samples a second;
-// the Morse decoder's frame at 256 points and its narrow detector's block; and the processor
-// time the analyser takes while it runs at its frame rate on a looping WAV file device, shown
-// through the offscreen view (with the decoder, AGC off and on);
+// the Morse decoder's frame at 256 points (AGC off and on) and its narrow detector's block;
+// and the processor time (% of one core) and wake-ups a second (voluntary context switches
+// of all the process's threads) the analyser takes while it runs at its frame rate on a
+// looping WAV file device, shown through the offscreen view (with the decoder, AGC off and
+// on);
 // and the same on a recording of 2 GB (time to show, longest pause of the event loop, memory).
 // Not part of ctest: run it by hand from a Release build.
 //
@@ -38,6 +40,22 @@ double CpuSeconds() {
   rusage u{};
   ::getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Wake-ups of the process so far: the voluntary context switches of all its threads (each
+// one a thread that slept and was woken).
+long long WakeUps() {
+  long long n = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::FILE* f = std::fopen((task.path() / "status").c_str(), "r");
+    if (!f) continue;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "voluntary_ctxt_switches:", 24) == 0) n += std::atoll(line + 24);
+    std::fclose(f);
+  }
+  return n;
 }
 
 // Serves events for the given seconds.
@@ -82,12 +100,14 @@ void BM_AnalysisFrame(benchmark::State& state) {
 BENCHMARK(BM_AnalysisFrame)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
 // The decoder's frame at 256 points: the whole frame with the decoder on (tone pass,
-// character decoding, word separation, keying strip) over a keyed Morse signal.
+// character decoding, word separation, keying strip) over a keyed Morse signal, AGC off
+// and on (the narrow detector fed the block first).
 void BM_DecoderFrame256(benchmark::State& state) {
   auto& w = Analyser(256);
   sound::ResetMorse();
   sound::MakeChar(sound::Morse());
   sound::Morse().DecoderOn = true;
+  sound::Morse().AgcOn = state.range(0) != 0;
   w.txtFMin.Text = "500";
   w.txtFMax.Text = "1000";
   w.scrdBdiv.Value = 5;
@@ -100,6 +120,8 @@ void BM_DecoderFrame256(benchmark::State& state) {
     if (at + 256 > samples.size()) at = 0;
     std::vector<double> block(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256);
     at += 256;
+    sound::DecoderClockMs += 256 / 48.0;                 // the decoder's clock, as the capture moves it
+    w.Decoder().Samples(block.data(), 256, 48000);  // the narrow detector, as the capture feeds it
     Frame(w, block);
     w.WaterFall(sound::Morse().ToneStrength);
   }
@@ -107,7 +129,7 @@ void BM_DecoderFrame256(benchmark::State& state) {
   ui::Forms::Reset();
   sound::ResetMorse();
 }
-BENCHMARK(BM_DecoderFrame256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecoderFrame256)->ArgName("agc")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The Morse decoder's narrow detector (with AGC on) on one block of 256 samples: the mixer,
 // the decimator and the bank of detectors over half a dot at 20 wpm.
@@ -149,15 +171,17 @@ void RunningAnalyser(int points, int seconds, bool decoder, bool agc = false) {
   RunEvents(0.5);
   const long long draws0 = w.Picture1.DrawSerial();
   const double cpu0 = CpuSeconds();
+  const long long wakes0 = WakeUps();
   const auto wall0 = std::chrono::steady_clock::now();
   RunEvents(seconds);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double cpu = CpuSeconds() - cpu0;
+  const long long wakes = WakeUps() - wakes0;
   const long long draws = w.Picture1.DrawSerial() - draws0;
   std::printf("analyser running %d s at %d points / 48000 Hz%s, shown offscreen: %.3f s of processor time, "
-              "%.2f %% of one core; %lld pictures (%.1f a second, a buffer every %.1f ms)%s\n",
+              "%.2f %% of one core, %.1f wake-ups a second; %lld pictures (%.1f a second, a buffer every %.1f ms)%s\n",
               seconds, static_cast<int>(w.FftSize), decoder ? (agc ? " with the Morse decoder, AGC on" : " with the Morse decoder") : "", cpu, 100.0 * cpu / wall,
-              draws, draws / wall, 1000.0 * w.FftSize / 48000, decoder ? (" text \"" + w.RichTextBox1.Text() + "\"").c_str() : "");
+              static_cast<double>(wakes) / wall, draws, draws / wall, 1000.0 * w.FftSize / 48000, decoder ? (" text \"" + w.RichTextBox1.Text() + "\"").c_str() : "");
   ui::Forms::Unload(w);
   ui::Forms::Reset();
   ::unsetenv("TORVIN_AUDIO_IN");

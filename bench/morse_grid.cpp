@@ -29,7 +29,9 @@
 // recording up to the next over's start less what it wrote up to this over's start.
 //
 // Scores per over: first word right (its characters come first in the text heard) and the
-// character error rate (edit distance over the characters sent, blanks left out).
+// character error rate (edit distance over the characters sent, blanks left out). The cost
+// of the window with "Decode CW" (processor time, wake-ups a second, AGC off and on) is
+// measured in real time by bench/analyser_bench; here the passes run on a test clock.
 //
 //   morse_grid [--jobs=3] [--show] [--fails] [--keep=FOLDER] [--only=grid|hand|farnsworth]
 //              [--pitch=LIST] [--factor=LIST] [--pause=none,silence,noise] [--snr=LIST]

@@ -704,7 +704,8 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
         // Noise alone crosses the line now and then, a window long and barely over it; a
         // station's marks stand well over it even at 0 dB. Where a mark would begin an
         // over or tell its speed, one that stayed that low is the noise: a click.
-        const bool starts = OverStarts() || m.SeedPending || SpeedUnknown();
+        // (so is a mark after a lone one that waits: the over has not begun yet)
+        const bool starts = OverStarts() || m.SeedPending || SpeedUnknown() || LoneMark();
         if (starts && 10 * std::log10(std::max(markPeak_, 1e-300)) < thresholdDb + kClickAboveDb)
           DropMark();
         else
@@ -828,6 +829,17 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
 void MorseDecoder::DecodeAt(double now) {
   MorseState& m = m_;
   const double e = now - m.LastEdgeTime;
+  // a mark ended after a lone mark that waited: it is written (it began an over) when this
+  // mark came soon enough after it, else it was the noise
+  if (!m.CharGapFlag && m.GapBeforeTone && LoneMark()) {
+    const double silence = m.ToneStartTime - m.EdgeBeforeTone;
+    if (silence <= m.AloneSilence) {
+      DecodeCharacter();
+      Separate(silence);
+    } else {
+      m.ElementBuffer.clear();
+    }
+  }
   if (m.SeedPending && !m.CharGapFlag && panel_.SpeedLocked()) SettleSeed();
   if (!panel_.SpeedLocked() && !m.CharGapFlag) {
     m.MarkLength = now - m.ToneStartTime;
@@ -920,10 +932,10 @@ void MorseDecoder::DecodeAt(double now) {
     }
   }
   if (!m.ElementBuffer.empty() && m.CharGapFlag) {
-    DecodeCharacter();
+    if (!LoneMark()) DecodeCharacter();
   } else if (!m.CharGapFlag) {
     const bool dash = e >= 0.7 * m.DashEstimate;
-    m.ElementBuffer += dash ? "-" : ".";
+    AddElement(dash ? '-' : '.', m.ToneStartTime - m.EdgeBeforeTone);
     if (!dash && e > 0) m.DotAverage = m.DotAverage > 0 ? m.DotAverage + (e - m.DotAverage) * kHeardWeight : e;
   }
 }
@@ -945,7 +957,10 @@ double MorseDecoder::LongestMark() const { return std::max(kStuckMs, 5 * m_.Dash
 
 double MorseDecoder::ShortestMark() const {
   // (no speed shown is faster than 50 wpm: half its dot is a click at any speed)
-  return std::max(kShortestSeed, m_.DotEstimate * 0.2);
+  const double shortest = std::max(kShortestSeed, m_.DotEstimate * 0.2);
+  // a mark that begins an over is a click below half a dot, as short as a lone click at
+  // most: the noise in a pause keys no shorter marks than that, the speed locked or not
+  return OverStarts() ? std::max(shortest, std::min(kLoneClickMs, 0.5 * m_.DotEstimate)) : shortest;
 }
 
 void MorseDecoder::BeginSeed(double mark, double prior) {
@@ -1049,7 +1064,7 @@ void MorseDecoder::SettleSeed() {
       if (!m.ElementBuffer.empty()) DecodeCharacter();
       Separate(marks[k].first);
     }
-    m.ElementBuffer += marks[k].second >= 0.7 * dash ? "-" : ".";
+    AddElement(marks[k].second >= 0.7 * dash ? '-' : '.', marks[k].first);
   }
   m.CharGapFlag = gap;
 }
@@ -1065,6 +1080,19 @@ void MorseDecoder::OutputWhole(const std::string& d) {
     t.Append(d, kBlack);
     m.CurrentWord += d;
   }
+}
+
+void MorseDecoder::AddElement(char element, double silence) {
+  MorseState& m = m_;
+  if (m.ElementBuffer.empty()) {
+    m.FirstSilence = silence;
+    m.AloneSilence = kAloneDots * m.DotEstimate;
+  }
+  m.ElementBuffer += element;
+}
+
+bool MorseDecoder::LoneMark() const {
+  return m_.ElementBuffer.size() == 1 && m_.AloneSilence > 0 && m_.FirstSilence > m_.AloneSilence;
 }
 
 void MorseDecoder::DecodeCharacter() {
@@ -1118,6 +1146,8 @@ void MorseDecoder::DecodeCharacter() {
 void MorseDecoder::GapStep() {
   if (m_.SeedPending) SettleSeed();
   DECode();
+  // a lone mark that began an over and no mark after it: the noise
+  if (LoneMark() && Now() - m_.LastEdgeTime > m_.AloneSilence) m_.ElementBuffer.clear();
   Separate(Now() - m_.LastEdgeTime);
 }
 

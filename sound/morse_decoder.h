@@ -90,6 +90,12 @@ struct MorseState {
 
   // character and word state
   std::string ElementBuffer;
+  // The silence before the first mark of the character under way (ms), and the silence
+  // (kAloneDots dots as the speed stood then; 0: none) past which that mark began an over.
+  // A character of one mark that began an over waits: a mark within that silence after it
+  // writes it, and it is dropped when the silence after it grows as long (a lone mark
+  // between two long silences is the noise, keyed in a pause).
+  double FirstSilence = 0, AloneSilence = 0;
   int16_t StartCounter = 0;
   std::string CurrentWord, Fragment1, Fragment2, Fragment3;
   std::string WordList;
@@ -220,7 +226,8 @@ class MorseDecoder {
   // to be told apart, five times the longest of them.
   double CharGapLimit() const;
   // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
-  // at least half a dot at the fastest speed shown.
+  // at least half a dot at the fastest speed shown; a mark that begins an over, half a dot
+  // up to 36 ms.
   double ShortestMark() const;
   // The mark under way follows a longer silence than any inside an over (10 dots): an
   // over starts with it, or the noise keyed it in a pause.
@@ -267,6 +274,10 @@ class MorseDecoder {
   // No dash length estimated nor accepted since the speed was reset.
   bool SpeedUnknown() const;
   void DecodeCharacter();
+  // An element ('.' or '-') joins the character under way after `silence` ms without a mark.
+  void AddElement(char element, double silence);
+  // The character under way is one mark that began an over: it waits (see FirstSilence).
+  bool LoneMark() const;
   void OutputWhole(const std::string& d);
   // Word separation after a character gap of `silence` ms.
   void Separate(double silence);

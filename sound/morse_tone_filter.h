@@ -11,6 +11,10 @@
 // centre's detectors as well (they hear the samples kept). A station that starts at another
 // pitch is so heard from its first mark: its detector is chosen, and the centre moved to
 // it, before that mark is decided.
+#include <deque>
+#include <memory>
+#include <vector>
+
 namespace sound {
 
 class ToneFilter {

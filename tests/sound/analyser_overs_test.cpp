@@ -103,12 +103,12 @@ class AnalyserOvers : public SoundTest {
   // The window started on the recording as the operator starts it; `during` runs once
   // when the decoder's clock reaches `atMs`. The text of each over.
   std::vector<std::string> Window(const Recording& r, double atMs = -1,
-                                  const std::function<void(sound::SpecDisplay&)>& during = {}) {
+                                  const std::function<void(sound::SpecDisplay&)>& during = {}, bool agc = true) {
     Inputs("file:" + r.path);
     auto& w = Shown();
     w.DCW.InputClick();  // the capture opens anew: the recording starts here
-    w.Command11.InputClick();  // AGC
-    cwgen::OverTexts texts(r.sent);
+    if (agc) w.Command11.InputClick();  // AGC
+    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
     while (sound::DecoderClockMs < 1000 * r.seconds + 500 && sound::SpecInputOpen) {
       clock.advance(w.AudioWaiting ? 0.001 : 0.1);
       w.Timer1.Fire();
@@ -132,6 +132,20 @@ class AnalyserOvers : public SoundTest {
     return texts.Split(all);
   }
 
+  // A station's over, a pause of band noise, a reply: keyed by ebook2cw into the noise at
+  // `snr` (made in `folder`).
+  static Recording NoisePause(const std::string& folder, unsigned seed, double snr, double pauseSeconds) {
+    cwgen::Overs o(22050, cwgen::NoiseSigma(0.3, snr, 22050), seed);
+    const auto a = cwgen::Encoded(false, "CQ DE G4XYZ K", 20, 22050, seed, folder);
+    const auto b = cwgen::Encoded(false, "G4XYZ DE N4XYZ K", 22, 22050, seed + 1, folder);
+    if (a.empty() || b.empty()) return {};
+    o.Send(a, "CQ DE G4XYZ K", snr);
+    o.Wait(cwgen::Overs::Noise, pauseSeconds);
+    o.Send(b, "G4XYZ DE N4XYZ K", snr);
+    const std::string path = folder + "/noise_pause" + std::to_string(seed) + ".wav";
+    if (!cwgen::WriteWav(path, o.Samples(), 22050)) return {};
+    return {path, o.Sent(), o.Seconds()};
+  }
   static inline std::string folder_;
   static inline std::map<std::string, Recording> recordings_;
 };
@@ -201,6 +215,74 @@ TEST_F(AnalyserOvers, OperatorsControlsInAPauseLeaveTheNextOverWhole) {
     TearDown();
     SetUp();
   }
+}
+
+// The letters of a text.
+size_t LettersIn(const std::string& t) { return Letters(t).size(); }
+
+// Band noise in a pause writes nothing, whatever the operator presses in it: "Lock Speed"
+// (a burst of the noise a fifth of a dot long that began an over was a dot at the locked
+// speed, where without the lock it had to last 36 ms), "Lock Speed" then "Sync", and
+// nothing; AGC off (the level as it comes, the signal +10 dB) and on. The reply after the
+// pause is read from its first word.
+TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
+  struct Action {
+    const char* what;
+    std::function<void(sound::SpecDisplay&)> press;
+  };
+  const Action actions[] = {
+      {"nothing", [](sound::SpecDisplay&) {}},
+      {"Lock Speed", [](sound::SpecDisplay& w) { w.Command4.InputClick(); }},
+      {"Lock Speed, Sync",
+       [](sound::SpecDisplay& w) {
+         w.Command4.InputClick();
+         w.Command2.InputClick();
+       }},
+  };
+  std::string folder = (fs::temp_directory_path() / "torvin-noise-pause-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 1, 10, 30);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  for (bool agc : {false, true}) {
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(a.what) + (agc ? ", AGC on" : ", AGC off"));
+      const std::vector<std::string> texts = Window(r, 1000 * (r.sent[0].end + 3), a.press, agc);
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(Letters(texts[0]), Letters(r.sent[0].text)) << "the over and the pause after it: " << texts[0];
+      EXPECT_TRUE(cwgen::FirstWordRead(r.sent[1].text, texts[1])) << "sent:  " << r.sent[1].text << "\nheard: " << texts[1];
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// Five minutes of band noise between two overs at +20 dB, through the listener: nothing
+// written in the pause (a lone mark between two long silences is the noise; with AGC on a
+// burst that stood 5 dB over the line began an over and the next burst within 10 dots was
+// taken as its second mark: "E E").
+TEST_F(AnalyserOvers, ListenerWritesNothingInFiveMinutesOfNoise) {
+  std::string folder = (fs::temp_directory_path() / "torvin-noise-pause-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 2, 20, 300);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  auto wave = audio::ReadWave(r.path);
+  ASSERT_TRUE(wave);
+  for (bool agc : {true, false}) {
+    sound::MorseListener l;
+    l.State().AgcOn = agc;
+    size_t from = 0, to = 0;
+    const double pauseFrom = 1000 * r.sent[0].end + 2000, pauseTo = 1000 * r.sent[1].start;
+    const std::string all = l.Decode(*wave, [&](double ms, size_t written) {
+      if (ms < pauseFrom) from = written;
+      if (ms < pauseTo) to = written;
+    });
+    EXPECT_EQ(LettersIn(all.substr(from, to - from)), 0u) << "AGC " << (agc ? "on" : "off") << ": " << all;
+    EXPECT_EQ(Letters(all), Letters(r.sent[0].text + r.sent[1].text)) << "AGC " << (agc ? "on" : "off");
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace

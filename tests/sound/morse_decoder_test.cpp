@@ -203,7 +203,9 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
       {{{0, 60}, {180, 180}, {60, 60}}, "EN", "21"},
       {{{0, 60}, {60, 60}, {60, 60}}, "S", "21"},   // evenly spaced equal marks: one character of dots
       {{{0, 180}, {60, 180}}, "M", "21"},           // equal marks closer than their length: dashes
-      {{{0, 60}}, "T", "50"},                       // a lone mark stays a dash, as it seeded
+      // a lone mark, as it seeded, between two long silences: the noise, nothing written
+      // (the silence after it is a word space)
+      {{{0, 60}}, "", "50"},
       // a rising tone's first ripple, a silence too short for any speed, then the dash: one mark
       {{{0, 16}, {11, 170}, {60, 60}}, "N", "19"},
   };
@@ -239,7 +241,7 @@ TEST_F(Model, FirstMarksOfAnOverTakeItsSpeedAfresh) {
       {{{3000, 30}, {30, 90}, {30, 30}}, "R", "42"},          // 40 wpm
       {{{3000, 360}, {120, 120}, {120, 360}}, "K", "11"},     // 10 wpm
       {{{3000, 180}, {60, 60}, {60, 180}, {60, 60}}, "C", "20"},  // as before: the speed stands
-      {{{3000, 60}}, "E", "20"},                               // a lone dot at the speed as it stood
+      {{{3000, 60}}, "", "20"},  // a lone dot between two long silences: the noise
       {{{3000, 60}, {60, 60}, {60, 60}}, "S", "20"},
       {{{3000, 25}}, "", "20"},                                // a click of the noise
   };
@@ -258,6 +260,50 @@ TEST_F(Model, FirstMarksOfAnOverTakeItsSpeedAfresh) {
     EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), c.text) << c.text;
     EXPECT_EQ(p.speed, c.speed) << c.text;
     EXPECT_FALSE(m.SeedPending) << c.text;
+  }
+}
+
+// A mark alone between two silences longer than any inside an over (10 dots) is the noise
+// keyed in a pause, whether the speed is locked or not: nothing is written. A mark that
+// begins an over waits for the next; one within 10 dots writes it ("dit dit").
+TEST_F(Model, ALoneMarkBetweenLongSilencesIsTheNoise) {
+  struct Case {
+    std::vector<std::pair<double, double>> marks;  // silence before, mark (ms); 20 wpm
+    const char* text;
+  } cases[] = {
+      {{{3000, 60}}, ""},
+      {{{3000, 180}}, ""},
+      {{{3000, 60}, {800, 60}}, ""},  // 13 dots apart: two clicks
+      {{{3000, 60}, {420, 60}}, "E E"},
+      {{{3000, 180}, {420, 60}, {60, 180}}, "T A"},
+      {{{3000, 60}, {180, 60}}, "EE"},
+      {{{3000, 180}, {60, 180}}, "M"},
+  };
+  for (bool locked : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (locked ? ", speed locked" : ""));
+      p.text.SetText("");
+      p.speed = "20";
+      p.speedLocked = locked;
+      m.DashEstimate = m.DashReference = 180;
+      m.DotEstimate = m.DotReference = 60;
+      m.DotAverage = m.GapAverage = 0;
+      m.ElementBuffer.clear();
+      bool first = true;
+      for (const auto& [silence, mark] : c.marks) {
+        if (first)
+          now += silence;
+        else
+          Silence(silence);
+        first = false;
+        Mark(mark);
+      }
+      Silence(3000);
+      const std::string text = Text();
+      const size_t from = text.find_first_not_of(' ');
+      EXPECT_EQ(from == std::string::npos ? "" : text.substr(from, text.find_last_not_of(' ') + 1 - from), c.text);
+      EXPECT_EQ(m.ElementBuffer, "");
+    }
   }
 }
 
