@@ -35,8 +35,8 @@ set(allowed
     "cluster/set_speed.cpp|if (o->Caption() == speedText_) o->Value = true"
     # a saved set-up holds the function keys' face colours; the replay presses a key whose
     # colour differs from the saved one
-    "setups/setup_replay.cpp|return vb::Val(line_) != static_cast<double>(b.ColorButtonUp())"
-    "setups/setup_replay.cpp|} else if (key.ColorButtonUp() == f.LitColor) {")
+    "main/setup_replay.cpp|return vb::Val(line_) != static_cast<double>(b.ColorButtonUp())"
+    "main/setup_replay.cpp|} else if (key.ColorButtonUp() == f.LitColor) {")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 set(found "")

@@ -21,7 +21,7 @@ endfunction()
 
 case(power_lamp fail main/menus.cpp "void A() {\n  if (!f.Shape2.Visible()) {\n    Say();\n  }\n}")
 case(transmit_lamp fail rigwin/poll.cpp "bool t = f.XmitDot1.Visible() && on;")
-case(narrow_lamp fail setups/setup_replay.cpp "if (SavedFlag(line_) != f.Nar1.Visible()) f.Command39_Click();")
+case(narrow_lamp fail main/setup_replay.cpp "if (SavedFlag(line_) != f.Nar1.Visible()) f.Command39_Click();")
 case(speaker_lamp fail panel/single_keys.cpp "if (!f.SDDe.Visible()) {\n  On();\n}")
 case(red_label fail panel/value_lines.cpp "if (rigs[k]->ForeColor() == 255) Select(k);")
 case(scan_caption fail main/fast_timer.cpp "const bool running = sf.Command4.Caption() == \"Stop\";")
