@@ -224,13 +224,15 @@ constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
+// both modes
+constexpr double kGone = 60;          // seconds without it after which a held station is gone
+constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held station may return
 // RTTY
 constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
 constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
 constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
 constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean
-constexpr double kGone = 60;          // seconds without its tones after which a held station is gone
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
 
@@ -251,12 +253,19 @@ void Receiver::SetCarrier(double hz) {
   Reset();
 }
 
+bool Receiver::Holding() const { return heard_ >= 0 && static_cast<double>(samples_ - heard_) < kGone * decRate_; }
+
+double Receiver::Reach() const {
+  if (!Holding()) return reach_;
+  return mode_ == Mode::Bpsk ? kPskReturn * baud_ : 0.0;
+}
+
 void Receiver::Retune(double hz, bool follow) {
   // a search reaches this far from the anchor; a signal the receiver holds takes the anchor along
   double lo = 100, hi = 3900;
   if (!follow) {
-    lo = std::max(lo, anchor_ - reach_);
-    hi = std::min(hi, anchor_ + reach_);
+    lo = std::max(lo, anchor_ - Reach());
+    hi = std::min(hi, anchor_ + Reach());
   }
   carrier_ = std::clamp(hz, lo, hi);
   if (follow) anchor_ = carrier_;
@@ -353,6 +362,7 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
     if (search) firfilt_crcf_push(f_->wide, z);
     if (++phaseCount_ < decim_) continue;
     phaseCount_ = 0;
+    ++samples_;
     std::complex<float> y, w;
     firfilt_crcf_execute(f_->lowpass, &y);
     if (search) firfilt_crcf_execute(f_->wide, &w);
@@ -422,9 +432,18 @@ void Receiver::PskAcquire(std::complex<float> z) {
   double total = 0;
   for (const auto& v : f_->spectrum) total += std::norm(v);
   auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
+  // the lines the search may move to: within its reach of the anchor (a held station's own
+  // return only, while it pauses)
+  const double reach = Reach();
+  auto within = [&](long k) { return std::fabs(carrier_ + static_cast<double>(k) * binHz / 2 - anchor_) <= reach + binHz; };
   long peak = 0;
+  bool any = false;
   for (long k = -span; k <= span; ++k)
-    if (power(k) > power(peak)) peak = k;
+    if (within(k) && (!any || power(k) > power(peak))) {
+      peak = k;
+      any = true;
+    }
+  if (!any) return;
   // a line well clear of the noise (the strongest of 512 noise bins is some 6 times the mean)
   if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
@@ -456,6 +475,10 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
     locked_ = true;
   else if (lock_ < 0.25)
     locked_ = false;
+  // a signal the receiver holds: the loop's lock and steady phase steps together (on noise
+  // the loop locks now and then)
+  const bool holds = locked_ && quality_ > kHold;
+  if (holds) heard_ = samples_;
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
   theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
@@ -465,11 +488,13 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   drift_ = std::clamp(drift_ + kGamma * e, -most, most);
   if (quality_ < kHold) drift_ *= kFade;
   nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
+  // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
+  // Holding is the loop's lock and steady phase steps together: on noise the loop locks
+  // now and then, and an anchor taken along by noise would leave the signal out of reach
+  // (through a held station's pause, noise and a neighbour's edge walk it no further than
+  // the station's return may lie)
   if (afc_ && nu_ != 0) {
-    // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
-    // Holding is the loop's lock and steady phase steps together: on noise the loop locks
-    // now and then, and an anchor taken along by noise would leave the signal out of reach
-    Retune(carrier_ + nu_ * baud_ / (2 * kPi), locked_ && quality_ > kHold);
+    Retune(carrier_ + nu_ * baud_ / (2 * kPi), holds);
     nu_ = 0;
   }
 
@@ -503,7 +528,6 @@ void Receiver::PskBit(int bit, std::string& out) {
 // last minute, no other pair moves the channel, however loud (in its pause the channel holds
 // only noise, and a neighbour would take it for good).
 void Receiver::RttyView(std::complex<float> z) {
-  ++viewed_;
   auto& block = f_->squared;
   const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
   block[acquireFill_] = static_cast<float>(w) * z;
@@ -535,7 +559,9 @@ void Receiver::RttyView(std::complex<float> z) {
   const double floor = 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
   double best = 0, bestScore = -1;
+  const double reach = Reach();
   for (double o = -reach_; o <= reach_; o += binHz) {
+    if (std::fabs(carrier_ + o - anchor_) > reach + binHz / 2) continue;  // a held station's channel stays
     if (!clear(o)) continue;  // both tones clear of the noise
     const double score = tone(o - kShift / 2) + tone(o + kShift / 2);
     if (score > bestScore) {
@@ -549,9 +575,10 @@ void Receiver::RttyView(std::complex<float> z) {
   // is twice as strong (what would move the channel)
   ours_ = clear(0);
   const bool moves = bestScore > 2 * here && !onPair;
-  if (ours_ && (heard_ >= 0 || !moves)) heard_ = viewed_;
-  if (heard_ >= 0 && static_cast<double>(viewed_ - heard_) < kGone * decRate_) return;
-  heard_ = -1;
+  if (ours_ && (Holding() || !moves)) {
+    heard_ = samples_;
+    anchor_ = carrier_;  // the station held is where the channel is
+  }
   if (moves) {
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
