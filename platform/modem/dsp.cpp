@@ -231,8 +231,11 @@ constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held
 constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
 constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
+constexpr double kClear = 25;         // ... a character's energy against noise alone's that noise never reaches
 constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
-constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean
+constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean,
+constexpr double kHeard = 4;          // ... or against noise alone's in a bit (which passes 4 times the mean
+                                      //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
 
@@ -661,7 +664,9 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
 
   int code = 0;
   double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
-  std::complex<double> turn{};
+  // each tone's phase turn and steadiness (mark, space)
+  std::complex<double> turn[2]{};
+  double toneWhole[2]{}, toneHalves[2]{};
   for (int i = 0; i < 7; ++i) {
     const bool mark = w[i].d() > 0;
     if (i >= 1 && i <= 5 && mark) code |= 1 << (i - 1);
@@ -675,7 +680,10 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
     const long long e0 = std::lround(end - bit), e1 = std::lround(end - bit / 2), e2 = std::lround(end);
     const std::complex<double> h1 = s[static_cast<size_t>(e1 - base_)] - s[static_cast<size_t>(e0 - base_)];
     const std::complex<double> h2 = s[static_cast<size_t>(e2 - base_)] - s[static_cast<size_t>(e1 - base_)];
-    turn += h2 * std::conj(h1);
+    const int t = mark ? 0 : 1;
+    turn[t] += h2 * std::conj(h1);
+    toneWhole[t] += std::norm(h1 + h2);
+    toneHalves[t] += 2 * (std::norm(h1) + std::norm(h2));
     whole += std::norm(h1 + h2);
     halves += 2 * (std::norm(h1) + std::norm(h2));
   }
@@ -689,13 +697,22 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   const double steady = halves > 0 ? whole / halves : 0;
   // ... and every bit of it heard: a frame over a signal's first edge has its first bits in
   // the noise before it (its code is the noise's)
-  const bool everyBit = weakest >= kEven * energy / 7;
-  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && sure > 0.4;  // noise alone scores some 0.39
+  // (a bit a neighbour's tone beats against dips under the first measure, but stays far
+  // above the noise)
+  const double heard = noiseBit_ > 0 ? std::min(kEven * energy / 7, kHeard * 2 * noiseBit_) : kEven * energy / 7;
+  const bool everyBit = weakest >= heard;
+  // ... and its bits told apart: noise alone scores some 0.39 (a character far above the
+  // noise may score less where a neighbour's tone lies in the other tone's filter)
+  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && (sure > 0.4 || strength >= kClear);
   // the framing tunes the channel only on a character of the station it holds: one the
   // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
   // them in its pause moves nothing), a little at a time
-  if (afc_ && open && ours_ && sure > 0.55 && std::abs(turn) > 0) {
-    const double hz = std::arg(turn) * decRate_ / (kPi * bit);
+  // A neighbour's tone beating against one of them turns that one's phase too: the tone
+  // held steadier through its bits tells the frequency.
+  auto steadiness = [&](int t) { return toneHalves[t] > 0 ? toneWhole[t] / toneHalves[t] : 0.0; };
+  const std::complex<double> tuned = turn[steadiness(0) >= steadiness(1) ? 0 : 1];
+  if (afc_ && open && ours_ && sure > 0.55 && std::abs(tuned) > 0) {
+    const double hz = std::arg(tuned) * decRate_ / (kPi * bit);
     Retune(carrier_ + std::clamp(0.25 * hz, -kFrameStep, kFrameStep), true);
   }
   if (open) RttyChar(code, out);

@@ -93,6 +93,41 @@ TEST_F(RttyOnTheBand, AfcKeepsItsStationWhileAnEqualNeighbourSends) {
   }
 }
 
+// An equal neighbour 150 Hz off sends through the station's over: its nearer tone lies 20 Hz
+// from one of the station's and beats against it (each bit of that tone dips and turns its
+// phase). The over still reads as well as minimodem reads it, AFC on or off: neither the
+// squelch nor the framing's frequency control takes the beat for the station gone.
+TEST_F(RttyOnTheBand, NeighbourBeatingAgainstOneToneCostsNoCharacters) {
+  struct Case {
+    int rate;
+    double offset;
+    double snrDb;
+  };
+  const Case cases[] = {{8000, 150, 10}, {48000, 150, 20}, {8000, -150, 10}};
+  unsigned seed = 30;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::vector<std::string> overs{modemtest::RandomText(sndmodem::Mode::Rtty, 80, 40 + seed)};
+    const std::string neighbour = modemtest::RandomText(sndmodem::Mode::Rtty, 90, 60 + seed);
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{overs[0], 1, 1500}, Over{neighbour, 3, 1500 + c.offset}};
+    const std::string wav = Make(s);
+    const size_t theirs = modemtest::OversErrors(Plain(modemtest::MinimodemRx(wav)), overs);
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, neighbour " + std::to_string(static_cast<int>(c.offset)) +
+                   " Hz off, " + std::to_string(static_cast<int>(c.snrDb)) + " dB, AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end; the marker's channel: " << h.marker << "\nheard: " << h.text;
+      EXPECT_NEAR(h.carrier, 1500, 10) << "the channel left its station";
+      EXPECT_LE(modemtest::OversErrors(h.text, overs), theirs + 2) << "sent:  " << overs[0] << "\nheard: " << h.text;
+    }
+  }
+}
+
 // Noise prints no more than minimodem prints from it: 30 s of noise alone, and the pauses
 // of a station that sends two overs 20 s apart, down to -5 dB in 2500 Hz, where the overs
 // still read about as well as minimodem reads them.

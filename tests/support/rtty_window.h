@@ -22,6 +22,7 @@ struct WindowHeard {
   std::string text;    // the main channel's receive window, line ends and notes taken out
   bool ended = false;  // the marker came: the whole recording was read
   double carrier = 0;  // where the main channel ended tuned
+  std::string marker;  // what the sub channel read
 };
 
 // The main channel in `mode` ("RTTY" or "BPSK") at `speed` (as its box lists it).
@@ -66,6 +67,7 @@ inline WindowHeard WindowHears(const std::string& wav, const std::string& mode, 
     if (c == '>') note = false;
   }
   h.carrier = w.MMVARI().RxCarrier(0);
+  h.marker = w.RxWindow(1).Text();
   ui::Forms::Unload(w);
   ::unsetenv("TORVIN_AUDIO_IN");
   ::unsetenv("TORVIN_AUDIO_OUT");
