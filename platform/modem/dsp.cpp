@@ -224,13 +224,18 @@ constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
+// both modes
+constexpr double kGone = 60;          // seconds without it after which a held station is gone
+constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held station may return
 // RTTY
 constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
 constexpr double kSquelch = 2.5;      // a character's energy against noise alone's that prints
+constexpr double kClear = 25;         // ... a character's energy against noise alone's that noise never reaches
 constexpr double kSteady = 0.7;       // ... and how steady its tones' phase must be (noise 0.5, a tone 1)
-constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean
-constexpr double kGone = 60;          // seconds without its tones after which a held station is gone
+constexpr double kEven = 0.15;        // ... and its weakest bit's energy against its bits' mean,
+constexpr double kHeard = 4;          // ... or against noise alone's in a bit (which passes 4 times the mean
+                                      //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 }  // namespace
 
@@ -251,12 +256,19 @@ void Receiver::SetCarrier(double hz) {
   Reset();
 }
 
+bool Receiver::Holding() const { return heard_ >= 0 && static_cast<double>(samples_ - heard_) < kGone * decRate_; }
+
+double Receiver::Reach() const {
+  if (!Holding()) return reach_;
+  return mode_ == Mode::Bpsk ? kPskReturn * baud_ : 0.0;
+}
+
 void Receiver::Retune(double hz, bool follow) {
   // a search reaches this far from the anchor; a signal the receiver holds takes the anchor along
   double lo = 100, hi = 3900;
   if (!follow) {
-    lo = std::max(lo, anchor_ - reach_);
-    hi = std::min(hi, anchor_ + reach_);
+    lo = std::max(lo, anchor_ - Reach());
+    hi = std::min(hi, anchor_ + Reach());
   }
   carrier_ = std::clamp(hz, lo, hi);
   if (follow) anchor_ = carrier_;
@@ -353,6 +365,7 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
     if (search) firfilt_crcf_push(f_->wide, z);
     if (++phaseCount_ < decim_) continue;
     phaseCount_ = 0;
+    ++samples_;
     std::complex<float> y, w;
     firfilt_crcf_execute(f_->lowpass, &y);
     if (search) firfilt_crcf_execute(f_->wide, &w);
@@ -422,9 +435,18 @@ void Receiver::PskAcquire(std::complex<float> z) {
   double total = 0;
   for (const auto& v : f_->spectrum) total += std::norm(v);
   auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
+  // the lines the search may move to: within its reach of the anchor (a held station's own
+  // return only, while it pauses)
+  const double reach = Reach();
+  auto within = [&](long k) { return std::fabs(carrier_ + static_cast<double>(k) * binHz / 2 - anchor_) <= reach + binHz; };
   long peak = 0;
+  bool any = false;
   for (long k = -span; k <= span; ++k)
-    if (power(k) > power(peak)) peak = k;
+    if (within(k) && (!any || power(k) > power(peak))) {
+      peak = k;
+      any = true;
+    }
+  if (!any) return;
   // a line well clear of the noise (the strongest of 512 noise bins is some 6 times the mean)
   if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
@@ -456,6 +478,10 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
     locked_ = true;
   else if (lock_ < 0.25)
     locked_ = false;
+  // a signal the receiver holds: the loop's lock and steady phase steps together (on noise
+  // the loop locks now and then)
+  const bool holds = locked_ && quality_ > kHold;
+  if (holds) heard_ = samples_;
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
   theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
@@ -465,11 +491,13 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   drift_ = std::clamp(drift_ + kGamma * e, -most, most);
   if (quality_ < kHold) drift_ *= kFade;
   nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
+  // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
+  // Holding is the loop's lock and steady phase steps together: on noise the loop locks
+  // now and then, and an anchor taken along by noise would leave the signal out of reach
+  // (through a held station's pause, noise and a neighbour's edge walk it no further than
+  // the station's return may lie)
   if (afc_ && nu_ != 0) {
-    // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
-    // Holding is the loop's lock and steady phase steps together: on noise the loop locks
-    // now and then, and an anchor taken along by noise would leave the signal out of reach
-    Retune(carrier_ + nu_ * baud_ / (2 * kPi), locked_ && quality_ > kHold);
+    Retune(carrier_ + nu_ * baud_ / (2 * kPi), holds);
     nu_ = 0;
   }
 
@@ -503,7 +531,6 @@ void Receiver::PskBit(int bit, std::string& out) {
 // last minute, no other pair moves the channel, however loud (in its pause the channel holds
 // only noise, and a neighbour would take it for good).
 void Receiver::RttyView(std::complex<float> z) {
-  ++viewed_;
   auto& block = f_->squared;
   const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
   block[acquireFill_] = static_cast<float>(w) * z;
@@ -535,7 +562,9 @@ void Receiver::RttyView(std::complex<float> z) {
   const double floor = 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
   double best = 0, bestScore = -1;
+  const double reach = Reach();
   for (double o = -reach_; o <= reach_; o += binHz) {
+    if (std::fabs(carrier_ + o - anchor_) > reach + binHz / 2) continue;  // a held station's channel stays
     if (!clear(o)) continue;  // both tones clear of the noise
     const double score = tone(o - kShift / 2) + tone(o + kShift / 2);
     if (score > bestScore) {
@@ -549,9 +578,10 @@ void Receiver::RttyView(std::complex<float> z) {
   // is twice as strong (what would move the channel)
   ours_ = clear(0);
   const bool moves = bestScore > 2 * here && !onPair;
-  if (ours_ && (heard_ >= 0 || !moves)) heard_ = viewed_;
-  if (heard_ >= 0 && static_cast<double>(viewed_ - heard_) < kGone * decRate_) return;
-  heard_ = -1;
+  if (ours_ && (Holding() || !moves)) {
+    heard_ = samples_;
+    anchor_ = carrier_;  // the station held is where the channel is
+  }
   if (moves) {
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
@@ -634,7 +664,9 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
 
   int code = 0;
   double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
-  std::complex<double> turn{};
+  // each tone's phase turn and steadiness (mark, space)
+  std::complex<double> turn[2]{};
+  double toneWhole[2]{}, toneHalves[2]{};
   for (int i = 0; i < 7; ++i) {
     const bool mark = w[i].d() > 0;
     if (i >= 1 && i <= 5 && mark) code |= 1 << (i - 1);
@@ -648,7 +680,10 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
     const long long e0 = std::lround(end - bit), e1 = std::lround(end - bit / 2), e2 = std::lround(end);
     const std::complex<double> h1 = s[static_cast<size_t>(e1 - base_)] - s[static_cast<size_t>(e0 - base_)];
     const std::complex<double> h2 = s[static_cast<size_t>(e2 - base_)] - s[static_cast<size_t>(e1 - base_)];
-    turn += h2 * std::conj(h1);
+    const int t = mark ? 0 : 1;
+    turn[t] += h2 * std::conj(h1);
+    toneWhole[t] += std::norm(h1 + h2);
+    toneHalves[t] += 2 * (std::norm(h1) + std::norm(h2));
     whole += std::norm(h1 + h2);
     halves += 2 * (std::norm(h1) + std::norm(h2));
   }
@@ -662,13 +697,22 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   const double steady = halves > 0 ? whole / halves : 0;
   // ... and every bit of it heard: a frame over a signal's first edge has its first bits in
   // the noise before it (its code is the noise's)
-  const bool everyBit = weakest >= kEven * energy / 7;
-  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && sure > 0.4;  // noise alone scores some 0.39
+  // (a bit a neighbour's tone beats against dips under the first measure, but stays far
+  // above the noise)
+  const double heard = noiseBit_ > 0 ? std::min(kEven * energy / 7, kHeard * 2 * noiseBit_) : kEven * energy / 7;
+  const bool everyBit = weakest >= heard;
+  // ... and its bits told apart: noise alone scores some 0.39 (a character far above the
+  // noise may score less where a neighbour's tone lies in the other tone's filter)
+  const bool open = strength >= kSquelch && steady >= kSteady && everyBit && (sure > 0.4 || strength >= kClear);
   // the framing tunes the channel only on a character of the station it holds: one the
   // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
   // them in its pause moves nothing), a little at a time
-  if (afc_ && open && ours_ && sure > 0.55 && std::abs(turn) > 0) {
-    const double hz = std::arg(turn) * decRate_ / (kPi * bit);
+  // A neighbour's tone beating against one of them turns that one's phase too: the tone
+  // held steadier through its bits tells the frequency.
+  auto steadiness = [&](int t) { return toneHalves[t] > 0 ? toneWhole[t] / toneHalves[t] : 0.0; };
+  const std::complex<double> tuned = turn[steadiness(0) >= steadiness(1) ? 0 : 1];
+  if (afc_ && open && ours_ && sure > 0.55 && std::abs(tuned) > 0) {
+    const double hz = std::arg(tuned) * decRate_ / (kPi * bit);
     Retune(carrier_ + std::clamp(0.25 * hz, -kFrameStep, kFrameStep), true);
   }
   if (open) RttyChar(code, out);

@@ -117,7 +117,10 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // from further off).
 // Frequency control: the searches look as far as the reach from the anchor (where the
 // channel was tuned: 50 Hz for BPSK31, 1.6 times the speed above, 100 Hz for RTTY); once
-// the receiver holds a signal it follows it wherever it drifts.
+// the receiver holds a signal it follows it wherever it drifts. A station it held keeps the
+// channel for a minute after it was last heard: through its pause the searches look only as
+// far as the station's own return may lie (BPSK: 0.4 of the speed; RTTY: the framing's own
+// frequency control tunes it), however strong a neighbour within the reach.
 class Receiver {
  public:
   Receiver();
@@ -146,6 +149,10 @@ class Receiver {
   // Moves the oscillator, keeps the loops; a search (follow false) stays within the reach of
   // the anchor, a signal the receiver holds (follow true) takes the anchor along.
   void Retune(double hz, bool follow);
+  // How far from the anchor a search looks: the reach, or while a station is held, only as
+  // far as its return.
+  double Reach() const;
+  bool Holding() const;  // a station was held and heard within the last minute
   void PskSample(std::complex<float> z, std::string& out);
   void PskAcquire(std::complex<float> z);
   void PskSymbol(std::complex<float> y, std::string& out);
@@ -189,10 +196,12 @@ class Receiver {
   double toneOsc_ = 0, prevD_ = 1;
   double lastFrame_ = -1e9;  // where the last character's start bit ended
   int shift_ = 0x1F;
-  long long viewed_ = 0;     // samples the view has taken
   double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
-  long long heard_ = -1;     // when the held station's tones were last clear; -1 none held
   bool ours_ = false;        // the view sees the channel's own tones clear of the noise
+  // both modes: samples seen after decimation, and when the station held was last heard
+  // (-1: none held)
+  long long samples_ = 0;
+  long long heard_ = -1;
 };
 
 }  // namespace sndmodem

@@ -1,9 +1,11 @@
-// RTTY 45.45 through the digital-mode window on a band: recordings made apart from this
-// modem (minimodem sends every over, sox makes the noise and mixes, tests/support/rtty_scene.h),
-// read by the window from its "file:" sound input and by minimodem beside it. Skipped when
-// minimodem or sox is not installed.
+// RTTY 45.45 and BPSK31 through the digital-mode window on a band: recordings made apart
+// from this modem (minimodem sends every RTTY over, tests/support/psk31_over.h every BPSK31
+// over, sox makes the noise and mixes, tests/support/rtty_scene.h), read by the window from
+// its "file:" sound input and, RTTY, by minimodem beside it. Skipped when minimodem or sox is
+// not installed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,6 +92,41 @@ TEST_F(RttyOnTheBand, AfcKeepsItsStationWhileAnEqualNeighbourSends) {
   }
 }
 
+// An equal neighbour 150 Hz off sends through the station's over: its nearer tone lies 20 Hz
+// from one of the station's and beats against it (each bit of that tone dips and turns its
+// phase). The over still reads as well as minimodem reads it, AFC on or off: neither the
+// squelch nor the framing's frequency control takes the beat for the station gone.
+TEST_F(RttyOnTheBand, NeighbourBeatingAgainstOneToneCostsNoCharacters) {
+  struct Case {
+    int rate;
+    double offset;
+    double snrDb;
+  };
+  const Case cases[] = {{8000, 150, 10}, {48000, 150, 20}};
+  unsigned seed = 30;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::vector<std::string> overs{modemtest::RandomText(sndmodem::Mode::Rtty, 80, 40 + seed)};
+    const std::string neighbour = modemtest::RandomText(sndmodem::Mode::Rtty, 90, 60 + seed);
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{overs[0], 1, 1500}, Over{neighbour, 3, 1500 + c.offset}};
+    const std::string wav = Make(s);
+    const size_t theirs = modemtest::OversErrors(Plain(modemtest::MinimodemRx(wav)), overs);
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, neighbour " + std::to_string(static_cast<int>(c.offset)) +
+                   " Hz off, " + std::to_string(static_cast<int>(c.snrDb)) + " dB, AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end; the marker's channel: " << h.marker << "\nheard: " << h.text;
+      EXPECT_NEAR(h.carrier, 1500, 10) << "the channel left its station";
+      EXPECT_LE(modemtest::OversErrors(h.text, overs), theirs + 2) << "sent:  " << overs[0] << "\nheard: " << h.text;
+    }
+  }
+}
+
 // Noise prints no more than minimodem prints from it: 30 s of noise alone, and the pauses
 // of a station that sends two overs 20 s apart, down to -5 dB in 2500 Hz, where the overs
 // still read about as well as minimodem reads them.
@@ -131,6 +168,60 @@ TEST_F(RttyOnTheBand, NoiseAndPausesPrintNoMoreThanMinimodem) {
         EXPECT_LE(modemtest::OversErrors(h.text, overs), modemtest::OversErrors(theirs, overs) + 2)
             << "the overs, sent:  " << sent << "\nheard: " << h.text << "\nminimodem: " << theirs;
       }
+    }
+  }
+}
+
+// BPSK31 text the test's own encoder sends: lower-case letters and spaces.
+std::string PskText(size_t n, unsigned seed) {
+  std::string t = modemtest::RandomText(sndmodem::Mode::Bpsk, n, seed);
+  for (char& c : t) {
+    if (std::isdigit(static_cast<unsigned char>(c))) c = static_cast<char>('a' + (c - '0'));
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return t;
+}
+
+// BPSK31 the same way: the station the window is tuned to (1500 Hz) sends an over, pauses
+// 15 s and replies; an equal neighbour within the search's reach (50 Hz) starts 3 s into the
+// pause and sends on into the reply. The carrier loop loses its lock in the pause and the
+// search sees the neighbour's line; with AFC on the channel stays on its station (within
+// how far the station's own return may lie) and its overs read as well as with AFC off.
+TEST_F(RttyOnTheBand, BpskAfcKeepsItsStationWhileAnEqualNeighbourSends) {
+  struct Case {
+    int rate;
+    double offset;
+  };
+  const Case cases[] = {{8000, 40}, {8000, -50}, {48000, -40}, {48000, 50}};
+  unsigned seed = 0;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::vector<std::string> overs{PskText(30, 140 + seed), PskText(30, 150 + seed)};
+    const std::string neighbour = PskText(90, 160 + seed);
+    const double over = 30 * 0.32 + 3;  // seconds of 30 characters, the reversals and the tail
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = 10;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{overs[0], 1, 1500, sndmodem::Mode::Bpsk}, Over{neighbour, 1 + over + 3, 1500 + c.offset, sndmodem::Mode::Bpsk},
+               Over{overs[1], 1 + over + 15, 1500, sndmodem::Mode::Bpsk}};
+    const std::string wav = Make(s);
+    size_t withoutAfc = 0;
+    for (bool afc : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, neighbour " + std::to_string(static_cast<int>(c.offset)) +
+                   " Hz off, AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsBpsk(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      const size_t errors = modemtest::OversErrors(h.text, overs);
+      if (!afc) {
+        withoutAfc = errors;
+        continue;
+      }
+      EXPECT_NEAR(h.carrier, 1500, 0.4 * 31.25) << "the channel left its station";
+      // the reply's first characters may go while the loop pulls in again from where the
+      // pause left the channel (within the station's return); a neighbour's text is 20 and more
+      EXPECT_LE(errors, withoutAfc + 8) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << h.text;
     }
   }
 }

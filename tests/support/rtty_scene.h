@@ -1,7 +1,7 @@
 #pragma once
-// RTTY recordings made by programs written apart from this modem: minimodem (Debian package
-// minimodem) sends each over, sox (Debian package sox) places the overs in time, makes the
-// band's noise and mixes it all into one WAV file at the scene's rate. A scene is a stretch
+// RTTY and BPSK31 recordings made apart from this modem: minimodem (Debian package minimodem)
+// sends each RTTY over, psk31_over.h each BPSK31 over, sox (Debian package sox) places the
+// overs in time, makes the band's noise and mixes it all into one WAV file at the scene's rate. A scene is a stretch
 // of band: overs of one or more stations, each at its own tones and time, and white noise at
 // a ratio to one station's signal (in 2500 Hz) from start to end.
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/modem/dsp.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/psk31_over.h"
 
 namespace modemtest {
 
@@ -23,7 +25,8 @@ inline bool HaveSox() { return std::system("command -v sox >/dev/null 2>&1") == 
 struct Over {
   std::string text;
   double start = 0;       // seconds from the start of the scene
-  double carrier = 1500;  // the middle of its tones (Hz)
+  double carrier = 1500;  // the middle of its tones (Hz), or BPSK's carrier
+  sndmodem::Mode mode = sndmodem::Mode::Rtty;  // RTTY 45.45 by minimodem, or BPSK31 (psk31_over.h)
 };
 
 struct Scene {
@@ -56,7 +59,9 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     const Over& o = s.overs[i];
     const std::string sent = work + "/over" + std::to_string(i) + ".wav";
     const std::string placed = work + "/placed" + std::to_string(i) + ".wav";
-    if (!MinimodemTx(o.text, sent, s.rate, o.carrier)) return false;
+    if (o.mode == sndmodem::Mode::Bpsk ? !Psk31Tx(o.text, sent, s.rate, o.carrier, work)
+                                       : !MinimodemTx(o.text, sent, s.rate, o.carrier))
+      return false;
     const auto w = audio::ReadWave(sent);
     if (!w || w->samples.empty()) return false;
     double p = 0;

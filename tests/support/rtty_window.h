@@ -1,5 +1,5 @@
 #pragma once
-// The digital-mode window receiving RTTY 45.45 from a recording, as an operator sets it up:
+// The digital-mode window receiving RTTY 45.45 or BPSK31 from a recording, as an operator sets it up:
 // the recording is the "file:" sound input (TORVIN_AUDIO_IN) ticked in "Sound RX" (and the
 // "null" output in "Sound TX"), the mode
 // and speed picked in the main channel's boxes, the carrier typed into its box, AFC left on
@@ -22,9 +22,12 @@ struct WindowHeard {
   std::string text;    // the main channel's receive window, line ends and notes taken out
   bool ended = false;  // the marker came: the whole recording was read
   double carrier = 0;  // where the main channel ended tuned
+  std::string marker;  // what the sub channel read
 };
 
-inline WindowHeard WindowHearsRtty(const std::string& wav, bool afc, double carrier = 1500, double timeoutSeconds = 120) {
+// The main channel in `mode` ("RTTY" or "BPSK") at `speed` (as its box lists it).
+inline WindowHeard WindowHears(const std::string& wav, const std::string& mode, const std::string& speed, bool afc,
+                               double carrier = 1500, double timeoutSeconds = 120) {
   ::setenv("TORVIN_AUDIO_IN", ("file:" + wav).c_str(), 1);
   ::setenv("TORVIN_AUDIO_OUT", "null", 1);  // "Sound TX": no sound card needed
   auto& w = ui::Forms::get<sound::KVOVARIF>();
@@ -33,8 +36,8 @@ inline WindowHeard WindowHearsRtty(const std::string& wav, bool afc, double carr
     for (int i = 0; i < box.ListCount(); ++i)
       if (box.List(i) == entry) box.InputSelect(i);
   };
-  pick(w.CBMode(0), "RTTY");
-  pick(w.CBSpeed(0), "45.45");
+  pick(w.CBMode(0), mode);
+  pick(w.CBSpeed(0), speed);
   const std::string hz = std::to_string(static_cast<int>(carrier));
   pick(w.CBRX, hz);  // the carrier box's list holds 1500
   // typed where the list lacks it, or where the channel kept another from the last time
@@ -64,10 +67,19 @@ inline WindowHeard WindowHearsRtty(const std::string& wav, bool afc, double carr
     if (c == '>') note = false;
   }
   h.carrier = w.MMVARI().RxCarrier(0);
+  h.marker = w.RxWindow(1).Text();
   ui::Forms::Unload(w);
   ::unsetenv("TORVIN_AUDIO_IN");
   ::unsetenv("TORVIN_AUDIO_OUT");
   return h;
+}
+
+inline WindowHeard WindowHearsRtty(const std::string& wav, bool afc, double carrier = 1500, double timeoutSeconds = 120) {
+  return WindowHears(wav, "RTTY", "45.45", afc, carrier, timeoutSeconds);
+}
+
+inline WindowHeard WindowHearsBpsk(const std::string& wav, bool afc, double carrier = 1500, double timeoutSeconds = 120) {
+  return WindowHears(wav, "BPSK", "31.25", afc, carrier, timeoutSeconds);
 }
 
 }  // namespace modemtest
