@@ -234,7 +234,7 @@ void SetScanF::Command1_Click() {
   const double s = vb::Val(StartFreq.Text());
   const double e = vb::Val(EndFreq.Text());
   auto* main = ui::Forms::find<mainwin::RigForm>();
-  const double u = main ? vb::Val(main->ToF.Caption()) : 0;
+  const double u = main ? main->BandEdgeHigh : 0;
   if (!EndFreq.Text().empty() && (u < e || s >= e)) {
     ui::MsgBox("Invalid End Frequency", ui::vbOKOnly);
     return;

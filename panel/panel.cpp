@@ -69,8 +69,9 @@ void PaintColours(mainwin::RigForm& f) {
     b->ColorBright = f.ButtonBrightColor;
   }
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed, &f.Label21})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed})
     c->BackColor = f.BodyColor;
+  f.Label21.BackColor = f.BodyColor;
   const vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.CWSpeed, &f.Label8}) c->ForeColor = text;
   for (ui::StateLabel* l : {&f.Label10, &f.Label14}) {
@@ -92,8 +93,9 @@ void PaintColours(mainwin::RigForm& f) {
                        &f.Line7, &f.Line8, &f.Line9, &f.Line10, &f.Line11, &f.Line12};
   for (ui::Line* l : lines) l->BorderColor = White;
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2, &f.Label21, &f.Label5})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2, &f.Label5})
     c->ForeColor = White;
+  f.Label21.ForeColor = White;
   for (widgets::CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
   for (widgets::CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
 }
@@ -102,12 +104,19 @@ void PaintColours(mainwin::RigForm& f) {
 
 void Panel::SetSpeaker(bool on) {
   F().SpeakerOn = on ? 1 : 0;
-  F().SDDe.Visible = on;
+  F().SDDeShows = PanelState::SDDeState::LocalTone;
+  DrawSDDe();
 }
 
 void Panel::SetRigSplit(bool on) {
   F().RigSplit = on;
-  F().SDDe.Visible = on;
+  F().SDDeShows = PanelState::SDDeState::RigSplit;
+  DrawSDDe();
+}
+
+void Panel::DrawSDDe() {
+  auto& f = F();
+  f.SDDe.Visible = f.SDDeShows == PanelState::SDDeState::RigSplit ? f.RigSplit : f.SpeakerOn != 0;
 }
 
 void Panel::SetMeterWord(const std::string& word) {
@@ -225,8 +234,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour screen = f.ActiveScreenColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
-           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4})
+           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.Shape1, &f.Shape4})
     c->BackColor = screen;
+  for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->BackColor = screen;
   for (ui::Lamp* l : {&f.Novice, &f.Extra}) l->BackColor = screen;
   f.Shape1.FillColor = screen;
   f.Extra.BackColor = screen;
@@ -235,8 +245,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour text = widgets::ScreenTextOn(screen);
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
                                                              &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
-                                                             &f.RIGGMT, &f.Channel, &f.FreqDisp, &f.FromF, &f.ToF})
+                                                             &f.RIGGMT, &f.Channel, &f.FreqDisp})
     c->ForeColor = text;
+  for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->ForeColor = text;
 
   f.SCLR.Caption = "Screen Color " + std::to_string(f.ScreenColorStep);
 }

@@ -77,6 +77,8 @@ class Panel {
   // draws the lamp SDDe.
   void SetSpeaker(bool on);
   void SetRigSplit(bool on);
+  // The lamp SDDe from SDDeShows, SpeakerOn and RigSplit.
+  void DrawSDDe();
   void SetMeterWord(const std::string& word);
   void SetAgcWord(const std::string& word);
   void SetBusyMark(bool on);

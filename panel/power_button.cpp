@@ -98,7 +98,7 @@ void Panel::PowerOn() {
   if (!me) return;
   // a rig port that does not open leaves the station off (the message area says why);
   // InitComm opens none without a rig, a shown window or a chosen port
-  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.Rport.Text() != "0";
+  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.RigPort() != 0;
   f.InitComm("");
   if (!me) return;
   if (portWanted && !f.MSComm1.PortOpen()) {

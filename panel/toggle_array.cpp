@@ -91,11 +91,9 @@ void ZeroBeat(mainwin::RigForm& f) {
   }
   button.ColorButtonUp = f.LitColor;
   f.ZeroBeatOn = true;
-  // a pitch that is no 16-bit number, or a tone that cannot play, leaves the tone off
-  auto hz = vb::CInt(std::string_view(f.Label21.Caption()));
-  std::shared_ptr<ZeroBeatTone> tone;
-  if (hz) tone = std::make_shared<ZeroBeatTone>(*hz);
-  if (!tone || !tone->PlayLooping()) {
+  // the pitch set on its slider (Label21 shows it); a tone that cannot play leaves it off
+  auto tone = std::make_shared<ZeroBeatTone>(f.HScroll2.Value());
+  if (!tone->PlayLooping()) {
     button.ColorButtonUp = f.UnlitColor;
     f.ZeroBeatOn = false;
     return;

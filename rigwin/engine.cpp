@@ -97,7 +97,7 @@ void Engine::HoldLevels() {
 void Engine::SendData(std::string_view name) {
   mainwin::RigForm& f = F();
   if (!f.StartedFlag) return;
-  if (f.Rport.Text() == "0") return;
+  if (f.RigPort() == 0) return;
 
   // the transmit/receive switch comes before the command: it may ask the rig first
   if (std::optional<bool> transmit = TransmitSwitchOf(name)) {

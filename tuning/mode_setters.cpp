@@ -108,7 +108,7 @@ void ModeSetters::Command39_Click() {
 
 void ModeSetters::SetMode() {
   mainwin::RigForm& f = F();
-  if (!f.AMScb.Checked()) return;
+  if (!f.AutoMode) return;
   const double kHz = f.Frequency.KHz();
   const bool digital = ui::Forms::Visible<sound::KVOVARIF>();
   // The RTTY keyer of the separate digital-mode program is out of reach: taken as off.

@@ -93,7 +93,7 @@ mainwin::RigForm& Main() {
     m.Timer1.Enabled = false;
     m.Timer2.Enabled = false;
     m.StartedFlag = true;
-    m.Rport.Text = "0";
+    m.SetRigPort(0);
     m.RIGNUMBER = "1";
     w.main = &m;
   }

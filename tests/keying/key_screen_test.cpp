@@ -51,7 +51,7 @@ class KeyScreenTest : public SendTest {
   // transmit and receive commands read from the serial monitor.
   FakeModem& DigitalShown() {
     mainwin::RigForm& w = f();
-    w.Rport.Text = "1";
+    w.SetRigPort(1);
     w.RigSession().RigDef.Alpha = "T;";
     w.RigSession().RigDef.Bravo = "R;";
     w.CatPttMode = 1;

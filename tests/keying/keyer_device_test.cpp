@@ -200,10 +200,10 @@ TEST_F(KeyerDevice, SpeedAndRigPortBoxes) {
   // the rig-port box selects the keyer's output without the device test
   f->WINKEY1 = 2;
   f->WINKEY2 = 2;
-  f->Rport.Text = "2";
+  f->SetRigPort(2);
   EXPECT_EQ(KeyerGot(), "1D 00 1D 01");
   f->WINKEY2 = 0;
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   EXPECT_EQ(KeyerGot(), "1D 01") << "rig port 0 equals WINKEY2 0";
   f->CWSpeed.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->CWSpeed.ToolTipText(), "CW Speed");
@@ -760,19 +760,19 @@ TEST_F(KeyerDevice, InitComm1) {
   struct Row {
     const char* line;
     const char* rig;
-    const char* rport;
+    int rport;
     bool visible;
-  } nothing[] = {{"NONE", "TS-2000", "1", true},
-                 {"LPT1", "TS-2000", "1", true},
-                 {"COM5", "NONE", "1", true},
-                 {"COM5", "TS-2000", "0", true},
-                 {"COM5", "TS-2000", "1", false}};
+  } nothing[] = {{"NONE", "TS-2000", 1, true},
+                 {"LPT1", "TS-2000", 1, true},
+                 {"COM5", "NONE", 1, true},
+                 {"COM5", "TS-2000", 0, true},
+                 {"COM5", "TS-2000", 1, false}};
   for (const Row& r : nothing) {
     f->MSComm2.PortOpen(false);
     f->KeyerPorts[1] = r.line;
     f->KeyerPorts[0] = r.line;
     f->RigName = r.rig;
-    f->Rport.Text = r.rport;
+    f->SetRigPort(r.rport);
     f->Visible = r.visible;
     f->InitComm1();
     EXPECT_FALSE(f->MSComm2.PortOpen()) << r.line << " " << r.rig << " " << r.rport;

@@ -119,10 +119,10 @@ TEST_F(MorseEntry, WhatNeverReachesTheLibrary) {
 TEST_F(MorseEntry, RigPortOutsideTheTable) {
   f->KeyerPorts.fill("COM3");
   Device(3, "Winkey");
-  for (const char* rport : {"9", "-1", "300000"}) {
+  for (const char* rport : {"9", "-1", "300000"}) {  // as rig.ini may hold it
     SCOPED_TRACE(rport);
     calls.clear();
-    f->Rport.Text = rport;
+    f->SetRigPort(mainwin::PortSelector::RigPortOfText(rport));
     EXPECT_FALSE(f->KeyerDeviceOnKeyingPort());
     f->SendChar1(20, 'E', 700, 1, 0, 0);
     ASSERT_EQ(calls.size(), 1u) << "the library, with no keying line";
@@ -130,7 +130,7 @@ TEST_F(MorseEntry, RigPortOutsideTheTable) {
     EXPECT_FALSE(f->MSComm2.PortOpen());
   }
   f->Mode.Caption = "  CW";
-  f->Rport.Text = "12";
+  f->SetRigPort(12);
   f->TuneIt.InputClick();
   EXPECT_EQ(dialogs.prompts(), (std::vector<std::string>{"Please select a keyer port in the config setup."}));
 }

@@ -42,7 +42,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.SliderValueText[0], "      0");
   EXPECT_EQ(w.SliderValueText[10], "      0");
   EXPECT_EQ(w.HScroll2.Value(), 700);
-  EXPECT_EQ(w.Label21.Caption(), "700");
+  EXPECT_EQ(ReadFace(w.Label21).Caption(), "700");
   EXPECT_EQ(w.RepeatInterval, "50");
   EXPECT_TRUE(w.EmulatedRigEnabled);
   EXPECT_EQ(ReadFace(w.Rig1).ForeColor(), 255);
@@ -51,8 +51,8 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_TRUE(ReadFace(w.xC1).Visible());
   EXPECT_TRUE(w.KeyPreview());
   EXPECT_EQ(w.BandCode, 20);
-  EXPECT_EQ(w.FromF.Caption(), "14000");
-  EXPECT_EQ(w.ToF.Caption(), "14350");
+  EXPECT_EQ(ReadFace(w.FromF).Caption(), "14000");
+  EXPECT_EQ(ReadFace(w.ToF).Caption(), "14350");
   EXPECT_EQ(w.VFO.Text(), "5500");
   EXPECT_EQ(w.Channel.Text(), "0.05");
   EXPECT_EQ(w.Timer1.Interval(), 10);
@@ -336,7 +336,7 @@ TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
     PtyPair& keyer = Pty(5);
     RigForm& w = f();
     w.Show();
-    w.Rport.Text = "2";
+    w.SetRigPort(2);
     w.KeyerPorts[2] = c.keyingLine;
     ui::Forms::get<ports::RigSpeedF>().ComPort(2).Text = c.device;  // the device list of COM3
     if (c.keyerOpen) {

@@ -18,7 +18,7 @@ TEST_F(ScreenColoursTest, SetBColorShowsEveryButtonOff) {
   m.BodyColor = -2147483633;  // the system button face: dark text on the meter labels
   m.CandyButton1(13).ColorButtonUp = m.LitColor;
   m.Command2.ColorButtonUp = m.LitColor;
-  m.Rport.Text = "3";  // the selected port's label stays red
+  m.SetRigPort(3);  // the selected port's label stays red
   m.xRig1.ForeColor = 123;
   m.SetBColor();
   EXPECT_EQ(m.ButtonBrightColor, 12632256);

@@ -384,7 +384,7 @@ class InitTextTest : public TimersTest {
     w.RigSession().RigDef.SendAsHex = hex;
     w.RigSession().RigDef.RevData = rev;
     w.SetPower(panel::Power::On);
-    w.Rport.Text = "3";
+    w.SetRigPort(3);
     EXPECT_TRUE(Open(w.MSComm1, 3));
     return w;
   }
@@ -580,7 +580,7 @@ TEST_F(TimersTest, PollingTrigger) {
   monitor.Show();
   w.RigSession().RigType = "KENWOOD";
   w.RigSession().RigDef.GetSMeter = "SM0;";
-  w.Rport.Text = "3";
+  w.SetRigPort(3);
   auto polls = [&] {
     std::string sent = monitor.AscSend.Text();
     int n = 0;
@@ -642,7 +642,7 @@ class WatchTest : public TimersTest {
     w.WinkeyInPort = 12;
     w.SetPower(power ? panel::Power::On : panel::Power::Off);
     w.StartedFlag = true;
-    w.Rport.Text = "1";
+    w.SetRigPort(1);
     {
       rig::OriginScope fromRig(w.Changes(), rig::Value::Frequency, rig::Origin::Rig);
       w.FreqDisp.Text = "14025";

@@ -27,11 +27,11 @@ TEST_F(SendData, NothingBeforeStartOrWithoutRigPortAndNamesAreExact) {
   EXPECT_FALSE(f->RigSession().BandToggleOn) << "no toggle flips before the start";
 
   f->StartedFlag = true;
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   EXPECT_EQ(Sent("XUSB"), "");
   EXPECT_EQ(Sent("ManString"), "");
 
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   for (const char* wrongCase : {"xusb", "XBAND", "xband", "xfn1", "Xfn1", "manstring", "alc"}) {
     EXPECT_EQ(Sent(wrongCase), "") << wrongCase;
   }

@@ -79,7 +79,7 @@ class ShippedRigLink : public RigLinkFixture {
     state->mode = m.cwMode;
     rig = std::make_unique<FakeRig>(m.family, pty);
     rig->onRequest(fakerig::SimpleRig(m.family, state));
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";
     f->Show();

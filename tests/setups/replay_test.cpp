@@ -423,7 +423,7 @@ class ReplayOnRig : public Replay {
     ASSERT_TRUE(pty.ok()) << pty.error();
     WriteComportsIni(1, pty.slavePath());
     f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";
     f->InitComm();

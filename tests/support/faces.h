@@ -10,9 +10,13 @@ struct FaceAccess {
   static ShapeControl& Of(Lamp& c) { return c; }
   static Label& Of(StateLabel& c) { return c; }
   static CommandButton& Of(StateButton& c) { return c; }
+  static TextBox& Of(StateBox& c) { return c; }
+  static Menu& Of(StateMenu& c) { return c; }
   static const ShapeControl& Of(const Lamp& c) { return c; }
   static const Label& Of(const StateLabel& c) { return c; }
   static const CommandButton& Of(const StateButton& c) { return c; }
+  static const TextBox& Of(const StateBox& c) { return c; }
+  static const Menu& Of(const StateMenu& c) { return c; }
 };
 }  // namespace ui
 

@@ -15,6 +15,9 @@ double Set(Station& f, bool on) {
   f.Label10.ForeColor = 255;
   f.Command4.Caption = on ? "Stop" : "Scan";
   f.Command4.BackColor = 255;
+  f.Rport.Text = on ? "3" : "0";
+  f.AMScb.Checked = on;
+  f.CR.Caption = on ? "Hide Scope" : "View Scope";
   f.XmitDot1.Move(100, 200, 150, 150);
   return f.XmitDot1.Left() + f.Command4.Width();
 }

@@ -12,10 +12,14 @@
 using LampControl = ui::Shape;
 using WordControl = ui::Label;
 using StopButton = ui::CommandButton;
+using HeldBox = ui::TextBox;
+using CheckMenu = ui::Menu;
 #else
 using LampControl = ui::Lamp;
 using WordControl = ui::StateLabel;
 using StopButton = ui::StateButton;
+using HeldBox = ui::StateBox;
+using CheckMenu = ui::StateMenu;
 #endif
 
 struct Station : ui::Form {
@@ -24,4 +28,6 @@ struct Station : ui::Form {
       SDDe{*this, "SDDe"};
   WordControl Label10{*this, "Label10"};
   StopButton Command4{*this, "Command4"};
+  HeldBox Rport{*this, "Rport"};
+  CheckMenu AMScb{*this, "AMScb"}, CR{*this, "CR"};
 };
