@@ -301,12 +301,12 @@ void Keying::TuneIt_Click() {
   if (!f.CurrentMode.Has("CW")) {
     if (f.Transmitting()) {
       f.SetTransmitting(false);
-      f.TuneIt.ColorButtonUp = f.UnlitColor;
+      f.Light(f.TuneIt, false);
       f.Switch();
       f.SendData("XBR");
     } else {
       f.SetTransmitting(true);
-      f.TuneIt.ColorButtonUp = f.LitColor;
+      f.Light(f.TuneIt, true);
       f.Switch();
       f.SendData("XAL");
     }
@@ -331,12 +331,12 @@ void Keying::TuneIt_Click() {
       return;
     }
     f.SetTransmitting(true);
-    f.TuneIt.ColorButtonUp = f.LitColor;
+    f.Light(f.TuneIt, true);
   } else {
     SendChar1(20, 69, 700, 0, 0, 0);
     if (!me) return;
     f.SetTransmitting(false);
-    f.TuneIt.ColorButtonUp = f.UnlitColor;
+    f.Light(f.TuneIt, false);
   }
   f.Switch();
 }

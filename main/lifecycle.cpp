@@ -171,10 +171,10 @@ void Lifecycle::ActivateSteps() {
   });
   ResumeNext([&] { f.INITDDE(); });
   f.Text6.Visible = false;
-  f.Command16.ColorButtonUp = f.LitColor;
-  f.Command17.ColorButtonUp = f.UnlitColor;
-  f.Command18.ColorButtonUp = f.UnlitColor;
-  f.Command14.ColorButtonUp = f.UnlitColor;
+  f.Light(f.Command16, true);
+  f.Light(f.Command17, false);
+  f.Light(f.Command18, false);
+  f.Light(f.Command14, false);
 }
 
 // The first queries: VFO, mode (twice, where the family asks it) and frequency, once.

@@ -144,6 +144,7 @@ void Panel::SetPower(Power state) {
 void Panel::SetBColor() {
   auto& f = F();
   PaintColours(f);
+  PanelKeysDark();
   offPainted_ = f.SavedUnlitColor;
   // the faces just darkened are these toggles' and links' state
   f.Toggles().AutoInfo = f.Toggles().Receive = f.Toggles().Processor = false;
@@ -152,13 +153,13 @@ void Panel::SetBColor() {
 
 void Panel::RepaintButtons() {
   auto& f = F();
-  const auto off = [&](vb::Colour c) { return c == offPainted_ || c == f.UnlitColor || c == f.SavedUnlitColor; };
   std::vector<widgets::CandyButton*> lit;
   for (widgets::CandyButton* b : PanelButtons(f))
-    if (!off(b->ColorButtonUp())) lit.push_back(b);
+    if (KeyLit(*b)) lit.push_back(b);
   PaintColours(f);
+  PanelKeysDark();
   offPainted_ = f.SavedUnlitColor;
-  for (widgets::CandyButton* b : lit) b->ColorButtonUp = f.LitColor;
+  for (widgets::CandyButton* b : lit) Light(*b, true);
   // the buttons with a state of their own, from it
   DrawToggles();
   Light(f.Command1, f.PowerState != Power::Off);
@@ -189,8 +190,15 @@ void Panel::DrawToggle(rig::Toggle t) {
 
 void Panel::Light(widgets::CandyButton& b, bool on) {
   auto& f = F();
-  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
-  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
+  if (on)
+    litKeys_.insert(&b);
+  else
+    litKeys_.erase(&b);
+  b.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+}
+
+void Panel::PanelKeysDark() {
+  for (widgets::CandyButton* b : PanelButtons(F())) litKeys_.erase(b);
 }
 
 void Panel::SetRigLink(bool on) {

@@ -29,7 +29,7 @@ void LightCurrentMode(mainwin::RigForm& f) {
   const char* words[] = {"CW", "USB", "LSB", "FM", "AM", "RTTY"};
   for (int i = 0; i < 6; ++i) {
     if (caption.find(words[i]) == std::string::npos) continue;
-    for (int j = 0; j < 6; ++j) buttons[j]->ColorButtonUp = j == i ? f.LitColor : f.UnlitColor;
+    for (int j = 0; j < 6; ++j) f.Light(*buttons[j], j == i);
     return;
   }
 }
@@ -136,8 +136,8 @@ void Panel::PowerOn() {
   f.SetMeterWord("ALC");
   f.SendData("ALC");
   if (!me) return;
-  f.Command16.ColorButtonUp = f.LitColor;
-  for (widgets::CandyButton* b : {&f.Command17, &f.Command18, &f.Command14}) b->ColorButtonUp = f.UnlitColor;
+  f.Light(f.Command16, true);
+  for (widgets::CandyButton* b : {&f.Command17, &f.Command18, &f.Command14}) f.Light(*b, false);
 }
 
 void Panel::PowerOff() {

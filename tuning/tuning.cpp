@@ -319,8 +319,8 @@ void Tuning::DrawVfo() {
   const bool a = f.VfoInUse() == rig::Vfo::A, b = f.VfoInUse() == rig::Vfo::B;
   f.Shape29.Visible = a;
   f.Shape30.Visible = b;
-  f.VFOA.ColorButtonUp = a ? f.LitColor : f.UnlitColor;
-  f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
+  f.Light(f.VFOA, a);
+  f.Light(f.VFOB, b);
 }
 
 void Tuning::VFOA_Click() { SelectVfo(false); }

@@ -383,14 +383,14 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
   EXPECT_FALSE(f->Transmitting()) << "the lamp goes out with the port";
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
 
   typeKeys("abc\r");
   EXPECT_FALSE(boxCameUp) << "a box took the keys";
   EXPECT_EQ(ks.CWText.Text(), "XABC") << "every key typed is kept";
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
 
   // a macro clicked meanwhile waits behind the typed letters (the box shows the macro)
   devices::MacroTexts[0] = "M1 TU";
@@ -504,7 +504,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(queued(), waiting) << "every character waits for the keyer";
     EXPECT_EQ(lamp.seen, "") << "the lamp lit while nothing went out";
     EXPECT_FALSE(f->Transmitting());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
     EXPECT_EQ(f->FreqDisp.Text(), "14020") << "the display went to the transmit frequency";
     EXPECT_EQ(rig.received(), "") << "the rig was told of a transmission";
     EXPECT_FALSE(f->KeyDownHeld);
@@ -522,7 +522,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(f->MsgArea.Text().find("Keyer port"), std::string::npos) << f->MsgArea.Text();
     EXPECT_EQ(lamp.seen, "+");
     EXPECT_TRUE(f->Transmitting());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->LitColor);
     EXPECT_EQ(f->FreqDisp.Text(), "14025") << "split: the transmit frequency while sending";
     TypeKeys("\r");
     EXPECT_EQ(lamp.seen, "+-");

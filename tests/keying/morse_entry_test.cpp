@@ -281,12 +281,12 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
     calls.clear();
     dialogs.shown.clear();
     f->SetTransmitting(false);
-    f->TuneIt.ColorButtonUp = f->UnlitColor;
+    f->Light(f->TuneIt, false);
     f->Mode.Caption = r.mode;
     f->KeyerPorts[1] = r.line;
     EXPECT_EQ(Click(), r.first);
     EXPECT_EQ(ReadFace(f->XmitDot1).Visible(), r.lit);
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), r.lit ? f->LitColor : f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), r.lit ? f->LitColor : f->UnlitColor);
     if (r.libraryCode) {
       ASSERT_EQ(calls.size(), 1u);
       EXPECT_EQ(calls[0].code, r.libraryCode);
@@ -301,7 +301,7 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
     }
     EXPECT_EQ(Click(), r.second);
     EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
     if (r.secondCode) {
       ASSERT_EQ(calls.size(), 2u);
       EXPECT_EQ(calls[1].code, r.secondCode);

@@ -58,7 +58,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.Timer1.Interval(), 10);
   EXPECT_EQ(w.Timer2.Interval(), 1000);
   EXPECT_FALSE(ReadFace(w.Shape2).Visible());
-  EXPECT_EQ(w.Command1.ColorButtonUp(), 8421504);
+  EXPECT_EQ(UpColour(w.Command1), 8421504);
   EXPECT_FALSE(w.StartedFlag);  // nothing is sent before the first activation
   EXPECT_FALSE(files::Exists("rig.ini"));
   EXPECT_FALSE(files::Exists("RIGform.Pos"));
@@ -85,9 +85,9 @@ TEST_F(LifecycleTest, FirstActivationRunsOnce) {
   EXPECT_EQ(w.Label8.Caption(), std::string(35, ' '));
   EXPECT_EQ(w.Channel.Text(), ".05");
   EXPECT_FALSE(w.Text6.Visible());
-  EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
-  EXPECT_EQ(w.Command17.ColorButtonUp(), w.UnlitColor);
-  EXPECT_EQ(w.Command14.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command16), w.LitColor);
+  EXPECT_EQ(UpColour(w.Command17), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command14), w.UnlitColor);
 
   // switching to another window and back changes nothing
   w.Channel.Text = "1";

@@ -47,7 +47,7 @@ TEST_F(PortSelectorTest, SelectingAPort) {
     const bool port = n != 0;
     EXPECT_EQ(w.RigPort(), n);
     EXPECT_EQ(ReadFace(w.PollOn).Visible(), !port) << n;
-    EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor) << n;
+    EXPECT_EQ(UpColour(w.Polling), w.UnlitColor) << n;
     EXPECT_EQ(w.GeneralCoverage, !port) << n;
     EXPECT_EQ(ReadFace(w.GenDot).Visible(), !port) << n;
     EXPECT_EQ(ReadFace(w.Nar1).Visible(), !port) << n;
@@ -339,7 +339,7 @@ TEST_F(RigOnPortThree, NoFrequencyQueryNoFirstQueries) {
   EXPECT_TRUE(Requests().empty());
   EXPECT_FALSE(w.FirstQueriesSent);
   EXPECT_TRUE(w.TopMost());  // the later steps still run
-  EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.Command16), w.LitColor);
   EXPECT_TRUE(w.DdeReady);
   EXPECT_EQ(ReadFace(w.xRig3).ForeColor(), 255);  // the port was selected
   EXPECT_TRUE(ReadFace(w.xC3).Visible());

@@ -42,7 +42,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   f->RigSession().FunctionKeyOn[3] = true;
   f->PaddleFlag = 1;
   f->SetToggle(rig::Toggle::Rit, true);
-  f->CandyButton1(0).ColorButtonUp = f->LitColor;
+  f->Light(f->CandyButton1(0), true);
   f->RIGNUMBER = "3";
   f->Rig4.ForeColor = 42;
   f->SetBColor();

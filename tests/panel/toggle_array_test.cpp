@@ -26,7 +26,7 @@ TEST_F(ToggleArray, OnOffButtonsSendTheirHalvesAndFollowTheEngine) {
                {11, "PR1;", "PR0;"}, {12, "RX1;", "RX0;"}, {13, "AI1;", "AI0;"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    f->CandyButton1(c.index).ColorButtonUp = f->UnlitColor;
+    f->Light(f->CandyButton1(c.index), false);
     Wire();
     Press(c.index);
     EXPECT_EQ(Wire(), c.on);
@@ -48,14 +48,14 @@ TEST_F(ToggleArray, OnOffButtonsSendTheirHalvesAndFollowTheEngine) {
 
 TEST_F(ToggleArray, IpoGoesBackToReceive) {
   f->SetTransmitting(true);
-  f->TuneIt.ColorButtonUp = f->LitColor;
+  f->Light(f->TuneIt, true);
   Press(1);
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_FALSE(Lit(f->TuneIt));
 }
 
 TEST_F(ToggleArray, RttyAndAmLightThemselvesAndUnlightTheModeButtons) {
-  for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32}) b->ColorButtonUp = f->LitColor;
+  for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32}) f->Light(*b, true);
   Press(2);
   EXPECT_EQ(Wire(), "MD6;");
   EXPECT_EQ(f->Mode.Caption(), "RTTY");
@@ -159,7 +159,7 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
     }
     // on: off without any check
     c.index == 9 ? f->SetRigLink(true) : f->SetKeyerLink(true);
-    b.ColorButtonUp = f->UnlitColor;
+    f->Light(b, false);
     dialogs.shown.clear();
     Press(c.index);
     EXPECT_FALSE(on);

@@ -43,7 +43,7 @@ class RigLink : public RigLinkFixture {
     Display("14000.00");
     monitor->Command2_Click();
   }
-  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
+  bool Lit(widgets::CandyButton& b) { return UpColour(b) == f->LitColor; }
   // The monitor shows exactly what crossed the line, both ways.
   void ExpectMonitorMatchesTheLine() {
     EXPECT_EQ(monitor->AscText.Text(), rig->sent());

@@ -209,9 +209,9 @@ TEST_F(RigPort, FtDxVfoSwapAsksForTheStatusAfterHalfASecond) {
   EXPECT_TRUE(darkMeanwhile);
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A);
   EXPECT_TRUE(ReadFace(f->Shape29).Visible());
-  EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->VFOA), f->LitColor);
   EXPECT_FALSE(ReadFace(f->Shape30).Visible());
-  EXPECT_EQ(f->VFOB.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->VFOB), f->UnlitColor);
   EXPECT_EQ(pty.readMaster(6), "SV;IF;");
 }
 

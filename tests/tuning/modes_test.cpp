@@ -31,7 +31,7 @@ TEST_F(Modes, ButtonsSetTheModeAndLightThemselvesAlone) {
     c.button->InputClick();
     EXPECT_EQ(f->Mode.Caption(), c.caption);
     EXPECT_EQ(Sent(), c.sent);
-    for (auto* b : Group()) EXPECT_EQ(b->ColorButtonUp(), b == c.button ? f->LitColor : f->UnlitColor);
+    for (auto* b : Group()) EXPECT_EQ(UpColour(*b), b == c.button ? f->LitColor : f->UnlitColor);
   }
 }
 
@@ -50,7 +50,7 @@ TEST_F(Modes, LargeLabelsSetTheModeAndLeaveTheLamps) {
     EXPECT_EQ(f->Mode.Caption(), c.caption);
     EXPECT_EQ(Sent(), c.sent);
   }
-  for (auto* b : Group()) EXPECT_EQ(b->ColorButtonUp(), 255);
+  for (auto* b : Group()) EXPECT_EQ(UpColour(*b), 255);
 }
 
 TEST_F(Modes, NarrowToggleWritesStraightToAnFtdxRig) {

@@ -56,7 +56,7 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
   EXPECT_EQ(f->BandHigh, 7300);
   EXPECT_EQ(ReadFace(f->FromF).Caption(), " 7000");
   EXPECT_EQ(f->HScroll1.Value(), 7050);
-  EXPECT_EQ(f->Command10.ColorButtonUp(), f->LitColor) << "the 40 m lamp";
+  EXPECT_EQ(UpColour(f->Command10), f->LitColor) << "the 40 m lamp";
   EXPECT_TRUE(f->Label6(300).Visible()) << "the 40 m ruler has 300 ticks";
   EXPECT_FALSE(f->Label6(301).Visible());
   EXPECT_EQ(f->VFO.Text(), dial);

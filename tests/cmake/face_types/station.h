@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
 #include "platform/ui/form.h"
+#include "widgets/candy_button.h"
 
 #ifdef PLAIN_CONTROLS
 using LampControl = ui::Shape;
@@ -14,12 +15,17 @@ using WordControl = ui::Label;
 using StopButton = ui::CommandButton;
 using HeldBox = ui::TextBox;
 using CheckMenu = ui::Menu;
+struct Key : ui::PictureBox {
+  Key(ui::Control& parent, std::string name) : ui::PictureBox(parent, std::move(name)) {}
+  widgets::ButtonProperty<vb::Colour> ColorButtonUp{0};
+};
 #else
 using LampControl = ui::Lamp;
 using WordControl = ui::StateLabel;
 using StopButton = ui::StateButton;
 using HeldBox = ui::StateBox;
 using CheckMenu = ui::StateMenu;
+using Key = widgets::CandyButton;
 #endif
 
 struct Station : ui::Form {
@@ -30,4 +36,5 @@ struct Station : ui::Form {
   StopButton Command4{*this, "Command4"};
   HeldBox Rport{*this, "Rport"};
   CheckMenu AMScb{*this, "AMScb"}, CR{*this, "CR"};
+  Key Command16{*this, "Command16"};
 };
