@@ -25,7 +25,7 @@ inline mainwin::RigForm& Window(const char* rigPort) {
     m.Timer1.Enabled = false;
     m.Timer2.Enabled = false;
     m.StartedFlag = true;
-    m.Rport.Text = rigPort;
+    m.SetRigPort(mainwin::PortSelector::RigPortOfText(rigPort));
     m.RIGNUMBER = "1";
     return &m;
   }();

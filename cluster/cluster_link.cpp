@@ -225,7 +225,7 @@ void CommForm::DisplayRCV(const std::string& text) {
     }
     if (LineBuffer.size() > kLineBufferKeep) LineBuffer.resize(kLineBufferKeep);
 
-    if (piece.find('\a') != std::string::npos && SpeakerON.Checked()) {
+    if (piece.find('\a') != std::string::npos && BellOn) {
       const int16_t paddlePort = station::PaddlePort();
       if (auto& sendChar = KeyerSendChar()) sendChar({600, 40, 69, 2, 1, 2000, 3, 0, paddlePort, 0, 0});
       if (!me) return;

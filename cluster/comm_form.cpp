@@ -295,7 +295,12 @@ void CommForm::Front_Click() {
 
 void CommForm::speed_Click() { ui::Forms::Show<SetSpeed>(); }
 
-void CommForm::SpeakerON_Click() { SpeakerON.Checked = !SpeakerON.Checked(); }
+void CommForm::SpeakerON_Click() { SetBell(!BellOn); }
+
+void CommForm::SetBell(bool on) {
+  BellOn = on;
+  SpeakerON.Checked = on;
+}
 
 void CommForm::Colorit_Click() { ui::Forms::Show<SETCOLOR>(); }
 

@@ -9,6 +9,7 @@
 #include "platform/comm/comm_port.h"
 #include "platform/net/tcp_client.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 
 namespace cluster {
@@ -68,6 +69,9 @@ class CommForm : public ui::Form {
   enum class Telnet { Off, Connecting, Up };
   Telnet TelnetLink = Telnet::Off;
   void SetTelnet(Telnet link);
+  // A bell in the received text beeps while on (the Speaker menu, checked by SetBell).
+  bool BellOn = false;
+  void SetBell(bool on);
 
   // Receive path state.
   std::string TelnetBuffer;  // Telnet text not yet shown
@@ -92,17 +96,17 @@ class CommForm : public ui::Form {
   // menus
   ui::Menu setup{*this, "setup"};
   ui::Menu speed{setup, "speed"};
-  ui::Menu SpeakerON{setup, "SpeakerON"};
+  ui::StateMenu SpeakerON{setup, "SpeakerON"};  // checked while BellOn
   ui::Menu fonts{*this, "fonts"};
   ui::Menu Colorit{*this, "Colorit"};
-  ui::Menu Telnetlogin{*this, "Telnetlogin"};
-  ui::Menu one{Telnetlogin, "one"}, two{Telnetlogin, "two"}, three{Telnetlogin, "three"},
-      four{Telnetlogin, "four"}, five{Telnetlogin, "five"}, six{Telnetlogin, "six"},
-      seven{Telnetlogin, "seven"}, eight{Telnetlogin, "eight"}, nine{Telnetlogin, "nine"},
-      ten{Telnetlogin, "ten"}, eleven{Telnetlogin, "eleven"}, twelve{Telnetlogin, "twelve"},
-      thirteen{Telnetlogin, "thirteen"}, fourteen{Telnetlogin, "fourteen"}, fifteen{Telnetlogin, "fifteen"},
-      sixteen{Telnetlogin, "sixteen"}, seventeen{Telnetlogin, "seventeen"}, eighteen{Telnetlogin, "eighteen"},
-      nineteen{Telnetlogin, "nineteen"}, twenty{Telnetlogin, "twenty"};
+  ui::StateMenu Telnetlogin{*this, "Telnetlogin"};  // caption drawn from TelnetLink
+  ui::Control& hosts_ = Telnetlogin.ItemParent();
+  ui::Menu one{hosts_, "one"}, two{hosts_, "two"}, three{hosts_, "three"}, four{hosts_, "four"},
+      five{hosts_, "five"}, six{hosts_, "six"}, seven{hosts_, "seven"}, eight{hosts_, "eight"},
+      nine{hosts_, "nine"}, ten{hosts_, "ten"}, eleven{hosts_, "eleven"}, twelve{hosts_, "twelve"},
+      thirteen{hosts_, "thirteen"}, fourteen{hosts_, "fourteen"}, fifteen{hosts_, "fifteen"},
+      sixteen{hosts_, "sixteen"}, seventeen{hosts_, "seventeen"}, eighteen{hosts_, "eighteen"},
+      nineteen{hosts_, "nineteen"}, twenty{hosts_, "twenty"};
   // host item n (1..20)
   ui::Menu& HostItem(int n) { return *hostItems_.at(static_cast<size_t>(n - 1)); }
   // button n (1..11)

@@ -89,7 +89,7 @@ void Keying::OpenPort(double port) {
 
 void Keying::InitComm1(std::string_view) {
   auto& f = F();
-  if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.Rport.Text() == "0") return;
+  if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.RigPort() == 0) return;
   auto& c = f.MSComm2;
   c.RThreshold(1);
   if (c.PortOpen()) c.PortOpen(false);
@@ -178,7 +178,7 @@ void Keying::InitWinkey() {
   out({0x11, page.compensation});
   out({0x09, page.pins});
   if (c.PortOpen() && c.InBufferCount() > 0) KeyerBytesSeen += static_cast<long long>(c.Input().size());
-  const double rigPort = vb::Val(f.Rport.Text());
+  const double rigPort = f.RigPort();
   if (rigPort == WINKEY1) SendKeyer({"1D", "00"});
   if (rigPort == WINKEY2) SendKeyer({"1D", "01"});
   SendKeyer({"05", "05", "32", "00"});  // speed pot: minimum 5, range 50
@@ -288,7 +288,7 @@ void Keying::CWSpeed_MouseMove(int, int, float, float) { F().CWSpeed.ToolTipText
 
 void Keying::Rport_Change() {
   auto& f = F();
-  const double port = vb::Val(f.Rport.Text());
+  const double port = f.RigPort();
   if (port == WINKEY1 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("00"));
   if (port == WINKEY2 && f.MSComm2.PortOpen()) f.MSComm2.Output(Converthex1("1D") + Converthex1("01"));
 }

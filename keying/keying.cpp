@@ -74,7 +74,7 @@ int Keying::KeyerPortNumber(int rigPort) {
 }
 
 int Keying::CurrentKeyerPort() {
-  const double port = vb::Int(vb::Val(F().Rport.Text()));
+  const int port = F().RigPort();
   if (port < 0 || port > 8) return 0;
   return KeyerPortNumber(static_cast<int>(port));
 }
@@ -94,7 +94,7 @@ bool Keying::KeyedTextGoesOut() {
 
 bool Keying::KeyingLineReady() {
   auto& f = F();
-  const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+  const int rigPort = f.RigPort();
   const std::string line = rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
   const int16_t code = KeyingPortCode(line);
   std::string why;
@@ -185,7 +185,7 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
     }
 
     if (f.PADDLELPT > 0) f.PADDLECOM = f.PADDLELPT;
-    const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+    const int rigPort = f.RigPort();
     const std::string line =
         rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
     LibraryCall call;
@@ -301,18 +301,18 @@ void Keying::TuneIt_Click() {
   if (!f.CurrentMode.Has("CW")) {
     if (f.Transmitting()) {
       f.SetTransmitting(false);
-      f.TuneIt.ColorButtonUp = f.UnlitColor;
+      f.Light(f.TuneIt, false);
       f.Switch();
       f.SendData("XBR");
     } else {
       f.SetTransmitting(true);
-      f.TuneIt.ColorButtonUp = f.LitColor;
+      f.Light(f.TuneIt, true);
       f.Switch();
       f.SendData("XAL");
     }
     return;
   }
-  const double rigPort = vb::Int(vb::Val(f.Rport.Text()));
+  const int rigPort = f.RigPort();
   const std::string line =
       rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
   // a rig port without any keying line is the same as "NONE"
@@ -331,12 +331,12 @@ void Keying::TuneIt_Click() {
       return;
     }
     f.SetTransmitting(true);
-    f.TuneIt.ColorButtonUp = f.LitColor;
+    f.Light(f.TuneIt, true);
   } else {
     SendChar1(20, 69, 700, 0, 0, 0);
     if (!me) return;
     f.SetTransmitting(false);
-    f.TuneIt.ColorButtonUp = f.UnlitColor;
+    f.Light(f.TuneIt, false);
   }
   f.Switch();
 }
@@ -353,7 +353,6 @@ void Keying::WireKeying() {
   f.TuneIt.MouseMove.set([this](int b, int s, float x, float y) { TuneIt_MouseMove(b, s, x, y); });
   f.CWSpeed.Change.set([this] { CWSpeed_Change(); });
   f.CWSpeed.MouseMove.set([this](int b, int s, float x, float y) { CWSpeed_MouseMove(b, s, x, y); });
-  f.Rport.Change.set([this] { Rport_Change(); });
   f.MSComm2.OnComm.set([this] { MSComm2_OnComm(); });
   f.MSComm3.OnComm.set([this] { MSComm3_OnComm(); });
   f.MSComm4.OnComm.set([this] { MSComm4_OnComm(); });

@@ -109,7 +109,7 @@ class Keying {
   // The COM number of the keying port of a rig port ("COM3" gives 3); 0 for "LPT1",
   // "LPT2", "NONE", other texts and rig ports outside 0..8.
   int KeyerPortNumber(int rigPort);
-  // The COM number of the keying port of the current rig port (Rport), or 0.
+  // The COM number of the keying port of the current rig port (RigPort()), or 0.
   int CurrentKeyerPort();
   // The keyer-device test: the keying port of the current rig port is a COM port whose
   // device in the port settings window reads "WINKEY" (any case).
@@ -131,7 +131,7 @@ class Keying {
   // Speed box: 02 and the speed to the keyer device; tooltip "CW Speed".
   void CWSpeed_Change();
   void CWSpeed_MouseMove(int Button, int Shift, float X, float Y);
-  // Change of the rig-port box: selects the keyer device's output KEY1 (1D 00) or KEY2
+  // A new rig port (PortSelector::SetRigPort): selects the keyer device's output KEY1 (1D 00) or KEY2
   // (1D 01) when the new rig port is WINKEY1 or WINKEY2 and the keyer port is open.
   void Rport_Change();
 

@@ -302,7 +302,7 @@ void Keying::SendFreqx(std::string& kind) {
     // pushed only while the peer wants them: a peer that switched auto-information off
     // reads each answer right after its own request
     if (LinkAutoInfo == '0') return;
-    if (!f.StartedFlag || f.Rport.Text() == "0") return;
+    if (!f.StartedFlag || f.RigPort() == 0) return;
     const std::string answer = AnswerFor(kind, f.Frequency.Hz(), StationModeDigit());
     if (!answer.empty() && f.MSComm3.PortOpen()) f.MSComm3.Output(answer);
   } catch (const std::exception&) {

@@ -84,7 +84,7 @@ void StartTransmitLook() {
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;
   f->SetTransmitting(true);
-  f->TuneIt.ColorButtonUp = f->LitColor;
+  f->Light(f->TuneIt, true);
   f->Switch();
 }
 
@@ -99,7 +99,7 @@ void EndTransmitLook() {
   auto* f = ui::Forms::find<mainwin::RigForm>();
   if (!f) return;
   f->SetTransmitting(false);
-  f->TuneIt.ColorButtonUp = f->UnlitColor;
+  f->Light(f->TuneIt, false);
   f->Switch();
 }
 

@@ -100,7 +100,7 @@ void ClockWatch::SetPolling(bool on) {
   auto& f = F();
   pollingOn_ = on;
   f.PollOn.Visible = on;
-  f.Polling.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+  f.Light(f.Polling, on);
 }
 
 }  // namespace mainwin

@@ -22,7 +22,10 @@ CoreControls::CoreControls(ui::Form& f) : form_(f) {
   Lamp(PollOn, 6210, 2812, 65280, 150);
 
   // rig port boxes: internal state, not shown
-  for (ui::TextBox* b : {&Rport, &Rspeed, &Rstart, &Rstop}) {
+  Rport.Visible = false;
+  Rport.Move(0, 0, 400, 285);
+  Rport.Text = "0";
+  for (ui::TextBox* b : {&Rspeed, &Rstart, &Rstop}) {
     b->Visible = false;
     b->Move(0, 0, 400, 285);
   }

@@ -19,8 +19,9 @@ struct CoreControls {
   widgets::CandyButton Polling{form_, "Polling"};
   ui::Lamp PollOn{form_, "PollOn"};
 
-  // rig port in use
-  ui::TextBox Rport{form_, "Rport"}, Rspeed{form_, "Rspeed"}, Rstart{form_, "Rstart"}, Rstop{form_, "Rstop"};
+  // rig port in use: Rport is drawn from RigPort() (PortSelector::SetRigPort)
+  ui::StateBox Rport{form_, "Rport"};
+  ui::TextBox Rspeed{form_, "Rspeed"}, Rstart{form_, "Rstart"}, Rstop{form_, "Rstop"};
 
   // port selector 0..8 with lamps
   ui::Label Label12{form_, "Label12"};
@@ -46,8 +47,9 @@ struct CoreControls {
   ui::Menu SetupMenu{form_, "SetupMenu"};
   ui::Menu ATS{SetupMenu, "ATS"}, PSetting{SetupMenu, "PSetting"}, CmdSetup{SetupMenu, "CmdSetup"},
       DebugWindow{SetupMenu, "DebugWindow"}, SliderSL{SetupMenu, "SliderSL"}, Buttons{SetupMenu, "Buttons"},
-      SCLR{SetupMenu, "SCLR"}, MTR{SetupMenu, "MTR"}, AMScb{SetupMenu, "AMScb"}, SSET{SetupMenu, "SSET"},
-      RSETUP{SetupMenu, "RSETUP"}, exit{SetupMenu, "exit"};
+      SCLR{SetupMenu, "SCLR"}, MTR{SetupMenu, "MTR"};
+  ui::StateMenu AMScb{SetupMenu, "AMScb"};  // checked while AutoMode
+  ui::Menu SSET{SetupMenu, "SSET"}, RSETUP{SetupMenu, "RSETUP"}, exit{SetupMenu, "exit"};
   ui::Menu Hints{form_, "Hints"};
   ui::Menu SND{form_, "SND"};
   ui::Menu ViewMenu{form_, "ViewMenu"};

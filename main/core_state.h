@@ -16,6 +16,7 @@ struct MemoryChannelRec {
 struct CoreState {
   bool StartedFlag = false;       // the command engine sends nothing while false
   bool FirstQueriesSent = false;
+  bool AutoMode = false;          // the mode follows the band plan (MainMenus::SetAutoMode)
   int16_t CatPttMode = 0;
   std::string RigName = "NONE";   // model of the current rig
   std::string RIGNUMBER = "1";    // selected rig address "1".."7"

@@ -226,7 +226,7 @@ void FastTimer::LightInitButtons(const std::string& us7) {
     const std::string on = vb::Left(r.field, slash - 1);
     if (on.empty() || vb::InStr(us7, on) > 0) {
       r.flag = true;
-      r.button.ColorButtonUp = f.LitColor;
+      f.Light(r.button, true);
     }
   }
 }

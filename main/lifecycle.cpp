@@ -71,7 +71,7 @@ void Lifecycle::LoadSteps() {
   f.ButtonStyle = 7;
 
   f.HScroll2.Value = 700;
-  f.Label21.Caption = "700";
+  f.HScroll2_Change();  // Label21 shows the pitch
   f.RepeatInterval = "50";
   for (int n = 1; n <= 100; ++n) f.MemoryChannel[n].Freq = "0000";
   f.EmulatedRigEnabled = true;
@@ -122,8 +122,7 @@ void Lifecycle::LoadSteps() {
   f.Timer2.Interval = 1000;
   f.Timer1.Interval = 10;
 
-  f.FromF.Caption = vb::CStr(f.BandLow);
-  f.ToF.Caption = vb::CStr(f.BandHigh);
+  f.SetBandEdges(f.BandLow, f.BandHigh, [](double v) { return vb::CStr(v); });
   f.SetPower(panel::Power::Off);
 
   // local side tone on: reading the box creates the keyboard window (hidden)
@@ -162,8 +161,7 @@ void Lifecycle::ActivateSteps() {
 
   // from here on a failing step is passed over
   ResumeNext([&] {
-    const std::string port = f.Rport.Text();
-    if (port.size() == 1 && port[0] >= '0' && port[0] <= '8') f.SelectRigPort(port[0] - '0');
+    if (const int port = f.RigPort(); port >= 0 && port <= 8) f.SelectRigPort(port);
   });
   ui::FormRef<RigForm> me(&f);
   ResumeNext([&] { SendFirstQueries(); });
@@ -173,10 +171,10 @@ void Lifecycle::ActivateSteps() {
   });
   ResumeNext([&] { f.INITDDE(); });
   f.Text6.Visible = false;
-  f.Command16.ColorButtonUp = f.LitColor;
-  f.Command17.ColorButtonUp = f.UnlitColor;
-  f.Command18.ColorButtonUp = f.UnlitColor;
-  f.Command14.ColorButtonUp = f.UnlitColor;
+  f.Light(f.Command16, true);
+  f.Light(f.Command17, false);
+  f.Light(f.Command18, false);
+  f.Light(f.Command14, false);
 }
 
 // The first queries: VFO, mode (twice, where the family asks it) and frequency, once.
@@ -209,9 +207,9 @@ void Lifecycle::SendFirstQueries() {
 // leads to the keyer device (or to no port of the port list) and its port is open.
 void Lifecycle::CloseKeyerDevice() {
   auto& f = F();
-  const auto n = vb::CInt(vb::Val(f.Rport.Text()));
-  if (!n || *n < 0 || *n > 8) return;
-  const double number = vb::Val(vb::Mid(f.KeyerPorts[*n], 4));
+  const int n = f.RigPort();
+  if (n < 0 || n > 8) return;
+  const double number = vb::Val(vb::Mid(f.KeyerPorts[static_cast<size_t>(n)], 4));
   const int port = number == 0 ? 9 : static_cast<int>(vb::Int(number));
   bool keyer = port < 1 || port > 8;
   if (!keyer) keyer = vb::UCase(ui::Forms::get<ports::RigSpeedF>().ComPort(port - 1).Text()) == "WINKEY";

@@ -91,7 +91,12 @@ void MainMenus::MTR_Click() {
   f.ScreenM("");
 }
 
-void MainMenus::AMScb_Click() { F().AMScb.Checked = !F().AMScb.Checked(); }
+void MainMenus::AMScb_Click() { SetAutoMode(!F().AutoMode); }
+
+void MainMenus::SetAutoMode(bool on) {
+  F().AutoMode = on;
+  F().AMScb.Checked = on;
+}
 
 void MainMenus::RSETUP_Click() {
   auto& f = F();

@@ -33,6 +33,8 @@ class MainMenus {
   void SCLR_Click();
   void MTR_Click();
   void AMScb_Click();
+  // The auto-mode state (AutoMode) and its check mark.
+  void SetAutoMode(bool on);
   void RSETUP_Click();
   void exit_Click();
   // top level

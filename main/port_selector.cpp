@@ -54,7 +54,7 @@ void PortSelector::SelectRigPort(int n) {
     f.PaddleFlag = 0;
     f.Rem1.Visible = false;
     MarkPort(0);
-    f.Rport.Text = "0";
+    SetRigPort(0);
     return;
   }
   f.InitStringSent = false;
@@ -68,9 +68,8 @@ void PortSelector::SelectRigPort(int n) {
   }
   f.SetPolling(false);
   MarkPort(n);
-  const std::string port(1, static_cast<char>('0' + n));
-  f.Rport.Text = port;
-  f.InitRig(port);
+  SetRigPort(n);
+  f.InitRig(std::string(1, static_cast<char>('0' + n)));
 }
 
 void PortSelector::SelectRigAddress(int k) {
@@ -101,9 +100,17 @@ void PortSelector::MarkRigAddress() {
   }
 }
 
-int PortSelector::RigPort() {
-  const std::string& n = F().Rport.Text();
-  return n.size() == 1 && n[0] >= '0' && n[0] <= '8' ? n[0] - '0' : -1;
+void PortSelector::SetRigPort(int n) {
+  if (n == rigPort_) return;
+  rigPort_ = n;
+  auto& f = F();
+  f.Rport.Text = std::to_string(n);
+  f.Rport_Change();
+}
+
+int PortSelector::RigPortOfText(std::string_view text) {
+  const double v = vb::Int(vb::Val(text));
+  return v >= -32768 && v <= 32767 ? static_cast<int>(v) : -1;
 }
 
 void PortSelector::xRig0_Click() { SelectRigPort(0); }

@@ -2,6 +2,8 @@
 // The port selector (labels xRig0..xRig8 with lamps xC0..xC8): which COM port is the rig
 // port, each with its own rig profile in rig.ini; and the rig-address selector (labels
 // Rig1..Rig7 with lamps C1..C7): which address of the rig definition fills "<ADDR>".
+#include <string_view>
+
 namespace mainwin {
 class RigForm;
 }
@@ -36,8 +38,14 @@ class PortSelector {
   // (MarkRigAddress draws them from it).
   int RigAddress();
   void MarkRigAddress();
-  // The selected rig port Rport as a number 0..8 (-1 when it is none of them).
-  int RigPort();
+  // The rig port (0: none; rig.ini may name a port beyond the selector's 1..8). SetRigPort
+  // holds it, draws the hidden box Rport from it and tells the keyer device (Rport_Change);
+  // every reader reads RigPort(). SelectRigPort is the selector's click, which sets it too.
+  int RigPort() const { return rigPort_; }
+  void SetRigPort(int n);
+  // A rig port as rig.ini writes it ("3"): its whole part; 0 for no number, -1 (a port no
+  // table holds) for a number beyond 16 bits.
+  static int RigPortOfText(std::string_view text);
 
  protected:
   mainwin::RigForm& F();
@@ -45,6 +53,7 @@ class PortSelector {
 
  private:
   void MarkPort(int n);
+  int rigPort_ = 0;
 };
 
 }  // namespace mainwin

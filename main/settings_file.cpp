@@ -40,7 +40,7 @@ void SettingsFile::ApplyPortKeys(const std::string& line, int n) {
 void SettingsFile::ApplyRigPortKeys(const std::string& line) {
   auto& f = F();
   if (auto v = ValueOf(line, "RIGSPEED=")) f.Rspeed.Text = *v;
-  if (auto v = ValueOf(line, "RIGPORT=")) f.Rport.Text = *v;
+  if (auto v = ValueOf(line, "RIGPORT=")) f.SetRigPort(PortSelector::RigPortOfText(*v));
   if (auto v = ValueOf(line, "RIGSTART=")) f.Rstart.Text = *v;
   if (auto v = ValueOf(line, "RIGSTOP=")) f.Rstop.Text = *v;
   if (auto v = ValueOf(line, "RIGNUMBER=")) {
@@ -82,7 +82,7 @@ void SettingsFile::ApplyRigLine(const std::string& line, std::string_view port) 
   } else if (auto n = vb::CInt(port); n && *n >= 0 && *n <= 8) {
     // the profile of the selected port, as the tables stand before this line's port keys
     f.Rspeed.Text = f.PortSpeeds[*n];
-    f.Rport.Text = std::string(port);
+    f.SetRigPort(*n);
     f.Rstart.Text = f.PortStartBits[*n];
     f.Rstop.Text = f.PortStopBits[*n];
     f.RigName = f.PortDevices[*n];

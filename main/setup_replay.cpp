@@ -189,7 +189,7 @@ class Replay {
       if (key.Enabled()) {
         if (Differs(key)) {
           Press(k);
-        } else if (key.ColorButtonUp() == f.LitColor) {
+        } else if (f.KeyLit(key)) {
           Press(k);
           Pause(0.5);
           Press(k);
@@ -224,7 +224,7 @@ class Replay {
 
   // A colour line differs from the button's face colour.
   bool Differs(const widgets::CandyButton& b) const {
-    return vb::Val(line_) != static_cast<double>(b.ColorButtonUp());
+    return vb::Val(line_) != static_cast<double>(widgets::FaceColour(b));
   }
 
   // A toggle of the array: one press when enabled and its colour differs.
@@ -292,7 +292,7 @@ class Replay {
     }
     Check();
     for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)})
-      b->ColorButtonUp = b == lit ? f.LitColor : f.UnlitColor;
+      f.Light(*b, b == lit);
   }
 
   // Unticks every item of the family, then ticks the one the line names (the last item,

@@ -34,15 +34,16 @@ std::vector<std::string> SetupWriter::SetupLines() {
   for (int r = 0; r <= 10; ++r) out.push_back(vb::StrSingle(f.Sliders[r].Value) + " ");
   out.push_back(rigini::PrintWhole(f.HScroll2.Value()));
   out.push_back(Flag(f.PollingOn()));
-  out.push_back(rigini::PrintWhole(f.CandyButton1(6).ColorButtonUp()));
-  // a toggle of the rig as the colour of its face
+  out.push_back(rigini::PrintWhole(widgets::FaceColour(f.CandyButton1(6))));
+  // a toggle of the rig as the colour of its face; a key's own face colour as it stands
+  // (FaceColour: the file stores colours)
   auto face = [&f](bool on) { return rigini::PrintWhole(on ? f.LitColor : f.UnlitColor); };
   out.push_back(face(f.Toggles().AutoInfo));
-  out.push_back(rigini::PrintWhole(f.Command42.ColorButtonUp()));
+  out.push_back(rigini::PrintWhole(widgets::FaceColour(f.Command42)));
   const SavedSwitches switches = SavedSwitchesOf(f);
   for (bool on : {switches.localTone, switches.generalCoverage, switches.paddle, switches.narrow})
     out.push_back(Flag(on));
-  for (int i : {1, 0, 4}) out.push_back(rigini::PrintWhole(f.CandyButton1(i).ColorButtonUp()));
+  for (int i : {1, 0, 4}) out.push_back(rigini::PrintWhole(widgets::FaceColour(f.CandyButton1(i))));
   out.push_back(face(f.Toggles().Processor));
   out.push_back(face(f.Toggles().Receive));
   out.push_back(f.Frequency.Text());
@@ -66,7 +67,7 @@ std::vector<std::string> SetupWriter::SetupLines() {
 
   for (auto* key : {&f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7, &f.Command19,
                     &f.Command20, &f.Command21})
-    out.push_back(rigini::PrintWhole(key->ColorButtonUp()));
+    out.push_back(rigini::PrintWhole(widgets::FaceColour(*key)));
 
   if (const int n = f.RigAddress()) out.push_back(rigini::PrintWhole(n));
   return out;

@@ -165,10 +165,10 @@ bool StateFiles::ReadFormPos() {
         break;
       case 225:
         if (auto n = vb::CLng(v)) f.HScroll2.Value.set(*n);
-        f.Label21.Caption = std::to_string(f.HScroll2.Value());
+        f.HScroll2_Change();  // Label21 shows the pitch
         break;
       case 226:
-        f.AMScb.Checked = line == "True";
+        f.SetAutoMode(line == "True");
         break;
       case 227:  // always "True"; not used
         break;
@@ -227,7 +227,7 @@ bool StateFiles::WriteFormPos() {
   w.Line(rigini::PrintWhole(f.ButtonBrightColor));
   w.Line(rigini::PrintWhole(f.LitColor));
   w.Line(rigini::PrintWhole(f.HScroll2.Value()));
-  w.Line(f.AMScb.Checked() ? "True" : "False");
+  w.Line(f.AutoMode ? "True" : "False");
   w.Line("True");
   w.Line(rigini::PrintWhole(f.SliderColor2));
   w.Line(rigini::PrintWhole(f.SliderColor1));

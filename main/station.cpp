@@ -12,7 +12,6 @@
 #include "keying/send_windows.h"
 #include "setups/directory.h"
 #include "tuning/ldisplay.h"
-#include "platform/basic/vb.h"
 #include "platform/ui/form.h"
 #include "rig/frequency.h"
 #include "rig/origin.h"
@@ -110,7 +109,7 @@ class ByMainWindow final : public Station {
   }
   double BandTopKHz() override {
     auto* f = Main();
-    return f ? vb::Val(f->ToF.Caption()) : 0;
+    return f ? f->BandEdgeHigh : 0;
   }
   void SetSliderTitles(const std::vector<std::string>& pieces, const std::string& text) override {
     if (auto* f = Main()) {

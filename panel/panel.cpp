@@ -69,8 +69,9 @@ void PaintColours(mainwin::RigForm& f) {
     b->ColorBright = f.ButtonBrightColor;
   }
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed, &f.Label21})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label5, &f.Label8, &f.CWSpeed})
     c->BackColor = f.BodyColor;
+  f.Label21.BackColor = f.BodyColor;
   const vb::Colour text = f.BodyColor == SystemButtonFace ? 0 : f.LitColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.CWSpeed, &f.Label8}) c->ForeColor = text;
   for (ui::StateLabel* l : {&f.Label10, &f.Label14}) {
@@ -92,8 +93,9 @@ void PaintColours(mainwin::RigForm& f) {
                        &f.Line7, &f.Line8, &f.Line9, &f.Line10, &f.Line11, &f.Line12};
   for (ui::Line* l : lines) l->BorderColor = White;
 
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2, &f.Label21, &f.Label5})
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Label9, &f.Label12, &f.Label2, &f.Label5})
     c->ForeColor = White;
+  f.Label21.ForeColor = White;
   for (widgets::CandyButton* b : buttons) b->ForeColor = f.ButtonForeColor;
   for (widgets::CandyButton* b : buttons) b->ButtonStyle = f.ButtonStyle;
 }
@@ -102,12 +104,19 @@ void PaintColours(mainwin::RigForm& f) {
 
 void Panel::SetSpeaker(bool on) {
   F().SpeakerOn = on ? 1 : 0;
-  F().SDDe.Visible = on;
+  F().SDDeShows = PanelState::SDDeState::LocalTone;
+  DrawSDDe();
 }
 
 void Panel::SetRigSplit(bool on) {
   F().RigSplit = on;
-  F().SDDe.Visible = on;
+  F().SDDeShows = PanelState::SDDeState::RigSplit;
+  DrawSDDe();
+}
+
+void Panel::DrawSDDe() {
+  auto& f = F();
+  f.SDDe.Visible = f.SDDeShows == PanelState::SDDeState::RigSplit ? f.RigSplit : f.SpeakerOn != 0;
 }
 
 void Panel::SetMeterWord(const std::string& word) {
@@ -135,6 +144,7 @@ void Panel::SetPower(Power state) {
 void Panel::SetBColor() {
   auto& f = F();
   PaintColours(f);
+  PanelKeysDark();
   offPainted_ = f.SavedUnlitColor;
   // the faces just darkened are these toggles' and links' state
   f.Toggles().AutoInfo = f.Toggles().Receive = f.Toggles().Processor = false;
@@ -143,13 +153,13 @@ void Panel::SetBColor() {
 
 void Panel::RepaintButtons() {
   auto& f = F();
-  const auto off = [&](vb::Colour c) { return c == offPainted_ || c == f.UnlitColor || c == f.SavedUnlitColor; };
   std::vector<widgets::CandyButton*> lit;
   for (widgets::CandyButton* b : PanelButtons(f))
-    if (!off(b->ColorButtonUp())) lit.push_back(b);
+    if (KeyLit(*b)) lit.push_back(b);
   PaintColours(f);
+  PanelKeysDark();
   offPainted_ = f.SavedUnlitColor;
-  for (widgets::CandyButton* b : lit) b->ColorButtonUp = f.LitColor;
+  for (widgets::CandyButton* b : lit) Light(*b, true);
   // the buttons with a state of their own, from it
   DrawToggles();
   Light(f.Command1, f.PowerState != Power::Off);
@@ -180,8 +190,15 @@ void Panel::DrawToggle(rig::Toggle t) {
 
 void Panel::Light(widgets::CandyButton& b, bool on) {
   auto& f = F();
-  const vb::Colour c = on ? f.LitColor : f.UnlitColor;
-  if (b.ColorButtonUp() != c) b.ColorButtonUp = c;
+  if (on)
+    litKeys_.insert(&b);
+  else
+    litKeys_.erase(&b);
+  b.ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+}
+
+void Panel::PanelKeysDark() {
+  for (widgets::CandyButton* b : PanelButtons(F())) litKeys_.erase(b);
 }
 
 void Panel::SetRigLink(bool on) {
@@ -225,8 +242,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour screen = f.ActiveScreenColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
            &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
-           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.FromF, &f.ToF, &f.Shape1, &f.Shape4})
+           &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.Shape1, &f.Shape4})
     c->BackColor = screen;
+  for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->BackColor = screen;
   f.FreqDisp.BackColor = screen;
   for (ui::Lamp* l : {&f.Novice, &f.Extra}) l->BackColor = screen;
   f.Shape1.FillColor = screen;
@@ -236,8 +254,9 @@ void Panel::ScreenC(std::string_view) {
   const vb::Colour text = widgets::ScreenTextOn(screen);
   for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
                                                              &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
-                                                             &f.RIGGMT, &f.Channel, &f.FromF, &f.ToF})
+                                                             &f.RIGGMT, &f.Channel})
     c->ForeColor = text;
+  for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->ForeColor = text;
   f.FreqDisp.ForeColor = text;
 
   f.SCLR.Caption = "Screen Color " + std::to_string(f.ScreenColorStep);

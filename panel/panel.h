@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,12 @@ class Panel {
   // draws the lamp SDDe.
   void SetSpeaker(bool on);
   void SetRigSplit(bool on);
+  // The lamp SDDe from SDDeShows, SpeakerOn and RigSplit.
+  void DrawSDDe();
+  // A key lit or dark: every writer of a key's lit face calls Light, which keeps the keys
+  // lit (KeyLit reads them: the band memory, the set-up replay, a repaint in new colours).
+  void Light(widgets::CandyButton& b, bool on);
+  bool KeyLit(const widgets::CandyButton& b) const { return litKeys_.count(&b) != 0; }
   void SetMeterWord(const std::string& word);
   void SetAgcWord(const std::string& word);
   void SetBusyMark(bool on);
@@ -236,8 +243,6 @@ class Panel {
   mainwin::RigForm& F();
 
  private:
-  // Lights or darkens a button's face; a face already so is not painted again.
-  void Light(widgets::CandyButton& b, bool on);
   void LevelBarChange(int record, bool filter);
   // Draws level `record` from its value: value boxes, status line, knob, level bar (the bar
   // follows: its change does nothing while it is drawn).
@@ -263,6 +268,9 @@ class Panel {
   // when it switches off): the frequency display only shows, nothing is sent
   std::shared_ptr<rig::OriginScope> powerFreqHold_;  // shared: it goes without rig/origin.h here
   long long getFnRound_ = 0;    // counts GetFN calls; an older one stops pressing keys
+  std::set<const widgets::CandyButton*> litKeys_;  // the keys Light lit
+  // The panel's keys painted off (PaintColours) are dark.
+  void PanelKeysDark();
   int64_t offPainted_ = -1;     // the off colour the last SetBColor painted (-1: none yet)
 };
 

@@ -52,7 +52,7 @@ struct PanelControls {
   ui::Label Label2{form_, "Label2"}, Label8{form_, "Label8"};
   ui::TextBox Text6{form_, "Text6"};
   ui::HScrollBar HScroll2{form_, "HScroll2"};  // zero-beat / side-tone pitch
-  ui::Label Label21{form_, "Label21"};
+  ui::StateLabel Label21{form_, "Label21"};  // the zero-beat pitch, drawn from HScroll2
   ui::Label Label5{form_, "Label5"};
   ui::ControlArray<ui::Label> Label1{form_, "Label1", {0, 1, 2}};
   ui::Shape Shape1{form_, "Shape1"}, Shape4{form_, "Shape4"};

@@ -33,8 +33,11 @@ struct PanelState {
   int16_t PaddleFlag = 0; // 1 on, 0 off
   int16_t SpeakerOn = 0;  // 1 on, 0 off
   // The split a rig's "IF" reply reported last. The lamp SDDe shows whichever of the local
-  // tone (SetSpeaker) and this (SetRigSplit) was set last.
+  // tone (SetSpeaker) and this (SetRigSplit) was set last (SDDeShows); Panel::DrawSDDe
+  // draws it from these values.
   bool RigSplit = false;
+  enum class SDDeState : uint8_t { LocalTone, RigSplit };
+  SDDeState SDDeShows = SDDeState::LocalTone;
   // The meter shown (Label10: "ALC", "PWR", "SWR", "ID", "VDD", "Comp", or the meter's
   // number when the rig has no command for it) and the AGC setting (Label14: "Off", "Auto",
   // "Fast", "Med", "Slow", or its number); SetMeterWord and SetAgcWord draw them.

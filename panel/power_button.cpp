@@ -29,7 +29,7 @@ void LightCurrentMode(mainwin::RigForm& f) {
   const char* words[] = {"CW", "USB", "LSB", "FM", "AM", "RTTY"};
   for (int i = 0; i < 6; ++i) {
     if (caption.find(words[i]) == std::string::npos) continue;
-    for (int j = 0; j < 6; ++j) buttons[j]->ColorButtonUp = j == i ? f.LitColor : f.UnlitColor;
+    for (int j = 0; j < 6; ++j) f.Light(*buttons[j], j == i);
     return;
   }
 }
@@ -98,7 +98,7 @@ void Panel::PowerOn() {
   if (!me) return;
   // a rig port that does not open leaves the station off (the message area says why);
   // InitComm opens none without a rig, a shown window or a chosen port
-  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.Rport.Text() != "0";
+  const bool portWanted = vb::UCase(f.RigName) != "NONE" && f.Visible() && f.RigPort() != 0;
   f.InitComm("");
   if (!me) return;
   if (portWanted && !f.MSComm1.PortOpen()) {
@@ -136,8 +136,8 @@ void Panel::PowerOn() {
   f.SetMeterWord("ALC");
   f.SendData("ALC");
   if (!me) return;
-  f.Command16.ColorButtonUp = f.LitColor;
-  for (widgets::CandyButton* b : {&f.Command17, &f.Command18, &f.Command14}) b->ColorButtonUp = f.UnlitColor;
+  f.Light(f.Command16, true);
+  for (widgets::CandyButton* b : {&f.Command17, &f.Command18, &f.Command14}) f.Light(*b, false);
 }
 
 void Panel::PowerOff() {

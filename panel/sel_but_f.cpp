@@ -276,7 +276,7 @@ void SelButF::CandyButton1_Click(int k) {
   CandyButton& from = CandyButton1(k);
   for (int to : {8, 9}) {
     CandyButton& b = CandyButton1(to);
-    b.ColorButtonUp = from.ColorButtonUp();
+    b.ColorButtonUp = widgets::FaceColour(from);
     b.ColorBright = from.ColorBright();
     b.ForeColor = from.ForeColor();
     b.Style = from.Style();

@@ -84,19 +84,17 @@ bool LinkPress(bool on, bool hasPort, const char* message) {
 void ZeroBeat(mainwin::RigForm& f) {
   widgets::CandyButton& button = f.CandyButton1(10);
   if (f.ZeroBeatOn) {
-    button.ColorButtonUp = f.UnlitColor;
+    f.Light(button, false);
     f.ZeroBeatOn = false;
     if (f.ZeroBeatBuffer) f.ZeroBeatBuffer->Stop();
     return;
   }
-  button.ColorButtonUp = f.LitColor;
+  f.Light(button, true);
   f.ZeroBeatOn = true;
-  // a pitch that is no 16-bit number, or a tone that cannot play, leaves the tone off
-  auto hz = vb::CInt(std::string_view(f.Label21.Caption()));
-  std::shared_ptr<ZeroBeatTone> tone;
-  if (hz) tone = std::make_shared<ZeroBeatTone>(*hz);
-  if (!tone || !tone->PlayLooping()) {
-    button.ColorButtonUp = f.UnlitColor;
+  // the pitch set on its slider (Label21 shows it); a tone that cannot play leaves it off
+  auto tone = std::make_shared<ZeroBeatTone>(f.HScroll2.Value());
+  if (!tone->PlayLooping()) {
+    f.Light(button, false);
     f.ZeroBeatOn = false;
     return;
   }
@@ -115,7 +113,7 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
       if (!me) return;
       // back to receive
       f.SetTransmitting(false);
-      f.TuneIt.ColorButtonUp = f.UnlitColor;
+      f.Light(f.TuneIt, false);
       f.Switch();
       break;
     }
@@ -125,9 +123,9 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
       if (Index == 2) f.SetRTTY();
       else f.SetAM();
       if (!me) return;
-      for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32}) b->ColorButtonUp = f.UnlitColor;
-      f.CandyButton1(3).ColorButtonUp = Index == 3 ? f.LitColor : f.UnlitColor;
-      f.CandyButton1(2).ColorButtonUp = Index == 2 ? f.LitColor : f.UnlitColor;
+      for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32}) f.Light(*b, false);
+      f.Light(f.CandyButton1(3), Index == 3);
+      f.Light(f.CandyButton1(2), Index == 2);
       break;
     }
     case 4: f.SendData("xUSER7"); break;

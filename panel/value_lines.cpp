@@ -127,7 +127,7 @@ void Panel::Label15_Click() {
 
 void Panel::Label16_Click() {
   auto& f = F();
-  if (const int n = f.RigPort(); n >= 0) f.SelectRigPort((n + 1) % 9);
+  if (const int n = f.RigPort(); n >= 0 && n <= 8) f.SelectRigPort((n + 1) % 9);
 }
 
 // A nudge past either end of the slider is refused by the slider and changes nothing.

@@ -141,7 +141,7 @@ void RigSpeedF::ComPort_Click(int Index) {
 
 void RigSpeedF::DefaultPortChosen(int port) {
   auto& f = mainwin::Main();
-  f.Rport.Text = std::to_string(port);
+  f.SetRigPort(port);
   ui::StateLabel* labels[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
   ui::Lamp* lamps[] = {&f.xC0, &f.xC1, &f.xC2, &f.xC3, &f.xC4, &f.xC5, &f.xC6, &f.xC7, &f.xC8};
   for (int i = 0; i <= 8; ++i) {

@@ -32,17 +32,17 @@ void RigSpeedF::SaveAndApply() {
   auto& f = mainwin::Main();
 
   // the default rig port
-  const std::pair<ui::OptionButton*, const char*> defaults[] = {{&Option7, "1"},  {&Option8, "2"},  {&Option9, "3"},
-                                                                {&Option10, "4"}, {&Option12, "5"}, {&Option13, "6"},
-                                                                {&Option14, "7"}, {&Option15, "8"}};
+  const std::pair<ui::OptionButton*, int> defaults[] = {{&Option7, 1},  {&Option8, 2},  {&Option9, 3},
+                                                                {&Option10, 4}, {&Option12, 5}, {&Option13, 6},
+                                                                {&Option14, 7}, {&Option15, 8}};
   for (const auto& [option, port] : defaults)
-    if (option->Value()) f.Rport.Text = port;
+    if (option->Value()) f.SetRigPort(port);
   clk::DoEvents();
 
   // Its speed: the speed stored for the default rig port. (The speed options show the port
   // whose list was used last, which need not be the rig's.) Without such a port, the
   // option shown.
-  int p = RigPortNumber(f.Rport.Text());
+  int p = f.RigPort();
   const std::string* portSpeed = p >= 1 && p <= 8 ? &f.PortSpeeds[static_cast<size_t>(p)] : nullptr;
   if (portSpeed && !vb::Trim(*portSpeed).empty()) {
     f.Rspeed.Text = *portSpeed;
@@ -53,7 +53,7 @@ void RigSpeedF::SaveAndApply() {
       if (options[k]->Value()) f.Rspeed.Text = speeds[k];
   }
 
-  p = RigPortNumber(f.Rport.Text());
+  p = f.RigPort();
   if (p > 0 && p <= 8) ComPort(p - 1).SetFocus();  // recalls port p unless the page-0 Save runs
   CurrentPort = static_cast<int16_t>(p >= -32768 && p <= 32767 ? p : 0);
   clk::DoEvents();
@@ -104,7 +104,7 @@ bool RigSpeedF::RewriteRigIni(std::string* error) {
   auto keys = [&] {
     std::vector<SaveKey> k;
     k.push_back({"INVERT=", "INVERT=" + Signed(f.INVERT)});
-    k.push_back({"RIGPORT", "RIGPORT=" + f.Rport.Text()});
+    k.push_back({"RIGPORT", "RIGPORT=" + std::to_string(f.RigPort())});
     k.push_back({"RIGSPEED", "RIGSPEED=" + f.Rspeed.Text()});
     for (int n = 1; n <= 8; ++n) {
       const std::string dtr = rigini::PortKeyNoBlank("DTRON", n), rts = rigini::PortKeyNoBlank("RTSON", n);

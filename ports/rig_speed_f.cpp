@@ -438,10 +438,10 @@ void RigSpeedF::ApplyRigIniLine(const std::string& line) {
   }
   if (auto v = ValueOf(line, "XRIG=")) {
     const std::string name = vb::Trim(*v);
-    const int port = RigPortNumber(f.Rport.Text());
+    const int port = f.RigPort();
     if (port >= 1 && port <= 8) ComPort(port - 1).Text = name;
     XrigName = name;
-    if (auto n = vb::CInt(vb::Val(f.Rport.Text()))) CurrentPort = *n;
+    CurrentPort = static_cast<int16_t>(port);
   }
   if (auto v = ValueOf(line, "KYMODX=")) KEYMODEx.Text = vb::Trim(*v);
   if (auto v = ValueOf(line, "SIDETONE=")) SideToneF.Text = vb::Trim(*v);
@@ -507,11 +507,9 @@ void RigSpeedF::AfterRigIni() {
   for (size_t k = 0; k < speeds.size(); ++k)
     if (f.Rspeed.Text() == speeds[k]) speedOptions[k]->Value = true;
 
-  const std::string rport = f.Rport.Text();
-  for (int p = 0; p <= 8; ++p)
-    if (rport == std::to_string(p)) DefaultOption(p).Value = true;
+  const int n = f.RigPort();
+  if (n >= 0 && n <= 8) DefaultOption(n).Value = true;
 
-  const int n = RigPortNumber(f.Rport.Text());
   if (n >= 1 && n <= 8) {
     ComPort(n - 1).Text = XrigName;
     f.PortDevices[n] = XrigName;

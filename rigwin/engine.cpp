@@ -97,18 +97,18 @@ void Engine::HoldLevels() {
 void Engine::SendData(std::string_view name) {
   mainwin::RigForm& f = F();
   if (!f.StartedFlag) return;
-  if (f.Rport.Text() == "0") return;
+  if (f.RigPort() == 0) return;
 
   // the transmit/receive switch comes before the command: it may ask the rig first
   if (std::optional<bool> transmit = TransmitSwitchOf(name)) {
     f.SetTransmitting(*transmit);
-    f.TuneIt.ColorButtonUp = *transmit ? f.LitColor : f.UnlitColor;
+    f.Light(f.TuneIt, *transmit);
     f.Switch();
   }
   S().KeepModel(f.RigName);
   const CommandResult r = S().Command(name, CommandInputsNow());
   if (r.Toggle != ToggleButton::None)
-    ToggleButtonOf(f, r.Toggle, r.ToggleIndex).ColorButtonUp = r.ToggleOn ? f.LitColor : f.UnlitColor;
+    f.Light(ToggleButtonOf(f, r.Toggle, r.ToggleIndex), r.ToggleOn);
   if (r.Switched) f.DrawToggle(*r.Switched);
   if (!r.Refusal.empty()) {
     ui::MsgBox(r.Refusal, ui::vbOKOnly);
@@ -149,7 +149,7 @@ void Engine::SetSplit(bool on) {
   mainwin::RigForm& f = F();
   S().SetSplitOn(on);
   for (int n = 1; n <= 9; ++n)
-    if (S().IsSplitKey(n)) ToggleButtonOf(f, ToggleButton::FunctionKey, n).ColorButtonUp = on ? f.LitColor : f.UnlitColor;
+    if (S().IsSplitKey(n)) f.Light(ToggleButtonOf(f, ToggleButton::FunctionKey, n), on);
 }
 
 // ---------------------------------------------------------------------------- SetRig

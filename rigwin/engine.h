@@ -116,7 +116,7 @@ class Engine : public EngineState {
 
   // ---- the rig port
 
-  // Opens the rig port MSComm1 on the port in Rport with the speed in Rspeed and the stop
+  // Opens the rig port MSComm1 on the rig port (RigPort()) with the speed in Rspeed and the stop
   // bits in Rstop (no parity, 8 data bits), RTS and DTR as the port's profile says, and
   // then sets up the sliders. Nothing for the rig "NONE", a hidden main window or port
   // "0"; a port that does not open stays closed without a message. The argument is not

@@ -11,7 +11,7 @@ namespace rig {
 
 bool RigFormPort::Ready() const {
   mainwin::RigForm& f = engine_.F();
-  return vb::Val(f.Rport.Text()) == f.MSComm1.CommPortNumber() && f.MSComm1.PortOpen();
+  return f.RigPort() == f.MSComm1.CommPortNumber() && f.MSComm1.PortOpen();
 }
 
 bool RigFormPort::IsOpen() const { return engine_.F().MSComm1.PortOpen(); }
@@ -34,14 +34,14 @@ void Engine::InitComm(std::string_view) {
   mainwin::RigForm& f = F();
   if (vb::UCase(f.RigName) == "NONE") return;
   if (!f.Visible()) return;
-  if (f.Rport.Text() == "0") return;
+  if (f.RigPort() == 0) return;
 
   comm::CommPort& port = f.MSComm1;
   const std::string settings = vb::Trim(f.Rspeed.Text()) + ",N,8," + vb::Trim(f.Rstop.Text());
   port.RThreshold(1);
   if (port.PortOpen()) port.PortOpen(false);
   // a number or settings text the port refuses leaves its previous one in force
-  if (auto n = vb::CInt(vb::Val(f.Rport.Text()))) port.CommPortNumber(*n);
+  port.CommPortNumber(f.RigPort());
   port.Settings(settings);
   port.InputLen(1);
 

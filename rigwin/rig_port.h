@@ -9,7 +9,7 @@ namespace rig {
 
 class Engine;
 
-// MSComm1, ready while it is the selected rig port (Rport) and open; paced writes wait for
+// MSComm1, ready while it is the selected rig port (RigPort()) and open; paced writes wait for
 // its line (OutputLatest).
 class RigFormPort : public Port {
  public:

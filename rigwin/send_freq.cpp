@@ -41,7 +41,7 @@ std::string Engine::BuildFreqCommand(const std::string& freq) {
 
 void Engine::SendFreq(std::string& freq) {
   mainwin::RigForm& f = F();
-  if (!f.StartedFlag || f.Rport.Text() == "0") return;
+  if (!f.StartedFlag || f.RigPort() == 0) return;
 
   // the "PEGASUS" rig is tuned by factors of its own, not by a template
   S().KeepModel(f.RigName);

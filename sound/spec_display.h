@@ -228,9 +228,9 @@ class SpecDisplay : public ui::Form {
       AltSetup{*this, "AltSetup"};
 
   // menus
-  ui::Menu SS{*this, "SS"};    // "Setup" / "Close Setup"
-  ui::Menu DCW{*this, "DCW"};  // "Decode CW" / "Stop Decode"
-  ui::Menu CR{*this, "CR"};    // "Hide Scope" / "View Scope"
+  ui::StateMenu SS{*this, "SS"};    // "Setup" / "Close Setup"
+  ui::StateMenu DCW{*this, "DCW"};  // "Decode CW" / "Stop Decode" (Morse().DecoderOn)
+  ui::StateMenu CR{*this, "CR"};    // "Hide Scope" / "View Scope" (ScopeOn)
   ui::Menu hh{*this, "hh"};    // "CW Help"
   ui::Menu SPH{*this, "SPH"};  // "Spectrum Display Help"
   ui::Menu ABT{*this, "ABT"};  // "About"

@@ -243,8 +243,8 @@ void Tuning::SetPriv(std::string_view) {
   for (const MemoryRow& m : kMemory) {
     if (m.code != f.BandCode || freq < m.lo || freq > m.hi) continue;
     f.BandMemory[m.slot] = {MemoryText(f.Frequency.Text(), freq), f.CurrentMode.Caption()};
-    if (m.slot <= 14 && buttons[m.slot]->ColorButtonUp() == f.UnlitColor) {
-      buttons[m.slot]->ColorButtonUp = f.LitColor;
+    if (m.slot <= 14 && !f.KeyLit(*buttons[m.slot])) {
+      f.Light(*buttons[m.slot], true);
       lit = m.slot;
     }
   }
@@ -253,7 +253,7 @@ void Tuning::SetPriv(std::string_view) {
   auto cleanUp = [&] {
     if (lit == 0) return;
     for (int i = 1; i <= 14; ++i)
-      if (i != lit && buttons[i]->ColorButtonUp() == f.LitColor) buttons[i]->ColorButtonUp = f.UnlitColor;
+      if (i != lit && f.KeyLit(*buttons[i])) f.Light(*buttons[i], false);
   };
 
   for (const Service& s : kServices) {

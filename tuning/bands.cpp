@@ -65,8 +65,16 @@ void Tuning::SetLimits(std::string_view) {
       f.BandLow = l.lo;
       f.BandHigh = l.hi;
     }
-  f.FromF.Caption = vb::Str(f.BandLow);
-  f.ToF.Caption = vb::Str(f.BandHigh);
+  SetBandEdges(f.BandLow, f.BandHigh);
+}
+
+void Tuning::SetBandEdges(double low, double high, std::string (*print)(double)) {
+  mainwin::RigForm& f = F();
+  f.BandEdgeLow = low;
+  f.BandEdgeHigh = high;
+  if (!print) print = [](double v) { return vb::Str(v); };
+  f.FromF.Caption = print(low);
+  f.ToF.Caption = print(high);
 }
 
 void Tuning::SwitchBand(int row) {
@@ -213,8 +221,8 @@ void Tuning::GenClick() {
     return;
   }
   SetGeneralCoverage(false);
-  f.BandLow = vb::Val(f.FromF.Caption());
-  f.BandHigh = vb::Val(f.ToF.Caption());
+  f.BandLow = f.BandEdgeLow;
+  f.BandHigh = f.BandEdgeHigh;
   if (shown) {
     large->Text2.Text = "";
     large->Screen.SetFocus();

@@ -67,7 +67,7 @@ void ModeSetters::SetRTTY() {
 void ModeSetters::LightModeButton(widgets::CandyButton& pressed) {
   mainwin::RigForm& f = F();
   for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)})
-    b->ColorButtonUp = b == &pressed ? f.LitColor : f.UnlitColor;
+    f.Light(*b, b == &pressed);
 }
 
 void ModeSetters::USB_Click() {
@@ -108,7 +108,7 @@ void ModeSetters::Command39_Click() {
 
 void ModeSetters::SetMode() {
   mainwin::RigForm& f = F();
-  if (!f.AMScb.Checked()) return;
+  if (!f.AutoMode) return;
   const double kHz = f.Frequency.KHz();
   const bool digital = ui::Forms::Visible<sound::KVOVARIF>();
   // The RTTY keyer of the separate digital-mode program is out of reach: taken as off.

@@ -49,7 +49,7 @@ void ChooseStep(mainwin::RigForm& f, widgets::CandyButton& pressed, double step,
   f.TuneStep = step;
   f.Channel.Text = text;
   for (widgets::CandyButton* b : {&f.Command16, &f.Command17, &f.Command18, &f.Command14})
-    b->ColorButtonUp = b == &pressed ? f.LitColor : f.UnlitColor;
+    f.Light(*b, b == &pressed);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ bool Fits16(double v) { return v >= -32768 && v <= 32767; }
 
 // The base frequency entry of the selected rig number and rig port.
 std::string* BaseEntry(mainwin::RigForm& f) {
-  const double r = vb::Fix(vb::Val(f.RIGNUMBER)), p = vb::Fix(vb::Val(f.Rport.Text()));
+  const double r = vb::Fix(vb::Val(f.RIGNUMBER)), p = f.RigPort();
   if (r < 0 || r > 9 || p < 0 || p > 9) return nullptr;
   return &f.BaseFrequency[static_cast<size_t>(r)][static_cast<size_t>(p)];
 }
@@ -317,8 +317,8 @@ void Tuning::DrawVfo() {
   const bool a = f.VfoInUse() == rig::Vfo::A, b = f.VfoInUse() == rig::Vfo::B;
   f.Shape29.Visible = a;
   f.Shape30.Visible = b;
-  f.VFOA.ColorButtonUp = a ? f.LitColor : f.UnlitColor;
-  f.VFOB.ColorButtonUp = b ? f.LitColor : f.UnlitColor;
+  f.Light(f.VFOA, a);
+  f.Light(f.VFOB, b);
 }
 
 void Tuning::VFOA_Click() { SelectVfo(false); }

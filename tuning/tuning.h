@@ -87,6 +87,9 @@ class Tuning {
   // Band edges of the current band code into BandLow/BandHigh, FromF and ToF (not while
   // general coverage is on).
   void SetLimits(std::string_view unused = {});
+  // The band's edges (BandEdgeLow, BandEdgeHigh) drawn on FromF and ToF in the print form
+  // given (vb::Str, or vb::CStr at load).
+  void SetBandEdges(double low, double high, std::string (*print)(double) = nullptr);
   void setband160();
   void SetBand80();
   void SetBand40();

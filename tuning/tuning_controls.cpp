@@ -51,8 +51,9 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   for (ui::TextBox* t : {&VFO, &MemEnabled, &Channel, &MsgArea}) t->BorderStyle = 0;
   FreqDisp.ForeColor = widgets::ScreenText;
   for (ui::Control* c : std::initializer_list<ui::Control*>{&Mode, &VFO, &MemEnabled, &Channel, &MsgArea,
-                                                             &FromF, &ToF, &Label13})
+                                                             &Label13})
     Screen(*c);
+  for (ui::StateLabel* l : {&FromF, &ToF}) l->ForeColor = widgets::ScreenText;
 
   // licence classes under the key area
   Place(Label13, 240, 3120, 4150, 195).Caption = "Novice/Tech General    Advanced   Extra";

@@ -75,7 +75,7 @@ struct TuningControls {
   FrequencyDisplay FreqDisp{form_, "FreqDisp"};  // operating frequency in kHz
   ModeLabel Mode{form_, "Mode"};  // operating mode
   ui::TextBox Channel{form_, "Channel"};    // tuning step
-  ui::Label FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges
+  ui::StateLabel FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges (BandEdgeLow, BandEdgeHigh)
   ui::TextBox VFO{form_, "VFO"};            // dial reading
   ui::TextBox MemEnabled{form_, "MemEnabled"};  // VFO B frequency
   ui::TextBox MsgArea{form_, "MsgArea"};    // band-plan text

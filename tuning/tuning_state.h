@@ -45,7 +45,10 @@ struct TuningState {
   std::array<BandSlot, 16> BandMemory{};
   // 160, 80, 60, 40, 30, 20, 17, 15, 12, 10, 6 (metres), 2 (2 m), 220, 440, 35 (33 cm), 23 (23 cm); 0 none
   int16_t BandCode = 20;
-  double BandLow = 14000, BandHigh = 14350;  // band edges in kHz
+  double BandLow = 14000, BandHigh = 14350;  // band edges in kHz (100..30000 in general coverage)
+  // The current band's edges in kHz as FromF and ToF show them (Tuning::SetBandEdges): kept
+  // through general coverage, whose end takes them back, and the scan window's end bound.
+  double BandEdgeLow = 0, BandEdgeHigh = 0;
   bool CarrierMode = true, LowerSideband = false, UpperSideband = false;  // the mode flags
   std::string RepeatInterval = "50";  // later pauses of the held tuning arrows, 0.1 ms units
   bool GeneralCoverage = false;

@@ -59,6 +59,8 @@ bool PropertyBag::Has(std::string_view name) const { return find(name) != nullpt
 
 // ---------------------------------------------------------------- the control
 
+vb::Colour FaceColour(const CandyButton& b) { return b.ColorButtonUp(); }
+
 CandyButton::CandyButton(ui::Control& parent, std::string name, int index, LoadLater)
     : ui::PictureBox(parent, std::move(name), index),
       DisplayHand(false, [this](const bool& v) { DisplayHand.store(v); }),

@@ -4,7 +4,8 @@
 // It paints its own face into its picture surface: one block of pixels computed here
 // (ButtonSurface) with the caption and picture on top, and gives its window a rounded shape
 // for Styles 2 to 7. A panel function counts as on when the button's face colour
-// ColorButtonUp equals the lit colour; the number is kept exactly as written.
+// ColorButtonUp is lit (Panel::Light keeps which keys are); the number is kept exactly as
+// written, and it takes writes only (FaceColour reads it where the colour is the datum).
 //
 // Events: Click, DblClick, MouseDown, MouseUp, MouseMove (Button, Shift, X, Y in pixels of
 // the button) and MouseEnter, MouseLeave. While Enabled is false the button takes no
@@ -23,6 +24,10 @@
 
 #include "platform/basic/event.h"
 #include "platform/ui/controls.h"
+
+namespace ui {
+struct FaceAccess;
+}
 
 namespace widgets {
 
@@ -46,6 +51,27 @@ class ButtonProperty {
  private:
   T value_;
   Setter set_;
+};
+
+class CandyButton;
+vb::Colour FaceColour(const CandyButton& b);
+
+// A button property that takes writes only: the button paints from it, and a face colour
+// is read elsewhere only through FaceColour (where the colour itself is the datum: the
+// set-up file stores it and its replay compares it, the chooser copies a sample's).
+template <class T>
+class ButtonFace : private ButtonProperty<T> {
+ public:
+  using ButtonProperty<T>::ButtonProperty;
+  ButtonFace& operator=(const T& v) {
+    ButtonProperty<T>::operator=(v);
+    return *this;
+  }
+
+ private:
+  friend class CandyButton;
+  friend vb::Colour FaceColour(const CandyButton& b);
+  friend struct ::ui::FaceAccess;
 };
 
 // A picture shown on the button: an image file, a bitmap or an icon, with its size in
@@ -159,7 +185,7 @@ class CandyButton : public ui::PictureBox {
   ButtonProperty<vb::Colour> CaptionHighLiteColor;
   ButtonProperty<vb::Colour> ColorBright;      // glow and edge target
   ButtonProperty<vb::Colour> ColorButtonDown;  // face while pressed or checked
-  ButtonProperty<vb::Colour> ColorButtonUp;    // face at rest; the panel's on/off state
+  ButtonFace<vb::Colour> ColorButtonUp;        // face at rest: lit or unlit (Panel::Light)
   ButtonProperty<vb::Colour> ColorButtonHover;
   ButtonProperty<ButtonPicture> Picture;
   ButtonProperty<bool> Checked;

@@ -133,7 +133,7 @@ int Run(const Options& o, const fs::path& scratch) {
     return 1;
   }
   f.StartedFlag = true;
-  f.Rport.Text = "1";  // a rig port is selected; it stays closed
+  f.SetRigPort(1);  // a rig port is selected; it stays closed
   f.RIGNUMBER = o.rigNumber;
   for (auto [record, value] : o.sliders) f.Sliders[record].Value = value;
   for (const auto& [key, value] : o.values) f.Text5(key - 1).Text = value;

@@ -179,6 +179,32 @@ class ValueBox : private TextBox {
   bool drawing_ = false;
 };
 
+// A box that holds a state's text out of sight, or shows it: the program writes its text.
+class StateBox : private TextBox {
+ public:
+  StateBox(Control& parent, std::string name, int index = -1) : TextBox(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(TextBox);
+  using TextBox::Alignment;
+  using TextBox::BorderStyle;
+  FaceSetter<std::string> Text{TextBox::Text};
+  FaceSetter<bool> Visible{TextBox::Visible};
+  FaceSetter<vb::Colour> BackColor{TextBox::BackColor}, ForeColor{TextBox::ForeColor};
+};
+
+// A menu item whose caption or check mark shows a state ("Hide Scope" / "View Scope").
+class StateMenu : private Menu {
+ public:
+  StateMenu(Control& parent, std::string name, int index = -1) : Menu(parent, std::move(name), index) {}
+  TORVIN_UI_FACE_PLACE(Menu);
+  using Menu::Shortcut;
+  using Menu::Visible;
+  using Menu::Items;
+  // The parent for its items (a plain control: no caption or check mark to read).
+  Control& ItemParent() { return *this; }
+  FaceSetter<std::string> Caption{Menu::Caption};
+  FaceSetter<bool> Checked{Menu::Checked};
+};
+
 #undef TORVIN_UI_FACE_PLACE
 
 }  // namespace ui

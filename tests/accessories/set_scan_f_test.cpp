@@ -212,11 +212,41 @@ TEST_F(SetScan, CloseChecksTheEndFrequency) {
     s.Show();
     s.StartFreq.Text = c.start;
     s.EndFreq.Text = c.end;
-    f().ToF.Caption = c.upper;
+    f().SetBandEdges(0, vb::Val(c.upper));
     s.Command1.InputClick();
     EXPECT_EQ(ui::Forms::find<SetScanF>() == nullptr, c.closes) << c.start << "-" << c.end << " " << c.upper;
     EXPECT_EQ(dialogs.prompts(), c.closes ? Strings{} : Strings{"Invalid End Frequency"});
   }
+}
+
+// The end bound is the band's upper edge the operator chose with a band key, and it stays
+// that band's while general coverage is on (which opens the tuning range to 30000 kHz).
+TEST_F(SetScan, CloseChecksTheEndAgainstTheBandChosen) {
+  auto& w = f();
+  w.Command9.InputClick();  // 80 m
+  auto closes = [&](const char* end) {
+    auto& s = Scan();
+    s.Show();
+    s.StartFreq.Text = "3500";
+    s.EndFreq.Text = end;
+    dialogs.shown.clear();
+    s.Command1.InputClick();
+    const bool closed = ui::Forms::find<SetScanF>() == nullptr;
+    if (!closed) ui::Forms::Unload(s);
+    return closed;
+  };
+  EXPECT_EQ(ReadFace(w.ToF).Caption(), " 4000");
+  EXPECT_TRUE(closes("3990"));
+  EXPECT_FALSE(closes("4010"));
+  w.Command35.InputClick();  // general coverage
+  ASSERT_TRUE(w.GeneralCoverage);
+  EXPECT_EQ(w.BandHigh, 30000);
+  EXPECT_FALSE(closes("4010")) << "the band's edge, not the general-coverage range";
+  w.Command35.InputClick();
+  EXPECT_EQ(w.BandHigh, 4000);
+  w.SetBand20();
+  EXPECT_TRUE(closes("14300"));
+  EXPECT_FALSE(closes("14400"));
 }
 
 TEST_F(SetScan, ScanButton) {

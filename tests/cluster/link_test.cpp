@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/cluster/cluster_fixture.h"
+#include "tests/support/faces.h"
 
 namespace clustertest {
 namespace {
@@ -56,9 +57,9 @@ TEST_F(LinkTest, WithoutRigIniTheSetUpEndsAtOnce) {
   EXPECT_EQ(t.Packetxmt.BackColor(), 0);  // the colours were not read
   EXPECT_EQ(t.PacketRCV.ForeColor(), 16777215);
   EXPECT_EQ(t.Caption(), "Packet or Telnet 1");
-  EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet");
   t.Timer1.Fire();
-  EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet Login");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet Login");
 }
 
 TEST_F(LinkTest, TncPortOpensFromTheStoredPortAndSpeed) {
@@ -77,7 +78,7 @@ TEST_F(LinkTest, TncPortOpensFromTheStoredPortAndSpeed) {
   EXPECT_EQ(t.PacketRCV.ForeColor(), 65280);
 
   // what the TNC sends shows up as received, and a BEL rings once per piece
-  t.SpeakerON.Checked = true;
+  t.SetBell(true);
   ASSERT_TRUE(pty.writeMaster("DX de K1ABC: 14025.0 CQ\a\r\n"));
   ASSERT_TRUE(ShowsSoon("CQ\a\r\n"));
   EXPECT_EQ(t.PacketRCV.Text(), "DX de K1ABC: 14025.0 CQ\a\r\n");
@@ -183,7 +184,7 @@ TEST_F(LinkTest, BellRingsOncePerPieceWhileTheSpeakerIsOn) {
   t.DisplayRCV("two bells \a\a");
   EXPECT_TRUE(bells.empty());  // speaker not marked at creation
   t.SpeakerON_Click();
-  EXPECT_TRUE(t.SpeakerON.Checked());
+  EXPECT_TRUE(ReadFace(t.SpeakerON).Checked());
   t.DisplayRCV("two bells \a\a");
   ASSERT_EQ(bells.size(), 1u);
   const auto& a = bells[0];
@@ -334,7 +335,7 @@ TEST_F(LinkTest, TelnetConnectsShowsTheNodeAndSendsUpperCase) {
   Put("rig.ini", Crlf({"COMMPORT=0"}));
   Connect(node);
   auto& t = T();
-  EXPECT_EQ(t.Telnetlogin.Caption(), "LOGOUT of 127.0.0.1");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "LOGOUT of 127.0.0.1");
   EXPECT_EQ(t.setup.Caption(), "");
   EXPECT_EQ(t.fonts.Caption(), "");
   EXPECT_EQ(t.Colorit.Caption(), "");
@@ -355,7 +356,7 @@ TEST_F(LinkTest, TelnetConnectsShowsTheNodeAndSendsUpperCase) {
   node.peer->disconnectFromHost();
   ASSERT_TRUE(Spin([&] {
     t.Timer1.Fire();
-    return t.Telnetlogin.Caption() == "Telnet Login";
+    return ReadFace(t.Telnetlogin).Caption() == "Telnet Login";
   }));
   EXPECT_EQ(t.fonts.Caption(), "");
 }
@@ -372,7 +373,7 @@ TEST_F(LinkTest, TelnetMenuLogsOutAndGivesTheMenusBack) {
   EXPECT_EQ(t.setup.Caption(), "&Setup");
   EXPECT_EQ(t.PacketRCV.Text(), "");
   t.Timer1.Fire();
-  EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet Login");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet Login");
   // with no connection the menu changes nothing
   t.PacketRCV.Text = "kept";
   t.Telnetlogin_Click();
@@ -388,9 +389,9 @@ TEST_F(LinkTest, ChoosingAHostWhileConnectedOnlyEndsTheConnection) {
   t.HostItem_Click(2);
   EXPECT_NE(t.Winsock1.State(), net::sckConnected);
   EXPECT_EQ(t.PacketRCV.Text(), "");
-  EXPECT_EQ(t.Telnetlogin.Caption(), "LOGOUT of 127.0.0.1");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "LOGOUT of 127.0.0.1");
   t.Timer1.Fire();
-  EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet Login");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet Login");
   EXPECT_TRUE(dialogs.prompts().empty());
 }
 
@@ -412,7 +413,7 @@ TEST_F(LinkTest, FailedConnectionsTellTheOperator) {
     dialogs.shown.clear();
     t.SetTelnet(cluster::CommForm::Telnet::Off);
     t.Loginhost(c.entry);
-    EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet Login") << c.entry;
+    EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet Login") << c.entry;
     EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{c.message}) << c.entry;
     EXPECT_EQ(t.Winsock1.State(), net::sckClosed) << c.entry;
   }
@@ -426,7 +427,7 @@ TEST_F(LinkTest, HostItemsEightToTwentyTakeNoAction) {
     t.HostItem_Click(n);
   }
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(t.Telnetlogin.Caption(), "Telnet Login");
+  EXPECT_EQ(ReadFace(t.Telnetlogin).Caption(), "Telnet Login");
 }
 
 TEST_F(LinkTest, BytesThatArriveWhileBusyAreReadByTheNextTick) {

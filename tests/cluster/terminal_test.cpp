@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/cluster/cluster_fixture.h"
+#include "tests/support/faces.h"
 
 namespace clustertest {
 namespace {
@@ -344,9 +345,9 @@ TEST_F(TerminalTest, MenusOpenTheOtherWindowsAndActivationClosesTheSettings) {
   EXPECT_TRUE(Get("rig.ini").has_value());  // its close stored the settings
   t.Colorit_Click();
   EXPECT_TRUE(ui::Forms::Visible<cluster::SETCOLOR>());
-  EXPECT_FALSE(t.SpeakerON.Checked());
+  EXPECT_FALSE(ReadFace(t.SpeakerON).Checked());
   t.SpeakerON_Click();
-  EXPECT_TRUE(t.SpeakerON.Checked());
+  EXPECT_TRUE(ReadFace(t.SpeakerON).Checked());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   t.PacketRCV.Text = in.ConsumeRandomLengthString(9000);
   t.LineBuffer = in.ConsumeRandomLengthString(100);
-  t.SpeakerON.Checked = in.ConsumeBool();
+  t.SetBell(in.ConsumeBool());
   while (in.remaining_bytes() > 0) {
     const bool rigLink = in.ConsumeBool();
     std::string piece = in.ConsumeRandomLengthString(20000);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.RigSession().RigType = in.PickValueInArray(families);
   static const char* const models[] = {"TS-2000", "FT-DX5000", "IC-7300", "FT-817", "TT-538", "X"};
   f.RigName = in.PickValueInArray(models);
-  f.Rport.Text = "1";
+  f.SetRigPort(1);
   f.RIGNUMBER = std::to_string(in.ConsumeIntegralInRange<int>(0, 8));
   rig::RigDefinition& d = f.RigSession().RigDef;
   d = {};

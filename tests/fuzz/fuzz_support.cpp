@@ -94,7 +94,7 @@ mainwin::RigForm& Main() {
     m.Timer1.Enabled = false;
     m.Timer2.Enabled = false;
     m.StartedFlag = true;
-    m.Rport.Text = "0";
+    m.SetRigPort(0);
     m.RIGNUMBER = "1";
     w.main = &m;
   }

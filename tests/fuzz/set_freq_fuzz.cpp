@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.RigSession().RigType = in.PickValueInArray(families);
   f.RigName = in.PickValueInArray(models);
   f.Caption = f.RigName == "PEGASUS" ? "PEGASUS" : f.RigName;
-  f.Rport.Text = "1";
+  f.SetRigPort(1);
   rig::RigDefinition& d = f.RigSession().RigDef;
   d = {};
   d.SendAsHex = in.ConsumeBool();

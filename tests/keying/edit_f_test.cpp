@@ -71,12 +71,12 @@ TEST_F(EditFTest, SendAsYouType) {
   EXPECT_EQ(Press(e.Text1, 'a'), 'A');
   EXPECT_EQ(Keyed(), "A");
   EXPECT_TRUE(ReadFace(w.XmitDot1).Visible());
-  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.TuneIt), w.LitColor);
   e.SendSTF.Value = 1;
   EXPECT_EQ(Press(e.Text1, 13), 0);  // no line break
   EXPECT_EQ(e.SendSTF.Value(), 0);
   EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
-  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.TuneIt), w.UnlitColor);
   // F1 while ticked sends macro 0 through the keyboard window's SendX
   e.SendSTF.Value = 1;
   calls.clear();

@@ -51,7 +51,7 @@ class KeyScreenTest : public SendTest {
   // transmit and receive commands read from the serial monitor.
   FakeModem& DigitalShown() {
     mainwin::RigForm& w = f();
-    w.Rport.Text = "1";
+    w.SetRigPort(1);
     w.RigSession().RigDef.Alpha = "T;";
     w.RigSession().RigDef.Bravo = "R;";
     w.CatPttMode = 1;
@@ -93,7 +93,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
   EXPECT_TRUE(ui::Forms::Visible<keying::EditF>());  // Ctrl+E
   EXPECT_EQ(devices::LocalCWText, "");               // Audio box unticked
   EXPECT_TRUE(ReadFace(w.XmitDot1).Visible());
-  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.TuneIt), w.LitColor);
 
   ui::Forms::Unload<keying::EditF>();
   k.LocalCW.Value = 1;
@@ -104,7 +104,7 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
   EXPECT_EQ(Press(k.CWText, 13), 13);  // Enter: no editor shown, the key stays the box's
   EXPECT_EQ(Keyed(), "");
   EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
-  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.TuneIt), w.UnlitColor);
 }
 
 // With the digital window shown, each character goes to its modem after "XSETALPHA"; the

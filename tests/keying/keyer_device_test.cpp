@@ -200,10 +200,10 @@ TEST_F(KeyerDevice, SpeedAndRigPortBoxes) {
   // the rig-port box selects the keyer's output without the device test
   f->WINKEY1 = 2;
   f->WINKEY2 = 2;
-  f->Rport.Text = "2";
+  f->SetRigPort(2);
   EXPECT_EQ(KeyerGot(), "1D 00 1D 01");
   f->WINKEY2 = 0;
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   EXPECT_EQ(KeyerGot(), "1D 01") << "rig port 0 equals WINKEY2 0";
   f->CWSpeed.InputMouseMove(0, 0, 1, 1);
   EXPECT_EQ(f->CWSpeed.ToolTipText(), "CW Speed");
@@ -383,14 +383,14 @@ TEST_F(KeyerDevice, KeyerUnpluggedWhileTypingKeepsTheText) {
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
   EXPECT_FALSE(f->Transmitting()) << "the lamp goes out with the port";
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
 
   typeKeys("abc\r");
   EXPECT_FALSE(boxCameUp) << "a box took the keys";
   EXPECT_EQ(ks.CWText.Text(), "XABC") << "every key typed is kept";
   EXPECT_EQ(f->MsgArea.Text(), "Keyer port COM5 lost");
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
 
   // a macro clicked meanwhile waits behind the typed letters (the box shows the macro)
   devices::MacroTexts[0] = "M1 TU";
@@ -504,7 +504,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(queued(), waiting) << "every character waits for the keyer";
     EXPECT_EQ(lamp.seen, "") << "the lamp lit while nothing went out";
     EXPECT_FALSE(f->Transmitting());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
     EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14020") << "the display went to the transmit frequency";
     EXPECT_EQ(rig.received(), "") << "the rig was told of a transmission";
     EXPECT_FALSE(f->KeyDownHeld);
@@ -522,7 +522,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
     EXPECT_EQ(f->MsgArea.Text().find("Keyer port"), std::string::npos) << f->MsgArea.Text();
     EXPECT_EQ(lamp.seen, "+");
     EXPECT_TRUE(f->Transmitting());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->LitColor);
     EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025") << "split: the transmit frequency while sending";
     TypeKeys("\r");
     EXPECT_EQ(lamp.seen, "+-");
@@ -760,19 +760,19 @@ TEST_F(KeyerDevice, InitComm1) {
   struct Row {
     const char* line;
     const char* rig;
-    const char* rport;
+    int rport;
     bool visible;
-  } nothing[] = {{"NONE", "TS-2000", "1", true},
-                 {"LPT1", "TS-2000", "1", true},
-                 {"COM5", "NONE", "1", true},
-                 {"COM5", "TS-2000", "0", true},
-                 {"COM5", "TS-2000", "1", false}};
+  } nothing[] = {{"NONE", "TS-2000", 1, true},
+                 {"LPT1", "TS-2000", 1, true},
+                 {"COM5", "NONE", 1, true},
+                 {"COM5", "TS-2000", 0, true},
+                 {"COM5", "TS-2000", 1, false}};
   for (const Row& r : nothing) {
     f->MSComm2.PortOpen(false);
     f->KeyerPorts[1] = r.line;
     f->KeyerPorts[0] = r.line;
     f->RigName = r.rig;
-    f->Rport.Text = r.rport;
+    f->SetRigPort(r.rport);
     f->Visible = r.visible;
     f->InitComm1();
     EXPECT_FALSE(f->MSComm2.PortOpen()) << r.line << " " << r.rig << " " << r.rport;

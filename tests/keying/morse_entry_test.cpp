@@ -119,10 +119,10 @@ TEST_F(MorseEntry, WhatNeverReachesTheLibrary) {
 TEST_F(MorseEntry, RigPortOutsideTheTable) {
   f->KeyerPorts.fill("COM3");
   Device(3, "Winkey");
-  for (const char* rport : {"9", "-1", "300000"}) {
+  for (const char* rport : {"9", "-1", "300000"}) {  // as rig.ini may hold it
     SCOPED_TRACE(rport);
     calls.clear();
-    f->Rport.Text = rport;
+    f->SetRigPort(mainwin::PortSelector::RigPortOfText(rport));
     EXPECT_FALSE(f->KeyerDeviceOnKeyingPort());
     f->SendChar1(20, 'E', 700, 1, 0, 0);
     ASSERT_EQ(calls.size(), 1u) << "the library, with no keying line";
@@ -130,7 +130,7 @@ TEST_F(MorseEntry, RigPortOutsideTheTable) {
     EXPECT_FALSE(f->MSComm2.PortOpen());
   }
   f->Mode.Caption = "  CW";
-  f->Rport.Text = "12";
+  f->SetRigPort(12);
   f->TuneIt.InputClick();
   EXPECT_EQ(dialogs.prompts(), (std::vector<std::string>{"Please select a keyer port in the config setup."}));
 }
@@ -281,12 +281,12 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
     calls.clear();
     dialogs.shown.clear();
     f->SetTransmitting(false);
-    f->TuneIt.ColorButtonUp = f->UnlitColor;
+    f->Light(f->TuneIt, false);
     f->Mode.Caption = r.mode;
     f->KeyerPorts[1] = r.line;
     EXPECT_EQ(Click(), r.first);
     EXPECT_EQ(ReadFace(f->XmitDot1).Visible(), r.lit);
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), r.lit ? f->LitColor : f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), r.lit ? f->LitColor : f->UnlitColor);
     if (r.libraryCode) {
       ASSERT_EQ(calls.size(), 1u);
       EXPECT_EQ(calls[0].code, r.libraryCode);
@@ -301,7 +301,7 @@ TEST_F(KeyTransmitter, ModeByKeyingLine) {
     }
     EXPECT_EQ(Click(), r.second);
     EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-    EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+    EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
     if (r.secondCode) {
       ASSERT_EQ(calls.size(), 2u);
       EXPECT_EQ(calls[1].code, r.secondCode);

@@ -31,7 +31,7 @@ class MorseFixture : public RigLinkFixture {
     ui::Forms::get<ports::RigSpeedF>();  // loaded first: its load reads the keying settings
     f->KeyerPorts.fill("NONE");
     f->RigName = "TS-2000";
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->CWSpeed.Text = "20";
     f->Show();
   }

@@ -209,7 +209,7 @@ TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   devices::LocalCWText = "838383";  // "SSS"
   bool lit = false;
   clock.after(0.1, [&] {
-    lit = ReadFace(w.XmitDot1).Visible() && w.TuneIt.ColorButtonUp() == w.LitColor && devices::LocalCWPlaying;
+    lit = ReadFace(w.XmitDot1).Visible() && UpColour(w.TuneIt) == w.LitColor && devices::LocalCWPlaying;
     devices::SendAbort = true;
   });
   const double t0 = clk::Monotonic();
@@ -218,7 +218,7 @@ TEST_F(SideToneTest, PlayerLampsAbortAndSpeedZero) {
   EXPECT_NEAR(clk::Monotonic() - t0, 8 * 0.0575, 0.002);  // "S" only: 3 dots, 3 gaps, 2 more
   EXPECT_EQ(devices::LocalCWText, "");
   EXPECT_FALSE(ReadFace(w.XmitDot1).Visible());
-  EXPECT_EQ(w.TuneIt.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.TuneIt), w.UnlitColor);
   EXPECT_FALSE(devices::SendAbort);
   EXPECT_FALSE(devices::LocalCWPlaying);
   EXPECT_EQ(Bursts(Heard()).size(), 3u);

@@ -42,7 +42,7 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_EQ(w.SliderValueText[0], "      0");
   EXPECT_EQ(w.SliderValueText[10], "      0");
   EXPECT_EQ(w.HScroll2.Value(), 700);
-  EXPECT_EQ(w.Label21.Caption(), "700");
+  EXPECT_EQ(ReadFace(w.Label21).Caption(), "700");
   EXPECT_EQ(w.RepeatInterval, "50");
   EXPECT_TRUE(w.EmulatedRigEnabled);
   EXPECT_EQ(ReadFace(w.Rig1).ForeColor(), 255);
@@ -51,14 +51,14 @@ TEST_F(LifecycleTest, FreshStartHasTheDefaults) {
   EXPECT_TRUE(ReadFace(w.xC1).Visible());
   EXPECT_TRUE(w.KeyPreview());
   EXPECT_EQ(w.BandCode, 20);
-  EXPECT_EQ(w.FromF.Caption(), "14000");
-  EXPECT_EQ(w.ToF.Caption(), "14350");
+  EXPECT_EQ(ReadFace(w.FromF).Caption(), "14000");
+  EXPECT_EQ(ReadFace(w.ToF).Caption(), "14350");
   EXPECT_EQ(w.VFO.Text(), "5500");
   EXPECT_EQ(w.Channel.Text(), "0.05");
   EXPECT_EQ(w.Timer1.Interval(), 10);
   EXPECT_EQ(w.Timer2.Interval(), 1000);
   EXPECT_FALSE(ReadFace(w.Shape2).Visible());
-  EXPECT_EQ(w.Command1.ColorButtonUp(), 8421504);
+  EXPECT_EQ(UpColour(w.Command1), 8421504);
   EXPECT_FALSE(w.StartedFlag);  // nothing is sent before the first activation
   EXPECT_FALSE(files::Exists("rig.ini"));
   EXPECT_FALSE(files::Exists("RIGform.Pos"));
@@ -85,9 +85,9 @@ TEST_F(LifecycleTest, FirstActivationRunsOnce) {
   EXPECT_EQ(w.Label8.Caption(), std::string(35, ' '));
   EXPECT_EQ(w.Channel.Text(), ".05");
   EXPECT_FALSE(w.Text6.Visible());
-  EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
-  EXPECT_EQ(w.Command17.ColorButtonUp(), w.UnlitColor);
-  EXPECT_EQ(w.Command14.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command16), w.LitColor);
+  EXPECT_EQ(UpColour(w.Command17), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command14), w.UnlitColor);
 
   // switching to another window and back changes nothing
   w.Channel.Text = "1";
@@ -336,7 +336,7 @@ TEST_F(LifecycleTest, CloseSendsTheKeyerCloseBytes) {
     PtyPair& keyer = Pty(5);
     RigForm& w = f();
     w.Show();
-    w.Rport.Text = "2";
+    w.SetRigPort(2);
     w.KeyerPorts[2] = c.keyingLine;
     ui::Forms::get<ports::RigSpeedF>().ComPort(2).Text = c.device;  // the device list of COM3
     if (c.keyerOpen) {

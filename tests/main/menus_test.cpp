@@ -161,11 +161,11 @@ TEST_F(MenusTest, MeterStepsThroughFiveFaces) {
 
 TEST_F(MenusTest, AutoModeAndSliderSetToggle) {
   RigForm& w = f();
-  EXPECT_FALSE(w.AMScb.Checked());
+  EXPECT_FALSE(ReadFace(w.AMScb).Checked());
   w.AMScb.InputClick();
-  EXPECT_TRUE(w.AMScb.Checked());
+  EXPECT_TRUE(ReadFace(w.AMScb).Checked());
   w.AMScb.InputClick();
-  EXPECT_FALSE(w.AMScb.Checked());
+  EXPECT_FALSE(ReadFace(w.AMScb).Checked());
 
   const bool graphic = w.Picture6(1).Visible();
   w.SliderSL.InputClick();

@@ -45,9 +45,9 @@ TEST_F(PortSelectorTest, SelectingAPort) {
     PortLabels(w)[n]->InputClick();
 
     const bool port = n != 0;
-    EXPECT_EQ(w.Rport.Text(), std::to_string(n));
+    EXPECT_EQ(w.RigPort(), n);
     EXPECT_EQ(ReadFace(w.PollOn).Visible(), !port) << n;
-    EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor) << n;
+    EXPECT_EQ(UpColour(w.Polling), w.UnlitColor) << n;
     EXPECT_EQ(w.GeneralCoverage, !port) << n;
     EXPECT_EQ(ReadFace(w.GenDot).Visible(), !port) << n;
     EXPECT_EQ(ReadFace(w.Nar1).Visible(), !port) << n;
@@ -63,6 +63,57 @@ TEST_F(PortSelectorTest, SelectingAPort) {
       EXPECT_EQ(PortLamps(w)[i]->Visible(), i == n) << n << " " << i;
     }
   }
+}
+
+// However the operator set the rig port (a click on its label, a click on the next-port
+// label, rig.ini read at the start, also as a hand-edited " 3"), the hidden box shows it, the port opened is it, a
+// command goes out on it alone, and the keying line is its profile's.
+TEST_F(PortSelectorTest, EveryReaderFollowsTheRigPortWhicheverPathSetIt) {
+  AddKenwood();
+  enum class Path { Label, NextLabel, RigIni, RigIniBlank };
+  for (int n = 1; n <= 8; ++n)
+    for (Path path : {Path::Label, Path::NextLabel, Path::RigIni, Path::RigIniBlank}) {
+      SCOPED_TRACE("port " + std::to_string(n) + " path " + std::to_string(static_cast<int>(path)));
+      ui::Forms::Reset();
+      std::vector<std::string> ini = {"XRIG=TEST-KW"};
+      for (int k = 1; k <= 8; ++k) {
+        ini.push_back("RIG " + std::to_string(k) + "=TEST-KW");
+        ini.push_back("SPEED " + std::to_string(k) + "=9600");
+        ini.push_back("STOPBIT " + std::to_string(k) + "=1");
+      }
+      if (path == Path::RigIni) ini.push_back("RIGPORT=" + std::to_string(n));
+      if (path == Path::RigIniBlank) ini.push_back("RIGPORT= " + std::to_string(n) + " ");
+      std::string text;
+      for (const std::string& line : ini) text += line + "\r\n";
+      Put("rig.ini", text);
+      // a rig on this port, and one on the port beside it that must hear nothing
+      FakeRig& rig = KenwoodOnPort(n);
+      const int other = n % 8 + 1;
+      PtyPair& otherPty = Pty(other);
+      RigForm& w = f();
+      w.Show();
+      if (path == Path::Label) {
+        PortLabels(w)[n]->InputClick();
+      } else if (path == Path::NextLabel) {
+        PortLabels(w)[n - 1]->InputClick();
+        w.Label16.InputClick();
+      }
+      for (int k = 0; k <= 8; ++k) w.KeyerPorts[k] = "COM" + std::to_string(k % 8 + 1);
+
+      ASSERT_EQ(w.RigPort(), n);
+      EXPECT_EQ(ReadFace(w.Rport).Text(), std::to_string(n));
+      EXPECT_EQ(PortLabels(w)[n]->ForeColor(), 255);
+      EXPECT_EQ(w.CurrentKeyerPort(), n % 8 + 1);
+      w.InitComm();
+      ASSERT_TRUE(w.MSComm1.PortOpen()) << w.MSComm1.LastError();
+      EXPECT_EQ(w.MSComm1.CommPortNumber(), n);
+      w.StartedFlag = true;
+      w.SendData("XGETFREQ");
+      clk::DoEvents(20);
+      EXPECT_NE(rig.received().find("FA;"), std::string::npos) << rig.received();
+      EXPECT_EQ(otherPty.readMaster(1, 0.05), "");
+      w.MSComm1.PortOpen(false);
+    }
 }
 
 // A port's profile comes from rig.ini: the rig model (the window's caption), speed and
@@ -91,7 +142,7 @@ TEST_F(PortSelectorTest, PortProfileFromRigIni) {
   EXPECT_EQ(w.Rspeed.Text(), "38400");
 
   w.xRig0.InputClick();
-  EXPECT_EQ(w.Rport.Text(), "0");
+  EXPECT_EQ(w.RigPort(), 0);
   EXPECT_EQ(w.Caption(), "TEST-FT");
   EXPECT_EQ(w.Rspeed.Text(), "38400");
 }
@@ -121,7 +172,7 @@ TEST_F(PortSelectorTest, SelectingARigAddress) {
     w.RigSession().RigDef.GetFreq = "FA;";
     w.RigSession().RigDef.ReadFreq = "FB;";
     w.RigSession().RigDef.Add[3] = c.address;
-    w.Rport.Text = "3";
+    w.SetRigPort(3);
     ASSERT_TRUE(Open(w.MSComm1, 3));
     w.StartedFlag = c.started;
     w.SetVfo(c.vfoA ? rig::Vfo::A : rig::Vfo::B);
@@ -160,7 +211,7 @@ TEST_F(PortSelectorTest, EachSelectionReadsRigIniAgain) {
   EXPECT_EQ(w.RigName, "TEST-FT");
   ASSERT_TRUE(files::Remove("rig.ini"));
   w.xRig4.InputClick();
-  EXPECT_EQ(w.Rport.Text(), "4");
+  EXPECT_EQ(w.RigPort(), 4);
   EXPECT_EQ(w.Rspeed.Text(), "38400");
   EXPECT_EQ(w.RigName, "TEST-FT");
 }
@@ -173,7 +224,7 @@ TEST_F(PortSelectorTest, QueryCarriesTheNewAddress) {
   w.RigSession().RigType = "KENWOOD";
   w.RigSession().RigDef.GetFreq = "FA<ADDR>;";
   for (int k = 1; k <= 7; ++k) w.RigSession().RigDef.Add[k] = std::to_string(k);
-  w.Rport.Text = "3";
+  w.SetRigPort(3);
   ASSERT_TRUE(Open(w.MSComm1, 3));
   w.StartedFlag = true;
   w.SetVfo(rig::Vfo::A);
@@ -250,7 +301,7 @@ TEST_F(RigOnPortThree, SelectingThePortLoadsTheProfileAndPollingAsksEveryTwoSeco
 TEST_F(RigOnPortThree, FirstQueriesGoOutOnce) {
   Put("rig.ini", Crlf({"RIGPORT=3", "XRIG=TEST-KW", "RIG 3=TEST-KW", "SPEED 3=4800", "STOPBIT 3=2"}));
   RigForm& w = f();
-  EXPECT_EQ(w.Rport.Text(), "3");
+  EXPECT_EQ(w.RigPort(), 3);
   OpenBeforeStart(w);
   w.Show();
   clk::DoEvents(20);
@@ -288,7 +339,7 @@ TEST_F(RigOnPortThree, NoFrequencyQueryNoFirstQueries) {
   EXPECT_TRUE(Requests().empty());
   EXPECT_FALSE(w.FirstQueriesSent);
   EXPECT_TRUE(w.TopMost());  // the later steps still run
-  EXPECT_EQ(w.Command16.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.Command16), w.LitColor);
   EXPECT_TRUE(w.DdeReady);
   EXPECT_EQ(ReadFace(w.xRig3).ForeColor(), 255);  // the port was selected
   EXPECT_TRUE(ReadFace(w.xC3).Visible());

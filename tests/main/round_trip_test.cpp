@@ -12,6 +12,7 @@
 #include "rigwin/debug_form.h"
 #include "sound/kvovarif.h"
 #include "tests/main/main_fixture.h"
+#include "tests/support/faces.h"
 #include "tuning/ldisplay.h"
 
 namespace maintest {
@@ -51,12 +52,12 @@ std::string Dump(RigForm& f) {
   o << "style " << f.ButtonStyle << " letter " << f.BodyColourLetter << " set " << f.SliderSet << "\n";
   o << "colours " << f.SavedUnlitColor << " " << f.UnlitColor << " " << f.ButtonForeColor << " " << f.BodyColor << " "
     << f.ButtonBrightColor << " " << f.LitColor << " " << f.SliderColor1 << " " << f.SliderColor2 << "\n";
-  o << "pitch " << f.HScroll2.Value() << " " << f.Label21.Caption() << " auto " << f.AMScb.Checked() << "\n";
+  o << "pitch " << f.HScroll2.Value() << " " << ReadFace(f.Label21).Caption() << " auto " << ReadFace(f.AMScb).Checked() << "\n";
   o << "operator " << f.OperatorCall << " / " << f.OperatorName << "\n";
   o << "rig " << f.RigName << " / " << f.RigSession().RigType << " caption " << f.Caption() << "\n";
   o << "screen " << f.SCREENCOLOR << " meter " << f.SCREENMETER << " " << f.MTR.Caption() << "\n";
   o << "links " << f.CWSKIMMER << " " << f.PDOFFSET << " " << f.PADDLECOM << " " << f.PADDLELPT << "\n";
-  o << "rig port " << f.Rport.Text() << " " << f.Rspeed.Text() << " " << f.Rstart.Text() << " " << f.Rstop.Text()
+  o << "rig port " << f.RigPort() << " " << f.Rspeed.Text() << " " << f.Rstart.Text() << " " << f.Rstop.Text()
     << " number " << f.RIGNUMBER << "\n";
   for (int n = 0; n <= 8; ++n)
     o << "port " << n << " " << f.PortDevices[n] << "|" << f.PortSpeeds[n] << "|" << f.PortStartBits[n] << "|"
@@ -106,8 +107,7 @@ TEST_F(RoundTripTest, StateSurvivesARestart) {
   m.SliderColor1 = 33023;
   m.SliderColor2 = 0;
   m.HScroll2.Value = 640;
-  m.Label21.Caption = "640";
-  m.AMScb.Checked = true;
+  m.SetAutoMode(true);
   m.OperatorCall = "DL1XYZ";
   m.OperatorName = "Eva";
   m.RigName = "TS-850";  // chosen in the port settings window

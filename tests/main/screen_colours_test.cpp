@@ -16,14 +16,14 @@ TEST_F(ScreenColoursTest, SetBColorShowsEveryButtonOff) {
   m.ButtonForeColor = 255;
   m.ButtonStyle = 2;
   m.BodyColor = -2147483633;  // the system button face: dark text on the meter labels
-  m.CandyButton1(13).ColorButtonUp = m.LitColor;
-  m.Command2.ColorButtonUp = m.LitColor;
-  m.Rport.Text = "3";  // the selected port's label stays red
+  m.Light(m.CandyButton1(13), true);
+  m.Light(m.Command2, true);
+  m.SetRigPort(3);  // the selected port's label stays red
   m.xRig1.ForeColor = 123;
   m.SetBColor();
   EXPECT_EQ(m.ButtonBrightColor, 12632256);
   for (auto* b : {&m.CandyButton1(13), &m.Command2, &m.Command1, &m.TuneIt, &m.VFOA}) {
-    EXPECT_EQ(b->ColorButtonUp(), 12632256) << b->Name();
+    EXPECT_EQ(UpColour(*b), 12632256) << b->Name();
     EXPECT_EQ(b->ColorBright(), 12632256);
     EXPECT_EQ(b->ForeColor(), 255);
     EXPECT_EQ(b->ButtonStyle(), 2);
@@ -52,8 +52,8 @@ TEST_F(ScreenColoursTest, ScreenCPoweredOnColoursOnly) {
   m.ScreenC("");
   EXPECT_FALSE(ReadFace(m.Shape2).Visible());
   EXPECT_FALSE(ReadFace(m.Shape33).Visible());
-  EXPECT_EQ(m.Command54.ColorButtonUp(), m.UnlitColor);
-  EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
+  EXPECT_EQ(UpColour(m.Command54), m.UnlitColor);
+  EXPECT_EQ(UpColour(m.VFOA), m.LitColor);
   EXPECT_EQ(m.PaddleFlag, 0);
   EXPECT_EQ(ReadFace(m.FreqDisp).BackColor(), 0);
 }
@@ -65,8 +65,8 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
                           &ReadFace(m.Nar1), &ReadFace(m.GenDot), &ReadFace(m.Rem1), &ReadFace(m.PollOn)})
     lamp->Visible = true;
   m.SetVfo(rig::Vfo::B);
-  for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling}) b->ColorButtonUp = m.LitColor;
-  m.VFOA.ColorButtonUp = m.UnlitColor;
+  for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling}) m.Light(*b, true);
+  m.Light(m.VFOA, false);
   m.Xnarrow.Value = 1;
   m.PaddleFlag = 1;
   m.ActiveScreenColor = 0;
@@ -77,8 +77,8 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   EXPECT_TRUE(ReadFace(m.Shape29).Visible());
   EXPECT_EQ(m.RigSession().VfoInUse, rig::Vfo::A);
   for (auto* b : {&m.Command1, &m.Command54, &m.Command58, &m.VFOB, &m.Polling})
-    EXPECT_EQ(b->ColorButtonUp(), m.UnlitColor) << b->Name();
-  EXPECT_EQ(m.VFOA.ColorButtonUp(), m.LitColor);
+    EXPECT_EQ(UpColour(*b), m.UnlitColor) << b->Name();
+  EXPECT_EQ(UpColour(m.VFOA), m.LitColor);
   EXPECT_EQ(m.Xnarrow.Value(), 0);
   EXPECT_EQ(m.PaddleFlag, 0);
   for (ui::Control* screen : std::initializer_list<ui::Control*>{&ReadFace(m.FreqDisp), &m.MsgArea, &m.Mode, &m.VFO, &m.MemEnabled})

@@ -77,7 +77,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
       {"start-up reading fills the rig port boxes",
        "RIGPORT=3\r\nRIGSPEED=4800\r\nRIGSTART=1\r\nRIGSTOP=2\r\nRIGNUMBER= 5 \r\n", nullptr, " ",
        [](RigForm& f) {
-         EXPECT_EQ(f.Rport.Text(), "3");
+         EXPECT_EQ(f.RigPort(), 3);
          EXPECT_EQ(f.Rspeed.Text(), "4800");
          EXPECT_EQ(f.Rstart.Text(), "1");
          EXPECT_EQ(f.Rstop.Text(), "2");
@@ -89,7 +89,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        nullptr, "3",
        [](RigForm& f) {
          EXPECT_EQ(f.RigName, "TS-850");
-         EXPECT_EQ(f.Rport.Text(), "3");
+         EXPECT_EQ(f.RigPort(), 3);
          EXPECT_EQ(f.Rspeed.Text(), "4800");
          EXPECT_EQ(f.Rstart.Text(), "1");
          EXPECT_EQ(f.Rstop.Text(), "2");
@@ -102,13 +102,13 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
        }},
       {"port argument and an empty file change nothing", "",
        [](RigForm& f) {
-         f.Rport.Text = "1";
+         f.SetRigPort(1);
          f.Rspeed.Text = "9600";
          f.RigName = "IC-706";
        },
        "3",
        [](RigForm& f) {
-         EXPECT_EQ(f.Rport.Text(), "1");
+         EXPECT_EQ(f.RigPort(), 1);
          EXPECT_EQ(f.Rspeed.Text(), "9600");
          EXPECT_EQ(f.RigName, "IC-706");
        }},
@@ -146,7 +146,7 @@ TEST_F(SettingsFileTest, ReadingRuleTable) {
       {"the start-up keys are not read with a port argument", "RIGPORT=7\r\nRIGSPEED=1200\r\nRIGNUMBER=6\r\n",
        [](RigForm& f) { f.PortSpeeds[2] = "9600"; }, "2",
        [](RigForm& f) {
-         EXPECT_EQ(f.Rport.Text(), "2");
+         EXPECT_EQ(f.RigPort(), 2);
          EXPECT_EQ(f.Rspeed.Text(), "9600");
          EXPECT_NE(f.RIGNUMBER, "6");
        }},

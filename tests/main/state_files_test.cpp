@@ -10,6 +10,7 @@
 #include "rigwin/debug_form.h"
 #include "sound/kvovarif.h"
 #include "tests/main/main_fixture.h"
+#include "tests/support/faces.h"
 #include "tuning/ldisplay.h"
 
 namespace maintest {
@@ -56,7 +57,7 @@ void KnownPosState(RigForm& f) {
   f.ButtonBrightColor = 12632256;
   f.LitColor = 65280;
   f.HScroll2.Value = 750;
-  f.AMScb.Checked = true;
+  f.SetAutoMode(true);
   f.SliderColor2 = 4210752;
   f.SliderColor1 = 255;
   f.OperatorCall = "K1ABC";
@@ -106,8 +107,8 @@ TEST_F(StateFilesTest, PosFileReadBack) {
   EXPECT_EQ(m.BodyColor, -2147483633);
   EXPECT_EQ(m.ButtonBrightColor, 12632256);
   EXPECT_EQ(m.HScroll2.Value(), 750);
-  EXPECT_EQ(m.Label21.Caption(), "750");
-  EXPECT_TRUE(m.AMScb.Checked());
+  EXPECT_EQ(ReadFace(m.Label21).Caption(), "750");
+  EXPECT_TRUE(ReadFace(m.AMScb).Checked());
   EXPECT_EQ(m.SliderColor1, 255);
   EXPECT_EQ(m.OperatorCall, "K1ABC");
   EXPECT_EQ(m.OperatorName, "Pat");
@@ -140,10 +141,10 @@ TEST_F(StateFilesTest, PosLineRules) {
          EXPECT_FALSE(f.Command11.Visible());
        }},
       {"226 in lower case leaves Auto Mode unticked", PosWith({{226, "true"}}),
-       [](RigForm& f) { EXPECT_FALSE(f.AMScb.Checked()); }},
+       [](RigForm& f) { EXPECT_FALSE(ReadFace(f.AMScb).Checked()); }},
       {"227 is not read", PosWith({{227, "False"}}),
        [](RigForm& f) {
-         EXPECT_TRUE(f.AMScb.Checked());
+         EXPECT_TRUE(ReadFace(f.AMScb).Checked());
          EXPECT_EQ(f.SliderColor1, 255);
          EXPECT_EQ(f.OperatorCall, "K1ABC");
        }},
@@ -161,7 +162,7 @@ TEST_F(StateFilesTest, PosLineRules) {
          EXPECT_EQ(f.Front.Value(), 0);
          EXPECT_EQ(f.SoundOutDevice, 0);
          EXPECT_EQ(f.HScroll2.Value(), 700);
-         EXPECT_EQ(f.Label21.Caption(), "700");
+         EXPECT_EQ(ReadFace(f.Label21).Caption(), "700");
          EXPECT_EQ(f.BodyColor, 4210752);
          EXPECT_EQ(f.OperatorName, "Pat");  // the last line is still read
        }},
@@ -231,7 +232,7 @@ TEST_F(StateFilesTest, BinaryStateFilesLoadWithoutHarm) {
     f().GetMem();
     EXPECT_FALSE(f().LoggerProgram.empty());
     EXPECT_FALSE(f().BodyColourLetter.empty());
-    EXPECT_EQ(f().Label21.Caption(), std::to_string(f().HScroll2.Value()));
+    EXPECT_EQ(ReadFace(f().Label21).Caption(), std::to_string(f().HScroll2.Value()));
     EXPECT_EQ(f().Height(), 4545);
     EXPECT_TRUE(f().WriteFormPos());
     EXPECT_EQ(files::ReadLines("RIGform.Pos").value().size(), 231u);

@@ -384,7 +384,7 @@ class InitTextTest : public TimersTest {
     w.RigSession().RigDef.SendAsHex = hex;
     w.RigSession().RigDef.RevData = rev;
     w.SetPower(panel::Power::On);
-    w.Rport.Text = "3";
+    w.SetRigPort(3);
     EXPECT_TRUE(Open(w.MSComm1, 3));
     return w;
   }
@@ -484,15 +484,15 @@ TEST_F(InitTextTest, LightsWhatTheTextSwitchedOn) {
   w.RigSession().FunctionKeyOn[2] = true;
   SendOnce(w, *pty);
   EXPECT_TRUE(w.RigSession().UserToggleOn[5]);
-  EXPECT_EQ(w.CandyButton1(0).ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(0)), w.LitColor);
   EXPECT_FALSE(w.RigSession().UserToggleOn[6]);
-  EXPECT_EQ(w.CandyButton1(1).ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(1)), w.UnlitColor);
   EXPECT_TRUE(w.RigSession().UserToggleOn[8]);
-  EXPECT_EQ(w.Command42.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command42), w.UnlitColor);
   EXPECT_TRUE(w.RigSession().FunctionKeyOn[1]);
-  EXPECT_EQ(w.Command2.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.Command2), w.LitColor);
   EXPECT_FALSE(w.RigSession().FunctionKeyOn[2]);
-  EXPECT_EQ(w.Command3.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Command3), w.UnlitColor);
 }
 
 TEST_F(InitTextTest, FtDxMeterQueryEveryTenthTick) {
@@ -580,7 +580,7 @@ TEST_F(TimersTest, PollingTrigger) {
   monitor.Show();
   w.RigSession().RigType = "KENWOOD";
   w.RigSession().RigDef.GetSMeter = "SM0;";
-  w.Rport.Text = "3";
+  w.SetRigPort(3);
   auto polls = [&] {
     std::string sent = monitor.AscSend.Text();
     int n = 0;
@@ -591,7 +591,7 @@ TEST_F(TimersTest, PollingTrigger) {
   EXPECT_EQ(polls(), 0);
   EXPECT_EQ(w.PollDivider, 0);
   w.Polling.InputClick();
-  EXPECT_EQ(w.Polling.ColorButtonUp(), w.LitColor);
+  EXPECT_EQ(UpColour(w.Polling), w.LitColor);
   Second(w, 4);
   EXPECT_EQ(polls(), 2);
   w.PollDivider = -2;  // as a cycle held back for tuning leaves it
@@ -601,7 +601,7 @@ TEST_F(TimersTest, PollingTrigger) {
   EXPECT_EQ(polls(), 3);
   w.Polling.InputClick();
   EXPECT_FALSE(ReadFace(w.PollOn).Visible());
-  EXPECT_EQ(w.Polling.ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.Polling), w.UnlitColor);
   w.PollDivider = 1;
   Second(w, 3);
   EXPECT_EQ(w.PollDivider, 1);
@@ -642,7 +642,7 @@ class WatchTest : public TimersTest {
     w.WinkeyInPort = 12;
     w.SetPower(power ? panel::Power::On : panel::Power::Off);
     w.StartedFlag = true;
-    w.Rport.Text = "1";
+    w.SetRigPort(1);
     {
       rig::OriginScope fromRig(w.Changes(), rig::Value::Frequency, rig::Origin::Rig);
       ReadFace(w.FreqDisp).Text = "14025";
@@ -684,9 +684,9 @@ TEST_F(WatchTest, LinksFollowThePrograms) {
     Second(w);
     EXPECT_FALSE(w.Label16.Visible());
     EXPECT_EQ(w.MSComm3.PortOpen(), c.rigLink);
-    EXPECT_EQ(w.CandyButton1(9).ColorButtonUp() == w.LitColor, c.rigLink);
+    EXPECT_EQ(UpColour(w.CandyButton1(9)) == w.LitColor, c.rigLink);
     EXPECT_EQ(w.MSComm4.PortOpen(), c.keyerLink);
-    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, c.keyerLink);
+    EXPECT_EQ(UpColour(w.CandyButton1(5)) == w.LitColor, c.keyerLink);
     if (c.rigLink) {
       EXPECT_EQ(w.MSComm3.Settings(), "19200,N,8,1");
       EXPECT_EQ(w.MSComm3.CommPortNumber(), 7);
@@ -714,8 +714,8 @@ TEST_F(WatchTest, OpenLinksStayWithThePowerOffUntilNothingRuns) {
   Second(w);
   EXPECT_FALSE(w.MSComm3.PortOpen());
   EXPECT_FALSE(w.MSComm4.PortOpen());
-  EXPECT_EQ(w.CandyButton1(9).ColorButtonUp(), w.UnlitColor);
-  EXPECT_EQ(w.CandyButton1(5).ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(9)), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(5)), w.UnlitColor);
   EXPECT_FALSE(w.RigLinkOn || w.KeyerLinkOn);
 }
 
@@ -770,7 +770,7 @@ TEST_F(WatchTest, KeyerInputLinkNeedsPortNineToEighteen) {
     Second(w);
     const bool opens = port >= 9 && port <= 18;
     EXPECT_EQ(w.MSComm4.PortOpen(), opens) << port;
-    EXPECT_EQ(w.CandyButton1(5).ColorButtonUp() == w.LitColor, opens) << port;
+    EXPECT_EQ(UpColour(w.CandyButton1(5)) == w.LitColor, opens) << port;
     EXPECT_TRUE(w.MSComm3.PortOpen()) << port;  // the emulated-rig link follows the logger
   }
 }
@@ -783,8 +783,8 @@ TEST_F(WatchTest, HandLitLinkButtonsGoOutWhenNothingRuns) {
   w.WatchPhase = 0;
   w.WatchDivider = 1;
   Second(w);
-  EXPECT_EQ(w.CandyButton1(9).ColorButtonUp(), w.UnlitColor);
-  EXPECT_EQ(w.CandyButton1(5).ColorButtonUp(), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(9)), w.UnlitColor);
+  EXPECT_EQ(UpColour(w.CandyButton1(5)), w.UnlitColor);
 }
 
 // With a link port the watch looks for the logging program at its 4th step (8 s) and for

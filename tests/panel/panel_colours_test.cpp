@@ -33,7 +33,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
                        &f->Line9, &f->Line10, &f->Line11, &f->Line12, &f->Line13, &f->Line14, &f->Line15, &f->Line16};
   for (ui::Line* l : lines) l->BorderColor = 789;
   for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &f->Label21, &f->Label5})
+       std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &ReadFace(f->Label21), &f->Label5})
     c->ForeColor = 5;
   f->BodyColor = 4210752;
   f->LitColor = 255;
@@ -42,7 +42,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   f->RigSession().FunctionKeyOn[3] = true;
   f->PaddleFlag = 1;
   f->SetToggle(rig::Toggle::Rit, true);
-  f->CandyButton1(0).ColorButtonUp = f->LitColor;
+  f->Light(f->CandyButton1(0), true);
   f->RIGNUMBER = "3";
   f->Rig4.ForeColor = 42;
   f->SetBColor();
@@ -56,7 +56,7 @@ TEST_F(PanelColours, SetBColorPaintsLinesMarksAndLabelsAndLeavesFlagsAlone) {
   for (int i : {401, 407}) EXPECT_EQ(f->Label6(i).BackColor(), 456) << i;
   for (int i = 0; i < 16; ++i) EXPECT_EQ(lines[i]->BorderColor(), i < 12 ? 16777215 : 789) << lines[i]->Name();
   for (ui::Control* c :
-       std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &f->Label21, &f->Label5})
+       std::initializer_list<ui::Control*>{&f->Label9, &f->Label12, &f->Label2, &ReadFace(f->Label21), &f->Label5})
     EXPECT_EQ(c->ForeColor(), 16777215) << c->Name();
   for (ui::Control* c : std::initializer_list<ui::Control*>{&ReadFace(f->Label14), &f->CWSpeed, &ReadFace(f->Label10), &f->Label8}) {
     EXPECT_EQ(c->ForeColor(), 255) << c->Name() << ": the lit colour on a coloured body";
@@ -129,7 +129,7 @@ TEST_F(PanelColours, ScreenTextFollowsTheScreensBrightness) {
     f->ActiveScreenColor = c.screen;
     f->ScreenC("");
     for (ui::Control* t : std::initializer_list<ui::Control*>{&ReadFace(f->FreqDisp), &f->Mode, &f->MsgArea, &f->RIGGMT,
-                                                               &f->Label1(1), &f->FromF, &f->VFO})
+                                                               &f->Label1(1), &ReadFace(f->FromF), &f->VFO})
       EXPECT_EQ(t->ForeColor(), c.text) << t->Name() << " on " << c.screen;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "tests/rig/rig_fixture.h"
 #include "rig/rig_def.h"
+#include "tests/support/faces.h"
 
 class PanelTest : public RigFixture {
  protected:
@@ -74,7 +75,7 @@ class PanelTest : public RigFixture {
     return s;
   }
 
-  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
+  bool Lit(widgets::CandyButton& b) { return UpColour(b) == f->LitColor; }
 
   // The commands that went out, each with the time it went out.
   std::vector<std::pair<double, std::string>> times;

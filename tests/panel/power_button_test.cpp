@@ -38,7 +38,7 @@ class PowerButton : public coretest::CoreTest {
     rig = std::make_unique<FakeRig>(Family::Kenwood, pty);
     rig->on("FA;", "FA00014070000;");
   }
-  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f().LitColor; }
+  bool Lit(widgets::CandyButton& b) { return UpColour(b) == f().LitColor; }
   std::unique_ptr<FakeRig> rig;
 };
 
@@ -248,7 +248,7 @@ TEST_F(PowerSequence, ModeButtonOfTheCaption) {
     f->Mode.Caption = c.caption;
     f->Command1_Click();
     for (int i = 0; i < 6; ++i)
-      EXPECT_EQ(buttons[i]->ColorButtonUp(),
+      EXPECT_EQ(UpColour(*buttons[i]),
                 c.lit < 0 ? (i % 2 ? f->LitColor : 12345) : (i == c.lit ? f->LitColor : f->UnlitColor))
           << buttons[i]->Name();
   }

@@ -36,7 +36,7 @@ TEST_F(RigToggles, ThePressedStateIsSentAndDrawn) {
   };
   auto shows = [&](const Case& c, bool on) {
     EXPECT_EQ(f->Toggles()[c.toggle], on);
-    EXPECT_EQ(c.key->ColorButtonUp(), on ? f->LitColor : f->UnlitColor);
+    EXPECT_EQ(UpColour(*c.key), on ? f->LitColor : f->UnlitColor);
     if (c.lamp) {
       EXPECT_EQ(c.lamp->Visible(), on);
     }
@@ -89,10 +89,10 @@ TEST_F(RigToggles, NewButtonColoursLeaveTheStatesAsTheyWere) {
 
   Press(11);
   EXPECT_EQ(Wire(), "PR1;") << "dark in the old colour: off";
-  EXPECT_EQ(f->CandyButton1(11).ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->CandyButton1(11)), f->LitColor);
   Press(12);
   EXPECT_EQ(Wire(), "RX0;") << "lit in the old colour: on";
-  EXPECT_EQ(f->CandyButton1(12).ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->CandyButton1(12)), f->UnlitColor);
 
   // "A Info" on: the rig's reports of the frequency just sent are held back
   f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";

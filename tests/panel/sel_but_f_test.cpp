@@ -10,6 +10,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "widgets/sld60mdl.h"
+#include "tests/support/faces.h"
 
 namespace widgetstest {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(ChooserTest, LoadsOnTopWithItsSampleSlider) {
   EXPECT_FALSE(c->Picture7(1).DisplayList().empty());
   for (int k = 0; k <= 9; ++k) {
     EXPECT_EQ(c->CandyButton1(k).Style(), k <= 7 ? k : 7);
-    EXPECT_EQ(c->CandyButton1(k).ColorButtonUp(), 0xE99950);
+    EXPECT_EQ(UpColour(c->CandyButton1(k)), 0xE99950);
     EXPECT_EQ(c->CandyButton1(k).Caption(), "Button");
   }
 }
@@ -74,7 +75,7 @@ TEST_F(ChooserTest, SwatchChoices) {
   auto& m = f();
   c->Label11.InputClick();  // dark grey
   for (int k = 0; k <= 9; ++k) {
-    EXPECT_EQ(c->CandyButton1(k).ColorButtonUp(), 0x404040);
+    EXPECT_EQ(UpColour(c->CandyButton1(k)), 0x404040);
     EXPECT_EQ(c->CandyButton1(k).ColorBright(), 0x404040);
     EXPECT_EQ(c->CandyButton1(k).ForeColor(), k <= 1 ? 0 : 0xFFFFFF) << k;
   }
@@ -103,15 +104,15 @@ TEST_F(ChooserTest, SwatchChoices) {
 
   c->Label30.InputClick();  // lit
   EXPECT_EQ(m.LitColor, 0xC0C0C0);
-  EXPECT_EQ(c->CandyButton1(9).ColorButtonUp(), 0xC0C0C0);
-  EXPECT_EQ(c->CandyButton1(8).ColorButtonUp(), 0xC0C0C0) << "the light grey button colour from before";
+  EXPECT_EQ(UpColour(c->CandyButton1(9)), 0xC0C0C0);
+  EXPECT_EQ(UpColour(c->CandyButton1(8)), 0xC0C0C0) << "the light grey button colour from before";
 
   // a preview's click: its look onto OFF and ON, and the style chosen
   c->CandyButton1(3).ColorButtonUp = 255;
   c->CandyButton1(3).InputClick();
   for (int k : {8, 9}) {
     EXPECT_EQ(c->CandyButton1(k).Style(), 3);
-    EXPECT_EQ(c->CandyButton1(k).ColorButtonUp(), 255);
+    EXPECT_EQ(UpColour(c->CandyButton1(k)), 255);
   }
   EXPECT_EQ(m.ButtonStyle, 3);
   EXPECT_EQ(SelButF::TypeChosen, -1);
@@ -135,7 +136,7 @@ TEST_F(ChooserTest, ChartsPickTheColourUnderThePointer) {
   Press(c->Picture1, 0, 68);  // red body
   EXPECT_EQ(f().BodyColor, vb::RGB(255, 0, 0));
   Press(c->Picture2, 48, 68);  // blue buttons, captions unchanged
-  EXPECT_EQ(c->CandyButton1(4).ColorButtonUp(), vb::RGB(0, 0, 255));
+  EXPECT_EQ(UpColour(c->CandyButton1(4)), vb::RGB(0, 0, 255));
   EXPECT_EQ(c->CandyButton1(4).ForeColor(), 0);
   EXPECT_EQ(f().UnlitColor, vb::RGB(0, 0, 255));
   Press(c->Picture5, 0, 0);  // white slider back
@@ -151,16 +152,16 @@ TEST_F(ChooserTest, RestoreDefaultsForButtons) {
   c->Label11.InputClick();
   m.ButtonForeColor = 255;
   m.LitColor = 255;  // a lit colour of the operator's
-  m.CandyButton1(4).ColorButtonUp = m.LitColor;
+  m.Light(m.CandyButton1(4), true);
   m.SetPower(panel::Power::On);  // the power button
   m.Toggles().Processor = true;
-  m.CandyButton1(11).ColorButtonUp = m.LitColor;
+  m.Light(m.CandyButton1(11), true);
   c->Command3.InputClick();
-  EXPECT_EQ(m.CandyButton1(4).ColorButtonUp(), 65280) << "lit, in the default lit colour";
-  EXPECT_EQ(m.Command1.ColorButtonUp(), 65280);
-  EXPECT_EQ(m.CandyButton1(11).ColorButtonUp(), 65280);
+  EXPECT_EQ(UpColour(m.CandyButton1(4)), 65280) << "lit, in the default lit colour";
+  EXPECT_EQ(UpColour(m.Command1), 65280);
+  EXPECT_EQ(UpColour(m.CandyButton1(11)), 65280);
   EXPECT_TRUE(m.Toggles().Processor);
-  EXPECT_EQ(m.CandyButton1(5).ColorButtonUp(), 0x808080) << "unlit";
+  EXPECT_EQ(UpColour(m.CandyButton1(5)), 0x808080) << "unlit";
   EXPECT_EQ(m.BodyColor, 0x404040);
   EXPECT_EQ(m.UnlitColor, 0x808080);
   EXPECT_EQ(m.SavedUnlitColor, 0x808080);
@@ -169,7 +170,7 @@ TEST_F(ChooserTest, RestoreDefaultsForButtons) {
   EXPECT_EQ(m.ButtonBrightColor, 0xC0C0C0);
   EXPECT_EQ(m.LitColor, 65280);
   EXPECT_EQ(m.CandyButton1(4).ForeColor(), 0) << "applied at once";
-  EXPECT_EQ(c->CandyButton1(0).ColorButtonUp(), 0x404040) << "previews stay";
+  EXPECT_EQ(UpColour(c->CandyButton1(0)), 0x404040) << "previews stay";
   EXPECT_EQ(SelButF::ColorChosen, -1) << "flags stay";
 }
 
@@ -191,7 +192,7 @@ TEST_F(ChooserTest, ApplyingColoursKeepsLitButtonsLit) {
   click(m.Command18);  // steps of 10 kHz: a key whose face is its state
   m.SetToggle(rig::Toggle::Processor, true);
   m.SetVfo(rig::Vfo::B);
-  ASSERT_EQ(m.Command18.ColorButtonUp(), m.LitColor);
+  ASSERT_EQ(UpColour(m.Command18), m.LitColor);
 
   c->Show();
   click(c->Label11);         // off colour: dark grey
@@ -207,9 +208,9 @@ TEST_F(ChooserTest, ApplyingColoursKeepsLitButtonsLit) {
     click(*k.apply);
     EXPECT_EQ(m.LitColor, k.lit);
     for (widgets::CandyButton* b : {&m.Command18, &m.CandyButton1(11), &m.VFOB})
-      EXPECT_EQ(b->ColorButtonUp(), k.lit) << "still on: " << b->Name();
+      EXPECT_EQ(UpColour(*b), k.lit) << "still on: " << b->Name();
     for (widgets::CandyButton* b : {&m.Command17, &m.CandyButton1(12), &m.VFOA, &m.USB})
-      EXPECT_EQ(b->ColorButtonUp(), k.off) << "off: " << b->Name();
+      EXPECT_EQ(UpColour(*b), k.off) << "off: " << b->Name();
     EXPECT_TRUE(m.Toggles().Processor);
     EXPECT_EQ(m.TuneStep, 10);
   }

@@ -1,4 +1,6 @@
 // RIT and XIT, the step keys that repeat while held, and "Paddle", "Speaker", "Noise R".
+#include <random>
+
 #include "keying/key_screen.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
@@ -118,6 +120,29 @@ TEST_F(SingleKeys, SpeakerKeyGoesByTheLocalToneNotBySplitsLamp) {
   f->Command41.Click();
   EXPECT_EQ(f->SpeakerOn, 0) << "the tone was on though its lamp was dark: the key turns it off";
   EXPECT_FALSE(ReadFace(f->SDDe).Visible());
+}
+
+// Random presses of the Speaker key and split reports against a plain model: the tone
+// follows the key alone, the split the reports alone, and the lamp shows what was set last.
+TEST_F(SingleKeys, SpeakerLampIsDrawnFromTheToneAndTheSplit) {
+  std::mt19937 rng(50);
+  bool tone = f->SpeakerOn != 0, split = f->RigSplit, lampShowsSplit = false;
+  f->SetSpeaker(tone);
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    if (rng() % 2) {
+      f->Command41.Click();
+      tone = !tone;
+      lampShowsSplit = false;
+    } else {
+      split = rng() % 2;
+      f->SetRigSplit(split);
+      lampShowsSplit = true;
+    }
+    ASSERT_EQ(f->SpeakerOn != 0, tone);
+    ASSERT_EQ(f->RigSplit, split);
+    ASSERT_EQ(ReadFace(f->SDDe).Visible(), lampShowsSplit ? split : tone);
+  }
 }
 
 TEST_F(SingleKeys, NoiseReductionTogglesThroughTheEngine) {

@@ -26,7 +26,7 @@ TEST_F(ToggleArray, OnOffButtonsSendTheirHalvesAndFollowTheEngine) {
                {11, "PR1;", "PR0;"}, {12, "RX1;", "RX0;"}, {13, "AI1;", "AI0;"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    f->CandyButton1(c.index).ColorButtonUp = f->UnlitColor;
+    f->Light(f->CandyButton1(c.index), false);
     Wire();
     Press(c.index);
     EXPECT_EQ(Wire(), c.on);
@@ -48,14 +48,14 @@ TEST_F(ToggleArray, OnOffButtonsSendTheirHalvesAndFollowTheEngine) {
 
 TEST_F(ToggleArray, IpoGoesBackToReceive) {
   f->SetTransmitting(true);
-  f->TuneIt.ColorButtonUp = f->LitColor;
+  f->Light(f->TuneIt, true);
   Press(1);
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
   EXPECT_FALSE(Lit(f->TuneIt));
 }
 
 TEST_F(ToggleArray, RttyAndAmLightThemselvesAndUnlightTheModeButtons) {
-  for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32}) b->ColorButtonUp = f->LitColor;
+  for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32}) f->Light(*b, true);
   Press(2);
   EXPECT_EQ(Wire(), "MD6;");
   EXPECT_EQ(f->Mode.Caption(), "RTTY");
@@ -159,7 +159,7 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
     }
     // on: off without any check
     c.index == 9 ? f->SetRigLink(true) : f->SetKeyerLink(true);
-    b.ColorButtonUp = f->UnlitColor;
+    f->Light(b, false);
     dialogs.shown.clear();
     Press(c.index);
     EXPECT_FALSE(on);
@@ -171,7 +171,7 @@ TEST_F(ToggleArray, ProgramLinksNeedAPort) {
 // Without a sound output the tone cannot play: "Beat" stays unlit.
 TEST_F(ToggleArray, ZeroBeatStaysUnlitWithoutASoundOutput) {
   devices::ResetSound();
-  f->Label21.Caption = "700";
+  f->HScroll2.Value = 700;
   Press(10);
   EXPECT_FALSE(f->ZeroBeatOn);
   EXPECT_FALSE(Lit(f->CandyButton1(10)));
@@ -188,7 +188,7 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   sound::OpenSoundDevice();
   ::unsetenv("TORVIN_AUDIO_OUT");
   ASSERT_TRUE(devices::SoundDevice());
-  f->Label21.Caption = "700";
+  f->HScroll2.Value = 700;
   Press(10);
   EXPECT_TRUE(f->ZeroBeatOn);
   EXPECT_TRUE(Lit(f->CandyButton1(10)));
@@ -222,12 +222,10 @@ TEST_F(ToggleArray, ZeroBeatToneAtThePitch) {
   EXPECT_GT(loudest, 0.2f);
   EXPECT_NEAR(static_cast<double>(wave->samples.size()) / wave->rate, 0.5, 0.05);
 
-  // a pitch that is no number: the tone stays off, and the next press starts again
-  f->Label21.Caption = "abc";
-  Press(10);
-  EXPECT_FALSE(f->ZeroBeatOn);
-  EXPECT_FALSE(Lit(f->CandyButton1(10)));
-  f->Label21.Caption = "441";
+  // the pitch the operator moved since (a click on its caption) is the next tone's
+  f->HScroll2.Value = 440;
+  f->Label21.InputMouseDown(ui::vbLeftButton, 0, 1, 1);
+  EXPECT_EQ(ReadFace(f->Label21).Caption(), "441");
   Press(10);
   EXPECT_TRUE(f->ZeroBeatOn);
   EXPECT_EQ(f->ZeroBeatBuffer->Pitch(), 441);
@@ -249,10 +247,10 @@ TEST_F(ToggleArray, BEqualsACopiesTheDisplayToVfoBOrTwoUp) {
   EXPECT_FALSE(f->VfoBSplitFlag);
 
   // nothing can be sent: the flags do not stay armed for the next frequency change
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   Press(14, ui::vbRightButton);
   EXPECT_FALSE(f->VfoBSplitFlag);
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   std::string freq = "14070.00";
   f->SendFreq(freq);
   EXPECT_EQ(Wire(), "FA00014070000;");

@@ -154,20 +154,20 @@ TEST_F(ValueLines, NextRigNumberAndNextPort) {
 
   f->SelectRigPort(8);
   f->Label16_Click();
-  EXPECT_EQ(f->Rport.Text(), "0");
+  EXPECT_EQ(f->RigPort(), 0);
   EXPECT_EQ(ReadFace(f->xRig0).ForeColor(), 255);
   f->Label16_Click();
-  EXPECT_EQ(f->Rport.Text(), "1");
+  EXPECT_EQ(f->RigPort(), 1);
 }
 
 TEST_F(ValueLines, PitchNudgeAndReadout) {
   f->HScroll2.Value = 700;
   f->Label21_MouseDown(ui::vbLeftButton, 0, 0, 0);
   EXPECT_EQ(f->HScroll2.Value(), 701);
-  EXPECT_EQ(f->Label21.Caption(), "701");
+  EXPECT_EQ(ReadFace(f->Label21).Caption(), "701");
   f->Label21_MouseDown(ui::vbMiddleButton, 0, 0, 0);
   f->Label21_MouseDown(ui::vbRightButton, 0, 0, 0);
-  EXPECT_EQ(f->Label21.Caption(), "699");
+  EXPECT_EQ(ReadFace(f->Label21).Caption(), "699");
   // at the end of the slider a nudge changes nothing
   f->HScroll2.Value = f->HScroll2.Max();
   f->Label21_MouseDown(ui::vbLeftButton, 0, 0, 0);

@@ -174,7 +174,7 @@ TEST_F(PortsTest, WithoutTheRigDatabaseTheListsHoldTheFiveDevices) {
 
 TEST_F(PortsTest, EmptyFileGivesDefaultsAndTheMainWindowsPort) {
   f().Rspeed.Text = "4800";
-  f().Rport.Text = "3";
+  f().SetRigPort(3);
   f().PortSpeeds[5] = "1200";
   f().KeyerPorts[5] = "LPT2";  // not reset
   f().CWSKIMMER = 0;

@@ -161,7 +161,7 @@ TEST_F(DeviceTest, DefaultPortLightsTheMainWindowsSelector) {
   auto& w = Open();
   Ant().Rport.Text = "2";
   w.Option15.InputClick();
-  EXPECT_EQ(f().Rport.Text(), "8");
+  EXPECT_EQ(f().RigPort(), 8);
   ui::Label* labels[] = {&ReadFace(f().xRig0), &ReadFace(f().xRig1), &ReadFace(f().xRig2), &ReadFace(f().xRig3), &ReadFace(f().xRig4),
                          &ReadFace(f().xRig5), &ReadFace(f().xRig6), &ReadFace(f().xRig7), &ReadFace(f().xRig8)};
   ui::Shape* lamps[] = {&ReadFace(f().xC0), &ReadFace(f().xC1), &ReadFace(f().xC2), &ReadFace(f().xC3), &ReadFace(f().xC4), &ReadFace(f().xC5), &ReadFace(f().xC6), &ReadFace(f().xC7), &ReadFace(f().xC8)};

@@ -39,7 +39,7 @@ class SaveTest : public PortsTest {
 TEST_F(SaveTest, MissingFileGetsEveryKeyInAppendOrder) {
   auto& w = Open();
   Baseline();
-  f().Rport.Text = "3";
+  f().SetRigPort(3);
   f().Rspeed.Text = "4800";
   f().Rstart.Text = "1";
   f().Rstop.Text = "2";
@@ -78,7 +78,7 @@ TEST_F(SaveTest, MissingFileGetsEveryKeyInAppendOrder) {
 TEST_F(SaveTest, ExistingFileIsCopiedWithItsKeysReplaced) {
   auto& w = Open();
   Baseline();
-  f().Rport.Text = "2";
+  f().SetRigPort(2);
   f().Rspeed.Text = "9600";
   f().Rstart.Text = "1";
   f().Rstop.Text = "1";
@@ -143,7 +143,7 @@ TEST_F(ApplyTest, SaveAppliesTheDefaultRigPort) {
   w.Command1.InputClick();
 
   EXPECT_EQ(ui::Forms::find<RigSpeedF>(), nullptr);
-  EXPECT_EQ(f().Rport.Text(), "3");
+  EXPECT_EQ(f().RigPort(), 3);
   EXPECT_EQ(f().Rspeed.Text(), "4800");
   EXPECT_EQ(f().Rstop.Text(), "2");
   EXPECT_EQ(f().RigName, "TS-2000");
@@ -201,7 +201,7 @@ TEST_F(ApplyTest, NoDefaultPortKeepsTheRig) {
   auto& w = Open();
   EXPECT_TRUE(w.Option11.Value());
   w.Command1.InputClick();
-  EXPECT_EQ(f().Rport.Text(), "0");
+  EXPECT_EQ(f().RigPort(), 0);
   EXPECT_EQ(f().RigName, "TS-2000");
   EXPECT_FALSE(f().MSComm1.PortOpen());
 }
@@ -261,7 +261,7 @@ TEST_F(ApplyTest, DiscardWritesNothingAndOpensNothing) {
   w.InputClose();
   EXPECT_EQ(Get("rig.ini"), file);
   EXPECT_EQ(f().WinkeyInPort, 12);
-  EXPECT_EQ(f().Rport.Text(), "6");
+  EXPECT_EQ(f().RigPort(), 6);
   EXPECT_EQ(f().RigName, "NONE");
   EXPECT_FALSE(f().MSComm1.PortOpen());
 }

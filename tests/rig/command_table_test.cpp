@@ -48,16 +48,16 @@ TEST_F(CommandTable, EveryToggleUsesItsOwnButtonFlagOrLamp) {
         *r.flag = false;
         EXPECT_EQ(Sent(r.name), "ON;");
         EXPECT_TRUE(*r.flag);
-        EXPECT_EQ(r.button->ColorButtonUp(), lit);
+        EXPECT_EQ(UpColour(*r.button), lit);
         EXPECT_EQ(Sent(r.name), "OFF;");
         EXPECT_FALSE(*r.flag);
-        EXPECT_EQ(r.button->ColorButtonUp(), unlit);
+        EXPECT_EQ(UpColour(*r.button), unlit);
         break;
       case Colour:
         EXPECT_EQ(Sent(r.name), "ON;");
-        EXPECT_EQ(r.button->ColorButtonUp(), lit);
+        EXPECT_EQ(UpColour(*r.button), lit);
         EXPECT_EQ(Sent(r.name), "OFF;");
-        EXPECT_EQ(r.button->ColorButtonUp(), unlit);
+        EXPECT_EQ(UpColour(*r.button), unlit);
         break;
       case Lamp:
         EXPECT_EQ(Sent(r.name), "OFF;");
@@ -79,7 +79,7 @@ TEST_F(CommandTable, EveryFunctionKeyUsesItsOwnButtonValueBoxAndDescription) {
     auto& d = TextRig();
     for (int i = 0; i <= 8; ++i) {
       f->Text5(i).Text = "";
-      keys[i]->ColorButtonUp = f->UnlitColor;
+      f->Light(*keys[i], false);
     }
     f->RigSession().FunctionKeyOn = {};
 
@@ -87,7 +87,7 @@ TEST_F(CommandTable, EveryFunctionKeyUsesItsOwnButtonValueBoxAndDescription) {
     EXPECT_EQ(Sent(names[n - 1]), "ON;");
     for (int k = 1; k <= 9; ++k) {
       EXPECT_EQ(f->RigSession().FunctionKeyOn[k], k == n) << "flag of key " << k;
-      EXPECT_EQ(keys[k - 1]->ColorButtonUp(), k == n ? f->LitColor : f->UnlitColor) << "button of key " << k;
+      EXPECT_EQ(UpColour(*keys[k - 1]), k == n ? f->LitColor : f->UnlitColor) << "button of key " << k;
     }
     EXPECT_EQ(Sent(names[n - 1]), "OFF;");
 
@@ -109,9 +109,9 @@ TEST_F(CommandTable, FunctionTextWithHalvesAndMarkerSendsBothHalvesWithTheValue)
   TextRig().Function[2] = "A<F?VAL>/B";
   f->Text5(1).Text = "5";
   EXPECT_EQ(Sent("XFN2"), "A5/B");
-  EXPECT_EQ(f->Command3.ColorButtonUp(), f->LitColor) << "the key toggled first";
+  EXPECT_EQ(UpColour(f->Command3), f->LitColor) << "the key toggled first";
   EXPECT_EQ(Sent("XFN2"), "A5/B");
-  EXPECT_EQ(f->Command3.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->Command3), f->UnlitColor);
 }
 
 TEST_F(CommandTable, VfoSwapOnlyOnFtDxRigs) {
@@ -122,7 +122,7 @@ TEST_F(CommandTable, VfoSwapOnlyOnFtDxRigs) {
   EXPECT_LT(clock.monotonic() - started, 0.5) << "no pause";
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A) << "the VFO stays";
   EXPECT_TRUE(ReadFace(f->Shape29).Visible()) << "the lamps stay";
-  EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->VFOA), f->LitColor);
 }
 
 }  // namespace

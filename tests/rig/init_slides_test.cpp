@@ -9,6 +9,7 @@
 #include "rig/session.h"
 #include "rig/toggles.h"
 #include "tests/rig/rig_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(InitSlides, EnablesTheControlsTheDefinitionHasCommandsFor) {
   full.Meter[6] = "RM6;";
   Run();
   for (const Control& c : controls) EXPECT_TRUE(c.control->Enabled()) << c.name;
-  EXPECT_EQ(f->CandyButton1(12).ColorButtonUp(), f->LitColor) << "RCV lit";
+  EXPECT_EQ(UpColour(f->CandyButton1(12)), f->LitColor) << "RCV lit";
 
   // none defined; VFO B only needs some text, the others text without a leading blank
   auto& none = TextRig("TS-X", "YAESU");
@@ -257,7 +258,7 @@ TEST_F(InitSlides, EnablesTheControlsTheDefinitionHasCommandsFor) {
     const std::string name = c.name;
     EXPECT_EQ(c.control->Enabled(), name == "VFOB" || name == "AGC") << c.name;
   }
-  EXPECT_EQ(f->CandyButton1(12).ColorButtonUp(), f->UnlitColor) << "RCV unlit";
+  EXPECT_EQ(UpColour(f->CandyButton1(12)), f->UnlitColor) << "RCV unlit";
   // the two the table leaves alone
   f->Picture6(2).Enabled = true;
   f->VScroll1(0).Enabled = true;
@@ -270,7 +271,7 @@ TEST_F(InitSlides, StartUpTextWithAutoInformationLightsAInfo) {
   d.US7 = "PS1;AI1;";
   f->SetToggle(rig::Toggle::AutoInfo, false);
   Run();
-  EXPECT_EQ(f->CandyButton1(13).ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->CandyButton1(13)), f->LitColor);
   EXPECT_FALSE(f->CandyButton1(13).Enabled()) << "lit, yet without a command to switch it";
 }
 
@@ -284,7 +285,7 @@ TEST_F(InitSlides, NothingWhileThePowerIsOff) {
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(f->Sliders[5].TopValue, 100);
   EXPECT_FALSE(f->AFGain.Enabled());
-  EXPECT_EQ(f->CandyButton1(13).ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->CandyButton1(13)), f->UnlitColor);
   EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Level) || f->SliderSetupActive);
 }
 

@@ -79,11 +79,11 @@ TEST_F(Pegasus, TheReceiveCommandGoesToAnyOpenPort) {
   clock.wait(0.5);  // the transmit command waits until the line has carried the receive command
   EXPECT_EQ(HexOf(pty.readMaster(receive.size() + transmit.size())), HexOf(receive + transmit));
   // with another port selected the transmit command stays home, the receive command not
-  f->Rport.Text = "2";
+  f->SetRigPort(2);
   SentFor("14070.5", "USB");
   EXPECT_EQ(HexOf(pty.readMaster(receive.size() + transmit.size(), 0.5)), HexOf(receive));
   // a frequency beyond what the factors can hold sends nothing
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   EXPECT_EQ(SentFor("1e300", "USB"), "");
   EXPECT_EQ(pty.readMaster(1, 0.2), "");
 }

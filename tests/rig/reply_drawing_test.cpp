@@ -20,7 +20,7 @@ class ReplyDrawing : public RigFixture {
     RigFixture::SetUp();
     Display("1000.00");
   }
-  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
+  bool Lit(widgets::CandyButton& b) { return UpColour(b) == f->LitColor; }
   // A 38-character status reply: clarifier at 19..23, mode digit at 30, VFO at 31 and
   // split at 33.
   static std::string Status(const std::string& clarifier, char mode, char vfo, char split) {
@@ -51,7 +51,7 @@ TEST_F(ReplyDrawing, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
   f->SDDe.Visible = true;
   f->RigSession().RigDef.Cap[9] = "SPLT";  // F9 is the split key
   f->RigSession().FunctionKeyOn[9] = true;
-  f->Command21.ColorButtonUp = f->LitColor;
+  f->Light(f->Command21, true);
   for (const char* prefix : {"", "XY"}) {
     const std::string echoed = Take(std::string(prefix) + "IF00014250000     -001011000030000000;");
     EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250.00") << prefix;
@@ -81,8 +81,8 @@ TEST_F(ReplyDrawing, KenwoodStatusReplyFillsTheWindowAndNothingGoesBack) {
 TEST_F(ReplyDrawing, StatusReplyLightsVfoBSplitAndPower) {
   TextRig("TS-X", "KENWOOD").SetFreq = "FA<FREQ8>;";
   f->SetVfo(rig::Vfo::A);
-  f->VFOA.ColorButtonUp = f->UnlitColor;
-  f->VFOB.ColorButtonUp = f->UnlitColor;
+  f->Light(f->VFOA, false);
+  f->Light(f->VFOB, false);
   f->SDDe.Visible = false;
   f->SetPower(panel::Power::Off);
   f->Text4.Text = "";

@@ -33,7 +33,7 @@ class RigFixture : public ::testing::Test {
     f->Timer1.Enabled = false;
     f->Timer2.Enabled = false;
     f->StartedFlag = true;
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->RIGNUMBER = "1";
     monitor = &ui::Forms::get<rig::DebugFormF>();
     monitor->Show();
@@ -117,7 +117,7 @@ class RigLinkFixture : public RigFixture {
   }
   // The rig port opened at 9600 baud as the power button opens it.
   void OpenRigPort() {
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";
     f->Show();

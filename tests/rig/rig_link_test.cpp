@@ -43,7 +43,7 @@ class RigLink : public RigLinkFixture {
     Display("14000.00");
     monitor->Command2_Click();
   }
-  bool Lit(widgets::CandyButton& b) { return b.ColorButtonUp() == f->LitColor; }
+  bool Lit(widgets::CandyButton& b) { return UpColour(b) == f->LitColor; }
   // The monitor shows exactly what crossed the line, both ways.
   void ExpectMonitorMatchesTheLine() {
     EXPECT_EQ(monitor->AscText.Text(), rig->sent());
@@ -453,7 +453,7 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   f->PortRtsOn[1] = true;
   f->PortDtrOn[1] = false;
 
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   f->InitComm();
   EXPECT_FALSE(f->MSComm1.PortOpen()) << "the main window is hidden";
   f->Show();
@@ -465,10 +465,10 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   EXPECT_EQ(f->MSComm1.RThreshold(), 1);
 
   // guards leave an open port as it is
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   f->InitComm();
   EXPECT_TRUE(f->MSComm1.PortOpen());
-  f->Rport.Text = "2";
+  f->SetRigPort(2);
   f->RigName = "None";
   f->InitComm();
   EXPECT_EQ(f->MSComm1.CommPortNumber(), 1);
@@ -483,7 +483,7 @@ TEST_F(RigLink, InitCommOpensThePortWithItsProfile) {
   comm::CommPort other;
   other.CommPortNumber(1);
   ASSERT_TRUE(other.PortOpen(true));
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   f->InitComm();
   EXPECT_FALSE(f->MSComm1.PortOpen());
   EXPECT_EQ(dialogs.shown.size(), 0u);

@@ -26,7 +26,7 @@ class RigPace : public RigLinkFixture {
     rig->Log = [this](const std::string& q, const std::optional<fakerig::Reply>&) {
       arrivals.push_back({clk::Monotonic(), q});
     };
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = speed;
     f->Rstop.Text = stop;
     f->Show();

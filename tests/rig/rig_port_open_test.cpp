@@ -12,7 +12,7 @@ TEST_F(RigPortOpen, APortInUseGetsNoSliderQueries) {
   other.CommPortNumber(1);
   ASSERT_TRUE(other.PortOpen(true));
 
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   f->Rspeed.Text = "9600";
   f->Rstop.Text = "1";
   f->Show();

@@ -27,11 +27,11 @@ TEST_F(SendData, NothingBeforeStartOrWithoutRigPortAndNamesAreExact) {
   EXPECT_FALSE(f->RigSession().BandToggleOn) << "no toggle flips before the start";
 
   f->StartedFlag = true;
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   EXPECT_EQ(Sent("XUSB"), "");
   EXPECT_EQ(Sent("ManString"), "");
 
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   for (const char* wrongCase : {"xusb", "XBAND", "xband", "xfn1", "Xfn1", "manstring", "alc"}) {
     EXPECT_EQ(Sent(wrongCase), "") << wrongCase;
   }
@@ -55,16 +55,16 @@ TEST_F(SendData, TogglesSendTheirHalvesByFlagColourOrLamp) {
 
   EXPECT_EQ(Sent("xBand"), "BI1;");
   EXPECT_TRUE(f->RigSession().BandToggleOn);
-  EXPECT_EQ(brk.ColorButtonUp(), lit);
+  EXPECT_EQ(UpColour(brk), lit);
   EXPECT_EQ(Sent("xBand"), "BI0;");
   EXPECT_FALSE(f->RigSession().BandToggleOn);
-  EXPECT_EQ(brk.ColorButtonUp(), unlit);
+  EXPECT_EQ(UpColour(brk), unlit);
 
   f->CandyButton1(0).ColorButtonUp = 123;
   EXPECT_EQ(Sent("xUSER5"), "NB1;") << "without / the whole field, every time";
   EXPECT_EQ(Sent("xUSER5"), "NB1;");
   EXPECT_FALSE(f->RigSession().UserToggleOn[5]);
-  EXPECT_EQ(f->CandyButton1(0).ColorButtonUp(), 123);
+  EXPECT_EQ(UpColour(f->CandyButton1(0)), 123);
 
   EXPECT_EQ(Sent("xUSER6"), "") << "an empty on half sends nothing";
   EXPECT_TRUE(f->RigSession().UserToggleOn[6]) << "but the flag flips";
@@ -73,16 +73,16 @@ TEST_F(SendData, TogglesSendTheirHalvesByFlagColourOrLamp) {
   auto& info = f->CandyButton1(13);
   info.ColorButtonUp = unlit;
   EXPECT_EQ(Sent("XAUTOINFO"), "AI1;");
-  EXPECT_EQ(info.ColorButtonUp(), lit);
+  EXPECT_EQ(UpColour(info), lit);
   info.ColorButtonUp = 255;  // a face of another colour: the state decides
   EXPECT_EQ(Sent("XAUTOINFO"), "AI0;");
-  EXPECT_EQ(info.ColorButtonUp(), unlit);
+  EXPECT_EQ(UpColour(info), unlit);
 
   f->SetToggle(rig::Toggle::Rit, true);
   EXPECT_EQ(Sent("XRIT"), "RT1;");
   f->SetToggle(rig::Toggle::Rit, false);
   EXPECT_EQ(Sent("XRIT"), "RT0;");
-  EXPECT_EQ(f->Command54.ColorButtonUp(), unlit) << "the lamp toggles change no colour";
+  EXPECT_EQ(UpColour(f->Command54), unlit) << "the lamp toggles change no colour";
 }
 
 // ---- function keys -----------------------------------------------------------------------
@@ -99,10 +99,10 @@ TEST_F(SendData, FunctionKeysToggleAndTakeTheirValues) {
   f->Text5(3).Text = "7";
 
   EXPECT_EQ(Sent("XFN1"), "NB1;");
-  EXPECT_EQ(f->Command2.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->Command2), f->LitColor);
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[1]);
   EXPECT_EQ(Sent("XFN1"), "NB0;");
-  EXPECT_EQ(f->Command2.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->Command2), f->UnlitColor);
 
   EXPECT_EQ(Sent("XFN2"), "123;") << "the marker at the start";
   EXPECT_EQ(Sent("XFN3"), "EX0450;") << "the text behind the marker stays";
@@ -114,7 +114,7 @@ TEST_F(SendData, FunctionKeysToggleAndTakeTheirValues) {
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Value not set. Right click on button and enter the value to be sent"});
   EXPECT_EQ(dialogs.shown.at(0).buttons, ui::vbOKOnly);
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[5]);
-  EXPECT_EQ(f->Command6.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->Command6), f->LitColor);
 }
 
 // ---- transmit, receive and split ---------------------------------------------------------
@@ -129,11 +129,11 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   f->RigSession().RcvBuffer = "x";
   EXPECT_EQ(Sent("XSETALPHA"), "TX;");
   EXPECT_TRUE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->LitColor);
   EXPECT_EQ(f->RigSession().RcvBuffer, "");
   EXPECT_EQ(Sent("XSETBRAVO"), "RX;") << "no split key: the hook does nothing";
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible());
-  EXPECT_EQ(f->TuneIt.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->TuneIt), f->UnlitColor);
 
   // a split key (captioned "splt") that is on makes the display show the transmit frequency
   f->RigSession().RigDef.Cap[9] = "splt";

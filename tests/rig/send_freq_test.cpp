@@ -94,7 +94,7 @@ TEST_F(SendFreq, NothingBeforeTheStartOrWithoutARigPort) {
   f->SetToggle(rig::Toggle::AutoInfo, true);
   for (int step = 0; step < 2; ++step) {
     f->StartedFlag = step != 0;
-    f->Rport.Text = step == 0 ? "1" : "0";
+    f->SetRigPort(step == 0 ? 1 : 0);
     f->VfoBCopyFlag = true;
     EXPECT_EQ(SentFor("14070.5", "14070.5"), "");
     EXPECT_TRUE(f->VfoBCopyFlag) << "the flags stay set";

@@ -79,7 +79,7 @@ class ShippedRigLink : public RigLinkFixture {
     state->mode = m.cwMode;
     rig = std::make_unique<FakeRig>(m.family, pty);
     rig->onRequest(fakerig::SimpleRig(m.family, state));
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";
     f->Show();
@@ -125,7 +125,7 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
   Run(0.5);
   EXPECT_TRUE(f->MSComm1.PortOpen()) << f->MSComm1.LastError();
   EXPECT_TRUE(ReadFace(f->Shape2).Visible()) << "the power lamp lights";
-  EXPECT_EQ(f->Command1.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->Command1), f->LitColor);
   EXPECT_TRUE(state->power) << "the rig was switched on";
 
   f->Polling_Click();
@@ -138,7 +138,7 @@ TEST_P(ShippedRigs, PowerOnPollAndPowerOffLeaveTheRigsSwitchesAlone) {
   f->Command1_Click();  // Power again
   Run(0.5);
   EXPECT_FALSE(ReadFace(f->Shape2).Visible());
-  EXPECT_EQ(f->Command1.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->Command1), f->UnlitColor);
   EXPECT_FALSE(f->MSComm1.PortOpen());
   if (m.startsOff) {
     EXPECT_FALSE(state->power) << "the power-off text switched the rig off";

@@ -159,7 +159,7 @@ class RigPort : public ShippedRows {
     WriteComportsIni(3, pty.slavePath());
     ASSERT_TRUE(f->MSComm1.CommPortNumber(3));
     ASSERT_TRUE(f->MSComm1.PortOpen(true)) << f->MSComm1.LastError();
-    f->Rport.Text = "3";
+    f->SetRigPort(3);
   }
   void TearDown() override {
     f->MSComm1.PortOpen(false);
@@ -174,11 +174,11 @@ TEST_F(RigPort, CommandsReachOnlyTheSelectedOpenPort) {
   EXPECT_EQ(Sent("XUSB"), "MD2;");
   EXPECT_EQ(pty.readMaster(4), "MD2;");
 
-  f->Rport.Text = "2";
+  f->SetRigPort(2);
   EXPECT_EQ(Sent("XUSB"), "MD2;") << "the monitor still shows the command";
-  f->Rport.Text = "0";
+  f->SetRigPort(0);
   EXPECT_EQ(Sent("XUSB"), "") << "no rig port: nothing at all";
-  f->Rport.Text = "3";
+  f->SetRigPort(3);
   f->StartedFlag = false;
   EXPECT_EQ(Sent("XUSB"), "");
   f->StartedFlag = true;
@@ -209,9 +209,9 @@ TEST_F(RigPort, FtDxVfoSwapAsksForTheStatusAfterHalfASecond) {
   EXPECT_TRUE(darkMeanwhile);
   EXPECT_EQ(f->RigSession().VfoInUse, rig::Vfo::A);
   EXPECT_TRUE(ReadFace(f->Shape29).Visible());
-  EXPECT_EQ(f->VFOA.ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->VFOA), f->LitColor);
   EXPECT_FALSE(ReadFace(f->Shape30).Visible());
-  EXPECT_EQ(f->VFOB.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->VFOB), f->UnlitColor);
   EXPECT_EQ(pty.readMaster(6), "SV;IF;");
 }
 

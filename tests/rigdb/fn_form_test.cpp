@@ -173,7 +173,7 @@ TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
 // mode: the mode goes out once, not a second time from the recall.
 TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
   main->StartedFlag = true;
-  main->Rport.Text = "1";
+  main->SetRigPort(1);
   main->RigName = "TS-570";
   main->RigSession().RigDef = {};
   main->RigSession().RigDef.USB = "MD2;";
@@ -220,7 +220,7 @@ TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
 // recall ends the same way.
 TEST_F(FnForm, RecallEndsInTheRowsModeWhateverThePresentRigsRecordHolds) {
   main->StartedFlag = true;
-  main->Rport.Text = "1";
+  main->SetRigPort(1);
   main->RigName = "TS-570";
   main->RigSession().RigDef = {};
   main->RigSession().RigDef.USB = "MD2;";

@@ -41,15 +41,15 @@ class Replay : public SetupsTest {
     for (int r = 0; r <= 10; ++r) f->Sliders[r].Value = sliders[r];
     f->HScroll2.Value = 800;
     if (!ReadFace(f->PollOn).Visible()) f->Polling_Click();
-    for (int i : {0, 1, 4, 6, 11, 12, 13}) f->CandyButton1(i).ColorButtonUp = f->UnlitColor;
-    f->Command42.ColorButtonUp = f->UnlitColor;
+    for (int i : {0, 1, 4, 6, 11, 12, 13}) f->Light(f->CandyButton1(i), false);
+    f->Light(f->Command42, false);
     f->CandyButton1_MouseDown(1, 1, 0, 0, 0);   // IPO on
     f->CandyButton1_MouseDown(11, 1, 0, 0, 0);  // processor on
     Display("14025.5");
     f->SetVfo(rig::Vfo::A);
     f->SetMeterWord("SWR");
     f->SetUpper();
-    for (auto* k : Keys()) k->ColorButtonUp = f->UnlitColor;
+    for (auto* k : Keys()) f->Light(*k, false);
     f->Command2_Click();  // F1 on
     f->Rig3_Click();
     auto& digital = ui::Forms::get<sound::KVOVARIF>();
@@ -247,12 +247,12 @@ TEST_F(Replay, ModeLine) {
     ASSERT_EQ(Play(With(32, c.text)), std::nullopt);
     EXPECT_EQ(f->Mode.Caption(), c.caption);
     for (auto* b : {&f->USB, &f->LSB, &f->CW, &f->Command32, &f->CandyButton1(3), &f->CandyButton1(2)})
-      EXPECT_EQ(b->ColorButtonUp(), b == c.lit ? f->LitColor : f->UnlitColor) << b->Name() << b->Index();
+      EXPECT_EQ(UpColour(*b), b == c.lit ? f->LitColor : f->UnlitColor) << b->Name() << b->Index();
   }
   for (const char* text : {"cw", "usb", "SSB", ""}) {
     SCOPED_TRACE(text);
     f->SetLower();
-    f->LSB.ColorButtonUp = f->LitColor;
+    f->Light(f->LSB, true);
     ASSERT_EQ(Play(With(32, text)), std::nullopt);
     EXPECT_EQ(f->Mode.Caption(), "LSB") << "changes nothing";
     EXPECT_EQ(Wire().find("MD"), std::string::npos);
@@ -284,7 +284,7 @@ TEST_F(Replay, DigitalWindowLines) {
 
 TEST_F(Replay, FunctionKeyCases) {
   // F2 single-function and lit, F3 two-half and lit but saved unlit, F4 disabled and differs
-  f->Command3.ColorButtonUp = f->LitColor;
+  f->Light(f->Command3, true);
   auto lines = saved;
   lines[38] = vb::Str(static_cast<double>(f->LitColor)) + " ";
   f->Command4_Click();  // F3 on
@@ -295,8 +295,8 @@ TEST_F(Replay, FunctionKeyCases) {
   for (const std::string& c : RigLog())
     if (c.size() == 3 && (c[0] == 'A' || c[0] == 'C' || c[0] == 'F') && c != "FA;") fkeys.push_back(c);
   EXPECT_EQ(fkeys, (std::vector<std::string>{"A0;", "A1;", "F2;", "F2;", "C0;"}));
-  EXPECT_EQ(f->Command4.ColorButtonUp(), f->UnlitColor);
-  EXPECT_EQ(f->Command5.ColorButtonUp(), f->UnlitColor) << "disabled: left alone";
+  EXPECT_EQ(UpColour(f->Command4), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->Command5), f->UnlitColor) << "disabled: left alone";
 }
 
 TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
@@ -305,7 +305,7 @@ TEST_F(Replay, DisabledPanelButtonsAreNeverPressed) {
   f->CandyButton1(0).Enabled = false;
   f->Command54.Enabled = false;
   ASSERT_EQ(Play(saved), std::nullopt);
-  EXPECT_EQ(f->CandyButton1(0).ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(f->CandyButton1(0)), f->LitColor);
   EXPECT_TRUE(ReadFace(f->Shape33).Visible());
   const std::string wire = Wire();
   EXPECT_EQ(wire.find("NB"), std::string::npos);
@@ -423,7 +423,7 @@ class ReplayOnRig : public Replay {
     ASSERT_TRUE(pty.ok()) << pty.error();
     WriteComportsIni(1, pty.slavePath());
     f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
-    f->Rport.Text = "1";
+    f->SetRigPort(1);
     f->Rspeed.Text = "9600";
     f->Rstop.Text = "1";
     f->InitComm();

@@ -28,7 +28,7 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   M().SeedPending = true;  // a mark of an earlier run waiting for its speed
   M().SeedMarks = {{0.0, 500.0}};
   w.DCW.InputClick();
-  EXPECT_EQ(w.DCW.Caption(), "Stop Decode");
+  EXPECT_EQ(ReadFace(w.DCW).Caption(), "Stop Decode");
   EXPECT_FALSE(M().SeedPending);
   EXPECT_TRUE(M().SeedMarks.empty());
   EXPECT_EQ(w.VScroll2.Value(), 50) << "a word ends after 5 dots of silence, between 3 and 7";
@@ -61,7 +61,7 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
     EXPECT_TRUE(b->Visible()) << b->Caption();
   EXPECT_TRUE(w.RichTextBox1.Visible());
   EXPECT_TRUE(w.VScroll2.Visible());
-  EXPECT_EQ(w.CR.Caption(), "Hide Scope");
+  EXPECT_EQ(ReadFace(w.CR).Caption(), "Hide Scope");
   EXPECT_TRUE(w.Picture1.Visible());
   EXPECT_TRUE(w.Picture2.Visible());
   EXPECT_EQ(w.Height(), 8370);
@@ -110,7 +110,7 @@ TEST_F(Decoder, Stop) {
   w.DCW.InputClick();
   w.Command5.InputClick();  // filter on
   w.DCW.InputClick();
-  EXPECT_EQ(w.DCW.Caption(), "Decode CW");
+  EXPECT_EQ(ReadFace(w.DCW).Caption(), "Decode CW");
   EXPECT_FALSE(M().DecoderOn);
   EXPECT_EQ(w.FftSize, 4096);
   EXPECT_EQ(w.SampleRate, 48000);
@@ -226,7 +226,7 @@ TEST_F(Decoder, FilterAgcClearAndClose) {
   auto& w = Shown();
   w.DCW.InputClick();
   w.CR.InputClick();  // scope hidden: "Filter" does nothing
-  ASSERT_EQ(w.CR.Caption(), "View Scope");
+  ASSERT_EQ(ReadFace(w.CR).Caption(), "View Scope");
   w.Command5.InputClick();
   EXPECT_FALSE(M().FilterOn);
   w.CR.InputClick();
@@ -307,7 +307,7 @@ TEST_F(Decoder, StateOutlivesTheWindow) {
   auto& again = Shown();
   EXPECT_FALSE(M().DecoderOn) << "loading the settings stops the decoder";
   EXPECT_EQ(M().CurrentWord, "QR");
-  EXPECT_EQ(again.DCW.Caption(), "Decode CW");
+  EXPECT_EQ(ReadFace(again.DCW).Caption(), "Decode CW");
 }
 
 }  // namespace

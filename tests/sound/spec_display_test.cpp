@@ -534,7 +534,7 @@ TEST_F(Analyser, KeyingStrip) {
 TEST_F(Analyser, ScopeView) {
   auto& w = Shown();
   w.CR.InputClick();
-  EXPECT_EQ(w.CR.Caption(), "View Scope");
+  EXPECT_EQ(ReadFace(w.CR).Caption(), "View Scope");
   EXPECT_FALSE(w.Picture1.Visible());
   EXPECT_FALSE(ReadFace(w.Label9(3)).Visible());
   // 5080 high, and taller where the window's frame and menu bar leave the decoder's row of
@@ -546,7 +546,7 @@ TEST_F(Analyser, ScopeView) {
   EXPECT_EQ(w.FftSize, 256);
   w.AltSetup.Value = 1;
   w.CR.InputClick();
-  EXPECT_EQ(w.CR.Caption(), "Hide Scope");
+  EXPECT_EQ(ReadFace(w.CR).Caption(), "Hide Scope");
   EXPECT_TRUE(w.Picture1.Visible());
   EXPECT_EQ(w.Height(), 8370);
   EXPECT_EQ(w.RichTextBox1.Top(), 4455);
@@ -558,12 +558,12 @@ TEST_F(Analyser, SetupArea) {
   w.SS.InputClick();
   EXPECT_EQ(w.Width(), SpecDisplay::SetupWidth);
   EXPECT_EQ(w.Height(), 10335);
-  EXPECT_EQ(w.SS.Caption(), "Close Setup");
+  EXPECT_EQ(ReadFace(w.SS).Caption(), "Close Setup");
   EXPECT_EQ(w.Combo1.ListIndex(), 1);
   EXPECT_TRUE(sound::SpecInputOpen);
   w.SS.InputClick();
   EXPECT_EQ(w.Width(), SpecDisplay::PlainWidth);
-  EXPECT_EQ(w.SS.Caption(), "Setup");
+  EXPECT_EQ(ReadFace(w.SS).Caption(), "Setup");
   // a device number outside the list cannot be selected: the failure is shown
   sound::CaptureDevice = 40;
   w.SS.InputClick();

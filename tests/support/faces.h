@@ -4,6 +4,8 @@
 #include <type_traits>
 
 #include "platform/ui/face.h"
+#include "widgets/candy_button.h"
+#include "tests/support/faces.h"
 
 namespace ui {
 struct FaceAccess {
@@ -14,6 +16,11 @@ struct FaceAccess {
   static const ShapeControl& Of(const Lamp& c) { return c; }
   static const Label& Of(const StateLabel& c) { return c; }
   static const CommandButton& Of(const StateButton& c) { return c; }
+  static TextBox& Of(StateBox& c) { return c; }
+  static Menu& Of(StateMenu& c) { return c; }
+  static const TextBox& Of(const StateBox& c) { return c; }
+  static const Menu& Of(const StateMenu& c) { return c; }
+  static vb::Colour UpColour(const widgets::CandyButton& b) { return b.ColorButtonUp(); }
   static const TextBox& Of(const ValueBox& c) { return c; }
 };
 }  // namespace ui
@@ -26,3 +33,6 @@ decltype(auto) ReadFace(C& c) {
   else
     return ui::FaceAccess::Of(c);
 }
+
+// A key's face colour at rest (lit or unlit).
+inline vb::Colour UpColour(const widgets::CandyButton& b) { return ui::FaceAccess::UpColour(b); }

@@ -28,7 +28,7 @@ class BandPlan : public TuningTest {
     return b[n];
   }
   void AllUnlit() {
-    for (int i = 1; i <= 14; ++i) Button(i)->ColorButtonUp = f->UnlitColor;
+    for (int i = 1; i <= 14; ++i) f->Light(*Button(i), false);
   }
 };
 
@@ -111,7 +111,7 @@ TEST_F(BandPlan, MemoryAndLampOfTheCurrentBand) {
     EXPECT_EQ(f->BandMemory[c.slot].Freq, c.stored ? c.freq : "") << c.freq;
     EXPECT_EQ(f->BandMemory[c.slot].Mode, c.stored ? " USB" : "") << c.freq;
     if (c.slot <= 14) {
-      EXPECT_EQ(Button(c.slot)->ColorButtonUp() == f->LitColor, c.stored) << c.freq;
+      EXPECT_EQ(UpColour(*Button(c.slot)) == f->LitColor, c.stored) << c.freq;
     }
   }
 }
@@ -129,36 +129,39 @@ TEST_F(BandPlan, MemoryKeepsOnlyTheNumber) {
   }
 }
 
+// The keys lit are a value (Light, KeyLit): a face painted in another colour is neither put
+// out nor kept from lighting.
 TEST_F(BandPlan, LightingABandPutsOutTheOthersButLeavesThirdColours) {
   AllUnlit();
-  Button(3)->ColorButtonUp = f->LitColor;
-  Button(13)->ColorButtonUp = f->LitColor;
+  f->Light(*Button(3), true);
+  f->Light(*Button(13), true);
   Button(6)->ColorButtonUp = 255;  // neither lit nor unlit
   Pass("14025", 20);
   for (int i = 1; i <= 14; ++i)
-    EXPECT_EQ(Button(i)->ColorButtonUp(), i == 4 ? f->LitColor : i == 6 ? 255 : f->UnlitColor) << i;
+    EXPECT_EQ(UpColour(*Button(i)), i == 4 ? f->LitColor : i == 6 ? 255 : f->UnlitColor) << i;
 
   // the band's button already lit: no other lamp is touched
-  Button(3)->ColorButtonUp = f->LitColor;
+  f->Light(*Button(3), true);
   Pass("14030", 20);
-  EXPECT_EQ(Button(3)->ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(*Button(3)), f->LitColor);
 
-  // a third colour is never lit
+  // a key painted in a third colour is not lit: its band lights it
   Button(5)->ColorButtonUp = 255;
   Pass("21025", 15);
-  EXPECT_EQ(Button(5)->ColorButtonUp(), 255);
-  EXPECT_EQ(Button(3)->ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(*Button(5)), f->LitColor);
+  EXPECT_TRUE(f->KeyLit(*Button(5)));
+  EXPECT_EQ(UpColour(*Button(3)), f->UnlitColor);
 }
 
 // A service row that ends the pass early still leaves one band lamp lit.
 TEST_F(BandPlan, EarlyEndingServiceRowStillPutsOutTheOtherLamps) {
   AllUnlit();
-  Button(4)->ColorButtonUp = f->LitColor;
+  f->Light(*Button(4), true);
   Pass("2000", 160);
   EXPECT_EQ(f->MsgArea.Text(), "Maritime Mobile");
   EXPECT_EQ(f->BandMemory[1].Freq, "2000");
-  EXPECT_EQ(Button(1)->ColorButtonUp(), f->LitColor);
-  EXPECT_EQ(Button(4)->ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(*Button(1)), f->LitColor);
+  EXPECT_EQ(UpColour(*Button(4)), f->UnlitColor);
   EXPECT_EQ(Shown(), "");
 }
 
@@ -172,7 +175,7 @@ TEST_F(BandPlan, PanelOffOnlyHidesTheIndicators) {
   EXPECT_EQ(Shown(), "");
   EXPECT_EQ(f->MsgArea.Text(), "OLIVIA 500/8");
   EXPECT_EQ(f->BandMemory[2].Freq, "");
-  EXPECT_EQ(Button(2)->ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(*Button(2)), f->UnlitColor);
 }
 
 }  // namespace

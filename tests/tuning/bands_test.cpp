@@ -54,7 +54,7 @@ TEST_F(Bands, EmptySlotsTakeTheDefaultFrequencyInCw) {
     EXPECT_EQ(f->BandCode, c.code) << c.name;
     EXPECT_EQ(f->BandLow, c.lo) << c.name;
     EXPECT_EQ(f->BandHigh, c.hi) << c.name;
-    EXPECT_EQ(f->FromF.Caption(), c.from) << c.name;
+    EXPECT_EQ(ReadFace(f->FromF).Caption(), c.from) << c.name;
     EXPECT_EQ(f->TuneStep, 0.05) << c.name;
     EXPECT_EQ(f->Channel.Text(), ".05") << c.name;
     EXPECT_EQ(f->Dial(), vb::Val(c.freq)) << c.name;
@@ -70,8 +70,8 @@ TEST_F(Bands, TwentyMetresFromAFreshStart) {
   f->Xnarrow.Value = 1;
   f->SetBand20();
   EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14000.00");
-  EXPECT_EQ(f->FromF.Caption(), " 14000");
-  EXPECT_EQ(f->ToF.Caption(), " 14350");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 14000");
+  EXPECT_EQ(ReadFace(f->ToF).Caption(), " 14350");
   EXPECT_EQ(f->VFO.Text(), " 5500");
   EXPECT_EQ(Sent(), "F00014000000;CN;") << "the frequency through the change, then narrow CW";
   EXPECT_EQ(f->Label7.Left(), 7800);
@@ -148,16 +148,16 @@ TEST_F(Bands, SetLimitsKeepsTheEdgesUnderGeneralCoverageAndForUnknownBands) {
   f->BandCode = 12;
   f->SetLimits("");
   EXPECT_EQ(f->BandLow, 24890);
-  EXPECT_EQ(f->FromF.Caption(), " 24890");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 24890");
   f->BandCode = 0;
   f->SetLimits("");
   EXPECT_EQ(f->BandLow, 24890);
   f->GeneralCoverage = true;
   f->BandCode = 40;
-  f->FromF.Caption = "x";
   f->SetLimits("");
   EXPECT_EQ(f->BandLow, 24890);
-  EXPECT_EQ(f->FromF.Caption(), "x");
+  EXPECT_EQ(f->BandEdgeLow, 24890);
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 24890");
 }
 
 TEST_F(Bands, BandKeysAndLargeLabels) {
@@ -193,7 +193,7 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   EXPECT_EQ(f->HScroll1.Min(), 30000);
   EXPECT_EQ(f->HScroll1.Max(), 100);
   EXPECT_TRUE(ReadFace(f->GenDot).Visible());
-  EXPECT_EQ(f->FromF.Caption(), " 14000");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 14000");
   EXPECT_EQ(Sent(), "GEN;");
 
   ReadFace(f->FreqDisp).Text = "7050";  // tuning elsewhere while on
@@ -207,17 +207,16 @@ TEST_F(Bands, GeneralCoverageOnAndOff) {
   f->GenClick();
   ReadFace(f->FreqDisp).Text = "15000";
   f->GenClick();
-  EXPECT_EQ(f->BandLow, 7000) << "no row for band 0: the edges come back from the captions";
+  EXPECT_EQ(f->BandLow, 7000) << "no row for band 0: the band's edges come back";
   EXPECT_EQ(f->BandHigh, 7300);
 
   // a band key while on: own edges, but the flag, lamp and captions stay
   f->GenClick();
-  f->FromF.Caption = " 7000";
   f->SetBand20();
   EXPECT_TRUE(f->GeneralCoverage);
   EXPECT_TRUE(ReadFace(f->GenDot).Visible());
   EXPECT_EQ(f->BandLow, 14000);
-  EXPECT_EQ(f->FromF.Caption(), " 7000");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 7000");
 
   // the flag decides, not the lamp
   f->GenDot.Visible = false;

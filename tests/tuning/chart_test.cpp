@@ -86,7 +86,7 @@ TEST_F(Chart, SweepsCreepToTheEndAndComeBack) {
   f->HScroll1.Max = 14000;
   f->HScroll1.Value = 14175;
   ASSERT_EQ(f->Label7.Left(), 4020);
-  f->AMScb.Checked = true;
+  f->SetAutoMode(true);
   f->Mode.Caption = "?";
   long long yieldsBefore = clock.yields;
   f->Command48.InputClick();

@@ -31,7 +31,7 @@ TEST_F(Modes, ButtonsSetTheModeAndLightThemselvesAlone) {
     c.button->InputClick();
     EXPECT_EQ(f->Mode.Caption(), c.caption);
     EXPECT_EQ(Sent(), c.sent);
-    for (auto* b : Group()) EXPECT_EQ(b->ColorButtonUp(), b == c.button ? f->LitColor : f->UnlitColor);
+    for (auto* b : Group()) EXPECT_EQ(UpColour(*b), b == c.button ? f->LitColor : f->UnlitColor);
   }
 }
 
@@ -50,7 +50,7 @@ TEST_F(Modes, LargeLabelsSetTheModeAndLeaveTheLamps) {
     EXPECT_EQ(f->Mode.Caption(), c.caption);
     EXPECT_EQ(Sent(), c.sent);
   }
-  for (auto* b : Group()) EXPECT_EQ(b->ColorButtonUp(), 255);
+  for (auto* b : Group()) EXPECT_EQ(UpColour(*b), 255);
 }
 
 TEST_F(Modes, NarrowToggleWritesStraightToAnFtdxRig) {
@@ -102,7 +102,7 @@ TEST_F(Modes, AutomaticModeBySegment) {
       {440, "432000", false, nullptr, ""},    {35, "915000", false, nullptr, ""},
       {23, "1296000", false, nullptr, ""},    {0, "15000", false, nullptr, ""},
   };
-  f->AMScb.Checked = true;
+  f->SetAutoMode(true);
   for (const Case& c : cases) {
     if (c.digital)
       ui::Forms::Show<sound::KVOVARIF>();
@@ -119,7 +119,7 @@ TEST_F(Modes, AutomaticModeBySegment) {
 }
 
 TEST_F(Modes, AutomaticModeFlagsAndNarrowState) {
-  f->AMScb.Checked = true;
+  f->SetAutoMode(true);
   Display("145000");
   f->BandCode = 2;
   f->Xnarrow.Value = 1;
@@ -139,7 +139,7 @@ TEST_F(Modes, AutomaticModeFlagsAndNarrowState) {
   EXPECT_TRUE(ReadFace(f->Nar1).Visible());
   EXPECT_EQ(f->Xnarrow.Value(), 1);
 
-  f->AMScb.Checked = false;
+  f->SetAutoMode(false);
   Display("14200");
   Clear();
   f->SetMode();

@@ -4,6 +4,7 @@
 
 #include "rig/origin.h"
 #include "rig/toggles.h"
+#include "tests/support/faces.h"
 #include "rig/vfo.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "tests/support/faces.h"
@@ -18,8 +19,8 @@ TEST_F(Road, AWrittenFrequencyIsPlacedInItsBandAndSentOnce) {
   EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(f->BandLow, 7000);
   EXPECT_EQ(f->BandHigh, 7300);
-  EXPECT_EQ(f->FromF.Caption(), " 7000");
-  EXPECT_EQ(f->ToF.Caption(), " 7300");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 7000");
+  EXPECT_EQ(ReadFace(f->ToF).Caption(), " 7300");
   EXPECT_EQ(f->MsgArea.Text(), "CW,RTTY,Data");
   EXPECT_EQ(f->HScroll1.Min(), 7300);
   EXPECT_EQ(f->HScroll1.Max(), 7000);
@@ -54,9 +55,9 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
   EXPECT_EQ(f->BandCode, 40);
   EXPECT_EQ(f->BandLow, 7000);
   EXPECT_EQ(f->BandHigh, 7300);
-  EXPECT_EQ(f->FromF.Caption(), " 7000");
+  EXPECT_EQ(ReadFace(f->FromF).Caption(), " 7000");
   EXPECT_EQ(f->HScroll1.Value(), 7050);
-  EXPECT_EQ(f->Command10.ColorButtonUp(), f->LitColor) << "the 40 m lamp";
+  EXPECT_EQ(UpColour(f->Command10), f->LitColor) << "the 40 m lamp";
   EXPECT_TRUE(f->Label6(300).Visible()) << "the 40 m ruler has 300 ticks";
   EXPECT_FALSE(f->Label6(301).Visible());
   EXPECT_EQ(f->VFO.Text(), dial);
@@ -327,7 +328,7 @@ TEST_F(Road, BaseFrequencyIsKeptPerRigNumberAndPort) {
 TEST_F(Road, BaseFrequencyRecallRunsTheAutomaticMode) {
   Display("7010");
   f->FreqDisp_DblClick();
-  f->AMScb.Checked = true;
+  f->SetAutoMode(true);
   Display("14200");
   f->Command38_Click();
   EXPECT_EQ(f->Mode.Caption(), "  CW");

@@ -105,7 +105,7 @@ TEST_F(Steps, StepButtonsSetTheStepAndLightAlone) {
     EXPECT_EQ(f->TuneStep, c.step);
     EXPECT_EQ(f->Channel.Text(), c.text);
     for (auto* b : {&f->Command16, &f->Command17, &f->Command18, &f->Command14})
-      EXPECT_EQ(b->ColorButtonUp(), b == c.button ? f->LitColor : f->UnlitColor) << c.text;
+      EXPECT_EQ(UpColour(*b), b == c.button ? f->LitColor : f->UnlitColor) << c.text;
   }
   EXPECT_EQ(Sent(), "");
 }

@@ -13,7 +13,7 @@ void TuningTest::SetUp() {
   f->Timer1.Enabled = false;
   f->Timer2.Enabled = false;
   f->StartedFlag = true;
-  f->Rport.Text = "1";
+  f->SetRigPort(1);
   f->RIGNUMBER = "1";
   f->RigName = "TEST-RIG";
   f->SetRigType("KENWOOD");

@@ -35,8 +35,8 @@ TEST_F(Vfo, VfoClicksSelectWaitAndAskForTheFrequency) {
   f->VFOB.InputClick();
   EXPECT_TRUE(ReadFace(f->Shape30).Visible());
   EXPECT_FALSE(ReadFace(f->Shape29).Visible());
-  EXPECT_EQ(f->VFOB.ColorButtonUp(), f->LitColor);
-  EXPECT_EQ(f->VFOA.ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(f->VFOB), f->LitColor);
+  EXPECT_EQ(UpColour(f->VFOA), f->UnlitColor);
   EXPECT_EQ(Sent(), "VB;FB;");
   EXPECT_GE(clk::Monotonic() - start, 1.0);
   Clear();
@@ -69,7 +69,7 @@ TEST_F(Vfo, AVfoClickPressesEverySplitKeyThatIsOnInOrder) {
   SplitKey(7, true);
   SplitKey(5, false);
   Key(4).Caption = "SPLT";  // a caption the rig definition does not give
-  Key(4).ColorButtonUp = f->LitColor;
+  f->Light(Key(4), true);
   f->RigSession().FunctionKeyOn[4] = true;
   f->VFOA_Click();
   EXPECT_EQ(pressed, (std::vector<int>{3, 7}));
@@ -81,17 +81,17 @@ TEST_F(Vfo, TheRigsSplitReportSetsTheSplitKeys) {
   f->RigSession().RigType = "KENWOOD";
   f->RigSession().RigDef.SetFreq = "FA<FREQ11>;";
   SplitKey(9, false);
-  Key(9).ColorButtonUp = f->UnlitColor;
-  Key(2).ColorButtonUp = f->UnlitColor;
+  f->Light(Key(9), false);
+  f->Light(Key(2), false);
   f->TakeReply("IF00014020000     +000000000020010000;");
   EXPECT_TRUE(f->RigSession().FunctionKeyOn[9]);
   EXPECT_TRUE(f->SplitOn());
-  EXPECT_EQ(Key(9).ColorButtonUp(), f->LitColor);
+  EXPECT_EQ(UpColour(Key(9)), f->LitColor);
   EXPECT_FALSE(f->RigSession().FunctionKeyOn[2]) << "not a split key";
-  EXPECT_EQ(Key(2).ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(Key(2)), f->UnlitColor);
   f->TakeReply("IF00014020000     +000000000020000000;");
   EXPECT_FALSE(f->SplitOn());
-  EXPECT_EQ(Key(9).ColorButtonUp(), f->UnlitColor);
+  EXPECT_EQ(UpColour(Key(9)), f->UnlitColor);
 }
 
 TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/widgets/widgets_fixture.h"
+#include "tests/support/faces.h"
 
 namespace widgetstest {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(ButtonTest, PropertySetsRecordAndLimit) {
 
   b->ColorScheme = 3;
   EXPECT_EQ(b->ColorScheme(), 3);
-  EXPECT_EQ(b->ColorButtonUp(), 0x800000);
+  EXPECT_EQ(UpColour(*b), 0x800000);
   EXPECT_EQ(b->ColorButtonHover(), 0xA00000);
   EXPECT_EQ(b->ColorButtonDown(), 0xF00000);
   EXPECT_EQ(b->ColorBright(), 0xFF0000);
@@ -32,12 +33,12 @@ TEST_F(ButtonTest, PropertySetsRecordAndLimit) {
 
   b->ColorScheme = 9;
   EXPECT_EQ(b->ColorScheme(), 9);
-  EXPECT_EQ(b->ColorButtonUp(), 65280);
+  EXPECT_EQ(UpColour(*b), 65280);
 
   // the panel's on/off state is the number exactly as written, system colours included
   for (vb::Colour lit : {vb::Colour{65280}, vb::Colour{-2147483633}, vb::Colour{16777215}, vb::Colour{0}}) {
     b->ColorButtonUp = lit;
-    EXPECT_EQ(b->ColorButtonUp(), lit);
+    EXPECT_EQ(UpColour(*b), lit);
   }
 
   // the same Style again neither redraws nor rebuilds the shape
@@ -246,7 +247,7 @@ TEST_F(ButtonTest, StoredPropertySetRoundTrip) {
   EXPECT_TRUE(log.empty()) << "reading draws nothing";
   EXPECT_TRUE(later.PropertiesLoaded());
   EXPECT_EQ(later.Style(), 7);
-  EXPECT_EQ(later.ColorButtonUp(), -2147483633);
+  EXPECT_EQ(UpColour(later), -2147483633);
   EXPECT_FALSE(later.Enabled());
   EXPECT_EQ(later.Caption(), "Later") << "a missing caption: the button's name";
   later.Move(0, 0, 32 * Px, 15 * Px);
@@ -256,7 +257,7 @@ TEST_F(ButtonTest, StoredPropertySetRoundTrip) {
   PropertyBag sparse;
   sparse.WriteProperty("BORDERBRIGHTNESS", int64_t{150});
   later.ReadProperties(sparse);
-  EXPECT_EQ(later.ColorButtonUp(), 0xE99950);
+  EXPECT_EQ(UpColour(later), 0xE99950);
   EXPECT_EQ(later.ColorButtonHover(), 0xFFC090);
   EXPECT_EQ(later.ColorBright(), 0xFFEDB0);
   EXPECT_TRUE(later.Enabled());

@@ -18,6 +18,10 @@ double Set(Station& f, bool on) {
   f.FreqDisp.Draw(on ? "14070.5" : " 7050");
   f.FreqDisp.BackColor = 0;
   f.FreqDisp.SetFocus();
+  f.Rport.Text = on ? "3" : "0";
+  f.AMScb.Checked = on;
+  f.CR.Caption = on ? "Hide Scope" : "View Scope";
+  f.Command16.ColorButtonUp = on ? 65280 : 8421504;
   f.XmitDot1.Move(100, 200, 150, 150);
   return f.XmitDot1.Left() + f.Command4.Width();
 }

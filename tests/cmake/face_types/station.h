@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
 #include "platform/ui/form.h"
+#include "widgets/candy_button.h"
 
 #ifdef PLAIN_CONTROLS
 using LampControl = ui::Shape;
@@ -17,11 +18,20 @@ struct FrequencyBox : ui::TextBox {
   using ui::TextBox::TextBox;
   bool Draw(const std::string& text) { return Text.set(text); }
 };
+using HeldBox = ui::TextBox;
+using CheckMenu = ui::Menu;
+struct Key : ui::PictureBox {
+  Key(ui::Control& parent, std::string name) : ui::PictureBox(parent, std::move(name)) {}
+  widgets::ButtonProperty<vb::Colour> ColorButtonUp{0};
+};
 #else
 using LampControl = ui::Lamp;
 using WordControl = ui::StateLabel;
 using StopButton = ui::StateButton;
 using FrequencyBox = ui::ValueBox;
+using HeldBox = ui::StateBox;
+using CheckMenu = ui::StateMenu;
+using Key = widgets::CandyButton;
 #endif
 
 struct Station : ui::Form {
@@ -31,4 +41,7 @@ struct Station : ui::Form {
   WordControl Label10{*this, "Label10"};
   StopButton Command4{*this, "Command4"};
   FrequencyBox FreqDisp{*this, "FreqDisp"};
+  HeldBox Rport{*this, "Rport"};
+  CheckMenu AMScb{*this, "AMScb"}, CR{*this, "CR"};
+  Key Command16{*this, "Command16"};
 };

@@ -1,0 +1,2 @@
+#include "station.h"
+bool Read(Station& f) { return f.Rport.Text() == "0"; }

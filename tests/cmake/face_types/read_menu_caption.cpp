@@ -1,0 +1,2 @@
+#include "station.h"
+bool Read(Station& f) { return f.CR.Caption().starts_with("Hide"); }
