@@ -19,7 +19,18 @@ using rigdb::FNForm;
 using rigdbtest::FnFormTest;
 using V = std::vector<std::string>;
 
-class FnForm : public FnFormTest {};
+class FnForm : public FnFormTest {
+ protected:
+  // The station on, a TS-570 on port 1 whose definition knows USB and LSB only.
+  void StationOnAsTs570() {
+    main->StartedFlag = true;
+    main->SetRigPort(1);
+    main->RigName = "TS-570";
+    main->RigSession().RigDef = {};
+    main->RigSession().RigDef.USB = "MD2;";
+    main->RigSession().RigDef.LSB = "MD1;";
+  }
+};
 
 TEST_F(FnForm, GridShowsTheRecordsInTableOrder) {
   Record("TS-570", "14060.00", "CW", "Y", {{"Desc", "qrp"}, {"FNT1", "0600"}, {"FNP1", "True"}});
@@ -172,12 +183,7 @@ TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
 // With the station on, the frequency's commit loads the record (GetFN) and switches to its
 // mode: the mode goes out once, not a second time from the recall.
 TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
-  main->StartedFlag = true;
-  main->SetRigPort(1);
-  main->RigName = "TS-570";
-  main->RigSession().RigDef = {};
-  main->RigSession().RigDef.USB = "MD2;";
-  main->RigSession().RigDef.LSB = "MD1;";
+  StationOnAsTs570();
   auto& monitor = ui::Forms::get<rig::DebugFormF>();
   monitor.Show();
   for (const char* mode : {"USB", "CW-R"}) {
@@ -219,12 +225,7 @@ TEST_F(FnForm, RecallWithTheStationOnSetsTheModeOnce) {
 // in the row's mode, sent once when the record's mode is the row's already. The scan's
 // recall ends the same way.
 TEST_F(FnForm, RecallEndsInTheRowsModeWhateverThePresentRigsRecordHolds) {
-  main->StartedFlag = true;
-  main->SetRigPort(1);
-  main->RigName = "TS-570";
-  main->RigSession().RigDef = {};
-  main->RigSession().RigDef.USB = "MD2;";
-  main->RigSession().RigDef.LSB = "MD1;";
+  StationOnAsTs570();
   main->RigSession().RigDef.CWw = "MD3;";
   auto& monitor = ui::Forms::get<rig::DebugFormF>();
   monitor.Show();
