@@ -1,6 +1,7 @@
 #include "keying/digital_link.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "keying/keying.h"
 #include "platform/ui/form.h"
 #include "sound/kvovarif.h"
 
@@ -42,7 +43,7 @@ DigitalModem BuiltIn() {
   m.RigToReceive = [](const std::string& command) {
     if (auto* w = Window())
       w->RigToReceive(command);
-    else if (auto* f = ui::Forms::find<mainwin::RigForm>())
+    else if (auto* f = keying::Loaded())
       f->SendData(command);
   };
   return m;

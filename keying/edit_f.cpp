@@ -4,7 +4,8 @@
 #include "devices/send_state.h"
 #include "keying/send_windows.h"
 #include "station_if/window_place.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "keying/keying.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/print/print.h"
@@ -223,7 +224,7 @@ void EditF::FN_Click() {
 void EditF::SendSTF_Click() {
   Text1.SetFocus();
   if (SendSTF.Value() == 0) {
-    if (auto* f = ui::Forms::find<mainwin::RigForm>()) f->SetTransmitting(false);
+    if (auto* f = keying::Loaded()) f->SetTransmitting(false);
   }
 }
 

@@ -6,7 +6,8 @@
 #include "keying/send_windows.h"
 #include "devices/sound_out.h"
 #include "station_if/window_place.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "keying/keying.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -187,8 +188,8 @@ void KeyScreen::Command3_Click() {
 
 void KeyScreen::SendX(int index) {
   if (index < 0 || index > 12) return;
-  auto& f = mainwin::Main();
-  ui::FormRef<mainwin::RigForm> main(&f);
+  auto& f = keying::Main();
+  ui::FormRef<station::Hub> main(&f);
   // the transmit state starts with the first character that goes out: text for a keyer
   // whose port is away only waits for it
   bool started = false;
@@ -253,7 +254,7 @@ void KeyScreen::SendX(int index) {
 
 void KeyScreen::ShutIt() {
   if (!DigitalShown()) return;
-  auto& f = mainwin::Main();
+  auto& f = keying::Main();
   // the modem goes back to receive once what is queued is out, and the rig with it
   int commands = f.CatPttMode == 1 ? 2 : 0;
   if (Digital().Active()) {
@@ -265,7 +266,7 @@ void KeyScreen::ShutIt() {
 
 void KeyScreen::LocalCW_Click() {
   if (LocalCW.Value() != 1) return;
-  auto* f = ui::Forms::find<mainwin::RigForm>();
+  auto* f = keying::Loaded();
   if (!f || !f->StartedFlag) return;
   vb::ResumeNext([&] {
     if (auto old = devices::SideToneBuffer(1)) old->Stop();
@@ -294,9 +295,9 @@ void KeyScreen::Timer1_Timer() {
     return;
   }
   if (devices::LocalCWText.empty() || devices::LocalCWPlaying) return;
-  auto* f = ui::Forms::find<mainwin::RigForm>();
+  auto* f = keying::Loaded();
   if (!f) return;
-  ui::FormRef<mainwin::RigForm> main(f);
+  ui::FormRef<station::Hub> main(f);
   devices::SendAbort = false;
   // the tone of text that waits for an absent keyer is not on the air
   if (f->KeyedTextGoesOut()) StartTransmitLook();

@@ -6,7 +6,7 @@
 
 #include "keying/keying.h"
 #include "keying/send_windows.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/flag_scope.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
@@ -54,7 +54,7 @@ void Keying::OpenPort(double port) {
   // a character typed while the exchange yields waits for its end; it never starts a
   // second exchange
   if (OpenPortActive) return;
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   {
     vb::FlagScope active(OpenPortActive);
     auto& c = F().MSComm2;
@@ -146,7 +146,7 @@ Keying::KeyerPage Keying::KeyerPageSettings() {
 
 void Keying::InitWinkey() {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   auto& c = f.MSComm2;
   const long long seen = KeyerBytesSeen;
   // null commands, then the echo test with "A"

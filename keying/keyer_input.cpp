@@ -8,7 +8,7 @@
 #include "keying/key_screen.h"
 #include "keying/keying.h"
 #include "devices/send_state.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/flag_scope.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -72,7 +72,7 @@ void Keying::GetWInkey() {
   if (GetWInkeyActive) return;  // the bytes wait for the next event
   vb::FlagScope active(GetWInkeyActive);
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   auto& in = f.MSComm4;
   in.InputLen(0);
   std::string batch;

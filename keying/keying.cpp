@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "devices/kvo32.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -122,7 +122,7 @@ void Keying::CallLibrary(const LibraryCall& call) {
 }
 
 void Keying::SendLineQueue() {
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   // a line that goes away meanwhile keeps the rest for its return
   while (!LineQueue.empty() && KeyingLineReady()) {
     const LibraryCall call = LineQueue.front();
@@ -139,7 +139,7 @@ void Keying::SendLineQueue() {
 
 void Keying::SendChar1(double speed, double code, double tone, double output, double mode, double scale) {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   try {
     // no scale of its own: the caller's default when it gives one, else the usual scale
     if (vb::Val(f.PDOFFSET) < 10) f.PDOFFSET = vb::Str(scale >= 10 ? scale : kDefaultScale);
@@ -242,7 +242,7 @@ void Keying::SendChar1(double speed, double code, double tone, double output, do
 
 void Keying::KeyerDeviceChar(double code) {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   auto& port = f.MSComm2;
   if (code == 253) {
     const bool written = port.PortOpen() && port.Output(Converthex1("0B") + Converthex1("01"));
@@ -275,7 +275,7 @@ void Keying::DropHeldKeys() {
 
 void Keying::SendKeyerQueue() {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   try {
     // a port that goes away meanwhile keeps the rest for its return
     while (!KeyerQueue.empty() && f.MSComm2.PortOpen()) {
@@ -320,7 +320,7 @@ void Keying::TuneIt_Click() {
     ui::MsgBox("Please select a keyer port in the config setup.");
     return;
   }
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   if (!f.Transmitting()) {
     SendChar1(20, 253, 700, 0, 0, 0);
     if (!me) return;
@@ -360,5 +360,13 @@ void Keying::WireKeying() {
   f.MSComm3.OnLost.set([this] { MSComm3_OnLost(); });
   f.MSComm4.OnLost.set([this] { MSComm4_OnLost(); });
 }
+
+}  // namespace keying
+
+namespace keying {
+
+Keying& Main() { return dynamic_cast<Keying&>(station::Main()); }
+
+Keying* Loaded() { return dynamic_cast<Keying*>(station::Loaded()); }
 
 }  // namespace keying

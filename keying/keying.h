@@ -15,10 +15,7 @@
 #include "devices/sound_out.h"
 #include "rig/frequency.h"
 #include "platform/comm/comm_port.h"
-
-namespace mainwin {
-class RigForm;
-}
+#include "station_if/hub.h"
 
 namespace keying {
 
@@ -41,7 +38,7 @@ LibraryKeyingLineFn& LibraryKeyingLine();
 // Both back to the program's binding.
 void ResetLibrarySendChar();
 
-class Keying {
+class Keying : public virtual station::Hub {
  public:
   // ---- Morse entry
 
@@ -227,12 +224,10 @@ class Keying {
   // status requests of the cycle since the keyer last said something, and what it had said
   int KeyerUnanswered = 0;
   long long KeyerBytesAtRequest = -1;
-  int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
-  int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
   std::shared_ptr<devices::SoundBuffer> SideTone;  // the side-tone buffer (slot 1)
 
  protected:
-  mainwin::RigForm& F();
+  Keying& F() { return *this; }
 
  private:
   static void OpenLink(comm::CommPort& port, int number);
@@ -274,5 +269,9 @@ class Keying {
  private:
   bool transmitting_ = false;
 };
+
+// The main window's keying: made and loaded on first use; or null when not loaded.
+Keying& Main();
+Keying* Loaded();
 
 }  // namespace keying

@@ -14,7 +14,7 @@
 
 #include "cluster/comm_form.h"
 #include "keying/keying.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/flag_scope.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -77,7 +77,7 @@ void Keying::MSComm3_OnComm() {
 
 void Keying::GetDatax(std::string_view) {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   auto& port = f.MSComm3;
   try {
     // everything waiting is read at once: a request is taken when its ";" has come, so no
@@ -151,7 +151,7 @@ bool Keying::ShowRequestedFrequency(const rig::FrequencyValue& value) {
   auto& f = F();
   // only a frequency the band logic can take goes into the display
   if (!PeerFrequency(value.Hz())) return false;
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   const bool hadFocus = f.FreqDisp.HasFocus();
   {
     // the write only shows it: the command goes out once, from the lost focus
@@ -219,7 +219,7 @@ std::string Keying::Obey(const std::string& command) {
   if (body == "TX" || body == "RX") {
     // not in CW, where the keyer keys the transmitter
     if (StationModeDigit() == '3') return kRefused;
-    ui::FormRef<mainwin::RigForm> me(&f);
+    ui::FormRef<station::Hub> me(&f);
     const char* name = body == "TX" ? "XSETALPHA" : "XSETBRAVO";
     f.SendData(name);
     if (me) f.SendData(name);
@@ -251,7 +251,7 @@ std::string Keying::Obey(const std::string& command) {
     const std::string& tpl = f.Definition().*(row.query);
     const long long k = InStr(tpl, ";");
     if (tpl.empty() || k <= 1) continue;
-    const std::string p = Left(tpl, k - 1);
+    const std::string p = vb::Left(tpl, k - 1);
     if (body.size() <= p.size() || body.compare(0, p.size(), p) != 0) continue;
     const std::string value = body.substr(p.size());
     // a level is a whole number: digits, after a sign
@@ -260,7 +260,7 @@ std::string Keying::Obey(const std::string& command) {
     const std::string& set = f.Definition().*(row.set);
     if (set.empty() || set[0] == ' ') return kRefused;
     const double v = Number(value);
-    ui::FormRef<mainwin::RigForm> me(&f);
+    ui::FormRef<station::Hub> me(&f);
     if (!f.SetLevel(row.record, v, rig::Origin::Client)) return kRefused;
     if (!me) return {};
     if (row.text) {
@@ -292,7 +292,7 @@ std::string Keying::AnswerFor(std::string_view kind, int64_t hz, char mode) {
   else if (kind == "IF") tpl = std::string("IF<FREQ11>0001+00000000000") + mode + "0000000;";
   if (tpl.empty()) return {};
   const long long p = InStr(tpl, "<FREQ11>");
-  return vb::Trim(Left(tpl, p - 1) + FrequencyDigits(hz) + Mid(tpl, p + 8));
+  return vb::Trim(vb::Left(tpl, p - 1) + FrequencyDigits(hz) + Mid(tpl, p + 8));
 }
 
 void Keying::SendFreqx(std::string& kind) {

@@ -5,7 +5,8 @@
 #include "keying/digital_link.h"
 #include "keying/key_screen.h"
 #include "devices/send_state.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "keying/keying.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
@@ -15,8 +16,8 @@ namespace keying {
 bool DigitalShown() { return Digital().Shown(); }
 
 void DigitalSend(const std::string& text) {
-  auto& f = mainwin::Main();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = keying::Main();
+  ui::FormRef<station::Hub> me(&f);
   // a modem without a usable output keys nothing: the text waits in the digital window
   if (!Digital().Active() || Digital().Begin()) {
     if (f.CatPttMode == 1) f.SendData("XSETALPHA");
@@ -27,8 +28,8 @@ void DigitalSend(const std::string& text) {
 }
 
 bool KeyOut(double speed, int code, double tone, const std::function<void()>& startTransmit) {
-  auto& f = mainwin::Main();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = keying::Main();
+  ui::FormRef<station::Hub> me(&f);
   // a keyer whose port is away keys nothing: the character waits for it, and nothing says
   // that it goes out
   const bool goesOut = f.KeyedTextGoesOut();
@@ -46,7 +47,7 @@ void SendTypedCharacter(int k) {
     DigitalSend(std::string(1, static_cast<char>(k)));
     return;
   }
-  auto& f = mainwin::Main();
+  auto& f = keying::Main();
   // the local tone takes the character first: sending may wait (a keyer starting up), and
   // characters typed meanwhile must follow it
   if (ui::Forms::get<KeyScreen>().LocalCW.Value() == 1 && k <= 99) {
@@ -57,7 +58,7 @@ void SendTypedCharacter(int k) {
 }
 
 void SendKeyerAbort() {
-  auto& f = mainwin::Main();
+  auto& f = keying::Main();
   // what still waits for the keyer or the keying line goes with the keyer's buffer
   f.KeyerQueue.clear();
   f.LineQueue.clear();
@@ -76,12 +77,12 @@ bool EditMacro(int index) {
 }
 
 void MacroPause() {
-  const double speed = vb::Val(mainwin::Main().CWSpeed.Text());
+  const double speed = vb::Val(keying::Main().CWSpeed.Text());
   if (speed > 0) clk::Wait(6 / speed);
 }
 
 void StartTransmitLook() {
-  auto* f = ui::Forms::find<mainwin::RigForm>();
+  auto* f = keying::Loaded();
   if (!f) return;
   f->SetTransmitting(true);
   f->Light(f->TuneIt, true);
@@ -89,14 +90,14 @@ void StartTransmitLook() {
 }
 
 void EndKeyedTransmission() {
-  auto* f = ui::Forms::find<mainwin::RigForm>();
+  auto* f = keying::Loaded();
   // text for an absent keyer started nothing: there is nothing to end, and the split hook
   // is not told
   if (f && f->KeyedTextGoesOut()) EndTransmitLook();
 }
 
 void EndTransmitLook() {
-  auto* f = ui::Forms::find<mainwin::RigForm>();
+  auto* f = keying::Loaded();
   if (!f) return;
   f->SetTransmitting(false);
   f->Light(f->TuneIt, false);

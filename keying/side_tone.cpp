@@ -2,7 +2,7 @@
 // played by switching the volume of a looping tone buffer.
 #include "keying/keying.h"
 #include "devices/sound_out.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -38,7 +38,7 @@ void Keying::sendwave(std::string code, double rate, int channel, int volume) {
 
 void Keying::DelayTwo(std::string pattern, double rate, int channel, int volume) {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   if (channel == 1) volume = -500;
   std::shared_ptr<devices::SoundBuffer> buffer = channel >= 1 && channel <= 4 ? devices::SideToneBuffer(channel) : nullptr;
   auto setVolume = [&](int v) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/clock/clock.h"
+#include "station_if/hub.h"
 
 namespace mainwin {
 class RigForm;
@@ -13,7 +14,7 @@ class RigForm;
 
 namespace mainwin {
 
-class ClockWatch {
+class ClockWatch : public virtual station::Hub {
  public:
   void Timer2_Timer();
   // Change of the clock label.

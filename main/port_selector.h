@@ -3,6 +3,7 @@
 // port, each with its own rig profile in rig.ini; and the rig-address selector (labels
 // Rig1..Rig7 with lamps C1..C7): which address of the rig definition fills "<ADDR>".
 #include <string_view>
+#include "station_if/hub.h"
 
 namespace mainwin {
 class RigForm;
@@ -10,7 +11,7 @@ class RigForm;
 
 namespace mainwin {
 
-class PortSelector {
+class PortSelector : public virtual station::Hub {
  public:
   void xRig0_Click();  // no rig port
   void xRig1_Click();

@@ -9,14 +9,7 @@
 
 namespace mainwin {
 
-RigForm::RigForm()
-    : ui::Form("RigForm"),
-      CoreControls(*static_cast<ui::Form*>(this)),
-      TuningControls(*static_cast<ui::Form*>(this)),
-      SliderControls(*static_cast<ui::Form*>(this)),
-      PanelControls(*static_cast<ui::Form*>(this)),
-      KeyingControls(*static_cast<ui::Form*>(this)),
-      RigControls(*static_cast<ui::Form*>(this)) {
+RigForm::RigForm() {
   station::Put(MainStation());  // the windows below reach this one through it
   FreqDisp.Keep(Frequency);
   Mode.Keep(CurrentMode);
@@ -44,6 +37,7 @@ void RigForm::Form_Load() {
   WireClockWatch();
   WireRigPort();
   WireTuning();
+  WireModeControls();
   panel::WirePanel(*this);
   KeyPress.set([this](int& KeyAscii) {
     if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
@@ -59,6 +53,11 @@ void RigForm::Form_Unload(int& Cancel) { UnloadSteps(); }
 
 RigForm& Main() { return ui::Forms::get<RigForm>(); }
 
+namespace {
+// the hub below reaches the main window through station::Main()
+const bool kMainMaker = (station::SetMainMaker([]() -> station::Hub& { return Main(); }), true);
+}  // namespace
+
 }  // namespace mainwin
 
 // each procedure holder reaches the window it belongs to
@@ -67,14 +66,6 @@ RigForm& SettingsFile::F() { return static_cast<RigForm&>(*this); }
 RigForm& StateFiles::F() { return static_cast<RigForm&>(*this); }
 RigForm& SetupWriter::F() { return static_cast<RigForm&>(*this); }
 }  // namespace mainwin
-namespace panel {
-mainwin::RigForm& Panel::F() { return static_cast<mainwin::RigForm&>(*this); }
-}  // namespace panel
-namespace rig {
-mainwin::RigForm& Engine::F() { return static_cast<mainwin::RigForm&>(*this); }
-}  // namespace rig
-namespace tuning { mainwin::RigForm& Tuning::F() { return static_cast<mainwin::RigForm&>(*this); } }
-namespace tuning { mainwin::RigForm& ModeSetters::F() { return static_cast<mainwin::RigForm&>(*this); } }
 namespace mainwin {
 RigForm& Lifecycle::F() { return static_cast<RigForm&>(*this); }
 RigForm& MainMenus::F() { return static_cast<RigForm&>(*this); }
@@ -83,5 +74,3 @@ RigForm& FastTimer::F() { return static_cast<RigForm&>(*this); }
 RigForm& ClockWatch::F() { return static_cast<RigForm&>(*this); }
 RigForm& RigService::F() { return static_cast<RigForm&>(*this); }
 }  // namespace mainwin
-namespace keying { mainwin::RigForm& Keying::F() { return static_cast<mainwin::RigForm&>(*this); } }
-namespace rig { mainwin::RigForm& Poll::F() { return static_cast<mainwin::RigForm&>(*this); } }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/dde/dde.h"
+#include "station_if/hub.h"
 
 namespace mainwin {
 class RigForm;
@@ -38,7 +39,7 @@ std::optional<std::string> CommandFrequency(std::string_view command);
 bool HasFreqPart(std::string_view command);
 }  // namespace rigservice
 
-class RigService {
+class RigService : public virtual station::Hub {
  public:
   // Starts the service; when another server already answers under these names the program
   // leaves the service to it. "DDE Did not Initialize" when the service cannot start.
@@ -57,7 +58,6 @@ class RigService {
   void SendPacket();
 
   bool DdeReady = false;         // serving, or another server answered at start
-  bool DdeAdviseActive = false;  // a client advises the frequency or the mode
 
  protected:
   mainwin::RigForm& F();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "station_if/hub.h"
 
 namespace mainwin {
 class RigForm;
@@ -12,7 +13,7 @@ class RigForm;
 
 namespace mainwin {
 
-class SettingsFile {
+class SettingsFile : public virtual station::Hub {
  public:
   // Reads rig.ini and applies it; port is " " at start-up or the number "1".."8" of a
   // selected rig port (the rig port boxes and RigName then come from that port's profile).

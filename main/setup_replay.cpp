@@ -65,7 +65,7 @@ class Replay {
       const float v = SliderNumber(line_);
       if (!f.SetLevel(n - 1, v, rig::Origin::Operator))
         Refused.push_back("line " + std::to_string(n) + " holds " + vb::Trim(vb::StrSingle(v)) + " (the slider takes " +
-                          vb::Trim(vb::Str(f.LevelLow(n - 1, f))) + " to " + vb::Trim(vb::Str(f.LevelHigh(n - 1, f))) +
+                          vb::Trim(vb::Str(f.LevelLow(n - 1))) + " to " + vb::Trim(vb::Str(f.LevelHigh(n - 1))) +
                           ")");
       Check();
       Pause(0.05);

@@ -2,7 +2,8 @@
 // are marked as coming from the rig: nothing goes back.
 #include <cmath>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "rig/origin.h"
@@ -25,7 +26,7 @@ std::string ThreeDigits(float value) {
 }
 
 // Where the three-digit text of a CI-V level is kept, by slider record.
-std::string* LevelText(mainwin::RigForm& f, int record) {
+std::string* LevelText(Panel& f, int record) {
   switch (record) {
     case 5: return &f.AFGainValueText;
     case 6: return &f.RFGainValueText;
@@ -39,7 +40,7 @@ std::string* LevelText(mainwin::RigForm& f, int record) {
 }  // namespace
 
 void Panel::DrawPanelReport(const rig::Report& r) {
-  mainwin::RigForm& f = F();
+  Panel& f = F();
   // a face is painted only when it changes: a reply that says what the panel already shows
   // paints nothing
   if (r.Bar) {

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/db/db.h"
@@ -20,17 +21,17 @@ namespace panel {
 
 namespace {
 
-widgets::CandyButton& Key(mainwin::RigForm& f, int n) {
+widgets::CandyButton& Key(Panel& f, int n) {
   widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4,  &f.Command5, &f.Command6,
                                   &f.Command7, &f.Command19, &f.Command20, &f.Command21};
   return *keys[n - 1];
 }
 
-bool IsNone(const mainwin::RigForm& f) { return vb::UCase(f.RigName) == "NONE"; }
+bool IsNone(const Panel& f) { return vb::UCase(f.RigName) == "NONE"; }
 
 // The record of the current rig and displayed frequency: the first matching row in the
 // table's order. Both values are bound, so no character in them can change the search.
-db::Recordset FindRecord(db::Database& base, mainwin::RigForm& f) {
+db::Recordset FindRecord(db::Database& base, Panel& f) {
   return base.OpenQuery("SELECT * FROM rigfn WHERE RigName = ? AND Freq = ?",
                         {db::Value(f.RigName), db::Value(f.Frequency.Text())});
 }
@@ -60,7 +61,7 @@ void Panel::GetFN() {
   }
 
   // the mode stored with the record, spelt exactly; any other text leaves the mode alone
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   static const char* const kModes[] = {"USB", "LSB", "CW", "FM", "AM", "RTTY"};
   if (std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes)) {
     ++f.FunctionModesTaken;
@@ -173,7 +174,7 @@ void Panel::FunctionKey_MouseMove(int n, int, int, float, float) {
 void Panel::Text5_KeyDown(int Index, int& KeyCode, int) {
   if (KeyCode != 13 || Index < 0 || Index > 8) return;
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   UpdateRig("");
   if (!me) return;
   f.Text5(Index).Visible = false;

@@ -6,7 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/value_text.h"
 #include "rig/origin.h"
 
@@ -37,7 +38,7 @@ void Panel::LevelBarChange(int record, bool filter) {
   // the operator's move (the arrows, the track, the wheel, the end of a drag) is his; a
   // value written by code comes from where the code's change comes from
   const rig::Origin from = bar.ChangedByInput() ? rig::Origin::Operator : f.Changes().Current(rig::Value::Level);
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   if (!SetLevel(record, v, from)) {
     // outside the level's range (the CW speed's bar reaches below 5): the bar goes back
     if (me) DrawLevel(record, Knob::Place);
@@ -70,7 +71,7 @@ void Panel::VOX_Scroll() {
   f.Label8.Caption = SliderStatusLine();
 }
 
-void WireLevelBars(mainwin::RigForm& f) {
+void WireLevelBars(Panel& f) {
   f.AFGain.Change.set([&f] { f.AFGain_Change(); });
   f.RFGain.Change.set([&f] { f.RFGain_Change(); });
   f.PGain.Change.set([&f] { f.PGain_Change(); });

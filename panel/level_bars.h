@@ -2,13 +2,12 @@
 // The level scroll bars of the slider panel (AFGain, RFGain, PGain, Filter, Knotch, VOX,
 // VScroll1(0..3), VScroll2): a change sets the bar's level, which is shown and sent to the
 // rig unless it comes from the rig (a reply or the slider set-up is writing it).
-namespace mainwin {
-class RigForm;
-}
 
 namespace panel {
 
+class Panel;
+
 // Connects the change, scroll and lost-focus handlers of the level bars.
-void WireLevelBars(mainwin::RigForm& f);
+void WireLevelBars(Panel& f);
 
 }  // namespace panel

@@ -8,7 +8,8 @@
 #include <exception>
 #include <string>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/value_text.h"
 #include "platform/basic/vb.h"
 #include "rig/origin.h"
@@ -30,7 +31,7 @@ const LevelRow kLevels[11] = {
     {7, "XRFGAIN"},   {8, "XPOWER"},  {9, "XFILTER"},    {10, "XNOTCH"},   {11, "XSENDALPHA"},
 };
 
-ui::ScrollBar& BarOf(mainwin::RigForm& f, int record) {
+ui::ScrollBar& BarOf(Panel& f, int record) {
   switch (record) {
     case 0: return f.VScroll1(3);
     case 1: return f.VScroll1(0);
@@ -48,16 +49,6 @@ ui::ScrollBar& BarOf(mainwin::RigForm& f, int record) {
 
 }  // namespace
 
-double Panel::LevelLow(int record, const mainwin::RigForm& f) {
-  const widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(record)];
-  return std::min(rec.TopValue, rec.BottomValue);
-}
-
-double Panel::LevelHigh(int record, const mainwin::RigForm& f) {
-  const widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(record)];
-  return std::max(rec.TopValue, rec.BottomValue);
-}
-
 ui::ScrollBar& Panel::LevelBar(int record) { return BarOf(F(), record); }
 
 bool Panel::LevelHeld(int record) {
@@ -70,7 +61,7 @@ bool Panel::SetLevel(int record, double value, rig::Origin from, Knob knob) {
   if (record < 0 || record > 10 || !std::isfinite(value)) return false;
   auto& f = F();
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(record)];
-  const double low = LevelLow(record, f), high = LevelHigh(record, f);
+  const double low = f.LevelLow(record), high = f.LevelHigh(record);
   double v = vb::RoundHalfEven(value);  // whole: what the boxes show and the command carries
   if (from == rig::Origin::Rig) {
     if (LevelHeld(record)) return true;  // the operator's setting stands
@@ -80,7 +71,7 @@ bool Panel::SetLevel(int record, double value, rig::Origin from, Knob knob) {
   }
   const uint64_t serial = ++levelSets_[record];
   rec.Value = static_cast<float>(v);
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   const LevelRow& row = kLevels[record];
   // the side tone plays at the tone's pitch, whoever set it
   if (record == 3) {
@@ -101,7 +92,7 @@ bool Panel::SetLevel(int record, double value, rig::Origin from, Knob knob) {
 
 void Panel::DrawLevel(int record, Knob knob) {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   const int slider = kLevels[record].slider;
   const uint64_t serial = levelSets_[record];
   const float level = f.Sliders[static_cast<size_t>(record)].Value;

@@ -8,7 +8,7 @@
 #include "rig/toggles.h"
 #include "rig/vfo.h"
 #include "widgets/layout.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "tuning/ldisplay.h"
 
 namespace panel {
@@ -21,7 +21,7 @@ constexpr vb::Colour White = 16777215;
 
 }  // namespace
 
-std::vector<widgets::CandyButton*> PanelButtons(mainwin::RigForm& f) {
+std::vector<widgets::CandyButton*> PanelButtons(Panel& f) {
   std::vector<widgets::CandyButton*> out = {
       // power and polling
       &f.Command1, &f.Polling,
@@ -50,7 +50,7 @@ namespace {
 
 // The colour settings applied to the window, its labels and every panel button, each button
 // painted off.
-void PaintColours(mainwin::RigForm& f) {
+void PaintColours(Panel& f) {
   if (f.ButtonBrightColor == 0) f.ButtonBrightColor = f.SavedUnlitColor;
   f.BackColor = f.BodyColor;
 
@@ -300,5 +300,11 @@ void Panel::Front_Click() {
 }
 
 void Panel::Front_MouseMove(int, int, float, float) { F().Front.ToolTipText = "Aways on top toggle."; }
+
+}  // namespace panel
+
+namespace panel {
+
+Panel& Main() { return dynamic_cast<Panel&>(station::Main()); }
 
 }  // namespace panel

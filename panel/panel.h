@@ -11,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "panel/panel_state.h"
+#include "widgets/panel_state.h"
+#include "station_if/hub.h"
 
-namespace mainwin {
-class RigForm;
-}
 namespace rig {
 class OriginScope;  // rig/origin.h
 enum class Origin : uint8_t;
@@ -42,7 +40,7 @@ struct ValueColumn {
 // neighbouring fields, the outer ones to the row's edges. One column a field, left to right.
 std::vector<ValueColumn> ValueColumns(const ui::Label& row);
 
-class Panel {
+class Panel : public virtual station::Hub {
  public:
   // Draws what a rig report says of the panel: band-scope bar, power, meter, RIT, XIT, F9,
   // levels, VOX, the VFO lamps and split. Levels drawn are held as the rig's: nothing goes
@@ -168,7 +166,7 @@ class Panel {
   // How a knob is brought to a new value: placed as the refresh places it (upward from the
   // bottom, or from its last drag position upward or downward), or left where it is drawn
   // already (a drag, the arrow keys).
-  enum class Knob { Place, Up, Down, Kept };
+  using Knob = panel::Knob;
   // Sets level `record` to `value` made whole (halves to even), draws it and, unless it comes from
   // the rig, sends it to the rig (also a value equal to the one shown: it was asked for).
   // A value outside the record's range is refused: false, and nothing changes. A value
@@ -176,9 +174,6 @@ class Panel {
   // is holding (its knob or its bar's thumb): his setting stands. The side tone's level
   // also reloads the local side tone.
   bool SetLevel(int record, double value, rig::Origin from, Knob knob = Knob::Place);
-  // The lowest and highest value of a record (its range, either way round).
-  static double LevelLow(int record, const mainwin::RigForm& f);
-  static double LevelHigh(int record, const mainwin::RigForm& f);
   // The operator holds the level: its knob is held or its bar's thumb is dragged.
   bool LevelHeld(int record);
   // The level bar of a record.
@@ -240,7 +235,7 @@ class Panel {
   void WriteLevelTexts();
 
  protected:
-  mainwin::RigForm& F();
+  Panel& F() { return *this; }
 
  private:
   void LevelBarChange(int record, bool filter);
@@ -276,9 +271,12 @@ class Panel {
 
 // The 72 panel buttons in the order of their groups: power and polling, bands, modes,
 // tuning, VFO, RIT and XIT, function keys, single toggles, then CandyButton1(0..14).
-std::vector<widgets::CandyButton*> PanelButtons(mainwin::RigForm& f);
+std::vector<widgets::CandyButton*> PanelButtons(Panel& f);
 
 // Connects the event procedures of the front panel (the main window's load).
-void WirePanel(mainwin::RigForm& f);
+void WirePanel(Panel& f);
+
+// The main window's panel, made and loaded on first use.
+Panel& Main();
 
 }  // namespace panel

@@ -3,7 +3,8 @@
 // text, ports closed, off look). The power state decides which.
 #include "panel/power_button.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/proc/proc.h"
@@ -16,14 +17,14 @@ namespace panel {
 namespace {
 
 // Waits, serving events; false when the main window went away or the program is ending.
-bool Pause(ui::FormRef<mainwin::RigForm>& me, double seconds) {
+bool Pause(ui::FormRef<Panel>& me, double seconds) {
   clk::Wait(seconds);
   return me.alive() && !clk::ShuttingDown();
 }
 
 // The mode button of the mode label's caption lit, the other five unlit; none matching:
 // all keep their colours.
-void LightCurrentMode(mainwin::RigForm& f) {
+void LightCurrentMode(Panel& f) {
   const std::string caption = f.CurrentMode.Caption();
   widgets::CandyButton* buttons[] = {&f.CW, &f.USB, &f.LSB, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)};
   const char* words[] = {"CW", "USB", "LSB", "FM", "AM", "RTTY"};
@@ -36,9 +37,9 @@ void LightCurrentMode(mainwin::RigForm& f) {
 
 }  // namespace
 
-void Command1_Click(mainwin::RigForm& f) { f.Command1_Click(); }
+void Command1_Click(Panel& f) { f.Command1_Click(); }
 
-void WirePowerButton(mainwin::RigForm& f) {
+void WirePowerButton(Panel& f) {
   f.Command1.Click.set([&f] { f.Command1_Click(); });
 }
 
@@ -46,10 +47,10 @@ void Panel::Command1_Click() {
   // a press while a sequence runs (it waits, serving events) is not taken
   if (powerRunning_) return;
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   powerRunning_ = true;
   struct Done {
-    ui::FormRef<mainwin::RigForm>& me;
+    ui::FormRef<Panel>& me;
     bool& running;
     ~Done() {
       if (me) running = false;
@@ -68,7 +69,7 @@ void Panel::Command1_Click() {
 
 void Panel::PowerOn() {
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   // A rig whose definition could not be read is not switched on and is sent nothing. It is
   // read again first: the operator may have mended the database meanwhile.
   if (!f.RigDefProblem.empty()) f.SetRig();

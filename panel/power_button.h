@@ -3,14 +3,13 @@
 // text, brings the panel into a known state, asks for the frequency) and off (power-off
 // text, ports closed, off look). The power lamp Shape2 decides which.
 
-namespace mainwin {
-class RigForm;
-}
 
 namespace panel {
 
-void Command1_Click(mainwin::RigForm& f);
+class Panel;
+
+void Command1_Click(Panel& f);
 // Connects the power button's click.
-void WirePowerButton(mainwin::RigForm& f);
+void WirePowerButton(Panel& f);
 
 }  // namespace panel

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/slider_records.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -209,7 +210,7 @@ void SelButF::Form_Load() {
 
 void SelButF::PaintPreviewSlider() {
   InitPreviewSlider(Picture7(1));
-  PaintSliderValue(mainwin::Main().Sliders[PreviewRecord], Picture7(1));
+  PaintSliderValue(panel::Main().Sliders[PreviewRecord], Picture7(1));
 }
 
 // Every chart reads the caption-colour chart at the pressed point: they all show one picture.
@@ -222,12 +223,12 @@ vb::Colour SelButF::ChartColour(float X, float Y) {
 
 void SelButF::BodyChoice(vb::Colour c) {
   Label7.BackColor = c;
-  mainwin::Main().BodyColor = c;
+  panel::Main().BodyColor = c;
   BackgroundChosen = -1;
 }
 
 void SelButF::ButtonChoice(vb::Colour c, int captions) {
-  auto& f = mainwin::Main();
+  auto& f = panel::Main();
   for (int i = 0; i <= 9; ++i) {
     CandyButton& b = CandyButton1(i);
     b.ColorButtonUp = c;
@@ -246,7 +247,7 @@ void SelButF::ButtonChoice(vb::Colour c, int captions) {
 }
 
 void SelButF::EdgeChoice(vb::Colour c) {
-  mainwin::Main().ButtonBrightColor = c;
+  panel::Main().ButtonBrightColor = c;
   CandyButton1(8).ColorBright = c;
   CandyButton1(9).ColorBright = c;
 }
@@ -254,21 +255,21 @@ void SelButF::EdgeChoice(vb::Colour c) {
 void SelButF::CaptionChoice(vb::Colour c) {
   CandyButton1(8).ForeColor = c;
   CandyButton1(9).ForeColor = c;
-  mainwin::Main().ButtonForeColor = CandyButton1(8).ForeColor();
+  panel::Main().ButtonForeColor = CandyButton1(8).ForeColor();
 }
 
 void SelButF::LitChoice(vb::Colour c) {
-  mainwin::Main().LitColor = c;
+  panel::Main().LitColor = c;
   CandyButton1(9).ColorButtonUp = c;
 }
 
 void SelButF::SliderBackChoice(vb::Colour c) {
-  mainwin::Main().SliderColor1 = c;
+  panel::Main().SliderColor1 = c;
   PaintPreviewSlider();
 }
 
 void SelButF::SliderButtonChoice(vb::Colour c) {
-  mainwin::Main().SliderColor2 = c;
+  panel::Main().SliderColor2 = c;
   PaintPreviewSlider();
 }
 
@@ -282,7 +283,7 @@ void SelButF::CandyButton1_Click(int k) {
     b.Style = from.Style();
   }
   TypeChosen = -1;
-  mainwin::Main().ButtonStyle = static_cast<int16_t>(from.Style());
+  panel::Main().ButtonStyle = static_cast<int16_t>(from.Style());
 }
 
 void SelButF::Command2_Click() {
@@ -298,13 +299,13 @@ void SelButF::Command2_Click() {
     ui::MsgBox("Please select a background color", ui::vbOKOnly);
     return;
   }
-  auto& f = mainwin::Main();
+  auto& f = panel::Main();
   f.BodyColor = Label7.BackColor();
   f.RepaintButtons();  // what is switched on stays on, in the lit colour chosen
 }
 
 void SelButF::Command3_Click() {
-  auto& f = mainwin::Main();
+  auto& f = panel::Main();
   f.BodyColor = 0x404040;
   f.UnlitColor = 0x808080;
   f.SavedUnlitColor = 0x808080;
@@ -316,7 +317,7 @@ void SelButF::Command3_Click() {
 }
 
 void SelButF::Command4_Click() {
-  auto& f = mainwin::Main();
+  auto& f = panel::Main();
   for (int k = 1; k <= 11; ++k) {
     vb::ResumeNext([&] {
       // the new colours and looks; the range and setting the rig definition gave stay
@@ -333,7 +334,7 @@ void SelButF::Command4_Click() {
 }
 
 void SelButF::Command5_Click() {
-  auto& f = mainwin::Main();
+  auto& f = panel::Main();
   f.SliderColor1 = 0x808080;
   f.SliderColor2 = 0x404040;
   PaintPreviewSlider();

@@ -1,7 +1,8 @@
 // RIT and XIT with their lamps, the four step keys that repeat while held, and the single
 // toggles "Paddle", "Speaker" and "Noise R".
 #include "keying/key_screen.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "platform/clock/clock.h"
 #include "rig/toggles.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // The state changes first, so the engine sends the half of the state switched to; it
 // changes also when no command can go out.
-void RitXit(mainwin::RigForm& f, rig::Toggle t, const char* command) {
+void RitXit(Panel& f, rig::Toggle t, const char* command) {
   f.SetToggle(t, !f.Toggles()[t]);
   f.SendData(command);
 }
@@ -42,7 +43,7 @@ void Panel::StepKey_MouseDown(int k, int Button, int, float, float) {
   const char* command = StepCommand(k);
   if (!command || Button != ui::vbLeftButton) return;
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   f.RitXitHeld = true;
   // the first step at the press, then one every 0.2 s until a step key is released
   for (;;) {

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "widgets/sld60mdl.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The defaults of a record in the slider colours of the main window.
 void Reset(SliderRec& r, bool downward, bool preview) {
-  const auto& f = mainwin::Main();
+  const auto& f = station::Main();
   widgets::ResetSliderRecord(r, downward, preview,
                              static_cast<vb::Colour>(vb::RoundHalfEven(static_cast<double>(f.SliderColor1))),
                              static_cast<vb::Colour>(vb::RoundHalfEven(static_cast<double>(f.SliderColor2))));
@@ -27,7 +28,7 @@ void Reset(SliderRec& r, bool downward, bool preview) {
 // The integer part of a value as text ("-4" for -3.5).
 std::string IntText(float v) { return vb::Trim(vb::Str(vb::Int(v))); }
 
-ui::ScrollBar& BarOf(mainwin::RigForm& f, int k) {
+ui::ScrollBar& BarOf(Panel& f, int k) {
   switch (k) {
     case 1: return f.VScroll1(3);
     case 2: return f.VScroll1(0);
@@ -44,7 +45,7 @@ ui::ScrollBar& BarOf(mainwin::RigForm& f, int k) {
 }
 
 // Steps 1 to 5 of the refresh: value boxes, value texts and the status line.
-void WriteTexts(mainwin::RigForm& f) {
+void WriteTexts(Panel& f) {
   std::string t = IntText(f.Sliders[1].Value);
   f.CWSpeed.Text = t;
   if (t.size() == 1) f.CWSpeed.Text = "0" + t;
@@ -94,9 +95,9 @@ struct Placement {
 // downward, after letting pending events run (the refresh; a level being set lets none
 // run in its middle). The knob is painted once where it stops:
 // painting and serving events at every twip cost about a millisecond a placement.
-void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward, bool letEventsRun) {
+void PlaceKnob(Panel& f, int k, float startY, bool upward, bool letEventsRun) {
   static Placement last[12];
-  ui::FormRef<mainwin::RigForm> alive(&f);
+  ui::FormRef<Panel> alive(&f);
   if (letEventsRun) clk::DoEvents();
   if (!alive || clk::ShuttingDown()) return;
   SliderRec& rec = f.Sliders[static_cast<size_t>(k - 1)];
@@ -176,7 +177,7 @@ void PlaceKnob(mainwin::RigForm& f, int k, float startY, bool upward, bool letEv
 
 // Step 7: the level bar of slider k takes the rounded value; the CW speed bar only when the
 // speed set (before the placement) lies from 5 to 50.
-void SetBar(mainwin::RigForm& f, int k, float speedSet) {
+void SetBar(Panel& f, int k, float speedSet) {
   const float v = f.Sliders[static_cast<size_t>(k - 1)].Value;
   if (k == 2 && !(speedSet >= 5 && speedSet <= 50)) return;
   auto n = vb::CInt(v);
@@ -184,9 +185,9 @@ void SetBar(mainwin::RigForm& f, int k, float speedSet) {
   if (!BarOf(f, k).Value.set(*n)) throw std::range_error("Invalid property value");
 }
 
-void Refresh(mainwin::RigForm& f, int k, float startY, bool upward, bool fromLast, bool letEventsRun = true) {
+void RefreshSliderTexts(Panel& f, int k, float startY, bool upward, bool fromLast, bool letEventsRun = true) {
   if (k < 1 || k > 11) return;
-  ui::FormRef<mainwin::RigForm> alive(&f);
+  ui::FormRef<Panel> alive(&f);
   WriteTexts(f);
   const float speedSet = f.Sliders[1].Value;
   PlaceKnob(f, k, fromLast ? f.Sliders[static_cast<size_t>(k - 1)].LastY : startY, upward, letEventsRun);
@@ -202,7 +203,7 @@ void InitSlider(int record, ui::PictureBox& picture) {
   if (record < 0 || record > 10) return;
   widgets::PrepareSliderPicture(picture);
   const bool downward = record == 3 || record == 4 || record == 6 || record == 8;
-  Reset(mainwin::Main().Sliders[static_cast<size_t>(record)], downward, false);
+  Reset(station::Main().Sliders[static_cast<size_t>(record)], downward, false);
 }
 
 void InitSlider0(ui::PictureBox& p) { InitSlider(0, p); }
@@ -219,7 +220,7 @@ void InitSlider10(ui::PictureBox& p) { InitSlider(10, p); }
 
 void InitPreviewSlider(ui::PictureBox& picture) {
   widgets::PrepareSliderPicture(picture);
-  Reset(mainwin::Main().Sliders[PreviewRecord], false, true);
+  Reset(station::Main().Sliders[PreviewRecord], false, true);
 }
 
 namespace {
@@ -228,7 +229,7 @@ namespace {
 // level (the window may go while the knob's placement lets events run).
 class Drawing {
  public:
-  Drawing(mainwin::RigForm& f, int& count) : me_(&f), count_(count) { ++count_; }
+  Drawing(Panel& f, int& count) : me_(&f), count_(count) { ++count_; }
   ~Drawing() {
     if (me_) --count_;
   }
@@ -236,7 +237,7 @@ class Drawing {
   Drawing& operator=(const Drawing&) = delete;
 
  private:
-  ui::FormRef<mainwin::RigForm> me_;
+  ui::FormRef<Panel> me_;
   int& count_;
 };
 
@@ -245,7 +246,7 @@ class Drawing {
 void Panel::UpdateSliderTexts(int k) {
   Drawing drawing(F(), drawingLevels_);
   try {
-    Refresh(F(), k, 805, true, false);
+    RefreshSliderTexts(F(), k, 805, true, false);
   } catch (const std::exception&) {
     // the first failing step ends it; what was done stays
   }
@@ -253,12 +254,12 @@ void Panel::UpdateSliderTexts(int k) {
 
 void Panel::UpdateSliderTexts2(int k) {
   Drawing drawing(F(), drawingLevels_);
-  Refresh(F(), k, 0, true, true);
+  RefreshSliderTexts(F(), k, 0, true, true);
 }
 
 void Panel::UpdateSliderTexts3(int k) {
   Drawing drawing(F(), drawingLevels_);
-  Refresh(F(), k, 0, false, true);
+  RefreshSliderTexts(F(), k, 0, false, true);
 }
 
 void Panel::WriteLevelTexts() { WriteTexts(F()); }
@@ -266,8 +267,8 @@ void Panel::WriteLevelTexts() { WriteTexts(F()); }
 void Panel::RefreshLevel(int k, Knob knob) {
   Drawing drawing(F(), drawingLevels_);
   // a level is drawn at once: no other event runs in the middle of setting it
-  if (knob == Knob::Down) Refresh(F(), k, 0, false, true, false);
-  else Refresh(F(), k, knob == Knob::Up ? 0 : 805, true, knob == Knob::Up, false);
+  if (knob == Knob::Down) RefreshSliderTexts(F(), k, 0, false, true, false);
+  else RefreshSliderTexts(F(), k, knob == Knob::Up ? 0 : 805, true, knob == Knob::Up, false);
 }
 
 }  // namespace panel

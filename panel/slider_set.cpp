@@ -6,7 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/value_text.h"
 #include "platform/basic/vb.h"
 #include "rig/origin.h"
@@ -31,7 +32,7 @@ std::string WholeText(float v) { return std::to_string(static_cast<long long>(st
 
 }  // namespace
 
-void selslidert(mainwin::RigForm& f) { f.selslidert(); }
+void selslidert(Panel& f) { f.selslidert(); }
 
 void Panel::selslidert() {
   auto& f = F();
@@ -83,7 +84,7 @@ struct Trial {
 void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
   if (Index < 1 || Index > 11 || Button == 0) return;
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   const SliderRow& row = kRows[Index];
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(row.record)];
   ui::PictureBox& picture = f.Picture6(Index);
@@ -113,7 +114,7 @@ void Panel::Picture6_MouseMove(int Index, int Button, int, float X, float Y) {
 void Panel::Picture6_MouseUp(int Index, int, int, float X, float Y) {
   if (Index < 1 || Index > 11) return;
   auto& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   f.ReleaseLevels();
   widgets::SliderRec& rec = f.Sliders[static_cast<size_t>(Index - 1)];
   if (rec.KnobHeld) {
@@ -147,7 +148,7 @@ void Panel::Picture6_KeyDown(int Index, int& KeyCode, int) {
     case 39: v = rec.TopValue; break;     // right
   }
   // the key sets the level as a move of the knob does: shown, sent, kept
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   if (!SetLevel(Index - 1, v, rig::Origin::Operator, Knob::Kept) || !me) return;
   // a slider without a range (or without ticks) keeps its knob where it is
   if (step != 0) rec.KnobPos = (rec.TopValue - rec.Value) / step;

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/zero_beat.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
@@ -16,7 +17,7 @@ namespace {
 // A meter template counts when it is not empty and does not begin with a blank.
 bool MeterPresent(const std::string& tpl) { return !tpl.empty() && tpl[0] != ' '; }
 
-void MeterCycle(mainwin::RigForm& f) {
+void MeterCycle(Panel& f) {
   struct Row {
     const char* word;    // shown in Label10 when the rig has the meter
     const char* number;  // shown when it has not
@@ -39,7 +40,7 @@ void MeterCycle(mainwin::RigForm& f) {
   }
 }
 
-void AgcCycle(mainwin::RigForm& f) {
+void AgcCycle(Panel& f) {
   struct Row {
     const char* from[3];  // what Label14 shows before
     int count;
@@ -81,7 +82,7 @@ bool LinkPress(bool on, bool hasPort, const char* message) {
   return true;
 }
 
-void ZeroBeat(mainwin::RigForm& f) {
+void ZeroBeat(Panel& f) {
   widgets::CandyButton& button = f.CandyButton1(10);
   if (f.ZeroBeatOn) {
     f.Light(button, false);
@@ -108,7 +109,7 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
   switch (Index) {
     case 0: f.SendData("xUSER5"); break;
     case 1: {
-      ui::FormRef<mainwin::RigForm> me(&f);
+      ui::FormRef<Panel> me(&f);
       f.SendData("xUSER6");
       if (!me) return;
       // back to receive
@@ -119,7 +120,7 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
     }
     case 2:
     case 3: {
-      ui::FormRef<mainwin::RigForm> me(&f);
+      ui::FormRef<Panel> me(&f);
       if (Index == 2) f.SetRTTY();
       else f.SetAM();
       if (!me) return;
@@ -147,7 +148,7 @@ void Panel::CandyButton1_MouseDown(int Index, int Button, int, float, float) {
     case 14: {
       if (Button == ui::vbLeftButton) f.VfoBCopyFlag = true;
       else f.VfoBSplitFlag = true;
-      ui::FormRef<mainwin::RigForm> me(&f);
+      ui::FormRef<Panel> me(&f);
       std::string freq = f.Frequency.Text();
       f.SendFreq(freq);
       // armed for this one command only, also when nothing could be sent

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/value_text.h"
 #include "rig/origin.h"
 
@@ -96,7 +97,7 @@ void Panel::ValueLineClick(bool shortNames, int Button, float X) {
   const float topTest = column == 10 ? std::floor(rec.Value) + d : stepped;
   if (!(stepped > rec.BottomValue && topTest < rec.TopValue)) return;
 
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<Panel> me(&f);
   // the step sets the slider's level (shown, sent); the knob goes up or down to it
   if (!SetLevel(c.slider - 1, stepped, rig::Origin::Operator, Button == ui::vbRightButton ? Knob::Down : Knob::Up)) return;
   if (!me || !c.command) return;

@@ -1,11 +1,12 @@
 // The event procedures of the front panel's controls.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "panel/panel.h"
 #include "panel/level_bars.h"
 #include "panel/power_button.h"
 
 namespace panel {
 
-void WirePanel(mainwin::RigForm& f) {
+void WirePanel(Panel& f) {
   f.Front.Click.set([&f] { f.Front_Click(); });
   f.Front.MouseMove.set([&f](int b, int s, float x, float y) { f.Front_MouseMove(b, s, x, y); });
 

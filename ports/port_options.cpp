@@ -3,7 +3,7 @@
 
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 #include "ports/port_tables.h"
@@ -38,7 +38,7 @@ std::string RigSpeedF::DeviceText(int n) { return n >= 1 && n <= 8 ? ComPort(n -
 // ------------------------------------------------------------------------ recall
 
 void RigSpeedF::RecallSpeed(int n) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   const std::string* speed = Slot(f.PortSpeeds, n);
   if (!speed) return;
   const auto& speeds = Speeds();
@@ -51,7 +51,7 @@ void RigSpeedF::RecallSpeed(int n) {
 }
 
 void RigSpeedF::RecallKeyingLine(int n) {
-  const std::string* line = Slot(mainwin::Main().KeyerPorts, n);
+  const std::string* line = Slot(station::Main().KeyerPorts, n);
   if (!line) return;
   for (const auto& k : kKeyingLines)
     if (*line == k.line) {
@@ -63,14 +63,14 @@ void RigSpeedF::RecallKeyingLine(int n) {
 }
 
 void RigSpeedF::RecallBits(int n) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (n < 0 || n > 8) return;
   if (!f.PortStartBits[n].empty()) StartBit.Text = f.PortStartBits[n];
   if (!f.PortStopBits[n].empty()) StopBits.Text = f.PortStopBits[n];
 }
 
 void RigSpeedF::RecallLines(int n) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (n < 0 || n > 8) return;
   DTRON.Value = f.PortDtrOn[n] ? 1 : 0;
   RTSON.Value = f.PortRtsOn[n] ? 1 : 0;
@@ -81,7 +81,7 @@ void RigSpeedF::RecallLines(int n) {
 void RigSpeedF::ComPort_GotFocus(int Index) {
   if (SaveInProgress) return;
   const int n = Index + 1;
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   CurrentPort = static_cast<int16_t>(n);
   Option22.Value = false;
   Option23.Value = false;
@@ -96,7 +96,7 @@ void RigSpeedF::ComPort_GotFocus(int Index) {
 
 void RigSpeedF::ComPort_Click(int Index) {
   const int n = Index + 1;
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   const std::string d = ComPort(Index).Text();
   f.PortDevices[n] = d;
   CurrentPort = static_cast<int16_t>(n);
@@ -140,7 +140,7 @@ void RigSpeedF::ComPort_Click(int Index) {
 }
 
 void RigSpeedF::DefaultPortChosen(int port) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   f.SetRigPort(port);
   ui::StateLabel* labels[] = {&f.xRig0, &f.xRig1, &f.xRig2, &f.xRig3, &f.xRig4, &f.xRig5, &f.xRig6, &f.xRig7, &f.xRig8};
   ui::Lamp* lamps[] = {&f.xC0, &f.xC1, &f.xC2, &f.xC3, &f.xC4, &f.xC5, &f.xC6, &f.xC7, &f.xC8};
@@ -153,7 +153,7 @@ void RigSpeedF::DefaultPortChosen(int port) {
 // ------------------------------------------------------------------------ options
 
 void RigSpeedF::SpeedChosen(const std::string& speed) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   f.Rspeed.Text = speed;
   if (auto* slot = Slot(f.PortSpeeds, CurrentPort)) *slot = speed;
   const std::string device = DeviceText(CurrentPort);
@@ -162,31 +162,31 @@ void RigSpeedF::SpeedChosen(const std::string& speed) {
 }
 
 void RigSpeedF::StartBit_Click() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (auto* slot = Slot(f.PortStartBits, CurrentPort)) *slot = StartBit.Text();
   if (DeviceText(CurrentPort) == "ANTENNA")
     ui::Forms::get<accessories::AntContF>().Rstart.Text = vb::Trim(StartBit.Text());
 }
 
 void RigSpeedF::StopBits_Click() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (auto* slot = Slot(f.PortStopBits, CurrentPort)) *slot = StopBits.Text();
   if (DeviceText(CurrentPort) == "ANTENNA")
     ui::Forms::get<accessories::AntContF>().Rstop.Text = vb::Trim(StopBits.Text());
 }
 
 void RigSpeedF::DTRON_Click() {
-  if (auto* slot = Slot(mainwin::Main().PortDtrOn, CurrentPort)) *slot = DTRON.Value() == 1;
+  if (auto* slot = Slot(station::Main().PortDtrOn, CurrentPort)) *slot = DTRON.Value() == 1;
 }
 
 void RigSpeedF::RTSON_Click() {
-  if (auto* slot = Slot(mainwin::Main().PortRtsOn, CurrentPort)) *slot = RTSON.Value() == 1;
+  if (auto* slot = Slot(station::Main().PortRtsOn, CurrentPort)) *slot = RTSON.Value() == 1;
 }
 
-void RigSpeedF::XPser_Click() { mainwin::Main().INVERT = XPser.Value() == 1 ? 1 : 0; }
+void RigSpeedF::XPser_Click() { station::Main().INVERT = XPser.Value() == 1 ? 1 : 0; }
 
 void RigSpeedF::Option40_Click(int Index) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   std::string* slot = Slot(f.KeyerPorts, CurrentPort);
   for (const auto& k : kKeyingLines) {
     if (k.index != Index) continue;
@@ -206,13 +206,13 @@ void RigSpeedF::Option40_Click(int Index) {
 }
 
 void RigSpeedF::Option22_Click() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   f.WINKEY1 = CurrentPort;
   if (f.WINKEY2 == CurrentPort) f.WINKEY2 = 0;
 }
 
 void RigSpeedF::Option23_Click() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   f.WINKEY2 = CurrentPort;
   if (f.WINKEY1 == CurrentPort) f.WINKEY1 = 0;
 }
@@ -221,7 +221,7 @@ void RigSpeedF::Option16_Click() { ui::Forms::get<accessories::AntContF>().PPort
 void RigSpeedF::Option17_Click() { ui::Forms::get<accessories::AntContF>().PPort.Text = "2"; }
 
 void RigSpeedF::Option18_Click(int Index) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   f.PADDLECOM = 0;
   f.PADDLELPT = static_cast<int16_t>(Index);
   if (Index == 1 || Index == 2)
@@ -229,9 +229,9 @@ void RigSpeedF::Option18_Click(int Index) {
       if (list.Text() == "PADDLE") list.Text = "NONE";
 }
 
-void RigSpeedF::Option24_Click(int Index) { mainwin::Main().CWSKIMMER = static_cast<int16_t>(Index + 9); }
+void RigSpeedF::Option24_Click(int Index) { station::Main().CWSKIMMER = static_cast<int16_t>(Index + 9); }
 
-void RigSpeedF::N1MMEXE_Change() { mainwin::Main().LoggerProgram = N1MMEXE.Text(); }
+void RigSpeedF::N1MMEXE_Change() { station::Main().LoggerProgram = N1MMEXE.Text(); }
 
 // Turning to a page walks the focus over its lists, so that every port's table entry takes
 // its list's text and the options end showing the last port.

@@ -6,7 +6,7 @@
 
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/resume.h"
 #include "platform/basic/vb.h"
@@ -29,7 +29,7 @@ void RigSpeedF::Form_Unload(int&) {
 }
 
 void RigSpeedF::SaveAndApply() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
 
   // the default rig port
   const std::pair<ui::OptionButton*, int> defaults[] = {{&Option7, 1},  {&Option8, 2},  {&Option9, 3},
@@ -97,7 +97,7 @@ struct SaveKey {
 // with the values of the moment: a line taken for the start or stop bits of the current
 // port sets the main window's bit box, which the later "RIGSTART"/"RIGSTOP" lines carry.
 bool RigSpeedF::RewriteRigIni(std::string* error) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   auto& comm = ui::Forms::get<cluster::CommForm>();
   auto& ant = ui::Forms::get<accessories::AntContF>();
 

@@ -4,7 +4,7 @@
 
 #include "accessories/ant_cont_f.h"
 #include "cluster/comm_form.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
 #include "settings/rig_ini.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -295,7 +295,7 @@ void RigSpeedF::InitCombo(std::string_view) {
     list.Clear();
     list.AddItems(devices);
   }
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   for (int n = 1; n <= 8; ++n) {
     ComPort(n - 1).Text = "NONE";
     f.PortDevices[n] = "NONE";
@@ -363,7 +363,7 @@ void RigSpeedF::Form_Load() {
   XrigName.clear();
 
   InitCombo(" ");
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   N1MMEXE.Text = f.LoggerProgram;
   Option18(0).Value = true;
 
@@ -404,7 +404,7 @@ std::optional<int16_t> WholePart(std::string_view text) {
 // One upper-cased line of rig.ini against every key, in this order. A value that does not
 // fit its target skips that key only.
 void RigSpeedF::ApplyRigIniLine(const std::string& line) {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   auto& comm = ui::Forms::get<cluster::CommForm>();
   auto& ant = ui::Forms::get<accessories::AntContF>();
 
@@ -499,7 +499,7 @@ void RigSpeedF::ApplyRigIniLine(const std::string& line) {
 }
 
 void RigSpeedF::AfterRigIni() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (f.CWSKIMMER == 0) f.CWSKIMMER = 19;
 
   const auto& speeds = Speeds();
@@ -540,7 +540,7 @@ void RigSpeedF::AfterRigIni() {
 }
 
 void RigSpeedF::Form_Activate() {
-  auto& f = mainwin::Main();
+  auto& f = station::Main();
   if (f.CWSKIMMER == 0 || f.CWSKIMMER == 19) {
     f.CWSKIMMER = 19;
     Option24(10).Value = true;

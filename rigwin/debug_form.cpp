@@ -2,7 +2,8 @@
 
 #include "rig/session.h"
 #include "widgets/layout.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "platform/basic/vb.h"
 
 namespace rig {
@@ -102,7 +103,7 @@ void DebugFormF::Command2_Click() {
 }
 
 void DebugFormF::Command3_Click() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
+  auto* main = station::Loaded();
   if (main) main->RigSession().PendingSliderId = SliderTag(vb::Val(Text2.Text()));
   Text1.Text = vb::UCase(Text1.Text());
   if (!main) return;

@@ -1,6 +1,7 @@
 #include "rigwin/engine.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/poll.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
@@ -23,7 +24,7 @@ using vb::Contains;
 constexpr const char* kDefaultShortNames = "cw tn na na na sh af rf pw fl nt";
 
 // The button of a flag toggle a command changed.
-widgets::CandyButton& ToggleButtonOf(mainwin::RigForm& f, ToggleButton button, int index) {
+widgets::CandyButton& ToggleButtonOf(station::Hub& f, ToggleButton button, int index) {
   switch (button) {
     case ToggleButton::Band: return f.CandyButton1(6);
     case ToggleButton::FunctionKey: {
@@ -79,7 +80,7 @@ bool Engine::ValidFrequency(double kHz) { return Session::ValidFrequency(kHz); }
 // ---------------------------------------------------------------------------- SendData
 
 CommandInputs Engine::CommandInputsNow() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   CommandInputs in;
   in.RigNumber = f.RIGNUMBER;
   for (size_t i = 0; i < in.Sliders.size(); ++i) {
@@ -95,7 +96,7 @@ void Engine::HoldLevels() {
 }
 
 void Engine::SendData(std::string_view name) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (!f.StartedFlag) return;
   if (f.RigPort() == 0) return;
 
@@ -127,9 +128,9 @@ void Engine::SendData(std::string_view name) {
   // a function key's or the serial monitor's command that sets a level: the rig holds it
   // now, and the panel shows it
   if (r.Written && (name == "ManString" || (name.size() == 4 && name.substr(0, 3) == "XFN"))) {
-    ui::FormRef<mainwin::RigForm> alive(&f);
+    ui::FormRef<station::Hub> alive(&f);
     for (const LevelSetting& l : S().LevelsSetBy(r.Bytes, CommandInputsNow())) {
-      if (l.Value < f.LevelLow(l.Record, f) || l.Value > f.LevelHigh(l.Record, f)) continue;
+      if (l.Value < f.LevelLow(l.Record) || l.Value > f.LevelHigh(l.Record)) continue;
       f.SetLevel(l.Record, l.Value, Origin::Rig);
       if (!alive) return;
     }
@@ -137,7 +138,7 @@ void Engine::SendData(std::string_view name) {
   // an FT-DX VFO swap: lamps dark, the rig settles, its status refreshes the VFO state
   if (r.VfoSwap) {
     f.SetVfo(Vfo::None);
-    ui::FormRef<mainwin::RigForm> alive(&f);
+    ui::FormRef<station::Hub> alive(&f);
     clk::Wait(0.5);
     if (!alive) return;
     S().Send("IF;", Reach::Open);
@@ -146,7 +147,7 @@ void Engine::SendData(std::string_view name) {
 }
 
 void Engine::SetSplit(bool on) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   S().SetSplitOn(on);
   for (int n = 1; n <= 9; ++n)
     if (S().IsSplitKey(n)) f.Light(ToggleButtonOf(f, ToggleButton::FunctionKey, n), on);
@@ -155,7 +156,7 @@ void Engine::SetSplit(bool on) {
 // ---------------------------------------------------------------------------- SetRig
 
 bool Engine::SetRig(std::string_view) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   RigDefProblem.clear();
   if (f.RigName == "NONE") return false;
   if (vb::Trim(f.RigName).empty()) return false;  // no rig chosen either (a port without one)
@@ -221,7 +222,7 @@ bool Engine::SetRig(std::string_view) {
   // a level the new range does not hold is shown at its nearer end
   for (int record = 0; record <= 10; ++record) {
     const double v = sl[static_cast<size_t>(record)].Value;
-    if (v < f.LevelLow(record, f) || v > f.LevelHigh(record, f)) f.SetLevel(record, v, Origin::Rig);
+    if (v < f.LevelLow(record) || v > f.LevelHigh(record)) f.SetLevel(record, v, Origin::Rig);
   }
   if (!held) ReleaseLevels();
   else HoldLevels();  // held again if a reply released it meanwhile

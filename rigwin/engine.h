@@ -8,11 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rigwin/engine_state.h"
-
-namespace mainwin {
-class RigForm;
-}
+#include "widgets/engine_state.h"
+#include "station_if/hub.h"
 
 namespace rig {
 
@@ -32,7 +29,7 @@ enum class Reach;
 
 // The main window's side of the rig: it holds the session and reaches it through the
 // procedures below; what the rig reports reaches tuning/ and panel/ through DrawReport.
-class Engine : public EngineState {
+class Engine : public virtual station::Hub {
  public:
   Engine();
   ~Engine();
@@ -179,7 +176,7 @@ class Engine : public EngineState {
 
  protected:
   friend class RigFormPort;
-  mainwin::RigForm& F();
+  Engine& F() { return *this; }
   // Connects the rig port's receive and lost events (the main window's load).
   void WireRigPort();
   Session& S() { return *session_; }

@@ -1,6 +1,7 @@
 // Reading the rig's replies: collecting the bytes of a reply from the rig port and handing
 // them to the session, whose reports are drawn as they come.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "rig/rig_def.h"
 #include "rig/session.h"
 #include "platform/basic/flag_scope.h"
@@ -19,7 +20,7 @@ constexpr double kCharacterGap = 0.05;  // a reply is complete after this long w
 }  // namespace
 
 void Engine::GetData(std::string_view) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (GetDataBusy) return;
   vb::FlagScope busy(GetDataBusy);
   if (!S().RigDef.SendAsHex) S().PendingSliderId.clear();
@@ -27,7 +28,7 @@ void Engine::GetData(std::string_view) {
   comm::CommPort& port = f.MSComm1;
   port.InputLen(0);  // one read takes everything waiting
   std::string input;
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   const double start = clk::Monotonic();
   while (port.InBufferCount() >= 1) {
     input += port.Input();
@@ -42,7 +43,7 @@ void Engine::GetData(std::string_view) {
 }
 
 void Engine::TakeReply(std::string_view input) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayRCV(input);
   S().KeepModel(f.RigName);
   Session::ReplyHooks hooks;
@@ -60,8 +61,8 @@ void Engine::TakeReply(std::string_view input) {
 }
 
 void Engine::DrawReport(const Report& r) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   f.DrawTuningReport(r);
   if (me) f.DrawPanelReport(r);
 }

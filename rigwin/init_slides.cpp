@@ -2,7 +2,8 @@
 // definition has commands for, then one query per slider, each waiting for its reply.
 #include <exception>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "rig/session.h"
 #include "platform/basic/text.h"
 #include "platform/basic/vb.h"
@@ -25,14 +26,14 @@ bool Defined(const std::string& tpl) { return !tpl.empty() && tpl[0] != ' '; }
 }  // namespace
 
 void Engine::InitSlides() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (f.PowerState == panel::Power::Off) return;  // the station is off
 
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   // the flags are released on every way out, unless the window went away meanwhile
   struct Release {
     Engine& e;
-    ui::FormRef<mainwin::RigForm>& me;
+    ui::FormRef<station::Hub>& me;
     ~Release() {
       if (!me) return;
       e.ReleaseLevels();
@@ -54,8 +55,8 @@ void Engine::InitSlides() {
 }
 
 void Engine::SetUpSliders() {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const RigDefinition& d = S().RigDef;
   const RigFamily& family = S().Family();
 

@@ -1,6 +1,7 @@
 #include "rigwin/poll.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "rig/port.h"
 #include "rig/session.h"
 #include "platform/basic/vb.h"
@@ -23,7 +24,7 @@ void Poll::PollRig(std::string_view divider) {
     return;
   }
 
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   // while the operator tunes the cycle holds back; the next one comes later
   auto holdBack = [&f] {
     if (!f.KnobDragFlag && !f.TuneHeld) return false;

@@ -4,20 +4,11 @@
 // command sets and the main window's timers count down.
 #include <cstdint>
 #include <string_view>
-
-namespace mainwin {
-class RigForm;
-}
+#include "station_if/hub.h"
 
 namespace rig {
 
-struct PollState {
-  bool DropRepliesFlag = false;  // the rig port's receive event discards its input
-  int16_t DropRepliesCount = 0;  // clock changes until the flag clears
-  int16_t ReplyMuteTicks = 0;    // 10 ms units during which replies are discarded (the fast timer counts them down by measured time)
-};
-
-class Poll : public PollState {
+class Poll : public virtual station::Hub {
  public:
   // One cycle. KENWOOD rigs: while transmitting the meter query "RM<n>;RM;" straight to
   // the open rig port (and to the serial monitor), else "XGETSMETER" and "XREADMODE".
@@ -31,7 +22,7 @@ class Poll : public PollState {
   static constexpr double kPollPause = 0.15;  // seconds between the steps of a cycle
 
  protected:
-  mainwin::RigForm& F();
+  Poll& F() { return *this; }
 };
 
 }  // namespace rig

@@ -1,5 +1,6 @@
 // Saying what is wrong with the rig database: once, in a message box and on standard error.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
 #include "rig/rig_database.h"

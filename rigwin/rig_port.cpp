@@ -2,7 +2,8 @@
 #include <exception>
 #include <utility>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "rig/session.h"
 #include "rigwin/rig_port.h"
 #include "platform/basic/vb.h"
@@ -10,7 +11,7 @@
 namespace rig {
 
 bool RigFormPort::Ready() const {
-  mainwin::RigForm& f = engine_.F();
+  station::Hub& f = engine_.F();
   return f.RigPort() == f.MSComm1.CommPortNumber() && f.MSComm1.PortOpen();
 }
 
@@ -31,7 +32,7 @@ void Engine::WireRigPort() {
 }
 
 void Engine::InitComm(std::string_view) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (vb::UCase(f.RigName) == "NONE") return;
   if (!f.Visible()) return;
   if (f.RigPort() == 0) return;
@@ -77,7 +78,7 @@ void Engine::InitComm(std::string_view) {
 }
 
 void Engine::MSComm1_OnComm() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   comm::CommPort& port = f.MSComm1;
   try {
     if (port.CommEvent() != comm::comEvReceive) return;
@@ -92,7 +93,7 @@ void Engine::MSComm1_OnComm() {
 }
 
 void Engine::MSComm1_OnLost() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   // the lamps go out: the station is no longer on, and nothing is polled
   f.SetPower(panel::Power::Off);
   f.SetPolling(false);
@@ -100,7 +101,7 @@ void Engine::MSComm1_OnLost() {
 }
 
 void Engine::ShowRigPortNotice(const std::string& notice, const std::string& detail) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (notice.empty()) f.EndNotice(tuning::Notice::RigPort);
   else f.ShowNotice(tuning::Notice::RigPort, notice, detail);
 }

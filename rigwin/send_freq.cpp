@@ -2,7 +2,8 @@
 // frequency, to the rig port (waiting for the line), the emulated-rig link and the keys.
 #include <optional>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "rigwin/engine.h"
 #include "rig/commands.h"
 #include "rig/origin.h"
 #include "rig/port.h"
@@ -16,7 +17,7 @@
 namespace rig {
 
 double Engine::SetFreqKHz(const std::string& freq) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   // blanks carry no meaning; they leave the stored template for good
   if (S().VfoInUse == Vfo::A) S().DropFreqTemplateBlanks();
   // the station's frequency, or the "B = A" argument (2 kHz up for the split)
@@ -26,7 +27,7 @@ double Engine::SetFreqKHz(const std::string& freq) {
 }
 
 FreqInputs Engine::FreqInputsNow() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   FreqInputs in;
   in.RigNumber = f.RIGNUMBER;
   in.VfoAShown = S().VfoInUse == Vfo::A;
@@ -40,7 +41,7 @@ std::string Engine::BuildFreqCommand(const std::string& freq) {
 }
 
 void Engine::SendFreq(std::string& freq) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (!f.StartedFlag || f.RigPort() == 0) return;
 
   // the "PEGASUS" rig is tuned by factors of its own, not by a template
@@ -75,7 +76,7 @@ void Engine::SendFreq(std::string& freq) {
 
   std::string kind = "FA";
   f.SendFreqx(kind);
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   f.GetFN();
   if (!me) return;
   f.VfoBCopyFlag = false;
@@ -85,7 +86,7 @@ void Engine::SendFreq(std::string& freq) {
 // ---------------------------------------------------------------------------- PEGASUS
 
 std::string Engine::PegasusCommand(double kHz) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   std::optional<PegasusCommands> bytes = S().PegasusBytes(kHz, f.CurrentMode.Caption());
   if (!bytes) return {};
   if (auto* monitor = ui::Forms::find<DebugFormF>(); monitor && monitor->Visible()) monitor->DisplayTX(bytes->Receive);

@@ -2,7 +2,8 @@
 #include "tuning/band_chart.h"
 
 #include "accessories/set_scan_f.h"
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "tuning/tuning.h"
@@ -46,10 +47,10 @@ void ShowTick(ui::Label& tick, double left, double top) {
 
 }  // namespace
 
-void ChartLines(mainwin::RigForm& f) { f.ChartLines(); }
+void ChartLines(station::Hub& f) { f.ChartLines(); }
 
 void Tuning::ChartLines() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   for (int i = 1; i <= 400; ++i) {
     if (i <= 46) f.gh(i).Visible = false;
     f.Label6(i).Visible = false;
@@ -70,7 +71,7 @@ void Tuning::ChartLines() {
 }
 
 double Tuning::PointerLeft() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   const int L = f.HScroll1.Min(), R = f.HScroll1.Max(), V = f.HScroll1.Value();
   // differences of 16-bit values; one that overflows, or equal ends, leave the pointer at 220
   const int span = L - R, part = L - V;
@@ -83,8 +84,8 @@ double Tuning::PointerLeft() {
 void Tuning::HScroll1_Change() { F().Label7.Left = PointerLeft(); }
 
 void Tuning::HScroll1_Scroll() {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const double kHz = f.HScroll1.Value() * ScrollFactor(f.BandCode) + ScrollBase(f.BandCode);
   f.ShowFrequency(FrequencyValue::Blank(FrequencyValue::HzOf(kHz)));
   if (!me) return;
@@ -95,8 +96,8 @@ void Tuning::HScroll1_Scroll() {
 // labels at every position; the pointer follows every 101 positions and goes back to the
 // frequency at the end, then the automatic mode runs.
 void Tuning::Sweep(int direction) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   auto alive = [&me] { return me && !clk::ShuttingDown(); };
   f.Label7.Left = f.Label7.Left() + direction;
   double x = f.Label7.Left();
@@ -125,7 +126,7 @@ void Tuning::NXTSpot() { Sweep(-1); }
 void Tuning::Command50_Click() { Sweep(+1); }
 
 void Tuning::Command37_MouseDown(int, int, float, float) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   const double kHz = f.Frequency.KHz();
   if (const int16_t band = accessories::PresetBand(kHz)) f.BandCode = band;
   const auto [start, end] = accessories::PresetScanRange(f.BandCode);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "platform/basic/vb.h"
 #include "tuning/tuning.h"
 
@@ -187,7 +188,7 @@ std::string MemoryText(const std::string& shown, double freq) {
 
 namespace {
 
-void DrawMessageArea(mainwin::RigForm& f) {
+void DrawMessageArea(station::Hub& f) {
   if (f.Notices.empty()) {
     f.MsgArea.ToolTipText = "";
     f.MsgArea.Text = f.BandPlanText;
@@ -201,14 +202,14 @@ void DrawMessageArea(mainwin::RigForm& f) {
 }  // namespace
 
 void Tuning::ShowNotice(Notice which, const std::string& text, const std::string& detail) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   std::erase_if(f.Notices, [which](const NoticeText& n) { return n.which == which; });
   f.Notices.push_back({which, text, detail});
   DrawMessageArea(f);
 }
 
 void Tuning::EndNotice(Notice which) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (std::erase_if(f.Notices, [which](const NoticeText& n) { return n.which == which; }) > 0) DrawMessageArea(f);
 }
 
@@ -218,14 +219,14 @@ bool Tuning::NoticeStands(Notice which) {
 }
 
 void Tuning::ShowBandPlan(const std::string& text) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.BandPlanText = text;
   if (f.Notices.empty()) f.MsgArea.Text = text;
 }
 
 void Tuning::SetPriv(std::string_view) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const double freq = f.Frequency.KHz();
   ui::Lamp* indicators[] = {&f.Novice, &f.General, &f.Advanced, &f.Extra};  // N, G, A, E
   for (ui::Lamp* s : indicators) s->Visible = false;

@@ -1,5 +1,6 @@
 // Band switching, band edges, band keys and general coverage.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "platform/basic/vb.h"
 #include "tuning/hover.h"
 #include "tuning/ldisplay.h"
@@ -58,7 +59,7 @@ bool Has(const std::string& caption, const char* marker) { return caption.find(m
 }  // namespace
 
 void Tuning::SetLimits(std::string_view) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (f.GeneralCoverage) return;
   for (const Limits& l : kLimits)
     if (l.code == f.BandCode) {
@@ -69,7 +70,7 @@ void Tuning::SetLimits(std::string_view) {
 }
 
 void Tuning::SetBandEdges(double low, double high, std::string (*print)(double)) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.BandEdgeLow = low;
   f.BandEdgeHigh = high;
   if (!print) print = [](double v) { return vb::Str(v); };
@@ -78,8 +79,8 @@ void Tuning::SetBandEdges(double low, double high, std::string (*print)(double))
 }
 
 void Tuning::SwitchBand(int row) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const BandRow& b = kBands[row];
   if (b.pointer) f.Label7.Left = 7800;
   f.TuneStep = 0.05;
@@ -158,7 +159,7 @@ void Tuning::setband220() { SwitchBand(R220); }
 void Tuning::setband440() { SwitchBand(R440); }
 
 void Tuning::WireBandKeys() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   struct Key {
     widgets::CandyButton* button;
     ui::Label* large;  // nullptr: none
@@ -202,8 +203,8 @@ void Tuning::SetGeneralCoverage(bool on) {
 }
 
 void Tuning::GenClick() {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   auto* large = ui::Forms::find<LDisplay>();
   const bool shown = large && large->Visible();
   if (!f.GeneralCoverage) {

@@ -1,6 +1,7 @@
 // Drawing what the rig reported on the tuning display: the one place a reply writes it.
 // The values are marked as coming from the rig: nothing goes back.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/tuning.h"
 #include "platform/basic/vb.h"
 #include "rig/frequency.h"
 #include "rig/origin.h"
@@ -9,7 +10,7 @@
 namespace tuning {
 
 void Tuning::DrawTuningReport(const rig::Report& r) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (r.Frequency) ShowRigFrequency(*r.Frequency, r.Request);
   if (r.Clarifier) f.Text4.Text = *r.Clarifier;
   if (r.Mode) {
@@ -28,7 +29,7 @@ void Tuning::DrawTuningReport(const rig::Report& r) {
 }
 
 void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   // the operator's typing in the display is not overwritten while it has the focus
   if (f.Changes().Edited(rig::Value::Frequency) && f.FreqDisp.HasFocus()) return;
   // an answer to a query older than the operator's newest frequency: the operator's stands

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/tuning.h"
 #include "station_if/window_place.h"
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
@@ -61,7 +62,7 @@ constexpr const char* kPosFile = "LDisplay.Pos";
 }
 
 void LDisplay::Form_Load() {
-  auto* main = ui::Forms::find<mainwin::RigForm>();
+  auto* main = station::Loaded();
   // first opened below the main window, clear of its keys, on the screen
   station::PlaceByMainWindow(*this, station::PlaceSide::Below);
   // line 1 the top, line 2 the left; a missing or short file leaves the top as it is
@@ -95,11 +96,11 @@ void LDisplay::Form_Unload(int&) {
   }
   if (main_ && followId_) main_->FreqDisp.Change.disconnect(followId_);
   followId_ = 0;
-  auto* main = ui::Forms::find<mainwin::RigForm>();
+  auto* main = station::Loaded();
   if (main && main->Visible()) ShowLargeLabels(*main, false);
 }
 
-void ShowLargeLabels(mainwin::RigForm& f, bool large) {
+void ShowLargeLabels(station::Hub& f, bool large) {
   std::pair<ui::Label*, ui::Control*> pairs[] = {
       {&f.LabelTwo, &f.two},          {&f.LabelSix, &f.six},
       {&f.LabelTwelve, &f.twelve},    {&f.LabelSeventeen, &f.seventeen},
@@ -120,7 +121,7 @@ void ShowLargeLabels(mainwin::RigForm& f, bool large) {
   }
 }
 
-void DispLarge(mainwin::RigForm& f) {
+void DispLarge(station::Hub& f) {
   if (ui::Forms::Visible<LDisplay>()) {
     ui::Forms::Unload<LDisplay>();
     return;

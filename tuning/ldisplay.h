@@ -7,8 +7,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 
-namespace mainwin {
-class RigForm;
+namespace station {
+class Hub;
 }
 
 namespace tuning {
@@ -49,15 +49,15 @@ class LDisplay : public ui::Form {
  private:
   // While shown, the frequency box follows every change of the main window's display,
   // whatever made it: typing, tuning, a VFO switch or the rig's replies.
-  ui::FormRef<mainwin::RigForm> main_;
+  ui::FormRef<station::Hub> main_;
   int followId_ = 0;
 };
 
 // Toggles the large display: opening it shows the main window's 23 large labels in place
 // of the band, mode, tuning and general-coverage buttons; closing it brings them back.
-void DispLarge(mainwin::RigForm& f);
+void DispLarge(station::Hub& f);
 
 // The main window in large-label mode (true) or with its buttons (false).
-void ShowLargeLabels(mainwin::RigForm& f, bool large);
+void ShowLargeLabels(station::Hub& f, bool large);
 
 }  // namespace tuning

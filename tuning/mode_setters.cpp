@@ -1,6 +1,7 @@
 #include "tuning/mode_setters.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/tuning.h"
 #include "platform/basic/vb.h"
 #include "rig/port.h"
 #include "rig/rig_def.h"
@@ -16,7 +17,7 @@ void ModeSetters::NarrowClear() {
 }
 
 void ModeSetters::ShowMode(const char* caption, bool carrier, bool lower, bool upper) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.Mode.Caption = caption;
   f.CarrierMode = carrier;
   f.LowerSideband = lower;
@@ -65,34 +66,34 @@ void ModeSetters::SetRTTY() {
 }
 
 void ModeSetters::LightModeButton(widgets::CandyButton& pressed) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   for (widgets::CandyButton* b : {&f.USB, &f.LSB, &f.CW, &f.Command32, &f.CandyButton1(3), &f.CandyButton1(2)})
     f.Light(*b, b == &pressed);
 }
 
 void ModeSetters::USB_Click() {
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   SetUpper();
   if (me) LightModeButton(F().USB);
 }
 void ModeSetters::LSB_Click() {
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   SetLower();
   if (me) LightModeButton(F().LSB);
 }
 void ModeSetters::CW_Click() {
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   SetCW();
   if (me) LightModeButton(F().CW);
 }
 void ModeSetters::Command32_Click() {
-  ui::FormRef<mainwin::RigForm> me(&F());
+  ui::FormRef<station::Hub> me(&F());
   SetFM();
   if (me) LightModeButton(F().Command32);
 }
 
 void ModeSetters::Command39_Click() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   const bool ftdx = f.ModelQuirks().Ftdx;
   if (f.Xnarrow.Value() == 1) {
     NarrowClear();
@@ -107,7 +108,7 @@ void ModeSetters::Command39_Click() {
 }
 
 void ModeSetters::SetMode() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (!f.AutoMode) return;
   const double kHz = f.Frequency.KHz();
   const bool digital = ui::Forms::Visible<sound::KVOVARIF>();
@@ -167,7 +168,7 @@ void ModeSetters::SetMode() {
 }
 
 void ModeSetters::WireModeControls() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.USB.Click.set([this] { USB_Click(); });
   f.LSB.Click.set([this] { LSB_Click(); });
   f.CW.Click.set([this] { CW_Click(); });

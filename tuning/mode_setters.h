@@ -1,17 +1,15 @@
 #pragma once
+#include "station_if/hub.h"
 // The mode setters of the main window, through which every window changes the operating
 // mode: each shows its mode in the Mode label, sets the mode flags and sends the rig its
 // mode command. Also the mode buttons, the narrow toggle and the automatic mode.
-namespace mainwin {
-class RigForm;
-}
 namespace widgets {
 class CandyButton;
 }
 
 namespace tuning {
 
-class ModeSetters {
+class ModeSetters : public virtual station::Hub {
  public:
   void SetUpper();  // "USB", "XUSB"
   void SetLower();  // "LSB", "XLSB"
@@ -36,7 +34,7 @@ class ModeSetters {
   void WireModeControls();
 
  protected:
-  mainwin::RigForm& F();
+  ModeSetters& F() { return *this; }
 
  private:
   void NarrowClear();

@@ -1,7 +1,8 @@
 // Tuning steps, the hold-to-repeat arrows, the knob and the mouse wheel.
 #include <cmath>
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "tuning/hover.h"
@@ -10,13 +11,13 @@
 namespace tuning {
 
 bool Tuning::BeyondEdge(int sign, double kHz) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   return sign > 0 ? kHz > f.BandHigh : kHz < f.BandLow;
 }
 
 void Tuning::Adjust(int sign, std::string_view freq) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   if (f.TuneStep == 0) f.TuneStep = 0.05;
   TuneHeld = false;
   // A frequency already past the edge the step goes towards (60 m from 5302, below its
@@ -45,7 +46,7 @@ void Tuning::AdjRight(std::string_view freq) { Adjust(-1, freq); }
 
 namespace {
 
-void ChooseStep(mainwin::RigForm& f, widgets::CandyButton& pressed, double step, const char* text) {
+void ChooseStep(station::Hub& f, widgets::CandyButton& pressed, double step, const char* text) {
   f.TuneStep = step;
   f.Channel.Text = text;
   for (widgets::CandyButton* b : {&f.Command16, &f.Command17, &f.Command18, &f.Command14})
@@ -63,8 +64,8 @@ void Tuning::Command17_Click() { ChooseStep(F(), F().Command17, 1, "1.0"); }
 void Tuning::Command18_Click() { ChooseStep(F(), F().Command18, 10, "10"); }
 
 void Tuning::Repeat(int sign, int Button) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   if (f.TuneStep == 0) f.TuneStep = 0.05;
   int pause = 500;  // 0.1 ms units
   TuneHeld = true;
@@ -107,8 +108,8 @@ void Tuning::RepeatUp(int Button) { Repeat(+1, Button); }
 void Tuning::RepeatDown(int Button) { Repeat(-1, Button); }
 
 void Tuning::Label17_MouseMove(int Button, int, float X, float) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   SwitchColorOf(f);
   KnobDragFlag = true;
   f.PollDivider = -2;
@@ -152,7 +153,7 @@ void Tuning::MouseWheel1_Wheel(int16_t rotation) {
 }
 
 void Tuning::MouseWheel1_Toggle() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (f.Channel.Text() == ".05") {
     f.TuneStep = 1;
     f.Channel.Text = "1";
@@ -163,7 +164,7 @@ void Tuning::MouseWheel1_Toggle() {
 }
 
 void Tuning::WireTuningKeys() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   // step buttons
   f.Command14.Click.set([this] { Command14_Click(); });
   f.Command16.Click.set([this] { Command16_Click(); });

@@ -1,6 +1,7 @@
 #include "tuning/tuning.h"
 
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "platform/basic/vb.h"
 #include "platform/ui/dialogs.h"
 #include "rig/family.h"
@@ -43,7 +44,7 @@ double BandStart(int code, bool with23cm) {
 bool Fits16(double v) { return v >= -32768 && v <= 32767; }
 
 // The base frequency entry of the selected rig number and rig port.
-std::string* BaseEntry(mainwin::RigForm& f) {
+std::string* BaseEntry(station::Hub& f) {
   const double r = vb::Fix(vb::Val(f.RIGNUMBER)), p = f.RigPort();
   if (r < 0 || r > 9 || p < 0 || p > 9) return nullptr;
   return &f.BaseFrequency[static_cast<size_t>(r)][static_cast<size_t>(p)];
@@ -72,7 +73,7 @@ double ScrollBase(int bandCode) {
 double ScrollFactor(int bandCode) { return bandCode == 23 ? 2 : 1; }
 
 void Tuning::ShowFrequency(const FrequencyValue& value) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   // whoever shows a frequency asks for it, also one equal to the rig's last report (the
   // rig's dial may have moved since); the rig's own reports are marked so once shown
   f.Changes().Chosen(rig::Value::Frequency);
@@ -82,13 +83,13 @@ void Tuning::ShowFrequency(const FrequencyValue& value) {
 }
 
 void Tuning::FreqDisp_Change() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (f.Changes().FromRig(rig::Value::Frequency)) {
     FollowBand();  // a frequency from the rig: the band follows it, nothing goes back
     return;
   }
   f.Changes().Chosen(rig::Value::Frequency);  // typed or shown by the operator or a client
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   if (!f.Toggles().Rit && !f.Toggles().Xit) FChange();
   if (!me) return;
   // the rig service's clients are told, except of a change one of them made
@@ -97,8 +98,8 @@ void Tuning::FreqDisp_Change() {
 }
 
 void Tuning::FollowBand() {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const int16_t heldBand = f.BandCode;
   const double F = f.Frequency.KHz();
   if (auto* large = ui::Forms::find<LDisplay>(); large && large->Visible()) large->Screen.Text = f.Frequency.Text();
@@ -108,8 +109,8 @@ void Tuning::FollowBand() {
 }
 
 void Tuning::DetectAndFollow(double kHz, int16_t heldBand) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const double F = kHz;
   f.BandCode = DetectBand(F);
   if (f.BandCode == 160) {
@@ -141,8 +142,8 @@ void Tuning::DetectAndFollow(double kHz, int16_t heldBand) {
 }
 
 void Tuning::FChange() {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   const int16_t heldBand = f.BandCode;
   f.BandCode = 0;
   const double F = f.Frequency.KHz();
@@ -167,7 +168,7 @@ void Tuning::FChange() {
 }
 
 void Tuning::CIt() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   const double F = f.Frequency.KHz();
   f.SetDial(F);
   switch (f.BandCode) {
@@ -182,7 +183,7 @@ void Tuning::CIt() {
 void Tuning::Calculate(std::string_view) {}
 
 void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (KeyAscii != 13) {
     // the first digit of an entry starts a new number: typed digits never join the number
     // shown (with RIT lit no change road rewrites the display meanwhile)
@@ -201,7 +202,7 @@ void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
 }
 
 void Tuning::FreqDisp_LostFocus() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.Changes().Editing(rig::Value::Frequency, false);
   const double F = f.Frequency.KHz();
   double offset = 0;
@@ -219,7 +220,7 @@ void Tuning::FreqDisp_LostFocus() {
 }
 
 void Tuning::FreqDisp_DblClick() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   std::string* entry = BaseEntry(f);
   if (!entry) return;
   *entry = f.Frequency.Text();
@@ -227,13 +228,13 @@ void Tuning::FreqDisp_DblClick() {
 }
 
 void Tuning::Command38_Click() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   std::string* entry = BaseEntry(f);
   if (!entry || entry->empty()) {
     ui::MsgBox("Double click on frequency display to set the default frequency for this rig", ui::vbOKOnly);
     return;
   }
-  ui::FormRef<mainwin::RigForm> me(&f);
+  ui::FormRef<station::Hub> me(&f);
   const FrequencyValue base = FrequencyValue::Read(*entry);
   f.ShowFrequency(base);
   if (!me) return;
@@ -261,7 +262,7 @@ constexpr RingPos kRing[19] = {
 }  // namespace
 
 void Tuning::Dot(int direction) {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   int at = -1;
   for (int p = 0; p < 19; ++p)
     if (f.Shape15.Left() == kRing[p].left && f.Shape15.Top() == kRing[p].top) at = p;
@@ -280,8 +281,8 @@ void Tuning::CircleRight() { Dot(-1); }
 // ---- VFO A/B and split ---------------------------------------------------------------------
 
 void Tuning::SelectVfo(bool b) {
-  mainwin::RigForm& f = F();
-  ui::FormRef<mainwin::RigForm> me(&f);
+  auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
   // A click that comes while an older one waits for the rig takes over: the older one
   // asks for no frequency and presses no key, so the display shows the VFO lit last.
   const unsigned click = ++vfoClicks_;
@@ -313,7 +314,7 @@ void Tuning::SetVfo(rig::Vfo vfo) {
 }
 
 void Tuning::DrawVfo() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   const bool a = f.VfoInUse() == rig::Vfo::A, b = f.VfoInUse() == rig::Vfo::B;
   f.Shape29.Visible = a;
   f.Shape30.Visible = b;
@@ -325,7 +326,7 @@ void Tuning::VFOA_Click() { SelectVfo(false); }
 void Tuning::VFOB_Click() { SelectVfo(true); }
 
 void Tuning::Switch() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   if (!f.SplitOn()) return;
 
   // the rig holds both frequencies: the display only shows them
@@ -347,7 +348,7 @@ namespace {
 
 // The large display's frequency box takes the focus, except while the operator is typing
 // into the frequency display (the band plan changes with every keystroke).
-void FocusLargeScreen(mainwin::RigForm& f, LDisplay& large) {
+void FocusLargeScreen(station::Hub& f, LDisplay& large) {
   if (f.FreqDisp.HasFocus()) return;
   large.Screen.SetFocus();
 }
@@ -355,7 +356,7 @@ void FocusLargeScreen(mainwin::RigForm& f, LDisplay& large) {
 }  // namespace
 
 void Tuning::Mode_Change() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   auto* large = ui::Forms::find<LDisplay>();
   if (!large || !large->Visible()) return;
   large->Text1.Text = f.CurrentMode.Caption();
@@ -363,7 +364,7 @@ void Tuning::Mode_Change() {
 }
 
 void Tuning::MsgArea_Change() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   auto* large = ui::Forms::find<LDisplay>();
   if (!large || !large->Visible()) return;
   large->Text3.Text = f.MsgArea.Text();

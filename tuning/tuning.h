@@ -12,12 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "tuning/frequency.h"
+#include "widgets/frequency.h"
+#include "station_if/hub.h"
 
 
-namespace mainwin {
-class RigForm;
-}
 namespace rig {
 struct Report;
 enum class Vfo : unsigned char;  // rig/vfo.h
@@ -27,7 +25,7 @@ namespace tuning {
 
 enum class Notice : uint8_t;  // tuning/tuning_state.h
 
-class Tuning {
+class Tuning : public virtual station::Hub {
  public:
   // ---- the frequency display and the road of a change
   // Sets the frequency and the display draws it with its digits: the change event runs as
@@ -159,11 +157,9 @@ class Tuning {
   void MsgArea_Change();  // mirrors the band-plan text into it
 
   std::string SplitRxFreq;    // the receive frequency kept at the first split transmission
-  bool KnobDragFlag = false;  // the tuning knob is being dragged
-  bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
 
  protected:
-  mainwin::RigForm& F();
+  Tuning& F() { return *this; }
   // Connects the event procedures of the tuning controls (the main window's load).
   void WireTuning();
 
@@ -190,8 +186,8 @@ class Tuning {
 };
 
 // The same procedures for callers that hold the window.
-void ChartLines(mainwin::RigForm& f);
-void DispLarge(mainwin::RigForm& f);
+void ChartLines(station::Hub& f);
+void DispLarge(station::Hub& f);
 
 // Band code of a frequency (kHz) by the ranges of the change road; 0 outside every band.
 int16_t DetectBand(double kHz);

@@ -1,12 +1,13 @@
 // The event procedures of the tuning controls.
-#include "main/rig_form.h"
+#include "station_if/hub.h"
+#include "tuning/mode_setters.h"
 #include "tuning/hover.h"
 #include "tuning/tuning.h"
 
 namespace tuning {
 
 void Tuning::WireDisplay() {
-  mainwin::RigForm& f = F();
+  auto& f = F();
   f.FreqDisp.Change.set([this] { FreqDisp_Change(); });
   f.FreqDisp.LostFocus.set([this] { FreqDisp_LostFocus(); });
   f.FreqDisp.KeyPress.set([this](int& k) { FreqDisp_KeyPress(k); });
@@ -41,7 +42,6 @@ void Tuning::WireTuning() {
   WireDisplay();
   WireBandKeys();
   WireTuningKeys();
-  F().WireModeControls();
 }
 
 }  // namespace tuning

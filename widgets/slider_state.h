@@ -45,6 +45,16 @@ struct SliderRec {
 struct SliderState {
   // 0..10: the main window's graphic sliders Picture6(1..11); 11: the colour chooser's sample.
   std::array<SliderRec, 15> Sliders{};
+
+  // The lowest and highest value of a record (its range, either way round).
+  double LevelLow(int record) const {
+    const SliderRec& rec = Sliders[static_cast<size_t>(record)];
+    return rec.BottomValue < rec.TopValue ? rec.BottomValue : rec.TopValue;
+  }
+  double LevelHigh(int record) const {
+    const SliderRec& rec = Sliders[static_cast<size_t>(record)];
+    return rec.TopValue < rec.BottomValue ? rec.BottomValue : rec.TopValue;
+  }
   // each record's value as the status line shows it, one per record 0..10
   std::array<std::string, 11> SliderValueText{};
 };

@@ -158,7 +158,7 @@ class Forms {
   // The window of class F: created hidden and loaded on first access.
   template <class F>
   static F& get() {
-    if (Form* f = findType(typeid(F))) return static_cast<F&>(*f);
+    if (Form* f = findType(typeid(F))) return dynamic_cast<F&>(*f);
     auto owned = std::make_unique<F>();
     F& ref = *owned;
     adopt(typeid(F), std::move(owned));
@@ -167,7 +167,7 @@ class Forms {
   // The loaded window of class F, or nullptr; never creates.
   template <class F>
   static F* find() {
-    return static_cast<F*>(findType(typeid(F)));
+    return dynamic_cast<F*>(findType(typeid(F)));
   }
   template <class F>
   static void Show(int modal = vbModeless) {

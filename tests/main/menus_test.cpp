@@ -65,24 +65,24 @@ TEST_F(MenusTest, DesignCaptionsBeforeTheLoadChangesThem) {
 TEST_F(MenusTest, EntriesOpenTheirWindows) {
   struct Case {
     const char* name;
-    ui::Menu RigForm::*item;
+    ui::Menu mainwin::CoreControls::*item;
     std::function<bool()> shown;
   } cases[] = {
-      {"ATS", &RigForm::ATS, [] { return ui::Forms::Visible<accessories::TunerF>(); }},
-      {"PSetting", &RigForm::PSetting, [] { return ui::Forms::Visible<ports::RigSpeedF>(); }},
-      {"CmdSetup", &RigForm::CmdSetup, [] { return ui::Forms::Visible<rigdb::CmdSetupF>(); }},
-      {"DebugWindow", &RigForm::DebugWindow, [] { return ui::Forms::Visible<rig::DebugFormF>(); }},
-      {"Buttons", &RigForm::Buttons, [] { return ui::Forms::Visible<panel::SelButF>(); }},
-      {"SND", &RigForm::SND, [] { return ui::Forms::Visible<sound::SoundDevices>(); }},
-      {"AC", &RigForm::AC, [] { return ui::Forms::Visible<sound::SpecDisplay>(); }},
-      {"Antcontrol", &RigForm::Antcontrol, [] { return ui::Forms::Visible<accessories::AntContF>(); }},
-      {"SSS", &RigForm::SSS, [] { return ui::Forms::Visible<keying::KeyScreen>(); }},
-      {"Digit", &RigForm::Digit, [] { return ui::Forms::Visible<sound::KVOVARIF>(); }},
-      {"DPort", &RigForm::DPort, [] { return ui::Forms::Visible<accessories::DirectPF>(); }},
-      {"EDD", &RigForm::EDD, [] { return ui::Forms::Visible<keying::EditF>(); }},
-      {"FND", &RigForm::FND, [] { return ui::Forms::Visible<rigdb::FNForm>(); }},
-      {"Pack", &RigForm::Pack, [] { return ui::Forms::Visible<cluster::CommForm>(); }},
-      {"MMR", &RigForm::MMR, [] { return ui::Forms::Visible<rigdb::FNForm>(); }},
+      {"ATS", &mainwin::CoreControls::ATS, [] { return ui::Forms::Visible<accessories::TunerF>(); }},
+      {"PSetting", &mainwin::CoreControls::PSetting, [] { return ui::Forms::Visible<ports::RigSpeedF>(); }},
+      {"CmdSetup", &mainwin::CoreControls::CmdSetup, [] { return ui::Forms::Visible<rigdb::CmdSetupF>(); }},
+      {"DebugWindow", &mainwin::CoreControls::DebugWindow, [] { return ui::Forms::Visible<rig::DebugFormF>(); }},
+      {"Buttons", &mainwin::CoreControls::Buttons, [] { return ui::Forms::Visible<panel::SelButF>(); }},
+      {"SND", &mainwin::CoreControls::SND, [] { return ui::Forms::Visible<sound::SoundDevices>(); }},
+      {"AC", &mainwin::CoreControls::AC, [] { return ui::Forms::Visible<sound::SpecDisplay>(); }},
+      {"Antcontrol", &mainwin::CoreControls::Antcontrol, [] { return ui::Forms::Visible<accessories::AntContF>(); }},
+      {"SSS", &mainwin::CoreControls::SSS, [] { return ui::Forms::Visible<keying::KeyScreen>(); }},
+      {"Digit", &mainwin::CoreControls::Digit, [] { return ui::Forms::Visible<sound::KVOVARIF>(); }},
+      {"DPort", &mainwin::CoreControls::DPort, [] { return ui::Forms::Visible<accessories::DirectPF>(); }},
+      {"EDD", &mainwin::CoreControls::EDD, [] { return ui::Forms::Visible<keying::EditF>(); }},
+      {"FND", &mainwin::CoreControls::FND, [] { return ui::Forms::Visible<rigdb::FNForm>(); }},
+      {"Pack", &mainwin::CoreControls::Pack, [] { return ui::Forms::Visible<cluster::CommForm>(); }},
+      {"MMR", &mainwin::CoreControls::MMR, [] { return ui::Forms::Visible<rigdb::FNForm>(); }},
   };
   for (const Case& c : cases) {
     ui::Forms::Reset();

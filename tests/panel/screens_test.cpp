@@ -31,7 +31,7 @@
 #include "sound/meter_input.h"
 #include "sound/sound_devices.h"
 #include "sound/spec_display.h"
-#include "panel/gauge.h"
+#include "widgets/gauge.h"
 #include "platform/ui/qt/view.h"
 #include "ports/rig_speed_f.h"
 #include "tests/main/core_fixture.h"

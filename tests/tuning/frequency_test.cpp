@@ -16,7 +16,7 @@
 #include "rig/frequency.h"
 #include "rig/toggles.h"
 #include "tests/tuning/tuning_fixture.h"
-#include "tuning/frequency.h"
+#include "widgets/frequency.h"
 #include "tests/support/faces.h"
 
 namespace tuningtest {

@@ -1,4 +1,4 @@
-#include "main/core_controls.h"
+#include "widgets/core_controls.h"
 
 #include "widgets/layout.h"
 

@@ -15,6 +15,9 @@ class ZeroBeatTone;
 // is lit unless Off and the power lamp only when On (Panel::SetPower draws both).
 enum class Power { Off, SwitchedOn, On };
 
+// How a level write moves its slider knob (Panel::SetLevel).
+enum class Knob { Place, Up, Down, Kept };
+
 struct PanelState {
   Power PowerState = Power::Off;
   // The station is on (the power lamp): the links open, the initialisation text goes out

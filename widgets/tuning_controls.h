@@ -4,8 +4,8 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
 #include "platform/ui/form.h"
-#include "tuning/frequency.h"
-#include "tuning/operating_mode.h"
+#include "widgets/frequency.h"
+#include "widgets/operating_mode.h"
 #include "widgets/candy_button.h"
 
 namespace tuning {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/basic/vb.h"
-#include "tuning/frequency.h"
-#include "tuning/operating_mode.h"
+#include "widgets/frequency.h"
+#include "widgets/operating_mode.h"
 
 namespace tuning {
 
@@ -67,6 +67,8 @@ struct TuningState {
   std::array<std::array<std::string, 10>, 10> BaseFrequency{};
   int16_t KnobLastX = 0;  // pointer X (twips) of the knob's last step
   int KnobDot = 0;        // ring position of the knob dot (0..18)
+  bool KnobDragFlag = false;  // the tuning knob is being dragged
+  bool TuneHeld = false;      // a hold-to-repeat tuning arrow is held down
 
   double Dial() const { return static_cast<double>(DialValue) / 10000.0; }
   // Keeps the value with four decimals; a value beyond the fixed-point range is not taken.

@@ -29,6 +29,9 @@ struct CoreState {
   int16_t PADDLECOM = 0, PADDLELPT = 0;
   int16_t CWSKIMMER = 0;          // port of the emulated-rig link
   int16_t WinkeyInPort = 0;       // port of the keyer-input link
+  int16_t WINKEY1 = 0, WINKEY2 = 0;  // rig ports keyed on the keyer's outputs KEY1 / KEY2
+  int16_t INVERT = 0;  // 1: the keying line's sense is inverted ("Invert Sig")
+  bool DdeAdviseActive = false;  // a rig-service client advises the frequency or the mode
   std::string LoggerProgram;
 
   vb::Colour SCREENCOLOR = 0;       // saved screen colour

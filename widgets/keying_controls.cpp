@@ -1,4 +1,4 @@
-#include "keying/keying_controls.h"
+#include "widgets/keying_controls.h"
 
 #include "widgets/layout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Controls of the front panel: power, function keys, toggles, RIT/XIT, meters, level bars.
-#include "panel/gauge.h"
+#include "widgets/gauge.h"
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"

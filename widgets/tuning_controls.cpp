@@ -1,4 +1,4 @@
-#include "tuning/tuning_controls.h"
+#include "widgets/tuning_controls.h"
 
 #include <initializer_list>
 #include <utility>

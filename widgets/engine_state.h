@@ -26,4 +26,10 @@ struct EngineState {
   std::string DialOffset;                 // kept for the TS-520 (shown nowhere)
 };
 
+struct PollState {
+  bool DropRepliesFlag = false;  // the rig port's receive event discards its input
+  int16_t DropRepliesCount = 0;  // clock changes until the flag clears
+  int16_t ReplyMuteTicks = 0;    // 10 ms units during which replies are discarded (the fast timer counts them down by measured time)
+};
+
 }  // namespace rig

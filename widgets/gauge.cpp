@@ -1,4 +1,4 @@
-#include "panel/gauge.h"
+#include "widgets/gauge.h"
 
 #include <algorithm>
 #include <cmath>

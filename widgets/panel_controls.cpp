@@ -1,4 +1,4 @@
-#include "panel/panel_controls.h"
+#include "widgets/panel_controls.h"
 
 #include "widgets/layout.h"
 

@@ -1,4 +1,4 @@
-#include "rigwin/rig_controls.h"
+#include "widgets/rig_controls.h"
 
 #include "widgets/layout.h"
 
