@@ -238,7 +238,7 @@ constexpr double kEven = 0.15;        // ... and its weakest bit's energy agains
 constexpr double kHeard = 4;          // ... or against noise alone's in a bit (which passes 4 times the mean
                                       //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
-constexpr int kViewSettle = 4;        // blocks the view averages before the search or a hold reads it
+constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -591,14 +591,13 @@ void Receiver::RttyView(std::complex<float> z) {
   // the same noise in one tone's correlation over one bit: the window's power sum against
   // the bit's samples (the median of the averaged spectrum lies a little under its mean)
   noiseBit_ = kMedianToMean * median * std::round(decRate_ / baud_) / (0.375 * kAcquire);
-  // the search and the held station read the averaged spectrum only: in the first blocks
-  // after a start or a move, noise alone stands out as a pair of tones now and then, and a
-  // channel moved onto it and holding it there would stay deaf to a station close by for
-  // a minute
-  if (viewBlocks_ < kViewSettle) ours_ = false;
-  if (!afc_ || viewBlocks_ < kViewSettle) return;
+  if (!afc_) return;
 
-  const double floor = 3 * median;
+  // in the first blocks after a start or a move the spectrum is not averaged yet, and noise
+  // alone stands out as a pair of tones now and then: a channel moved onto it and holding it
+  // there would stay deaf for a minute to a station close by. Until then only a pair far
+  // clear of the noise counts (a station, however weak, stands far above it in a bin).
+  const double floor = (viewBlocks_ < kViewSettle ? 4 : 1) * 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
   double best = 0, bestScore = -1;
   const double reach = Reach();
