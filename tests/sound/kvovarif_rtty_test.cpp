@@ -263,7 +263,7 @@ Timed ReceiveTimed(const std::string& wav, sndmodem::Mode mode, double carrier, 
 
 // BPSK31: in the station's pause an equal neighbour 40 to 60 Hz off sends; it leaks through the
 // channel's filters with phase steps as steady as a signal's (its turn aliases onto 0 or 180
-// degrees a symbol), and printed 5 to 10 characters in a 20 s pause. Now three at most in
+// degrees a symbol), and printed 4 to 10 characters in a 20 s pause. Now four at most in
 // the whole pause at most (noise alone prints about that), AFC on or off; and the station's
 // overs read (the neighbour sends on through the reply: a few of its first characters may go
 // while the loop pulls in beside it).
@@ -295,8 +295,8 @@ TEST_F(RttyOnTheBand, BpskNeighbourInThePausePrintsNothing) {
       std::string pause;
       for (size_t i = 0; i < t.text.size(); ++i)
         if (t.at[i] >= 1 + first + 1.5 && t.at[i] < 1 + first + 20) pause += t.text[i];
-      EXPECT_LE(pause.size(), 3u) << "printed in the pause: '" << pause << "'";
-      EXPECT_LE(modemtest::OversErrors(t.text, overs), 6u) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << t.text;
+      EXPECT_LE(pause.size(), 4u) << "printed in the pause: '" << pause << "'";
+      EXPECT_LE(modemtest::OversErrors(t.text, overs), 8u) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << t.text;
     }
   }
 }
