@@ -10,9 +10,16 @@
 // sends three overs 20 s apart (the noise before, between and after its overs), with the
 // CER of its overs beside.
 //
+// BPSK31 (--only=bpsk; the overs by tests/support/psk31_over.h): the held station sends an over,
+// pauses 20 s and replies; an equal neighbour OFF Hz away (within the search's reach) sends from
+// 3 s into the pause to the reply's end. Characters printed a minute of the pause, and the CER
+// of the station's overs, AFC on and off; then characters a minute of noise alone (minimodem's
+// RTTY on the same noise beside) and in the pauses of a station alone.
+//
 //   rtty_window [--rates=8000,48000] [--snr=0] [--offsets=60,100,150] [--levels=10,0,-10]
-//               [--runs=2] [--only=neighbour|noise] [--direct] [--show]
+//               [--runs=2] [--only=neighbour|noise|bpsk] [--direct] [--show]
 // --direct: the modem's receiver on the recording at the modem's rate, without the window.
+// BPSK defaults: --snr=10 --offsets=40,50,60.
 #include <unistd.h>
 
 #include <QApplication>
@@ -33,6 +40,7 @@
 #include "platform/ui/form.h"
 #include "sound/kvovarif.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/psk31_over.h"
 #include "tests/support/rtty_scene.h"
 #include "tests/support/rtty_window.h"
 
@@ -73,26 +81,44 @@ struct Heard {
   bool ended = true;
 };
 
-Heard Hear(const Options& o, const std::string& wav, bool afc) {
+Heard Hear(const Options& o, const std::string& wav, bool afc, sndmodem::Mode mode = sndmodem::Mode::Rtty,
+           bool minimodem = true) {
   Heard h;
+  const bool rtty = mode == sndmodem::Mode::Rtty;
   if (o.direct) {
     const auto w = audio::ReadWave(wav);
     if (w) {
       const std::vector<float> x = sndmodem::ToModemRate(w->samples, w->rate);
       sndmodem::Receiver rx;
-      rx.Configure(sndmodem::Mode::Rtty, 45.45, 1);
+      rx.Configure(mode, rtty ? 45.45 : 31.25, 1);
       rx.SetCarrier(1500);
       rx.SetAfc(afc);
       rx.Process(x.data(), x.size(), h.window);
       h.window = Plain(h.window);
     }
   } else {
-    const auto r = modemtest::WindowHearsRtty(wav, afc);
+    const auto r = rtty ? modemtest::WindowHearsRtty(wav, afc) : modemtest::WindowHearsBpsk(wav, afc);
     h.window = r.text;
     h.ended = r.ended;
   }
-  h.minimodem = Plain(modemtest::MinimodemRx(wav));
+  if (minimodem) h.minimodem = Plain(modemtest::MinimodemRx(wav));
   return h;
+}
+
+// BPSK31 text psk31_over.h sends: lower-case letters and spaces.
+std::string PskText(size_t n, unsigned seed) {
+  std::string t = modemtest::RandomText(sndmodem::Mode::Bpsk, n, seed);
+  for (char& c : t) {
+    if (c >= '0' && c <= '9') c = static_cast<char>('a' + (c - '0'));
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != ' ' && (c < 'a' || c > 'z')) c = 'e';
+  }
+  return t;
+}
+
+// Seconds psk31_over.h takes to send the text.
+double PskSeconds(const std::string& text) {
+  return static_cast<double>(modemtest::Psk31Keying(text, 8000).size()) / 8000;
 }
 
 std::string Temp() {
@@ -215,10 +241,128 @@ void NoiseTable(const Options& o, const std::string& dir) {
   }
 }
 
+void BpskTable(const Options& o, const std::string& dir) {
+  using sndmodem::Mode;
+  std::printf("\nBPSK31 neighbour in the pause: the held station at 1500 Hz, over / 20 s pause / reply (40 characters\n"
+              "each); an equal neighbour from 3 s into the pause to the reply's end; %+g dB in 2500 Hz; characters printed\n"
+              "a minute of the pause (all printed outside the station's overs), and CER %% of the station's overs;\n"
+              "%u runs a cell\n",
+              o.snr, o.runs);
+  std::printf("%7s %8s %10s %10s %10s %10s\n", "rate", "offset", "AFC on", "AFC off", "CER on", "CER off");
+  for (int rate : o.rates)
+    for (double off : o.offsets)
+      for (double sign : {1.0, -1.0}) {
+        double printed[2] = {}, errors[2] = {}, minutes = 0, sent = 0;
+        bool ended = true;
+        for (unsigned run = 0; run < o.runs; ++run) {
+          const std::vector<std::string> overs{PskText(40, 140 + run), PskText(40, 150 + run)};
+          const double first = PskSeconds(overs[0]), second = PskSeconds(overs[1]);
+          const double pause = 20;
+          // the neighbour sends from 3 s into the pause to the reply's end
+          std::string b = PskText(400, 160 + run);
+          while (!b.empty() && PskSeconds(b) > pause - 3 + second) b.pop_back();
+          Scene s;
+          s.rate = rate;
+          s.snrDb = o.snr;
+          s.seed = 3 + run;
+          s.marker = !o.direct;
+          s.overs = {Over{overs[0], 1, 1500, Mode::Bpsk}, Over{b, 1 + first + 3, 1500 + sign * off, Mode::Bpsk},
+                     Over{overs[1], 1 + first + pause, 1500, Mode::Bpsk}};
+          const std::string wav = dir + "/bpsk.wav";
+          if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+            std::printf("cannot make the recording (minimodem, sox)\n");
+            return;
+          }
+          minutes += pause / 60;
+          sent += static_cast<double>(overs[0].size() + overs[1].size());
+          for (int afc = 0; afc < 2; ++afc) {
+            const Heard h = Hear(o, wav, afc == 0, Mode::Bpsk, false);
+            ended &= h.ended;
+            printed[afc] += static_cast<double>(modemtest::OutsideOvers(h.window, overs));
+            errors[afc] += static_cast<double>(modemtest::OversErrors(h.window, overs));
+            if (o.show)
+              std::printf("  sent:      %s / %s\n  AFC %s:    %s\n", overs[0].c_str(), overs[1].c_str(), afc == 0 ? "on " : "off",
+                          h.window.c_str());
+          }
+        }
+        std::printf("%7d %+8.0f %10.1f %10.1f %9.1f%% %9.1f%%%s\n", rate, sign * off, printed[0] / minutes, printed[1] / minutes,
+                    100 * errors[0] / sent, 100 * errors[1] / sent, ended ? "" : "  (a recording not read to its end)");
+        std::fflush(stdout);
+      }
+
+  std::printf("\nBPSK31 noise: characters printed a minute of noise alone (60 s; minimodem's RTTY on the same noise\n"
+              "beside) and in the pauses of a station alone that sends three overs of 40 characters 20 s apart (CER %%\n"
+              "of its overs beside); %u runs a cell\n",
+              o.runs);
+  std::printf("%7s %-12s %10s %10s %10s %10s %10s\n", "rate", "noise", "AFC on", "AFC off", "minimodem", "CER on", "CER off");
+  for (int rate : o.rates) {
+    std::vector<double> cases{999};  // noise alone
+    cases.insert(cases.end(), o.levels.begin(), o.levels.end());
+    for (double level : cases) {
+      double printed[3] = {}, errors[2] = {}, minutes = 0, sent = 0;
+      bool ended = true;
+      for (unsigned run = 0; run < o.runs; ++run) {
+        Scene s;
+        s.rate = rate;
+        s.seed = 11 + run;
+        s.marker = !o.direct;
+        std::vector<std::string> overs;
+        double pause = 0;
+        if (level == 999) {
+          s.seconds = 60;
+          s.snrDb = 0;
+          pause = 60;
+        } else {
+          s.snrDb = level;
+          double at = 1;
+          for (unsigned i = 0; i < 3; ++i) {
+            overs.push_back(PskText(40, 70 + 10 * run + i));
+            s.overs.push_back(Over{overs.back(), at, 1500, Mode::Bpsk});
+            at += PskSeconds(overs.back()) + 20;
+          }
+          pause = 1 + 2 * 20 + 1;
+        }
+        const std::string wav = dir + "/noise.wav";
+        if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+          std::printf("cannot make the recording (minimodem, sox)\n");
+          return;
+        }
+        minutes += pause / 60;
+        for (const auto& p : overs) sent += static_cast<double>(p.size());
+        for (int afc = 0; afc < 2; ++afc) {
+          const Heard h = Hear(o, wav, afc == 0, Mode::Bpsk, afc == 0 && level == 999);
+          ended &= h.ended;
+          printed[afc] += static_cast<double>(modemtest::OutsideOvers(h.window, overs));
+          errors[afc] += static_cast<double>(modemtest::OversErrors(h.window, overs));
+          if (afc == 0 && level == 999) printed[2] += static_cast<double>(h.minimodem.size());
+          if (o.show) std::printf("  AFC %s:    %s\n", afc == 0 ? "on " : "off", h.window.c_str());
+        }
+      }
+      char name[32];
+      if (level == 999)
+        std::snprintf(name, sizeof name, "alone");
+      else
+        std::snprintf(name, sizeof name, "pauses %+.0f dB", level);
+      std::printf("%7d %-12s %10.1f %10.1f", rate, name, printed[0] / minutes, printed[1] / minutes);
+      if (level == 999)
+        std::printf(" %10.1f", printed[2] / minutes);
+      else
+        std::printf(" %10s %9.1f%% %9.1f%%", "", 100 * errors[0] / sent, 100 * errors[1] / sent);
+      std::printf("%s\n", ended ? "" : "  (a recording not read to its end)");
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--only=bpsk") == 0) {
+      o.snr = 10;
+      o.offsets = {40, 50, 60};
+    }
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (std::strncmp(a, "--rates=", 8) == 0) {
@@ -246,11 +390,12 @@ int main(int argc, char** argv) {
   clock.yieldStep = 0.01;
   const std::string dir = Temp();
   files::SetWorkingFolder(dir);
-  std::printf("RTTY 45.45 through %s beside minimodem 0.24; recordings by minimodem and sox, 16-bit, the stations at "
+  std::printf("RTTY 45.45 and BPSK31 through %s beside minimodem 0.24; recordings by minimodem and sox, 16-bit, the stations at "
               "%.3f of full scale\n",
               o.direct ? "the modem's receiver alone" : "the digital-mode window (\"file:\" input)", modemtest::kSceneLevel);
   if (o.only.empty() || o.only == "neighbour") NeighbourTable(o, dir);
   if (o.only.empty() || o.only == "noise") NoiseTable(o, dir);
+  if (o.only.empty() || o.only == "bpsk") BpskTable(o, dir);
   windows.Close();
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -224,6 +224,7 @@ constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
+constexpr double kStill = 0.3;   // phase stillness through the symbols above which a signal is on the channel
 // both modes
 constexpr double kGone = 60;          // seconds without it after which a held station is gone
 constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held station may return
@@ -237,6 +238,7 @@ constexpr double kEven = 0.15;        // ... and its weakest bit's energy agains
 constexpr double kHeard = 4;          // ... or against noise alone's in a bit (which passes 4 times the mean
                                       //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
+constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -331,7 +333,7 @@ void Receiver::Rebuild() {
 void Receiver::Reset() {
   if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
   if (f_) std::fill(f_->averaged.begin(), f_->averaged.end(), 0.0);
-  quality_ = 0;
+  quality_ = still_ = 0;
   ring_.assign(64, {});
   n_ = 0;
   strobe_ = kSps;
@@ -352,6 +354,8 @@ void Receiver::Reset() {
   shift_ = kLtrs;
   heard_ = -1;
   ours_ = false;
+  heldNu_ = 0;
+  overrun_ = false;
 }
 
 void Receiver::Process(const float* x, size_t n, std::string& out) {
@@ -405,6 +409,17 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     return a + frac * (b - a);
   };
   const std::complex<float> sym = at(strobe_), mid = at(strobe_ - kSps / 2.0);
+  // how still the phase stands through the symbol: a signal on the channel's frequency holds
+  // its phase (or its opposite, through a reversal) from one symbol to the next (1); one some
+  // tens of Hz off turns it on the way (0), however steady its steps from symbol to symbol
+  // (they alias onto 0 or 180 degrees every half the speed); noise lies between (some 0.4)
+  double still = 0, whole = 0;
+  for (int j = 0; j < kSps; ++j) {
+    const std::complex<double> p = std::complex<double>(at(strobe_ - j)) * std::conj(std::complex<double>(sym));
+    still += std::real(p * p);
+    whole += std::norm(p);
+  }
+  still_ = 0.95 * still_ + 0.05 * (whole > 0 ? still / whole : 0.0);
   PskSymbol(sym, out);
 
   // Gardner timing detector, normalised by the signal's power: positive when late
@@ -478,9 +493,13 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
     locked_ = true;
   else if (lock_ < 0.25)
     locked_ = false;
-  // a signal the receiver holds: the loop's lock and steady phase steps together (on noise
-  // the loop locks now and then)
-  const bool holds = locked_ && quality_ > kHold;
+  // A signal on the channel's own frequency: the phase still through each symbol. A
+  // neighbour some tens of Hz off leaking through the filters steps as steadily as a signal
+  // (its turn aliases onto 0 or 180 degrees a symbol); it neither prints nor is held.
+  // A signal the receiver holds: on the channel, the loop's lock and steady phase steps
+  // together (on noise the loop locks now and then).
+  const bool onChannel = still_ > kStill;
+  const bool holds = locked_ && quality_ > kHold && onChannel;
   if (holds) heard_ = samples_;
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
@@ -491,6 +510,14 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   drift_ = std::clamp(drift_ + kGamma * e, -most, most);
   if (quality_ < kHold) drift_ *= kFade;
   nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
+  // ... and so does the frequency, back to the station's: through its pause the loop walks
+  // on noise, and from where it walked to it pulls in again only seconds into the reply
+  // (without frequency control the frequency is the loop's alone; with it, the oscillator's)
+  if (holds) heldNu_ = nu_;
+  if (quality_ < kHold) {
+    nu_ = heldNu_ + kFade * (nu_ - heldNu_);
+    if (afc_ && Holding()) Retune(anchor_ + kFade * (carrier_ - anchor_), false);
+  }
   // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
   // Holding is the loop's lock and steady phase steps together: on noise the loop locks
   // now and then, and an anchor taken along by noise would leave the signal out of reach
@@ -503,7 +530,7 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
 
   const int bit = sign == lastSign_ ? 1 : 0;
   lastSign_ = sign;
-  if (quality_ > 0.15)
+  if (quality_ > 0.15 && onChannel)
     PskBit(bit, out);
   else
     word_.clear();
@@ -514,10 +541,15 @@ void Receiver::PskBit(int bit, std::string& out) {
   word_ += bit ? '1' : '0';
   const size_t n = word_.size();
   if (n >= 3 && word_[n - 1] == '0' && word_[n - 2] == '0') {
-    if (auto c = VaricodeChar(word_.substr(0, n - 2))) out += static_cast<char>(*c);
+    // the bits after a run longer than any character (a steady carrier: the idle after an
+    // over) are that run's end, not a character
+    if (!overrun_)
+      if (auto c = VaricodeChar(word_.substr(0, n - 2))) out += static_cast<char>(*c);
     word_.clear();
+    overrun_ = false;
   } else if (n > 14) {
     word_.clear();
+    overrun_ = true;
   }
 }
 
@@ -539,6 +571,8 @@ void Receiver::RttyView(std::complex<float> z) {
   fft_execute(f_->fft);
   auto& avg = f_->averaged;
   const bool first = avg[0] == 0;
+  if (first) viewBlocks_ = 0;
+  ++viewBlocks_;
   for (size_t k = 0; k < kAcquire; ++k) avg[k] = first ? std::norm(f_->spectrum[k]) : 0.5 * avg[k] + 0.5 * std::norm(f_->spectrum[k]);
   const double binHz = decRate_ / kAcquire;
   const long n = static_cast<long>(kAcquire);
@@ -559,7 +593,11 @@ void Receiver::RttyView(std::complex<float> z) {
   noiseBit_ = kMedianToMean * median * std::round(decRate_ / baud_) / (0.375 * kAcquire);
   if (!afc_) return;
 
-  const double floor = 3 * median;
+  // in the first blocks after a start or a move the spectrum is not averaged yet, and noise
+  // alone stands out as a pair of tones now and then: a channel moved onto it and holding it
+  // there would stay deaf for a minute to a station close by. Until then only a pair far
+  // clear of the noise counts (a station, however weak, stands far above it in a bin).
+  const double floor = (viewBlocks_ < kViewSettle ? 4 : 1) * 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
   double best = 0, bestScore = -1;
   const double reach = Reach();

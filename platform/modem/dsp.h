@@ -173,6 +173,7 @@ class Receiver {
   int decim_ = 16, phaseCount_ = 0;
   double decRate_ = 500;
   double quality_ = 0;
+  double still_ = 0;  // BPSK: how still the phase stands through each symbol, averaged
   // PSK
   static constexpr int kSps = 16;  // samples a symbol after decimation
   std::vector<std::complex<float>> ring_;  // matched-filter output, last 64 samples
@@ -184,10 +185,12 @@ class Receiver {
   double lock_ = 0;              // carrier loop's lock measure, 0..1
   double theta_ = 0, nu_ = 0;    // carrier loop: phase, and frequency (radians a symbol)
   double drift_ = 0;             // ... and the frequency's change (radians a symbol, a symbol)
+  double heldNu_ = 0;            // ... and its frequency while it last held a signal
   bool locked_ = false;
   bool acquired_ = false;        // the last search moved the oscillator
   int lastSign_ = 1;             // the last symbol's decision
   std::string word_;
+  bool overrun_ = false;         // the word ran longer than any character: no character until the next gap
   long long symbols_ = 0;
   double timingDrift_ = 0;
   // RTTY: running sums of the mixed-down tones (mark, space), base_ the first's index
@@ -198,6 +201,7 @@ class Receiver {
   int shift_ = 0x1F;
   double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
   bool ours_ = false;        // the view sees the channel's own tones clear of the noise
+  int viewBlocks_ = 0;       // blocks the view's spectrum has averaged since it restarted
   // both modes: samples seen after decimation, and when the station held was last heard
   // (-1: none held)
   long long samples_ = 0;

@@ -5,14 +5,18 @@
 // not installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/audio/wave.h"
 #include "platform/modem/dsp.h"
+#include "platform/modem/resample.h"
 #include "tests/sound/kvovarif_fixture.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/psk31_over.h"
 #include "tests/support/rtty_scene.h"
 #include "tests/support/rtty_window.h"
 
@@ -102,7 +106,9 @@ TEST_F(RttyOnTheBand, NeighbourBeatingAgainstOneToneCostsNoCharacters) {
     double offset;
     double snrDb;
   };
-  const Case cases[] = {{8000, 150, 10}, {48000, 150, 20}};
+  // -150 Hz at 10 dB once never ended: the marker's channel, moved by the search onto noise
+  // in its first quarter second and holding it, never heard the marker (see below)
+  const Case cases[] = {{8000, 150, 10}, {48000, 150, 20}, {8000, -150, 10}, {48000, -150, 10}};
   unsigned seed = 30;
   for (const Case& c : cases) {
     ++seed;
@@ -224,6 +230,130 @@ TEST_F(RttyOnTheBand, BpskAfcKeepsItsStationWhileAnEqualNeighbourSends) {
       EXPECT_LE(errors, withoutAfc + 8) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << h.text;
     }
   }
+}
+
+// The modem's receiver on a recording, read a block at a time as the window reads it: what it
+// printed, each character with the second it came at, and where the channel ended.
+struct Timed {
+  std::string text;
+  std::vector<double> at;
+  double carrier = 0;
+};
+
+Timed ReceiveTimed(const std::string& wav, sndmodem::Mode mode, double carrier, bool afc) {
+  Timed t;
+  const auto w = audio::ReadWave(wav);
+  if (!w) return t;
+  const std::vector<float> x = sndmodem::ToModemRate(w->samples, w->rate);
+  sndmodem::Receiver rx;
+  rx.Configure(mode, mode == sndmodem::Mode::Bpsk ? 31.25 : 45.45, 1);
+  rx.SetCarrier(carrier);
+  rx.SetAfc(afc);
+  for (size_t i = 0; i < x.size(); i += 256) {
+    std::string out;
+    rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), out);
+    for (char c : out) {
+      t.text += c;
+      t.at.push_back(static_cast<double>(i) / sndmodem::kRate);
+    }
+  }
+  t.carrier = rx.Carrier();
+  return t;
+}
+
+// BPSK31: in the station's pause an equal neighbour 40 to 60 Hz off sends; it leaks through the
+// channel's filters with phase steps as steady as a signal's (its turn aliases onto 0 or 180
+// degrees a symbol), and printed 4 to 10 characters in a 20 s pause. Now four at most in
+// the whole pause at most (noise alone prints about that), AFC on or off; and the station's
+// overs read (the neighbour sends on through the reply: a few of its first characters may go
+// while the loop pulls in beside it).
+TEST_F(RttyOnTheBand, BpskNeighbourInThePausePrintsNothing) {
+  struct Case {
+    int rate;
+    double offset;
+  };
+  const Case cases[] = {{8000, 50}, {8000, -50}, {48000, -50}, {48000, 60}, {8000, 60}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> overs{PskText(40, 140), PskText(40, 150)};
+    const double first = static_cast<double>(modemtest::Psk31Keying(overs[0], 8000).size()) / 8000;
+    const double second = static_cast<double>(modemtest::Psk31Keying(overs[1], 8000).size()) / 8000;
+    std::string neighbour = PskText(400, 160);
+    while (!neighbour.empty() && static_cast<double>(modemtest::Psk31Keying(neighbour, 8000).size()) / 8000 > 17 + second)
+      neighbour.pop_back();
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = 10;
+    s.seed = 3;
+    s.overs = {Over{overs[0], 1, 1500, sndmodem::Mode::Bpsk}, Over{neighbour, 1 + first + 3, 1500 + c.offset, sndmodem::Mode::Bpsk},
+               Over{overs[1], 1 + first + 20, 1500, sndmodem::Mode::Bpsk}};
+    const std::string wav = Make(s);
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, neighbour " + std::to_string(static_cast<int>(c.offset)) +
+                   " Hz off, AFC " + (afc ? "on" : "off"));
+      const Timed t = ReceiveTimed(wav, sndmodem::Mode::Bpsk, 1500, afc);
+      // the pause: from the station's tail out (its steady carrier and fall) to its reply
+      std::string pause;
+      for (size_t i = 0; i < t.text.size(); ++i)
+        if (t.at[i] >= 1 + first + 1.5 && t.at[i] < 1 + first + 20) pause += t.text[i];
+      EXPECT_LE(pause.size(), 4u) << "printed in the pause: '" << pause << "'";
+      EXPECT_LE(modemtest::OversErrors(t.text, overs), 8u) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << t.text;
+    }
+  }
+}
+
+// RTTY with AFC on, tuned where only noise is: the search reads the averaged spectrum, not the
+// first quarter second's (where noise alone stands out as a pair of tones now and then). It
+// moved the channel up to 100 Hz onto noise at once, and where it then took that noise for a
+// station held, stayed deaf for a minute to the station that came 60 Hz from it: the window's
+// marker channel in the -150 Hz case above, so that the test never ended. The channel set up
+// as the window sets its sub channel while the sound runs (BPSK at 1000 Hz first, then RTTY at
+// the marker's tones); over noise seeds and where the recording starts against the view's
+// blocks, it stays put through the noise and reads the station that comes.
+TEST_F(RttyOnTheBand, SearchStaysOffNoiseAndFindsTheStationThatComes) {
+  size_t moved = 0, missed = 0, cases = 0;
+  for (int rate : {8000, 48000})
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      Scene s;
+      s.rate = rate;
+      s.snrDb = 10;
+      s.seed = seed;
+      s.seconds = 12;
+      s.marker = true;                    // the station: at kMarkerHz, after the noise
+      s.overs = {Over{"RYRY", 2, 1500}};  // sets the noise's level; far from the channel
+      const std::string wav = Make(s);
+      const auto w = audio::ReadWave(wav);
+      ASSERT_TRUE(w.has_value());
+      const std::vector<float> x = sndmodem::ToModemRate(w->samples, w->rate);
+      const size_t noiseEnd = static_cast<size_t>(12 * sndmodem::kRate);
+      for (size_t skip = 0; skip < 2048; skip += 173) {
+        ++cases;
+        sndmodem::Receiver rx;
+        std::string out;
+        rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+        rx.SetCarrier(1000);
+        rx.Process(x.data() + skip, sndmodem::kRate / 2, out);
+        rx.Configure(sndmodem::Mode::Rtty, 45.45, 1);
+        rx.SetCarrier(modemtest::kMarkerHz);
+        rx.SetAfc(true);
+        const size_t from = skip + sndmodem::kRate / 2;
+        rx.Process(x.data() + from, noiseEnd - from, out);
+        const double there = rx.Carrier();
+        out.clear();
+        rx.Process(x.data() + noiseEnd, x.size() - noiseEnd, out);
+        const std::string where = std::to_string(rate) + " Hz sound, seed " + std::to_string(seed) + ", from sample " +
+                                  std::to_string(skip);
+        if (std::fabs(there - modemtest::kMarkerHz) > 5) {
+          ++moved;
+          ADD_FAILURE() << where << ": the channel moved to " << there << " Hz on noise";
+        }
+        if (out.find("END") == std::string::npos) {
+          ++missed;
+          ADD_FAILURE() << where << ": heard '" << out << "', the channel at " << rx.Carrier() << " Hz";
+        }
+      }
+    }
+  EXPECT_EQ(moved, 0u) << "of " << cases;
+  EXPECT_EQ(missed, 0u) << "of " << cases;
 }
 
 }  // namespace
