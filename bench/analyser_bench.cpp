@@ -10,6 +10,7 @@
 //
 //   analyser_bench                    all of it
 //   analyser_bench --run-seconds=5    shorter runs of the running analyser
+//   analyser_bench --run=decoder,agc  only those runs (of: 4096, 16384, decoder, agc, huge)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "platform/files/files.h"
 #include "platform/ui/qt/view.h"
@@ -248,8 +250,12 @@ void RunningOnAHugeRecording(int seconds) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int runSeconds = 20;
-  for (int i = 1; i < argc; ++i)
+  std::string runs = "4096,16384,decoder,agc,huge";
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--run-seconds=", 14) == 0) runSeconds = std::atoi(argv[i] + 14);
+    if (std::strncmp(argv[i], "--run=", 6) == 0) runs = argv[i] + 6;
+  }
+  const auto run = [&](const std::string& name) { return ("," + runs + ",").find("," + name + ",") != std::string::npos; };
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ui::WindowRegistry windows;
@@ -263,11 +269,11 @@ int main(int argc, char** argv) {
 
   if (runSeconds > 0) {
     ui::qt::InstallView();
-    RunningAnalyser(4096, runSeconds, false);
-    RunningAnalyser(16384, runSeconds, false);
-    RunningAnalyser(256, runSeconds, true);
-    RunningAnalyser(256, runSeconds, true, true);
-    RunningOnAHugeRecording(runSeconds);
+    if (run("4096")) RunningAnalyser(4096, runSeconds, false);
+    if (run("16384")) RunningAnalyser(16384, runSeconds, false);
+    if (run("decoder")) RunningAnalyser(256, runSeconds, true);
+    if (run("agc")) RunningAnalyser(256, runSeconds, true, true);
+    if (run("huge")) RunningOnAHugeRecording(runSeconds);
     ui::qt::RemoveView();
   }
   windows.Close();
