@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/files/files.h"
@@ -103,7 +104,9 @@ BENCHMARK(BM_AnalysisFrame)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond
 
 // The decoder's frame at 256 points: the whole frame with the decoder on (tone pass,
 // character decoding, word separation, keying strip) over a keyed Morse signal, AGC off
-// and on (the narrow detector fed the block first).
+// and on (the narrow detector fed the block first), in passes of 40 ms of audio as the
+// window takes them (the pictures drawn once a pass). core_pct: the share of one core the
+// frames take at the rate the audio brings them.
 void BM_DecoderFrame256(benchmark::State& state) {
   auto& w = Analyser(256);
   sound::ResetMorse();
@@ -117,17 +120,28 @@ void BM_DecoderFrame256(benchmark::State& state) {
   w.SetFrozen(false);
   auto signal = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
   std::vector<double> samples(signal.begin(), signal.end());
+  const double frameMs = 256 / 48.0;
   size_t at = 0;
+  double passMs = 0;
+  std::optional<sound::SpecDisplay::FrameBatch> pass;
   for (auto _ : state) {
+    if (!pass) pass.emplace(w);
     if (at + 256 > samples.size()) at = 0;
-    std::vector<double> block(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256);
+    std::copy(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256, w.FftRe.begin());
     at += 256;
-    sound::DecoderClockMs += 256 / 48.0;                 // the decoder's clock, as the capture moves it
-    w.Decoder().Samples(block.data(), 256, 48000);  // the narrow detector, as the capture feeds it
-    Frame(w, block);
-    w.WaterFall(sound::Morse().ToneStrength);
+    sound::DecoderClockMs += frameMs;  // the decoder's clock, as the capture moves it
+    w.TransformBlock();
+    w.AnalyseBlock();
+    passMs += frameMs;
+    if (passMs >= sound::SpecDisplay::kPicturePassMs) {
+      pass.reset();  // the pictures of the pass
+      passMs = 0;
+    }
   }
-  state.counters["frame_ms"] = 256 / 48.0;
+  pass.reset();
+  state.counters["frame_ms"] = frameMs;
+  state.counters["core_pct"] =
+      benchmark::Counter(frameMs / 1000 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   ui::Forms::Reset();
   sound::ResetMorse();
 }
