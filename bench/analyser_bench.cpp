@@ -10,6 +10,7 @@
 //
 //   analyser_bench                    all of it
 //   analyser_bench --run-seconds=5    shorter runs of the running analyser
+//   analyser_bench --run=decoder,agc  only those runs (of: 4096, 16384, decoder, agc, huge)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/files/files.h"
 #include "platform/ui/qt/view.h"
@@ -101,7 +104,9 @@ BENCHMARK(BM_AnalysisFrame)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond
 
 // The decoder's frame at 256 points: the whole frame with the decoder on (tone pass,
 // character decoding, word separation, keying strip) over a keyed Morse signal, AGC off
-// and on (the narrow detector fed the block first).
+// and on (the narrow detector fed the block first), in passes of 40 ms of audio as the
+// window takes them (the pictures drawn once a pass). core_pct: the share of one core the
+// frames take at the rate the audio brings them.
 void BM_DecoderFrame256(benchmark::State& state) {
   auto& w = Analyser(256);
   sound::ResetMorse();
@@ -115,17 +120,28 @@ void BM_DecoderFrame256(benchmark::State& state) {
   w.SetFrozen(false);
   auto signal = morsesig::Keyed(morsesig::Keying("CQ CQ DE TEST TEST K", 20, 48000), 700, 48000, 0.5);
   std::vector<double> samples(signal.begin(), signal.end());
+  const double frameMs = 256 / 48.0;
   size_t at = 0;
+  double passMs = 0;
+  std::optional<sound::SpecDisplay::FrameBatch> pass;
   for (auto _ : state) {
+    if (!pass) pass.emplace(w);
     if (at + 256 > samples.size()) at = 0;
-    std::vector<double> block(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256);
+    std::copy(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256, w.FftRe.begin());
     at += 256;
-    sound::DecoderClockMs += 256 / 48.0;                 // the decoder's clock, as the capture moves it
-    w.Decoder().Samples(block.data(), 256, 48000);  // the narrow detector, as the capture feeds it
-    Frame(w, block);
-    w.WaterFall(sound::Morse().ToneStrength);
+    sound::DecoderClockMs += frameMs;  // the decoder's clock, as the capture moves it
+    w.TransformBlock();
+    w.AnalyseBlock();
+    passMs += frameMs;
+    if (passMs >= sound::SpecDisplay::kPicturePassMs) {
+      pass.reset();  // the pictures of the pass
+      passMs = 0;
+    }
   }
-  state.counters["frame_ms"] = 256 / 48.0;
+  pass.reset();
+  state.counters["frame_ms"] = frameMs;
+  state.counters["core_pct"] =
+      benchmark::Counter(frameMs / 1000 / 100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   ui::Forms::Reset();
   sound::ResetMorse();
 }
@@ -248,8 +264,12 @@ void RunningOnAHugeRecording(int seconds) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int runSeconds = 20;
-  for (int i = 1; i < argc; ++i)
+  std::string runs = "4096,16384,decoder,agc,huge";
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--run-seconds=", 14) == 0) runSeconds = std::atoi(argv[i] + 14);
+    if (std::strncmp(argv[i], "--run=", 6) == 0) runs = argv[i] + 6;
+  }
+  const auto run = [&](const std::string& name) { return ("," + runs + ",").find("," + name + ",") != std::string::npos; };
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   ui::WindowRegistry windows;
@@ -263,11 +283,11 @@ int main(int argc, char** argv) {
 
   if (runSeconds > 0) {
     ui::qt::InstallView();
-    RunningAnalyser(4096, runSeconds, false);
-    RunningAnalyser(16384, runSeconds, false);
-    RunningAnalyser(256, runSeconds, true);
-    RunningAnalyser(256, runSeconds, true, true);
-    RunningOnAHugeRecording(runSeconds);
+    if (run("4096")) RunningAnalyser(4096, runSeconds, false);
+    if (run("16384")) RunningAnalyser(16384, runSeconds, false);
+    if (run("decoder")) RunningAnalyser(256, runSeconds, true);
+    if (run("agc")) RunningAnalyser(256, runSeconds, true, true);
+    if (run("huge")) RunningOnAHugeRecording(runSeconds);
     ui::qt::RemoveView();
   }
   windows.Close();

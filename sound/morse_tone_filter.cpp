@@ -223,6 +223,7 @@ struct ToneFinder::Spectrum {
   double rate = 0;
   int n = 0;
   std::vector<double> ring, window, average, recent;
+  std::vector<double> levels;  // scratch for a median, kept to need no memory each call
   size_t at = 0;
   long long fresh = 0;  // samples since the last transform
   long long total = 0;
@@ -252,10 +253,10 @@ struct ToneFinder::Spectrum {
   Spectrum& operator=(const Spectrum&) = delete;
 
   void Transform() {
-    for (int k = 0; k < n; ++k) {
-      const auto i = static_cast<size_t>(k);
-      in[k][0] = ring[(at + i) % ring.size()] * window[i];
-      in[k][1] = 0;
+    // the ring from its oldest sample
+    for (size_t i = 0, r = at; i < static_cast<size_t>(n); ++i, r = r + 1 == ring.size() ? 0 : r + 1) {
+      in[i][0] = ring[r] * window[i];
+      in[i][1] = 0;
     }
     fftw_execute(plan);
     const double a = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderAverageMs);
@@ -287,7 +288,7 @@ void ToneFinder::Feed(const double* samples, int n, double rate) {
   Spectrum& s = *s_;
   for (int i = 0; i < n; ++i) {
     s.ring[s.at] = std::isfinite(samples[i]) ? samples[i] : 0;
-    s.at = (s.at + 1) % s.ring.size();
+    if (++s.at == s.ring.size()) s.at = 0;
     ++s.total;
     if (++s.fresh >= s.n / 2 && s.total >= s.n) {
       s.fresh = 0;
@@ -306,7 +307,8 @@ bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb, 
   size_t best = first;
   for (size_t k = first; k <= last; ++k)
     if (average[k] > average[best]) best = k;
-  std::vector<double> levels(average.begin() + static_cast<long>(first), average.begin() + static_cast<long>(last) + 1);
+  std::vector<double>& levels = s_->levels;
+  levels.assign(average.begin() + static_cast<long>(first), average.begin() + static_cast<long>(last) + 1);
   std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
   const double floor = levels[levels.size() / 2];
   if (!(floor > 0)) return false;

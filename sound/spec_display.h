@@ -59,6 +59,20 @@ class SpecDisplay : public ui::Form {
   static constexpr int kPicturePassMs = 40;   // passes, and so pictures, at most 25 a second
   static constexpr int kIdlePassMs = 100;     // the longest wait between two passes
   static constexpr double kMostPerPass = 0.5;  // seconds of audio
+  // While one is held, the blocks analysed draw their pictures (the graph, the keying strip,
+  // the threshold the decoder moves) once, at its end; a pass holds one.
+  class FrameBatch {
+   public:
+    explicit FrameBatch(SpecDisplay& w) : w_(w) { ++w_.batchDepth_; }
+    ~FrameBatch() {
+      if (--w_.batchDepth_ == 0) w_.FlushPictures();
+    }
+    FrameBatch(const FrameBatch&) = delete;
+    FrameBatch& operator=(const FrameBatch&) = delete;
+
+   private:
+    SpecDisplay& w_;
+  };
   // The capture's next block into the transform (the decoder's clock moves on by it); while
   // the decoder settles, kept for it instead.
   void GetAudio();
@@ -267,18 +281,6 @@ class SpecDisplay : public ui::Form {
 
   // While it lives, the graph and the keying strip are only noted as asked for; at its end
   // they are drawn and shown once, as the last frame left them.
-  class FrameBatch {
-   public:
-    explicit FrameBatch(SpecDisplay& w) : w_(w) { ++w_.batchDepth_; }
-    ~FrameBatch() {
-      if (--w_.batchDepth_ == 0) w_.FlushPictures();
-    }
-    FrameBatch(const FrameBatch&) = delete;
-    FrameBatch& operator=(const FrameBatch&) = delete;
-
-   private:
-    SpecDisplay& w_;
-  };
   void FlushPictures();
   // The graph's image into Picture1 (at the batch's end while one runs).
   void ShowGraph();
@@ -303,6 +305,7 @@ class SpecDisplay : public ui::Form {
   struct {
     bool grid = false, trace = false, graphShown = false, stripShown = false;
     vb::Colour colour = 0;
+    int thresh = -1;  // the threshold the decoder set (-1: none)
   } pending_;
   Panel panel_{*this};
   MorseDecoder decoder_{Morse(), panel_, [] { return DecoderClockMs; }};

@@ -16,8 +16,15 @@ bool SpecDisplay::Panel::Transmitting() {
 }
 double SpecDisplay::Panel::FMin() { return vb::Val(w_.txtFMin.Text()); }
 double SpecDisplay::Panel::FMax() { return vb::Val(w_.txtFMax.Text()); }
-int SpecDisplay::Panel::Thresh() { return w_.Thresh.Value(); }
-void SpecDisplay::Panel::SetThresh(int v) { w_.Thresh.Value = v; }
+// The automatic level moves the threshold every frame; while a pass runs the bar and the
+// line follow at its end, with the pictures (each line drawn stays where traces overwrite).
+int SpecDisplay::Panel::Thresh() { return w_.pending_.thresh >= 0 ? w_.pending_.thresh : w_.Thresh.Value(); }
+void SpecDisplay::Panel::SetThresh(int v) {
+  if (w_.batchDepth_ > 0 && w_.chkOverWrite.Value() != 1 && v >= w_.Thresh.Min() && v <= w_.Thresh.Max())
+    w_.pending_.thresh = v;
+  else
+    w_.Thresh.Value = v;
+}
 void SpecDisplay::Panel::SetCenterF(int v) { w_.CenterF.Value = v; }  // refused outside 0..3000
 std::string SpecDisplay::Panel::Speed() { return w_.SpeedText; }
 void SpecDisplay::Panel::SetSpeed(const std::string& text) { w_.SetSpeedText(text); }
@@ -115,6 +122,19 @@ void SpecDisplay::DrawTrace(vb::Colour colour) {
 }
 
 void SpecDisplay::FlushPictures() {
+  if (pending_.thresh >= 0) {
+    // the threshold as the decoder last set it: its line goes into the grid of the pass's
+    // last trace (or its grid alone, as a threshold moved after the trace would draw it)
+    const auto before = pending_;
+    pending_.thresh = -1;
+    ++batchDepth_;
+    Thresh.Value = before.thresh;
+    --batchDepth_;
+    if (before.trace) {
+      pending_.trace = true;
+      pending_.colour = before.colour;
+    }
+  }
   const auto p = pending_;
   pending_ = {};
   if (p.trace)

@@ -165,19 +165,24 @@ TEST_F(AnalyserTiming, SettlingComesAfterASecondOfAudio) {
   EXPECT_NEAR(sound::DecoderClockMs, 1098.7, 0.1) << "206 buffers of 256 samples";
 }
 
-// A pass that takes many buffers draws and shows the graph and the keying strip once, from
-// the last buffer; the next pass waits at least a picture's time.
+// A pass that takes many buffers draws and shows the graph, the keying strip and the
+// threshold the automatic level moves once, from the last buffer; the next pass waits at
+// least a picture's time.
 TEST_F(AnalyserTiming, APassShowsItsPicturesOnce) {
   Recording("pictures.wav", "PARIS PARIS", 20, 20, 4);
   auto& w = Decoding("pictures.wav", true);
   LatePasses(w, 2.0, {0.025});
   const long long graph = w.Picture1.ClearSerial(), strip = w.Picture2.ClearSerial();
   const double before = sound::DecoderClockMs;
+  int threshMoves = 0;
+  const int counting = w.Thresh.Change.connect([&] { ++threshMoves; });
   clock.advance(0.2);
   w.Timer1.Fire();
+  w.Thresh.Change.disconnect(counting);
   EXPECT_NEAR(sound::DecoderClockMs - before, 200, 5.4) << "every buffer of the 200 ms";
   EXPECT_EQ(w.Picture1.ClearSerial(), graph + 1);
   EXPECT_EQ(w.Picture2.ClearSerial(), strip + 1);
+  EXPECT_EQ(threshMoves, 1) << "the threshold bar moves once a pass";
   ASSERT_EQ(w.Picture1.DisplayList().size(), 1u);
   EXPECT_EQ(w.Picture1.DisplayList()[0].type, ui::DrawItem::Pixels);
   ASSERT_EQ(w.Picture2.DisplayList().size(), 1u);

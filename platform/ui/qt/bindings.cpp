@@ -612,8 +612,9 @@ class ValueBar : public QScrollBar {
       QScrollBar::sliderChange(change);
       return;
     }
+    // (a value that leaves the handle where it is paints nothing)
     const QRect now = Handle();
-    update(QRegion(handle_) + QRegion(now));
+    if (now != handle_) update(QRegion(handle_) + QRegion(now));
     handle_ = now;
   }
   void paintEvent(QPaintEvent* e) override {
@@ -764,29 +765,39 @@ class LineBinding : public Binding {
 
 class PictureWidget : public QFrame {
  public:
-  PictureWidget(ui::PictureBox& c, QWidget* parent) : QFrame(parent), c_(c) {}
+  // Opaque: the canvas covers the inner area and the frame its edge, so nothing under the
+  // box is painted first.
+  PictureWidget(ui::PictureBox& c, QWidget* parent) : QFrame(parent), c_(c) { setAttribute(Qt::WA_OpaquePaintEvent); }
   void reload() {
     image_ = c_.Picture().empty() ? QImage() : QImage(ToQString(c_.Picture()));
     full_ = true;
     update();
   }
-  void drawn() { update(); }
+  // A drawing changes only the inner area: the frame stays as painted.
+  void drawn() { update(contentsRect()); }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    QRect inner = contentsRect();
+    const QRect inner = contentsRect();
+    const auto& list = c_.DisplayList();
+    const long long first = c_.DrawSerial() - static_cast<long long>(list.size());
     if (canvas_.size() != inner.size() || c_.ClearSerial() != cleared_ || full_) {
       const QSize size = inner.size().expandedTo(QSize(1, 1));
       if (canvas_.size() != size) canvas_ = QImage(size, QImage::Format_RGB32);
-      canvas_.fill(ToQColor(c_.BackColor()));
-      QPainter p(&canvas_);
-      if (!image_.isNull()) p.drawImage(0, 0, image_);
-      painted_ = c_.DrawSerial() - static_cast<long long>(c_.DisplayList().size());
+      painted_ = first;
+      if (image_.isNull() && !list.empty() && CoversAll(list.front(), canvas_.size())) {
+        // the first drawing is a pixel block over the whole area (the analyser's graph): it
+        // is the canvas, nothing under it shows
+        PixelsInto(*list.front().pixels, canvas_);
+        ++painted_;
+      } else {
+        canvas_.fill(ToQColor(c_.BackColor()));
+        QPainter p(&canvas_);
+        if (!image_.isNull()) p.drawImage(0, 0, image_);
+      }
       cleared_ = c_.ClearSerial();
       full_ = false;
     }
-    const auto& list = c_.DisplayList();
-    long long first = c_.DrawSerial() - static_cast<long long>(list.size());
     if (painted_ < c_.DrawSerial()) {
       QPainter p(&canvas_);
       for (long long s = std::max(painted_, first); s < c_.DrawSerial(); ++s) Draw(p, list[static_cast<size_t>(s - first)]);
@@ -794,7 +805,37 @@ class PictureWidget : public QFrame {
     }
     QPainter p(this);
     p.drawImage(inner.topLeft(), canvas_);
-    QFrame::paintEvent(e);
+    if (!inner.contains(e->rect())) {
+      // the edge: what lies under the box, then the frame over it
+      const QRegion edge = QRegion(rect()) - QRegion(inner);
+      if (QWidget* under = parentWidget()) {
+        for (const QRect& r : edge & e->region()) p.fillRect(r, under->palette().brush(under->backgroundRole()));
+      }
+      p.end();
+      QFrame::paintEvent(e);
+    }
+  }
+
+  // A pixel block drawn at the top left that fills an area of `size`.
+  static bool CoversAll(const ui::DrawItem& d, QSize size) {
+    const ui::PixelBlock* px = d.pixels.get();
+    const double k = 1.0 / ui::TwipsPerPixel;
+    return d.type == ui::DrawItem::Pixels && px && px->width >= size.width() && px->height >= size.height() &&
+           px->colours.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) &&
+           std::round(d.x1 * k) == 0 && std::round(d.y1 * k) == 0;
+  }
+  // The block's pixels (&HBBGGRR) into the image (0xFFRRGGBB) from its top left, as far as
+  // both reach.
+  static void PixelsInto(const ui::PixelBlock& px, QImage& img) {
+    const int w = std::min(px.width, img.width()), h = std::min(px.height, img.height());
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
+      auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const uint32_t c = from[x];
+        line[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+      }
+    }
   }
 
   static void Draw(QPainter& p, const ui::DrawItem& d) {
@@ -861,16 +902,8 @@ class PictureWidget : public QFrame {
             px->colours.size() < static_cast<size_t>(px->width) * static_cast<size_t>(px->height))
           break;
         const QPointF at(std::round(a.x()), std::round(a.y()));
-        // row by row into the image, whole: &HBBGGRR to 0xFFRRGGBB
         QImage img(px->width, px->height, QImage::Format_RGB32);
-        const uint32_t* from = px->colours.data();
-        for (int y = 0; y < px->height; ++y) {
-          auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-          for (int x = 0; x < px->width; ++x, ++from) {
-            const uint32_t c = *from;
-            line[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-          }
-        }
+        PixelsInto(*px, img);
         p.drawImage(at, img);
         break;
       }

@@ -1,14 +1,22 @@
 // What a self-drawn control needs of the model and the view: pixel blocks and flagged
-// texts in a picture's list, a window shape, the pointer leaving, and input while disabled.
+// texts in a picture's list, a window shape, the pointer leaving, and input while disabled;
+// the view shows a picture's list as the model holds it, however it was drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QFrame>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/basic/colour.h"
 #include "platform/ui/qt/view.h"
 #include "platform/ui/ui.h"
 
@@ -145,6 +153,97 @@ TEST_F(DrawnControl, TheViewShowsShapeAndPixelsAndReportsTheLeave) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(d, &leave);
   EXPECT_EQ(f.D.log.back(), "leave");
+}
+
+// Two picture boxes, one with a frame, in pixels.
+class Canvas : public ui::Form {
+ public:
+  Canvas() : ui::Form("Canvas") {
+    Move(0, 0, 3000, 2000);
+    BackColor = vb::RGB(200, 180, 40);
+    Bare.BorderStyle = 0;
+    Bare.Move(150, 150, 600, 300);     // 40 x 20
+    Framed.Move(150, 900, 900, 450);   // 60 x 30, 56 x 26 inside the frame
+    Bare.BackColor = Framed.BackColor = vb::RGB(0, 0, 90);
+    Bare.Scale(0, 0, 40, 20);
+    Framed.Scale(0, 0, 56, 26);
+  }
+  ui::PictureBox Bare{*this, "Bare"};
+  ui::PictureBox Framed{*this, "Framed"};
+};
+
+// What the screen shows of a widget: the window's backing store, as the repaints left it.
+QImage OnScreen(QWidget* w) {
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+// Drawn at random (pixel blocks over all or part of the box, larger or smaller than it or
+// off its corner, first after a clear or over other drawing, solid boxes, clears, a new background) and shown now and then: what the screen
+// shows inside each box is, pixel by pixel, the colour the model gives; a frame's edge is
+// what a plain frame of the same look shows.
+TEST_F(DrawnControl, APictureShowsItsListAsTheModelHoldsIt) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Canvas& f = ui::Forms::get<Canvas>();
+  f.Show();
+  QWidget* framedWidget = ui::qt::WidgetOf(f.Framed);
+  ASSERT_NE(framedWidget, nullptr);
+  QFrame plain(framedWidget->parentWidget());
+  plain.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  plain.setLineWidth(2);
+  plain.setPalette(framedWidget->palette());
+  plain.setGeometry(framedWidget->geometry().translated(framedWidget->width() + 10, 0));
+  plain.show();
+  std::mt19937 rng(7);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto colour = [&] { return static_cast<vb::Colour>(vb::RGB(any(0, 255), any(0, 255), any(0, 255))); };
+  auto block = [&](int w, int h) {
+    auto b = Block(w, h, colour());
+    for (auto& c : b->colours)
+      if (any(0, 3) == 0) c = colour();
+    return b;
+  };
+  int compared = 0;
+  for (int step = 0; step < 400; ++step) {
+    for (ui::PictureBox* p : {&f.Bare, &f.Framed}) {
+      const int w = static_cast<int>(p->ScaleWidth()), h = static_cast<int>(p->ScaleHeight());
+      switch (any(0, 9)) {
+        case 0: p->Cls(); break;
+        case 1: case 2: case 3: p->Cls(); p->PaintPixels(0, 0, block(w + any(0, 1) * any(1, 5), h + any(0, 1) * any(1, 5))); break;
+        case 4: p->PaintPixels(any(-5, w - 1), any(-5, h - 1), block(any(1, w + 5), any(1, h + 5))); break;
+        case 8: p->Cls(); p->PaintPixels(any(-2, 2), any(-2, 2), block(w - any(-2, 2), h - any(-2, 2))); break;
+        case 5: p->PaintPixels(0, 0, block(w, h)); break;
+        case 6: if (any(0, 3) == 0) p->BackColor = colour(); break;
+        default: {
+          const int x = any(0, w - 1), y = any(0, h - 1);
+          p->Line(x, y, std::min(w - 1, x + any(0, 9)), std::min(h - 1, y + any(0, 9)), colour(), 2);
+        }
+      }
+    }
+    if (any(0, 1) != 0) continue;
+    QCoreApplication::processEvents();
+    for (ui::PictureBox* p : {&f.Bare, &f.Framed}) {
+      QWidget* widget = ui::qt::WidgetOf(*p);
+      const int border = p->BorderStyle() == 1 ? 2 : 0;
+      for (const QImage& shown : {OnScreen(widget), widget->grab().toImage()}) {
+        ASSERT_EQ(shown.width(), widget->width());
+        for (int y = 0; y < static_cast<int>(p->ScaleHeight()); ++y)
+          for (int x = 0; x < static_cast<int>(p->ScaleWidth()); ++x) {
+            const vb::Rgb c = vb::ToRgb(p->Point(x, y));
+            ASSERT_EQ(shown.pixelColor(x + border, y + border), QColor(c.r, c.g, c.b))
+                << (border ? "framed" : "bare") << " at " << x << "," << y << " after step " << step;
+          }
+        ++compared;
+      }
+    }
+    const QImage edge = OnScreen(framedWidget), reference = OnScreen(&plain);
+    for (int y = 0; y < edge.height(); ++y)
+      for (int x = 0; x < edge.width(); ++x)
+        if (x < 2 || y < 2 || x >= edge.width() - 2 || y >= edge.height() - 2)
+          ASSERT_EQ(edge.pixelColor(x, y), reference.pixelColor(x, y)) << "the frame at " << x << "," << y;
+  }
+  EXPECT_GT(compared, 100);
 }
 
 }  // namespace
