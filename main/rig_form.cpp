@@ -19,6 +19,7 @@ RigForm::RigForm()
       RigControls(*static_cast<ui::Form*>(this)) {
   station::Put(MainStation());  // the windows below reach this one through it
   FreqDisp.Keep(Frequency);
+  MemEnabled.Keep(VfoBFrequency);
   Mode.Keep(CurrentMode);
   Caption = RigName;
   Move(0, 0, 11400, 4545);

@@ -107,7 +107,7 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   EXPECT_EQ(Sent(), "");
 
   Display("14020.00");
-  f->MemEnabled.Text = "14025.00";
+  f->MemEnabled.Show(rig::FrequencyValue::Read("14025.00"));
   f->SetTransmitting(true);
   f->Switch();
   EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.00");
@@ -122,10 +122,10 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
 TEST_F(Vfo, DisplayIsCopiedForVfoB) {
   f->VFOB_Click();
   ReadFace(f->FreqDisp).Text = "14030";
-  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "14030");
   f->VFOA_Click();
   ReadFace(f->FreqDisp).Text = "14040";
-  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "14030");
 }
 
 }  // namespace
