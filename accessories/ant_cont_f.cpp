@@ -91,7 +91,8 @@ AntContF::AntContF() : ui::Form("AntContF") {
   Label17.Move(5550, 1920, 1900, 200);
   Label17.Caption = "to maintaine state";
 
-  for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Rport, &Rspeed, &Rstart, &Rstop, &PPort, &UseRig})
+  Rport.Visible = false;
+  for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Rspeed, &Rstart, &Rstop, &PPort, &UseRig})
     hidden->Visible = false;
   setup.Caption = "Setup";
 
@@ -135,14 +136,19 @@ void AntContF::ReadRigIni() {
     const char* key;
     ui::TextBox* box;
   };
-  const Key first[] = {{"ANTSPEED=", &Rspeed}, {"ANTPORT=", &Rport}, {"ANTSTART=", &Rstart}, {"ANTSTOP=", &Rstop}};
+  const Key first[] = {{"ANTSPEED=", &Rspeed}, {"ANTPORT=", nullptr}, {"ANTSTART=", &Rstart}, {"ANTSTOP=", &Rstop}};
   const Key rest[] = {{"ANTCOMMSTR=", &CommString}, {"ANT1FROM=", &Ant1From}, {"ANT2FROM=", &Ant2From},
                       {"ANT3FROM=", &Ant3From},     {"ANT4FROM=", &Ant4From}, {"ANT1TO=", &Ant1To},
                       {"ANT2TO=", &Ant2To},         {"ANT3TO=", &Ant3To},     {"ANT4TO=", &Ant4To},
                       {"MICROSEC=", &MSec}};
   // keys count at the start of a line only: a note that holds a key's text is no key
-  auto take = [](const std::string& line, const Key& k) {
-    if (auto v = KeyValue(line, k.key)) k.box->Text = vb::Left(*v, 255);
+  auto take = [this](const std::string& line, const Key& k) {
+    if (auto v = KeyValue(line, k.key)) {
+      if (k.box)
+        k.box->Text = vb::Left(*v, 255);
+      else
+        SetRotatorPort(rigini::PortNumber(vb::Left(*v, 255)));
+    }
   };
   for (const std::string& line : *lines) {
     for (const Key& k : first) take(line, k);
@@ -173,7 +179,7 @@ void AntContF::WriteRigIni() {
   rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
   auto key = [&](const std::string& match, const std::string& line) { plan.keys.push_back({match, line, {}}); };
-  key("ANTPORT", "ANTPORT=" + Rport.Text());
+  key("ANTPORT", "ANTPORT=" + std::to_string(RotatorPort()));
   key("ANTSPEED", "ANTSPEED=" + Rspeed.Text());
   key("ANTSTART", "ANTSTART=" + Rstart.Text());
   key("ANTSTOP", "ANTSTOP=" + Rstop.Text());
@@ -207,8 +213,13 @@ std::string AntContF::FormatIt(std::string_view Template, std::string_view Beari
   return vb::Left(Template, at - 1) + bearing + vb::Mid(Template, at + 9, 255);
 }
 
+void AntContF::SetRotatorPort(int n) {
+  rotatorPort_ = n;
+  Rport.Text = std::to_string(n);
+}
+
 bool AntContF::OpenRotatorPort() {
-  const int16_t n = Whole(Rport.Text());
+  const int n = RotatorPort();
   if (n < comm::kFirstPort || n > comm::kLastPort) return false;
   MSComm1.RThreshold(1);
   MSComm1.PortOpen(false);
@@ -219,7 +230,7 @@ bool AntContF::OpenRotatorPort() {
 }
 
 void AntContF::InitComm() {
-  if (!Visible() || Rport.Text() == "0") return;
+  if (!Visible() || RotatorPort() == 0) return;
   OpenRotatorPort();
 }
 
@@ -242,7 +253,7 @@ void AntContF::SendIt() {
     station::Send(command, rig::Reach::Open);
   } else {
     // the own port opens when it is closed or no longer matches the port settings
-    const int16_t n = Whole(Rport.Text());
+    const int n = RotatorPort();
     const auto wanted = comm::ParseSettings(vb::Trim(Rspeed.Text()) + ",N,8," + vb::Trim(Rstop.Text()));
     const bool current = MSComm1.PortOpen() && MSComm1.CommPortNumber() == n &&
                          (!wanted || MSComm1.Settings() == comm::FormatSettings(*wanted));

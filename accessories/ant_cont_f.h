@@ -33,7 +33,7 @@ class AntContF : public ui::Form {
   std::string FormatIt(std::string_view Template, std::string_view Bearing);
   // Switches one antenna line; callers pass 10, 255, 0, 3 + k and 0 for antenna k.
   void SendChar1(int16_t units, int16_t code, int16_t tone, int16_t line, int16_t mode);
-  // Opens the window's own rotator port while the window is shown and Rport names one.
+  // Opens the window's own rotator port while the window is shown and names one.
   void InitComm();
   // The Send button: checks the bearing, sends the command, switches the antenna.
   void SendIt();
@@ -49,6 +49,12 @@ class AntContF : public ui::Form {
 
   // The antenna switch's port code: the number in PPort, LPT1 (1) when that is 0.
   int16_t AntennaPort();
+
+  // The rotator's COM port (0: none; rig.ini may name one beyond 1..8). SetRotatorPort holds
+  // it and draws the hidden box Rport from it; the port opening, the port settings window
+  // and rig.ini's writers read RotatorPort().
+  int RotatorPort() const { return rotatorPort_; }
+  void SetRotatorPort(int n);
 
   // Event procedures.
   void Command1_Click();  // Send
@@ -85,9 +91,10 @@ class AntContF : public ui::Form {
   ui::TextBox MSec{*this, "MSec"};
   ui::Label Label15{*this, "Label15"}, Label16{*this, "Label16"},
       Label17{*this, "Label17"};  // "Micro Seconds", "Or set To Zero ", "to maintaine state"
-  // Hidden boxes: the rotator's COM port ("0" or empty = none, "1".."8"), its speed, start
-  // and stop bits, and the antenna switch's parallel port ("1" = LPT1, "2" = LPT2).
-  ui::TextBox Rport{*this, "Rport"}, Rspeed{*this, "Rspeed"}, Rstart{*this, "Rstart"}, Rstop{*this, "Rstop"};
+  // Hidden boxes: the rotator's COM port (drawn from RotatorPort()), its speed, start and
+  // stop bits, and the antenna switch's parallel port ("1" = LPT1, "2" = LPT2).
+  ui::StateBox Rport{*this, "Rport"};
+  ui::TextBox Rspeed{*this, "Rspeed"}, Rstart{*this, "Rstart"}, Rstop{*this, "Rstop"};
   ui::TextBox PPort{*this, "PPort"};
   ui::CheckBox UseRig{*this, "UseRig"};  // 1: the command goes to the rig's port
   ui::Menu setup{*this, "setup"};        // "Setup"
@@ -106,12 +113,13 @@ class AntContF : public ui::Form {
   // Antenna k (1..4): its mark shown and the others hidden, then its line switched.
   void ChooseAntenna(int k);
   ui::Lamp& Mark(int k);
-  // Opens MSComm1 on Rport with Rspeed and Rstop; false when Rport names no port or the
-  // open fails.
+  // Opens MSComm1 on the rotator port with Rspeed and Rstop; false when there is no such
+  // port or the open fails.
   bool OpenRotatorPort();
   void ReadRigIni();
   void WriteRigIni();
   bool libraryReported_ = false;
+  int rotatorPort_ = 0;
 };
 
 }  // namespace accessories

@@ -177,7 +177,7 @@ void SetScanF::Form_Load() {
   for (int n = 0; n <= 8; ++n) {
     // devices 9 and above get no item; items without a device are not offered
     const bool device = n < static_cast<int>(names.size());
-    ui::Menu& item = *items[static_cast<size_t>(n + 1)];
+    ui::StateMenu& item = *items[static_cast<size_t>(n + 1)];
     item.Caption = device ? names[static_cast<size_t>(n)] : "";
     item.Visible = device;
   }
@@ -190,7 +190,7 @@ void SetScanF::Form_Load() {
 void SetScanF::ReadState() {
   if (!files::Exists(kStateFile)) return;  // nothing restored, SetSound not called
   auto lines = files::ReadLines(kStateFile).value_or(std::vector<std::string>{});
-  auto items = SoundItems();
+  int entry = SoundEntry();
   for (size_t i = 0; i < lines.size() && i < 12; ++i) {
     const std::string& line = lines[i];
     if (i < 2) {
@@ -198,9 +198,10 @@ void SetScanF::ReadState() {
       ui::ScrollBar& slider = i == 0 ? static_cast<ui::ScrollBar&>(Slider1) : static_cast<ui::ScrollBar&>(Slider2);
       if (auto v = vb::CInt(vb::Val(line))) slider.Value = *v;
     } else if (vb::UCase(line) == "TRUE") {
-      items[i - 2]->Checked = true;
+      entry = static_cast<int>(i) - 2;  // the last one ticked is the source
     }
   }
+  SetSoundEntry(entry);
   SetSound();
 }
 
@@ -208,7 +209,7 @@ void SetScanF::WriteState() {
   files::TextWriter out(kStateFile);
   out.Line(vb::Str(Slider1.Value()));
   out.Line(vb::Str(Slider2.Value()));
-  for (auto* item : SoundItems()) out.Line(item->Checked() ? "True" : "False");
+  for (int e = 0; e < 10; ++e) out.Line(e == SoundEntry() ? "True" : "False");
   out.Close();  // a file that cannot be written keeps its old contents
 }
 
@@ -221,10 +222,15 @@ void SetScanF::Form_Unload(int&) {
 
 // ---- sound source -------------------------------------------------------------------------
 
-void SetScanF::SetSound() { sound::CaptureDevice = sound::CheckedCaptureDevice(SoundItems()); }
+void SetScanF::SetSound() { sound::CaptureDevice = sound::DeviceOfSoundEntry(SoundEntry()); }
+
+void SetScanF::SetSoundEntry(int entry) {
+  soundEntry_ = entry;
+  sound::DrawSoundTicks(SoundItems(), entry);
+}
 
 void SetScanF::SoundItem_Click(int item) {
-  sound::CheckSoundItem(SoundItems(), item);
+  SetSoundEntry(sound::ClickedSoundEntry(SoundEntry(), item + 1));
   SetSound();
 }
 

@@ -80,7 +80,7 @@ class SetScanF : public ui::Form {
  public:
   SetScanF();
 
-  // Public procedure: CaptureDevice from the sound-source menu's check marks.
+  // Public procedure: CaptureDevice from the chosen sound source (SoundEntry).
   void SetSound();
 
   // Event procedures.
@@ -108,11 +108,15 @@ class SetScanF : public ui::Form {
   ui::HScrollBar Slider2{*this, "Slider2"};       // gain 0..10
   ui::Label Label6{*this, "Label6"};              // "VU Sensitivity"
   ui::Menu SSS{*this, "SSS"};                     // "Set Sound Source"
-  ui::Menu DF{SSS, "DF"};
-  ui::Menu S0{SSS, "S0"}, S1{SSS, "S1"}, S2{SSS, "S2"}, S3{SSS, "S3"}, S4{SSS, "S4"}, S5{SSS, "S5"},
-      S6{SSS, "S6"}, S7{SSS, "S7"}, S8{SSS, "S8"};
-  // DF, S0 .. S8
-  std::array<ui::Menu*, 10> SoundItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8}; }
+  // DF, S0 .. S8: ticked where SoundEntry() is
+  ui::StateMenu DF{SSS, "DF"};
+  ui::StateMenu S0{SSS, "S0"}, S1{SSS, "S1"}, S2{SSS, "S2"}, S3{SSS, "S3"}, S4{SSS, "S4"},
+      S5{SSS, "S5"}, S6{SSS, "S6"}, S7{SSS, "S7"}, S8{SSS, "S8"};
+  std::array<ui::StateMenu*, 10> SoundItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8}; }
+  // The chosen sound source: the entry of SoundItems() (0 the default input), -1 none;
+  // SetSoundEntry draws the ticks from it.
+  int SoundEntry() const { return soundEntry_; }
+  void SetSoundEntry(int entry);
 
  protected:
   void Form_Load() override;
@@ -121,6 +125,7 @@ class SetScanF : public ui::Form {
  private:
   void ReadState();
   void WriteState();
+  int soundEntry_ = -1;
 };
 
 }  // namespace accessories

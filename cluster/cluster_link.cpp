@@ -70,7 +70,7 @@ void CommForm::Initial() {
   for (const auto& line : *lines) {
     if (auto v = Value(line, "COMMSPEED=", 10)) Cspeed.Text = *v;
     if (auto v = Value(line, "HOSTNAME=", 2255)) hostList = *v;
-    if (auto v = Value(line, "COMMPORT=", 10)) Cport.Text = *v;
+    if (auto v = Value(line, "COMMPORT=", 10)) SetTncPort(rigini::PortNumber(*v));
     if (auto v = Value(line, "FONTNAME=", 255)) fontName = *v;
     if (auto v = Value(line, "FONTSIZE=", 255)) fontSize = *v;
     if (auto v = Value(line, "PACKETUSERIG=", 255))
@@ -92,13 +92,12 @@ void CommForm::Initial() {
   SetWidth();
 
   // the TNC port; a port that cannot be opened ends the set-up without a message
-  const double port = vb::Val(Cport.Text());
+  const int port = TncPort();
   if (port > 0 && UseRig.Value() == 0) {
     MSComm1.PortOpen(false);
     MSComm1.RThreshold(1);
-    const auto number = vb::CInt(port);
     // a number the control refuses would leave it on another port: do not open
-    if (!number || !MSComm1.CommPortNumber(*number)) return;
+    if (!MSComm1.CommPortNumber(port)) return;
     MSComm1.RTSEnable(true);
     MSComm1.Settings(Cspeed.Text() + ",n,8,1");  // refused: the previous settings stay
     MSComm1.InputLen(1);

@@ -72,7 +72,8 @@ CommForm::CommForm()
     widgets::Place(Button(n), kFirstButtonLeft + (n - 1) * kButtonStep, 4310, kButtonWidth, kButtonHeight).Caption =
         kButtonCaptions[n - 1];
   widgets::Place(Front, 8200, 4310, 495, 255).Caption = "F";
-  for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Cport, &Cspeed, &UseRig}) hidden->Visible = false;
+  Cport.Visible = false;
+  for (ui::Control* hidden : std::initializer_list<ui::Control*>{&Cspeed, &UseRig}) hidden->Visible = false;
 
   setup.Caption = "&Setup";
   speed.Caption = "&Port Settings and Host Name";
@@ -296,6 +297,11 @@ void CommForm::Front_Click() {
 void CommForm::speed_Click() { ui::Forms::Show<SetSpeed>(); }
 
 void CommForm::SpeakerON_Click() { SetBell(!BellOn); }
+
+void CommForm::SetTncPort(int n) {
+  tncPort_ = n;
+  Cport.Text = std::to_string(n);
+}
 
 void CommForm::SetBell(bool on) {
   BellOn = on;

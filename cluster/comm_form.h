@@ -72,6 +72,11 @@ class CommForm : public ui::Form {
   // A bell in the received text beeps while on (the Speaker menu, checked by SetBell).
   bool BellOn = false;
   void SetBell(bool on);
+  // The TNC's COM port (0: none). SetTncPort holds it and draws the hidden box Cport from it;
+  // the terminal's port opening, the port settings windows and rig.ini's writers read
+  // TncPort().
+  int TncPort() const { return tncPort_; }
+  void SetTncPort(int n);
 
   // Receive path state.
   std::string TelnetBuffer;  // Telnet text not yet shown
@@ -86,7 +91,7 @@ class CommForm : public ui::Form {
       Command7{*this, "Command7"}, Command8{*this, "Command8"}, Command9{*this, "Command9"},
       Command10{*this, "Command10"}, Command11{*this, "Command11"};
   ui::CheckBox Front{*this, "Front"};
-  ui::TextBox Cport{*this, "Cport"};
+  ui::StateBox Cport{*this, "Cport"};  // drawn from TncPort()
   ui::TextBox Cspeed{*this, "Cspeed"};
   ui::CheckBox UseRig{*this, "UseRig"};
   ui::Timer Timer1{*this, "Timer1"};
@@ -129,6 +134,7 @@ class CommForm : public ui::Form {
   std::array<ui::Menu*, 20> hostItems_;
   std::array<ui::CommandButton*, 11> buttons_;
   std::array<std::string, 2> storedPlace_;  // top and left as read from the file
+  int tncPort_ = 0;
 };
 
 }  // namespace cluster

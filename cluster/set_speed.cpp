@@ -59,10 +59,10 @@ std::string SetSpeed::SelectedSpeed() const {
   return {};
 }
 
-std::string SetSpeed::SelectedPort() const {
+int SetSpeed::SelectedPort() const {
   for (int n = 1; n <= 8; ++n)
-    if (ports_[n - 1]->Value()) return vb::CStr(n);
-  return {};
+    if (ports_[n - 1]->Value()) return n;
+  return 0;
 }
 
 void SetSpeed::ReadSettings() {
@@ -72,7 +72,7 @@ void SetSpeed::ReadSettings() {
     auto lines = rigini::ReadLines();
     for (const auto& line : lines ? *lines : std::vector<std::string>{}) {
       if (term && rigini::ValueOf(line, "COMMSPEED=")) term->Cspeed.Text = vb::Mid(line, 11, 255);
-      if (term && rigini::ValueOf(line, "COMMPORT=")) term->Cport.Text = vb::Mid(line, 10, 255);
+      if (term && rigini::ValueOf(line, "COMMPORT=")) term->SetTncPort(rigini::PortNumber(vb::Mid(line, 10, 255)));
       if (rigini::ValueOf(line, "HOSTNAME=")) {
         std::string list = line;
         for (;;) {
@@ -92,11 +92,10 @@ void SetSpeed::ReadSettings() {
   if (!term) return;
   loaded_ = true;
   speedText_ = term->Cspeed.Text();
-  portText_ = term->Cport.Text();
+  port_ = term->TncPort();
   for (auto* o : speeds_)
     if (o->Caption() == speedText_) o->Value = true;
-  for (int n = 1; n <= 8; ++n)
-    if (vb::CStr(n) == portText_) ports_[n - 1]->Value = true;
+  if (port_ >= 1 && port_ <= 8) ports_[port_ - 1]->Value = true;
 }
 
 void SetSpeed::Command1_Click() {
@@ -125,20 +124,21 @@ void SetSpeed::Form_Unload(int& Cancel) {
 void SetSpeed::Store() {
   // hand the choice to the terminal; once the terminal has gone (at shutdown it unloads
   // first) the values are kept here and only stored
-  const std::string speed = SelectedSpeed(), port = SelectedPort();
+  const std::string speed = SelectedSpeed();
+  const int port = SelectedPort();
   if (!speed.empty()) speedText_ = speed;
-  if (!port.empty()) portText_ = port;
+  if (port != 0) port_ = port;
   if (auto* term = ui::Forms::find<CommForm>()) {
     if (!speed.empty()) term->Cspeed.Text = speed;
-    if (!port.empty()) term->Cport.Text = port;
+    if (port != 0) term->SetTncPort(port);
     speedText_ = term->Cspeed.Text();
-    portText_ = term->Cport.Text();
+    port_ = term->TncPort();
   }
 
   rigini::WaitForTemp();
   rigini::RewritePlan plan;
   plan.upperCaseCopies = true;
-  plan.keys.push_back({"COMMPORT", "COMMPORT=" + portText_, {}});
+  plan.keys.push_back({"COMMPORT", "COMMPORT=" + std::to_string(port_), {}});
   plan.keys.push_back({"COMMSPEED", "COMMSPEED=" + speedText_, {}});
   plan.keys.push_back({"PACKETUSERIG", "PACKETUSERIG=" + vb::Str(UseRig.Value()), {}});
   plan.keys.push_back({"HOSTNAME", "HOSTNAME=" + HostListForFile(TelHostName.Text()), {}});
@@ -150,9 +150,8 @@ void SetSpeed::Store() {
   if (!term) return;
   comm::CommPort& p = term->MSComm1;
   p.PortOpen(false);
-  const auto number = vb::CInt(vb::Val(term->Cport.Text()));
   // a number the control refuses would leave it on another port: do not open
-  if (!number || !p.CommPortNumber(*number)) return;
+  if (!p.CommPortNumber(term->TncPort())) return;
   p.Settings(term->Cspeed.Text() + ",N,8,1");
   p.InputLen(0);
   p.PortOpen(true);

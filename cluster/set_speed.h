@@ -20,8 +20,8 @@ class SetSpeed : public ui::Form {
 
   // The selected speed option's caption ("1200" ...), "" with none.
   std::string SelectedSpeed() const;
-  // The selected port option's number ("1" .. "8"), "" with none.
-  std::string SelectedPort() const;
+  // The selected port option's number (1 .. 8), 0 with none.
+  int SelectedPort() const;
 
   ui::Frame Frame1{*this, "Frame1"};
   ui::OptionButton Option1{Frame1, "Option1"}, Option2{Frame1, "Option2"}, Option3{Frame1, "Option3"},
@@ -50,7 +50,8 @@ class SetSpeed : public ui::Form {
   ui::OptionButton* speeds_[6];
   ui::OptionButton* ports_[8];
   // what the last activation read, kept for a close after the terminal has gone
-  std::string speedText_, portText_;
+  std::string speedText_;
+  int port_ = 0;
   bool loaded_ = false;  // an activation has read the stored settings
 };
 

@@ -12,6 +12,7 @@ namespace mainwin {
 RigForm::RigForm() {
   station::Put(MainStation());  // the windows below reach this one through it
   FreqDisp.Keep(Frequency);
+  MemEnabled.Keep(VfoBFrequency);
   Mode.Keep(CurrentMode);
   Caption = RigName;
   Move(0, 0, 11400, 4545);

@@ -175,10 +175,10 @@ class Replay {
     Pause(0.05);
     // 36, 37: the receive and transmit sound devices, ticked without running their handlers
     Next();
-    Tick(ui::Forms::get<sound::KVOVARIF>().RxItems());
+    Tick(false);
     Pause(0.05);
     Next();
-    Tick(ui::Forms::get<sound::KVOVARIF>().TxItems());
+    Tick(true);
     Pause(0.05);
     // 38 to 46: function keys F1 to F9
     widgets::CandyButton* keys[] = {&f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6,
@@ -295,12 +295,15 @@ class Replay {
       f.Light(*b, b == lit);
   }
 
-  // Unticks every item of the family, then ticks the one the line names (the last item,
-  // S9 or TXS9, is never named).
-  void Tick(const std::vector<ui::Menu*>& items) {
-    for (ui::Menu* m : items) m->Checked = false;
+  // The digital window's sound device of a family becomes the item the line names, or none
+  // (the last item, S9 or TXS9, is never named).
+  void Tick(bool transmit) {
+    auto& digital = ui::Forms::get<sound::KVOVARIF>();
+    const auto items = transmit ? digital.TxItems() : digital.RxItems();
+    int entry = -1;
     for (size_t i = 0; i + 1 < items.size(); ++i)
-      if (items[i]->Name() == line_) items[i]->Checked = true;
+      if (items[i]->Name() == line_) entry = static_cast<int>(i);
+    digital.ChooseSound(transmit, entry);
   }
 
  public:

@@ -15,11 +15,11 @@ namespace {
 
 std::string Flag(bool on) { return on ? "True" : "False"; }
 
-// The name of the first ticked item, or "" when none is.
-std::string FirstTicked(const std::vector<ui::Menu*>& items) {
-  for (ui::Menu* m : items)
-    if (m->Checked()) return m->Name();
-  return {};
+// The name of the chosen item, or "" when none is (the last item, S9 or TXS9, is never
+// written).
+std::string ChosenItem(const std::vector<ui::StateMenu*>& items, int entry) {
+  return entry >= 0 && static_cast<size_t>(entry) + 1 < items.size() ? items[static_cast<size_t>(entry)]->Name()
+                                                                       : std::string();
 }
 
 }  // namespace
@@ -59,11 +59,8 @@ std::vector<std::string> SetupWriter::SetupLines() {
   out.push_back(shown ? "TRUE" : "FALSE");
   out.push_back(shown ? digital.CBMode(0).Text() : std::string());
   out.push_back(shown ? digital.CBSpeed(0).Text() : std::string());
-  auto rx = digital.RxItems(), tx = digital.TxItems();
-  rx.pop_back();  // S9 and TXS9 are never written
-  tx.pop_back();
-  out.push_back(FirstTicked(rx));
-  out.push_back(FirstTicked(tx));
+  out.push_back(ChosenItem(digital.RxItems(), digital.RxSound()));
+  out.push_back(ChosenItem(digital.TxItems(), digital.TxSound()));
 
   for (auto* key : {&f.Command2, &f.Command3, &f.Command4, &f.Command5, &f.Command6, &f.Command7, &f.Command19,
                     &f.Command20, &f.Command21})

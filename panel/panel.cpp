@@ -241,23 +241,25 @@ void Panel::ScreenC(std::string_view) {
 
   const vb::Colour screen = f.ActiveScreenColor;
   for (ui::Control* c : std::initializer_list<ui::Control*>{
-           &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.MemEnabled, &f.Mode, &f.VFO, &f.Label1(0),
+           &f.Text4, &f.MsgArea, &f.Shape1, &f.Label13, &f.Mode, &f.VFO, &f.Label1(0),
            &f.Label1(1), &f.Label1(2), &f.RIGGMT, &f.Channel, &f.Shape1, &f.Shape4})
     c->BackColor = screen;
   for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->BackColor = screen;
   f.FreqDisp.BackColor = screen;
+  f.MemEnabled.BackColor = screen;
   for (ui::Lamp* l : {&f.Novice, &f.Extra}) l->BackColor = screen;
   f.Shape1.FillColor = screen;
   f.Extra.BackColor = screen;
   f.Shape4.FillColor = screen;
   // the screen's texts stay readable on every screen colour
   const vb::Colour text = widgets::ScreenTextOn(screen);
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.MemEnabled, &f.Mode,
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&f.Text4, &f.MsgArea, &f.Label13, &f.Mode,
                                                              &f.VFO, &f.Label1(0), &f.Label1(1), &f.Label1(2),
                                                              &f.RIGGMT, &f.Channel})
     c->ForeColor = text;
   for (ui::StateLabel* l : {&f.FromF, &f.ToF}) l->ForeColor = text;
   f.FreqDisp.ForeColor = text;
+  f.MemEnabled.ForeColor = text;
 
   f.SCLR.Caption = "Screen Color " + std::to_string(f.ScreenColorStep);
 }

@@ -107,9 +107,8 @@ void RigSpeedF::ComPort_Click(int Index) {
   // the port leaves the rotator and the TNC
   auto& ant = ui::Forms::get<accessories::AntContF>();
   auto& comm = ui::Forms::get<cluster::CommForm>();
-  const std::string number = std::to_string(n);
-  if (ant.Rport.Text() == number) ant.Rport.Text = "0";
-  if (comm.Cport.Text() == number) comm.Cport.Text = "0";
+  if (ant.RotatorPort() == n) ant.SetRotatorPort(0);
+  if (comm.TncPort() == n) comm.SetTncPort(0);
 
   // a paddle, a TNC and a rotator sit on one port only
   auto only = [&](const char* device) {
@@ -124,10 +123,10 @@ void RigSpeedF::ComPort_Click(int Index) {
     only("PADDLE");
   } else if (d == "PACKET") {
     only("PACKET");
-    comm.Cport.Text = number;
+    comm.SetTncPort(n);
   } else if (d == "ANTENNA") {
     only("ANTENNA");
-    ant.Rport.Text = number;
+    ant.SetRotatorPort(n);
   }
 
   f.PADDLECOM = 0;

@@ -119,8 +119,8 @@ bool RigSpeedF::RewriteRigIni(std::string* error) {
     k.push_back({"PADDLELPT=", "PADDLELPT=" + Signed(f.PADDLELPT)});
     k.push_back({"RIGTYPE", "RIGTYPE=" + f.RigType()});
     k.push_back({"COMMSPEED=", "COMMSPEED=" + comm.Cspeed.Text()});
-    k.push_back({"COMMPORT=", "COMMPORT=" + comm.Cport.Text()});
-    k.push_back({"ANTPORT", "ANTPORT=" + ant.Rport.Text()});
+    k.push_back({"COMMPORT=", "COMMPORT=" + std::to_string(comm.TncPort())});
+    k.push_back({"ANTPORT", "ANTPORT=" + std::to_string(ant.RotatorPort())});
     k.push_back({"ANTSPEED", "ANTSPEED=" + ant.Rspeed.Text()});
     k.push_back({"ANTSTART", "ANTSTART=" + ant.Rstart.Text()});
     k.push_back({"ANTSTOP", "ANTSTOP=" + ant.Rstop.Text()});

@@ -409,9 +409,9 @@ void RigSpeedF::ApplyRigIniLine(const std::string& line) {
   auto& ant = ui::Forms::get<accessories::AntContF>();
 
   if (auto v = ValueOf(line, "COMMSPEED=")) comm.Cspeed.Text = *v;
-  if (auto v = ValueOf(line, "COMMPORT=")) comm.Cport.Text = *v;
+  if (auto v = ValueOf(line, "COMMPORT=")) comm.SetTncPort(rigini::PortNumber(*v));
   if (auto v = ValueOf(line, "ANTSPEED=")) ant.Rspeed.Text = *v;
-  if (auto v = ValueOf(line, "ANTPORT=")) ant.Rport.Text = *v;
+  if (auto v = ValueOf(line, "ANTPORT=")) ant.SetRotatorPort(rigini::PortNumber(*v));
   if (auto v = ValueOf(line, "ANTSTART=")) ant.Rstart.Text = *v;
   if (auto v = ValueOf(line, "ANTSTOP=")) ant.Rstop.Text = *v;
   if (auto v = ValueOf(line, "ANTLPT1=")) {
@@ -517,22 +517,16 @@ void RigSpeedF::AfterRigIni() {
   }
 
   auto& comm = ui::Forms::get<cluster::CommForm>();
-  if (!comm.Cport.Text().empty()) {
-    const int c = RigPortNumber(comm.Cport.Text());
-    if (c >= 1 && c <= 8) {
-      ComPort(c - 1).Text = "PACKET";
-      f.PortSpeeds[c] = comm.Cspeed.Text();
-    }
+  if (const int c = comm.TncPort(); c >= 1 && c <= 8) {
+    ComPort(c - 1).Text = "PACKET";
+    f.PortSpeeds[c] = comm.Cspeed.Text();
   }
   auto& ant = ui::Forms::get<accessories::AntContF>();
-  if (!ant.Rport.Text().empty()) {
-    const int a = RigPortNumber(ant.Rport.Text());
-    if (a >= 1 && a <= 8) {
-      ComPort(a - 1).Text = "ANTENNA";
-      f.PortSpeeds[a] = ant.Rspeed.Text();
-      f.PortStartBits[a] = ant.Rstart.Text();
-      f.PortStopBits[a] = ant.Rstop.Text();
-    }
+  if (const int a = ant.RotatorPort(); a >= 1 && a <= 8) {
+    ComPort(a - 1).Text = "ANTENNA";
+    f.PortSpeeds[a] = ant.Rspeed.Text();
+    f.PortStartBits[a] = ant.Rstart.Text();
+    f.PortStopBits[a] = ant.Rstop.Text();
   }
 
   XPser.Value = f.INVERT == 1 ? 1 : 0;

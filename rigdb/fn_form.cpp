@@ -135,7 +135,7 @@ void FNForm::Form_Load() {
   for (int n = 0; n <= 8; ++n) {
     // devices 9 and above are not offered; items without a device are not shown
     const bool device = n < static_cast<int>(names.size());
-    ui::Menu& item = *items[static_cast<size_t>(n + 1)];
+    ui::StateMenu& item = *items[static_cast<size_t>(n + 1)];
     item.Caption = device ? names[static_cast<size_t>(n)] : "";
     item.Visible = device;
   }
@@ -147,16 +147,19 @@ void FNForm::Form_Load() {
 void FNForm::ReadState() {
   if (!files::Exists(kStateFile)) return;  // nothing restored; CaptureDevice keeps its value
   auto lines = files::ReadLines(kStateFile).value_or(std::vector<std::string>{});
-  auto items = SoundItems();
-  for (auto* item : items) item->Checked = false;
+  int entry = -1;
   for (size_t i = 0; i < lines.size() && i < 14; ++i) {
     const std::string& line = lines[i];
     if (i == 0) ScanStartF.Text = line;
     else if (i == 1) ScanEndF.Text = line;
     else if (i == 2) Text1.Text = line;
-    else if (i <= 12) items[i - 3]->Checked = vb::UCase(line) == "TRUE";
-    else if (auto v = vb::CInt(vb::Val(line))) Slider2.Value = *v;  // outside 0..10 refused: unchanged
+    else if (i <= 12) {
+      if (vb::UCase(line) == "TRUE") entry = static_cast<int>(i) - 3;  // the last one ticked is the source
+    } else if (auto v = vb::CInt(vb::Val(line))) {
+      Slider2.Value = *v;  // outside 0..10 refused: unchanged
+    }
   }
+  SetSoundEntry(entry);
   SetSound();
 }
 
@@ -165,7 +168,7 @@ void FNForm::WriteState() {
   out.Line(ScanStartF.Text());
   out.Line(ScanEndF.Text());
   out.Line(Text1.Text());
-  for (auto* item : SoundItems()) out.Line(item->Checked() ? "True" : "False");
+  for (int e = 0; e < 10; ++e) out.Line(e == SoundEntry() ? "True" : "False");
   out.Line(std::to_string(Slider2.Value()));
   out.Close();
 }
@@ -207,10 +210,15 @@ void ReloadFunctionRecords() {
 
 void FNForm::SetOtherStuff() {}
 
-void FNForm::SetSound() { sound::CaptureDevice = sound::CheckedCaptureDevice(SoundItems()); }
+void FNForm::SetSound() { sound::CaptureDevice = sound::DeviceOfSoundEntry(SoundEntry()); }
+
+void FNForm::SetSoundEntry(int entry) {
+  soundEntry_ = entry;
+  sound::DrawSoundTicks(SoundItems(), entry);
+}
 
 void FNForm::SoundItem_Click(int item) {
-  sound::CheckSoundItem(SoundItems(), item);
+  SetSoundEntry(sound::ClickedSoundEntry(SoundEntry(), item + 1));
   SetSound();
 }
 

@@ -27,7 +27,7 @@ class FNForm : public ui::Form {
   // Public procedures.
   void DelRec();         // deletes the grid's current row after a question
   void SetOtherStuff();  // nothing; called after every recall
-  void SetSound();       // CaptureDevice from the sound-source menu's tick marks
+  void SetSound();       // CaptureDevice from the chosen sound source (SoundEntry)
   // Reads the table afresh and keeps the current record current (or, when it is gone, the
   // row before its place), so that the grid and the scan never work on stale rows.
   void Reload();
@@ -75,11 +75,15 @@ class FNForm : public ui::Form {
   ui::StateButton Command11{*this, "Command11"};  // level stop: "Start VU" / "Stop VU"
   ui::Timer Timer1{*this, "Timer1"};
   ui::Menu SND{*this, "SND"};  // "Sound Source"
-  ui::Menu DF{SND, "DF"};
-  ui::Menu S0{SND, "S0"}, S1{SND, "S1"}, S2{SND, "S2"}, S3{SND, "S3"}, S4{SND, "S4"}, S5{SND, "S5"},
-      S6{SND, "S6"}, S7{SND, "S7"}, S8{SND, "S8"};
-  // DF, S0 .. S8
-  std::array<ui::Menu*, 10> SoundItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8}; }
+  // DF, S0 .. S8: ticked where SoundEntry() is
+  ui::StateMenu DF{SND, "DF"};
+  ui::StateMenu S0{SND, "S0"}, S1{SND, "S1"}, S2{SND, "S2"}, S3{SND, "S3"}, S4{SND, "S4"},
+      S5{SND, "S5"}, S6{SND, "S6"}, S7{SND, "S7"}, S8{SND, "S8"};
+  std::array<ui::StateMenu*, 10> SoundItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8}; }
+  // The chosen sound source: the entry of SoundItems() (0 the default input), -1 none;
+  // SetSoundEntry draws the ticks from it.
+  int SoundEntry() const { return soundEntry_; }
+  void SetSoundEntry(int entry);
 
  protected:
   void Form_Load() override;
@@ -94,6 +98,7 @@ class FNForm : public ui::Form {
   // The current row's Freq and Mode ("" when there is no row or no value).
   std::string CurrentText(const char* field);
   bool FindStartRow();
+  int soundEntry_ = -1;
 };
 
 // Reloads the function-record window's rows when it is loaded (after a change of table

@@ -242,6 +242,11 @@ std::string PortKeyNoBlank(std::string_view word, int port) {
   return std::string(word) + std::to_string(port) + "=";
 }
 
+int PortNumber(std::string_view value) {
+  const double v = vb::Int(vb::Val(value));
+  return v >= -32768 && v <= 32767 ? static_cast<int>(v) : 0;
+}
+
 std::string BandKey(std::string_view word, int slot) {
   char two[8];
   std::snprintf(two, sizeof two, "%02d", slot);

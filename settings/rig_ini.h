@@ -54,6 +54,10 @@ std::string PortKeyNoBlank(std::string_view word, int port);
 // Band keys: "BANDREM03=", "BANDMODE15=".
 std::string BandKey(std::string_view word, int slot);
 
+// A COM port number as a port key's value holds it ("3", " 3", "3.0"): its whole part; 0
+// (no port) for no number and for one beyond 16 bits.
+int PortNumber(std::string_view value);
+
 // One key of a writer.
 struct RewriteKey {
   std::string match;  // the key, tested at the start of the upper-cased line

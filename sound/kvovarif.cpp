@@ -188,8 +188,8 @@ void KVOVARIF::Wire() {
 
   ex.Click.set([this] { ex_Click(); });
   SF.Click.set([this] { SF_Click(); });
-  for (ui::Menu* item : RxItems()) item->Click.set([this, item] { SoundItem_Click(*item); });
-  for (ui::Menu* item : TxItems()) item->Click.set([this, item] { SoundItem_Click(*item); });
+  for (ui::StateMenu* item : RxItems()) item->Click.set([this, item] { SoundItem_Click(*item); });
+  for (ui::StateMenu* item : TxItems()) item->Click.set([this, item] { SoundItem_Click(*item); });
   mnuSetNotch.Click.set([this] { mnuSetNotch_Click(); });
   mnuDelAllNotches.Click.set([this] { mnuDelAllNotches_Click(); });
   mnuTxCarrier.Click.set([this] { mnuTxCarrier_Click(); });
@@ -277,7 +277,7 @@ void KVOVARIF::Form_Load() {
     if (CBMode(0).ListIndex() >= 0) CBMode_Click(0);
     m.NetOn(BtnNET.Pressed() != 0);
     m.AfcOn(0, BtnAFC(0).Pressed() != 0);
-    const std::string rx = DevicePart(RxItems()), tx = DevicePart(TxItems());
+    const std::string rx = DevicePart(RxSound()), tx = DevicePart(TxSound());
     if (!rx.empty() || !tx.empty()) m.DeviceString((rx.empty() ? "-1" : rx) + "," + (tx.empty() ? "-1" : tx));
   }
   m.StartOption(true);
@@ -323,17 +323,16 @@ bool KVOVARIF::ReadPos() {
         }
         break;
       case 19:
-        if (TrueText(t)) TXDF.Checked = true;
+        if (TrueText(t)) ChooseSound(true, 0);
         break;
       default: {
-        // 14 DF, 15-18 S0-S3, 20-23 TXS0-TXS3, 24-28 S4-S8, 29-33 TXS4-TXS8
-        ui::Menu* item = nullptr;
-        if (line == 14) item = &DF;
-        else if (line <= 18) item = RxItems()[static_cast<size_t>(line - 14)];
-        else if (line <= 23) item = TxItems()[static_cast<size_t>(line - 19)];
-        else if (line <= 28) item = RxItems()[static_cast<size_t>(line - 24 + 5)];
-        else item = TxItems()[static_cast<size_t>(line - 29 + 5)];
-        if (t == "True") item->Checked = true;
+        // 14 DF, 15-18 S0-S3, 20-23 TXS0-TXS3, 24-28 S4-S8, 29-33 TXS4-TXS8: the last one
+        // ticked in a family is its device
+        if (t != "True") break;
+        if (line <= 18) ChooseSound(false, line - 14);
+        else if (line <= 23) ChooseSound(true, line - 19);
+        else if (line <= 28) ChooseSound(false, line - 24 + 5);
+        else ChooseSound(true, line - 29 + 5);
       }
     }
     if (line == 12) ApplyView();
@@ -356,11 +355,10 @@ void KVOVARIF::WritePos() {
   w.Line(Flag(BtnNET.Pressed() != 0));
   for (int i = 0; i < 4; ++i) w.Line(Flag(BtnFFT(i).Pressed() != 0));
   w.Line(Flag(Dual.Pressed() != 0));
-  auto rx = RxItems(), tx = TxItems();
-  for (size_t i = 0; i <= 4; ++i) w.Line(Flag(rx[i]->Checked()));  // DF, S0-S3
-  for (size_t i = 0; i <= 4; ++i) w.Line(Flag(tx[i]->Checked()));  // TXDF, TXS0-TXS3
-  for (size_t i = 5; i <= 9; ++i) w.Line(Flag(rx[i]->Checked()));  // S4-S8
-  for (size_t i = 5; i <= 9; ++i) w.Line(Flag(tx[i]->Checked()));  // TXS4-TXS8
+  for (int i = 0; i <= 4; ++i) w.Line(Flag(RxSound() == i));  // DF, S0-S3
+  for (int i = 0; i <= 4; ++i) w.Line(Flag(TxSound() == i));  // TXDF, TXS0-TXS3
+  for (int i = 5; i <= 9; ++i) w.Line(Flag(RxSound() == i));  // S4-S8
+  for (int i = 5; i <= 9; ++i) w.Line(Flag(TxSound() == i));  // TXS4-TXS8
   w.Close();  // a settings file that cannot be written keeps the old one
 }
 
@@ -424,14 +422,14 @@ void KVOVARIF::Form_Resize() {
 
 // ---------------------------------------------------------------- sound-device menus
 
-std::vector<ui::Menu*> KVOVARIF::RxItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8, &S9}; }
+std::vector<ui::StateMenu*> KVOVARIF::RxItems() { return {&DF, &S0, &S1, &S2, &S3, &S4, &S5, &S6, &S7, &S8, &S9}; }
 
-std::vector<ui::Menu*> KVOVARIF::TxItems() {
+std::vector<ui::StateMenu*> KVOVARIF::TxItems() {
   return {&TXDF, &TXS0, &TXS1, &TXS2, &TXS3, &TXS4, &TXS5, &TXS6, &TXS7, &TXS8, &TXS9};
 }
 
 void KVOVARIF::FillDeviceMenus() {
-  auto fill = [](const std::vector<ui::Menu*>& items, const std::vector<std::string>& names) {
+  auto fill = [](const std::vector<ui::StateMenu*>& items, const std::vector<std::string>& names) {
     items[0]->Caption = SoundMapper;
     for (size_t n = 1; n < items.size(); ++n) items[n]->Caption = "";
     for (size_t n = 0; n < names.size() && n <= 9; ++n) items[n + 1]->Caption = vb::Left(names[n], 31);
@@ -440,22 +438,27 @@ void KVOVARIF::FillDeviceMenus() {
   fill(RxItems(), InputNames());
 }
 
-void KVOVARIF::SoundItem_Click(ui::Menu& item) {
-  auto rx = RxItems();
-  const bool receive = std::find(rx.begin(), rx.end(), &item) != rx.end();
-  for (ui::Menu* m : receive ? rx : TxItems()) m->Checked = m == &item;
+void KVOVARIF::SoundItem_Click(ui::StateMenu& item) {
+  for (bool transmit : {false, true}) {
+    const auto items = transmit ? TxItems() : RxItems();
+    const auto at = std::find(items.begin(), items.end(), &item);
+    if (at != items.end()) ChooseSound(transmit, static_cast<int>(at - items.begin()));
+  }
   SetSound();
 }
 
-// The last ticked item of a family: "-1" the default, "0" to "9" a device; "" none.
-std::string KVOVARIF::DevicePart(const std::vector<ui::Menu*>& items) {
-  std::string p;
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i]->Checked()) p = i == 0 ? "-1" : std::to_string(i - 1);
-  return p;
+void KVOVARIF::ChooseSound(bool transmit, int entry) {
+  (transmit ? txSound_ : rxSound_) = entry;
+  const auto items = transmit ? TxItems() : RxItems();
+  for (size_t i = 0; i < items.size(); ++i) items[i]->Checked = static_cast<int>(i) == entry;
 }
 
-std::string KVOVARIF::DeviceString() { return DevicePart(RxItems()) + "," + DevicePart(TxItems()); }
+std::string KVOVARIF::DevicePart(int entry) {
+  if (entry < 0) return {};
+  return entry == 0 ? "-1" : std::to_string(entry - 1);
+}
+
+std::string KVOVARIF::DeviceString() { return DevicePart(RxSound()) + "," + DevicePart(TxSound()); }
 
 void KVOVARIF::SetSound() { modem_->DeviceString(DeviceString()); }
 
@@ -775,8 +778,7 @@ void KVOVARIF::TransmissionEnded() {
   txOn_ = false;
   DropSentText();
   TxWindow.SelStart = static_cast<int>(TxWindow.Text().size());
-  BtnTX.Caption = "TX";
-  BtnTX.Pressed = 0;
+  DrawTxButton(0);
   std::vector<std::string> commands;
   commands.swap(rigOnReceive_);
   const std::string why = modem_->TxProblem();
@@ -928,10 +930,14 @@ void KVOVARIF::MMVARI_TxNext() {
   TxWindow.SelLength = 0;
 }
 
+void KVOVARIF::DrawTxButton(int16_t s) {
+  BtnTX.Caption = s == 0 ? "TX" : s == 1 ? "RX" : s == 2 ? "ReqRX" : s == 3 ? "Wait" : "Tone";
+  BtnTX.Pressed = s;
+}
+
 void KVOVARIF::MMVARI_TxState(int16_t s) {
   if (s != 0) {
-    BtnTX.Caption = s == 1 ? "RX" : s == 2 ? "ReqRX" : s == 3 ? "Wait" : "Tone";
-    BtnTX.Pressed = s;
+    DrawTxButton(s);
     return;
   }
   // a newer transmission is on: its start took this one's end
@@ -941,8 +947,7 @@ void KVOVARIF::MMVARI_TxState(int16_t s) {
   if (ended) {
     TransmissionEnded();  // the sent part goes, and the rig follows the modem
   } else {
-    BtnTX.Caption = "TX";
-    BtnTX.Pressed = 0;
+    DrawTxButton(0);
   }
   if (!me || !ended || holding_) return;
   // keys typed as the transmission ended (after its last request) go out in a new one

@@ -12,6 +12,7 @@
 
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "sound/modem.h"
 #include "sound/modem_controls.h"
@@ -45,10 +46,16 @@ class KVOVARIF : public ui::Form {
   // ---- life cycle, layout, sound-device menus
   void ex_Click();
   void FillDeviceMenus();
-  void SoundItem_Click(ui::Menu& item);
+  void SoundItem_Click(ui::StateMenu& item);
   void SetSound();
   std::string DeviceString();  // what SetSound hands to the modem
-  static std::string DevicePart(const std::vector<ui::Menu*>& items);
+  // The chosen sound devices: the entry of RxItems() / TxItems() (0 the default device,
+  // 1..10 the devices 0..9), -1 none. ChooseSound draws the family's ticks from it.
+  int RxSound() const { return rxSound_; }
+  int TxSound() const { return txSound_; }
+  void ChooseSound(bool transmit, int entry);
+  // What an entry hands to the modem: "-1" the default, "0" to "9" a device, "" none.
+  static std::string DevicePart(int entry);
 
   // ---- tuning and displays
   void DullIt(int x);
@@ -124,8 +131,8 @@ class KVOVARIF : public ui::Form {
   void TrimRxText(int16_t ch);
 
   // The receive items DF, S0 .. S9 and the transmit items TXDF, TXS0 .. TXS9, in order.
-  std::vector<ui::Menu*> RxItems();
-  std::vector<ui::Menu*> TxItems();
+  std::vector<ui::StateMenu*> RxItems();
+  std::vector<ui::StateMenu*> TxItems();
 
   // ---- controls
   ModemView XMMVView{*this, "XMMVView"};
@@ -137,7 +144,7 @@ class KVOVARIF : public ui::Form {
   ui::ControlArray<ModemButton> BtnFFT{*this, "BtnFFT", {0, 1, 2, 3}};
   ui::ControlArray<ModemButton> BtnBPF{*this, "BtnBPF", {0, 1, 2, 3}};
   ModemButton Dual{*this, "Dual"};
-  ModemButton BtnTX{*this, "BtnTX"};
+  TxButton BtnTX{*this, "BtnTX"};  // caption and press drawn from the modem's transmit state
   ModemButton BtnTXOFF{*this, "BtnTXOFF"};
   ui::ControlArray<ui::ComboBox> CBMode{*this, "CBMode", {0, 1}};
   ui::ControlArray<ui::ComboBox> CBSpeed{*this, "CBSpeed", {0, 1}};
@@ -157,11 +164,11 @@ class KVOVARIF : public ui::Form {
 
   ui::Menu FL{*this, "FL"};  // "File"
   ui::Menu ex{FL, "ex"}, SF{FL, "SF"};
-  ui::Menu SS{*this, "SS"};  // "Sound RX"
-  ui::Menu DF{SS, "DF"}, S0{SS, "S0"}, S1{SS, "S1"}, S2{SS, "S2"}, S3{SS, "S3"}, S4{SS, "S4"}, S5{SS, "S5"},
-      S6{SS, "S6"}, S7{SS, "S7"}, S8{SS, "S8"}, S9{SS, "S9"};
-  ui::Menu STX{*this, "STX"};  // "Sound TX"
-  ui::Menu TXDF{STX, "TXDF"}, TXS0{STX, "TXS0"}, TXS1{STX, "TXS1"}, TXS2{STX, "TXS2"}, TXS3{STX, "TXS3"},
+  ui::Menu SS{*this, "SS"};  // "Sound RX", ticked at RxSound()
+  ui::StateMenu DF{SS, "DF"}, S0{SS, "S0"}, S1{SS, "S1"}, S2{SS, "S2"}, S3{SS, "S3"}, S4{SS, "S4"},
+      S5{SS, "S5"}, S6{SS, "S6"}, S7{SS, "S7"}, S8{SS, "S8"}, S9{SS, "S9"};
+  ui::Menu STX{*this, "STX"};  // "Sound TX", ticked at TxSound()
+  ui::StateMenu TXDF{STX, "TXDF"}, TXS0{STX, "TXS0"}, TXS1{STX, "TXS1"}, TXS2{STX, "TXS2"}, TXS3{STX, "TXS3"},
       TXS4{STX, "TXS4"}, TXS5{STX, "TXS5"}, TXS6{STX, "TXS6"}, TXS7{STX, "TXS7"}, TXS8{STX, "TXS8"},
       TXS9{STX, "TXS9"};
   ui::Menu mnuPopup{*this, "mnuPopup"};
@@ -194,9 +201,13 @@ class KVOVARIF : public ui::Form {
   void DropSentText();       // the sent part leaves the window; the sent mark goes to 0
   void ShowTx(const std::string& text, int caret);  // the window's own write
   void TransmissionEnded();  // the modem is back in receive: the window and the rig follow
+  // The transmit button's face for the modem's transmit state s (0 receive "TX", 1
+  // transmitting "RX", 2 asked back to receive "ReqRX", 3 "Wait", other "Tone").
+  void DrawTxButton(int16_t s);
   void Hold(const std::string& why);  // no usable output: the text waits
   void SendRigCommands(std::vector<std::string> commands);
   void TxWindow_KeyDown(int& KeyCode, int Shift);
+  int rxSound_ = -1, txSound_ = -1;
   std::string shownTx_;       // the transmit window's text as last seen
   bool writing_ = false;      // the window writes the transmit window itself
   std::optional<TextSpan> keySpan_;  // the selection a key's edit replaces

@@ -9,6 +9,7 @@
 #include "platform/basic/vb.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/face.h"
 #include "platform/ui/form.h"
 #include "sound/spec_display.h"
 
@@ -200,18 +201,12 @@ double SpecSecondsToDone() {
   return s.in.IsOpen() ? s.in.SecondsToDone(s.buffer) : 0;
 }
 
-int16_t CheckedCaptureDevice(const SoundMenu& items) {
-  int16_t device = -1;
-  for (int i = 0; i < 10; ++i)
-    if (items[static_cast<size_t>(i)]->Checked()) device = static_cast<int16_t>(i - 1);
-  return device;
-}
+int16_t DeviceOfSoundEntry(int entry) { return entry >= 1 && entry <= 9 ? static_cast<int16_t>(entry - 1) : -1; }
 
-void CheckSoundItem(const SoundMenu& items, int item) {
-  for (int i = 0; i < 10; ++i) {
-    ui::Menu& m = *items[static_cast<size_t>(i)];
-    m.Checked = i == item + 1 ? !m.Checked() : false;
-  }
+int ClickedSoundEntry(int chosen, int entry) { return entry == chosen ? -1 : entry; }
+
+void DrawSoundTicks(const SoundMenu& items, int chosen) {
+  for (int i = 0; i < 10; ++i) items[static_cast<size_t>(i)]->Checked = i == chosen;
 }
 
 }  // namespace sound

@@ -12,7 +12,7 @@
 #include "platform/audio/capture.h"
 
 namespace ui {
-class Menu;
+class StateMenu;
 }
 
 namespace sound {
@@ -46,13 +46,15 @@ std::vector<std::string> CaptureDeviceNames();
 void SetCaptureDeviceNames(std::vector<std::string> names);
 
 // The "sound source" menu of a scan window: entry 0 the system's default input, entries 1..9
-// the devices 0..8.
-using SoundMenu = std::array<ui::Menu*, 10>;
-// The device of the last checked entry (-1 for the default input or when none is checked).
-int16_t CheckedCaptureDevice(const SoundMenu& items);
-// A click on entry item + 1 (item -1: the default input): that entry toggles, the others
-// are cleared.
-void CheckSoundItem(const SoundMenu& items, int item);
+// the devices 0..8. The window keeps which entry is chosen (-1: none) and the ticks are
+// drawn from it; CaptureDevice is set from it.
+using SoundMenu = std::array<ui::StateMenu*, 10>;
+// The capture device an entry names: -1, the default input, for entry 0 and for none.
+int16_t DeviceOfSoundEntry(int entry);
+// A click on an entry: it is chosen, or none is when it was the one chosen.
+int ClickedSoundEntry(int chosen, int entry);
+// The chosen entry ticked, the others not.
+void DrawSoundTicks(const SoundMenu& items, int chosen);
 
 // ---- analyser input
 inline bool SpecInputOpen = false;  // the analyser capture is open

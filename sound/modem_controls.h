@@ -2,9 +2,12 @@
 // The modem's companion controls: a button with a pressed and a latched state, a view the
 // modem draws its spectrum, waterfall or scope into, and a level bar.
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/basic/event.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/face.h"
 
 namespace sound {
 
@@ -22,6 +25,33 @@ class ModemButton : public ui::CommandButton {
 
  protected:
   void UserClick() override;
+};
+
+// The transmit button: a modem button whose face (caption, pressed) shows the modem's
+// transmit state. The program sets the face and never reads it back (whether to start or end
+// a transmission is the modem's state); tests read it through ui::FaceAccess.
+class TxButton : private ModemButton {
+ public:
+  using FaceBase = ModemButton;
+  TxButton(ui::Control& parent, std::string name, int index = -1) : ModemButton(parent, std::move(name), index) {}
+  using ModemButton::Name;
+  using ModemButton::Left;
+  using ModemButton::Top;
+  using ModemButton::Width;
+  using ModemButton::Height;
+  using ModemButton::Move;
+  using ModemButton::Font;
+  using ModemButton::ToolTipText;
+  using ModemButton::Visible;
+  using ModemButton::Enabled;
+  using ModemButton::Click;
+  using ModemButton::AltClick;
+  using ModemButton::InputClick;
+  using ModemButton::InputMouseDown;
+  using ModemButton::InputMouseUp;
+  ui::FaceSetter<std::string> Caption{ModemButton::Caption};
+  ui::FaceSetter<int16_t> Pressed{ModemButton::Pressed};
+  friend struct ui::FaceAccess;
 };
 
 class ModemView : public ui::PictureBox {

@@ -25,7 +25,7 @@ void Tuning::DrawTuningReport(const rig::Report& r) {
     f.Xnarrow.Value = *r.Narrow ? 1 : 0;
     f.Nar1.Visible = *r.Narrow;
   }
-  if (r.VfoBFrequency) f.MemEnabled.Text = *r.VfoBFrequency;
+  if (r.VfoBFrequency) f.MemEnabled.Show(FrequencyValue::Read(*r.VfoBFrequency));
 }
 
 void Tuning::ShowRigFrequency(const std::string& khz, uint64_t request) {

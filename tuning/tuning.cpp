@@ -94,7 +94,7 @@ void Tuning::FreqDisp_Change() {
   if (!me) return;
   // the rig service's clients are told, except of a change one of them made
   if (f.DdeAdviseActive && !f.Changes().FromClient(rig::Value::Frequency)) f.SendDDEx("");
-  if (f.VfoInUse() == rig::Vfo::B) f.MemEnabled.Text = f.Frequency.Text();
+  if (f.VfoInUse() == rig::Vfo::B) f.MemEnabled.Show(f.Frequency.Value());
 }
 
 void Tuning::FollowBand() {
@@ -331,9 +331,9 @@ void Tuning::Switch() {
 
   // the rig holds both frequencies: the display only shows them
   rig::OriginScope fromRig(f.Changes(), rig::Value::Frequency, rig::Origin::Rig);
-  if (f.Transmitting() && !f.MemEnabled.Text().empty()) {
+  if (f.Transmitting() && f.VfoBFrequency) {
     SplitRxFreq = f.Frequency.Text();
-    f.ShowFrequency(FrequencyValue::Read(f.MemEnabled.Text()));
+    f.ShowFrequency(*f.VfoBFrequency);
     f.Changes().Reported(rig::Value::Frequency);  // the rig's own VFO B, not to be sent back
     return;
   }

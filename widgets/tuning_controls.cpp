@@ -48,11 +48,11 @@ TuningControls::TuningControls(ui::Form& f) : form_(f) {
   MsgArea.Locked = true;
   Place(FromF, 4880, 690, 700, 240);
   Place(ToF, 5860, 690, 700, 240);
-  for (ui::TextBox* t : {&VFO, &MemEnabled, &Channel, &MsgArea}) t->BorderStyle = 0;
+  for (ui::TextBox* t : {&VFO, &Channel, &MsgArea}) t->BorderStyle = 0;
+  MemEnabled.BorderStyle = 0;
   FreqDisp.ForeColor = widgets::ScreenText;
-  for (ui::Control* c : std::initializer_list<ui::Control*>{&Mode, &VFO, &MemEnabled, &Channel, &MsgArea,
-                                                             &Label13})
-    Screen(*c);
+  MemEnabled.ForeColor = widgets::ScreenText;
+  for (ui::Control* c : std::initializer_list<ui::Control*>{&Mode, &VFO, &Channel, &MsgArea, &Label13}) Screen(*c);
   for (ui::StateLabel* l : {&FromF, &ToF}) l->ForeColor = widgets::ScreenText;
 
   // licence classes under the key area

@@ -1,5 +1,8 @@
 #pragma once
 // Controls of the main window for frequency, bands and tuning.
+#include <optional>
+#include <string>
+
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
@@ -37,6 +40,32 @@ class FrequencyDisplay : public ui::ValueBox {
 
  private:
   OperatingFrequency* kept_ = nullptr;
+};
+
+// The box MemEnabled: draws VFO B's frequency it keeps (none: empty) and is never read back;
+// the operator's typing is read once per edit into that frequency (an empty box: none).
+class VfoBDisplay : public ui::ValueBox {
+ public:
+  using ui::ValueBox::ValueBox;
+  // From now on the box draws this frequency.
+  void Keep(std::optional<FrequencyValue>& frequency) {
+    kept_ = &frequency;
+    Draw(Text(*kept_));
+  }
+  // The frequency takes a new value (or none) and the box draws it.
+  void Show(const std::optional<FrequencyValue>& value) {
+    if (kept_) *kept_ = value;
+    Draw(Text(value));
+  }
+
+ protected:
+  void Typed(const std::string& text) override {
+    if (kept_) *kept_ = text.empty() ? std::nullopt : std::optional(FrequencyValue::Read(text));
+  }
+
+ private:
+  static std::string Text(const std::optional<FrequencyValue>& v) { return v ? v->Text() : std::string(); }
+  std::optional<FrequencyValue>* kept_ = nullptr;
 };
 
 // The mode label. Every caption it takes reaches the mode it keeps before its Change event
@@ -77,7 +106,7 @@ struct TuningControls {
   ui::TextBox Channel{form_, "Channel"};    // tuning step
   ui::StateLabel FromF{form_, "FromF"}, ToF{form_, "ToF"};  // band edges (BandEdgeLow, BandEdgeHigh)
   ui::TextBox VFO{form_, "VFO"};            // dial reading
-  ui::TextBox MemEnabled{form_, "MemEnabled"};  // VFO B frequency
+  VfoBDisplay MemEnabled{form_, "MemEnabled"};  // VFO B frequency (VfoBFrequency)
   ui::TextBox MsgArea{form_, "MsgArea"};    // band-plan text
   ui::Label Label13{form_, "Label13"};
   ui::Lamp Novice{form_, "Novice"}, General{form_, "General"}, Advanced{form_, "Advanced"}, Extra{form_, "Extra"};

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct NoticeText {
 struct TuningState {
   // the operating frequency, always the one the frequency display shows
   OperatingFrequency Frequency;
+  // VFO B's frequency as the rig reported it or the display showed it while VFO B was in
+  // use (none: not known), always what MemEnabled shows (MemEnabled.Show sets it); the split
+  // hook transmits on it
+  std::optional<FrequencyValue> VfoBFrequency;
   // the operating mode, always the caption the mode label shows
   OperatingMode CurrentMode;
   // 1 160 m, 2 80, 3 40, 4 20, 5 15, 6 10, 7 60, 8 30, 9 17, 10 12, 11 6, 12 2, 13 220 MHz, 14 440, 15 33 cm

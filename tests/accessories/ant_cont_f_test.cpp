@@ -80,7 +80,7 @@ TEST_F(AntCont, BearingCheck) {
 TEST_F(AntCont, CommandGoesToTheOwnPort) {
   PtyPair& pty = Pty(5);
   auto& a = Ranged("0");
-  a.Rport.Text = "5";
+  a.SetRotatorPort(5);
   a.Rspeed.Text = " 4800 ";
   a.Rstop.Text = "2";
   a.Show();  // the shown window opens its port
@@ -99,25 +99,25 @@ TEST_F(AntCont, HiddenWindowOpensItsPortToSend) {
   PtyPair& first = Pty(5);
   PtyPair& second = Pty(6);
   auto& a = Ranged("0");
-  a.Rport.Text = "5";
+  a.SetRotatorPort(5);
   a.Rspeed.Text = "9600";
   a.Rstop.Text = "1";
   a.InitComm();  // hidden: nothing
   EXPECT_FALSE(a.MSComm1.PortOpen());
   Send(a, "123.4");
   EXPECT_EQ(Received(first, 7), "AP1123;");
-  a.Rport.Text = "6";
+  a.SetRotatorPort(6);
   Send(a, "5");
   EXPECT_EQ(Received(second, 7), "AP1005;");
   EXPECT_EQ(a.MSComm1.CommPortNumber(), 6);
 }
 
 TEST_F(AntCont, NoPortNamedSendsNothingButStillSwitches) {
-  for (const char* rport : {"0", "", "99"}) {
+  for (int rport : {0, 99, -1}) {
     ui::Forms::Reset();
     lpt = {};
     auto& a = Ranged("0");
-    a.Rport.Text = rport;
+    a.SetRotatorPort(rport);
     a.Show();
     Send(a, "100");
     EXPECT_FALSE(a.MSComm1.PortOpen()) << rport;
@@ -294,7 +294,8 @@ TEST_F(AntCont, LoadReadsItsKeys) {
   accessories::LastBearingText = "77";
   auto& a = Ant();
   EXPECT_EQ(a.Rspeed.Text(), "4800");
-  EXPECT_EQ(a.Rport.Text(), "4");  // a later line wins
+  EXPECT_EQ(a.RotatorPort(), 4);  // a later line wins
+  EXPECT_EQ(ReadFace(a.Rport).Text(), "4");
   EXPECT_EQ(a.Rstart.Text(), "1");
   EXPECT_EQ(a.Rstop.Text(), "2");
   EXPECT_EQ(a.UseRig.Value(), 1);
@@ -310,14 +311,14 @@ TEST_F(AntCont, LoadReadsItsKeys) {
 TEST_F(AntCont, KeysCountAtTheStartOfALineOnly) {
   Put("rig.ini", Crlf({"DIRECTTEXT=MOVE TO ANTPORT=7 ANTLPT2=TRUE", "XANTUSERIG= 1", "  ANTSPEED=1200"}));
   auto& a = Ant();
-  EXPECT_EQ(a.Rport.Text(), "");
+  EXPECT_EQ(a.RotatorPort(), 0);
   EXPECT_EQ(a.PPort.Text(), "");
   EXPECT_EQ(a.UseRig.Value(), 0);
   EXPECT_EQ(a.Rspeed.Text(), "1200");
   ui::Forms::Unload(a);
   // the note keeps its text; the keys are appended
   const std::string ini = Get("rig.ini").value_or("");
-  EXPECT_EQ(ini.rfind("DIRECTTEXT=MOVE TO ANTPORT=7 ANTLPT2=TRUE\r\nXANTUSERIG= 1\r\nANTSPEED=1200\r\nANTPORT=\r\n", 0),
+  EXPECT_EQ(ini.rfind("DIRECTTEXT=MOVE TO ANTPORT=7 ANTLPT2=TRUE\r\nXANTUSERIG= 1\r\nANTSPEED=1200\r\nANTPORT=0\r\n", 0),
             0u)
       << ini;
 }
@@ -341,7 +342,7 @@ TEST_F(AntCont, UnloadRewritesItsKeys) {
   a.Ant1From.Text = "0";
   a.Ant1To.Text = "90";
   a.MSec.Text = "0";
-  a.Rport.Text = "5";
+  a.SetRotatorPort(5);
   a.UseRig.Value = 1;
   ui::Forms::Unload(a);
   EXPECT_EQ(Get("rig.ini").value_or(""),

@@ -86,7 +86,7 @@ TEST_F(SetScan, LoadSteps) {
   EXPECT_EQ(Fields(), (std::vector<double>{14000, 0, 0.5, 0}));
   EXPECT_EQ(ReadFace(s.Command4).Caption(), "Scan");
   EXPECT_EQ(ReadFace(s.Command2).Caption(), "Start VU");
-  EXPECT_EQ(s.DF.Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(ReadFace(s.DF).Caption(), "Microsoft Sound Mapper");
   EXPECT_EQ(sound::CaptureDevice, 5);  // no state file: SetSound is not called
 }
 
@@ -100,9 +100,9 @@ TEST_F(SetScan, PlacedOnTheScreen) {
 TEST_F(SetScan, SoundSourceItemsNameTheDevices) {
   sound::SetCaptureDeviceNames({"USB Audio", "Line In"});
   auto& s = Scan();
-  EXPECT_EQ(s.S0.Caption(), "USB Audio");
-  EXPECT_EQ(s.S1.Caption(), "Line In");
-  EXPECT_EQ(s.S2.Caption(), "");
+  EXPECT_EQ(ReadFace(s.S0).Caption(), "USB Audio");
+  EXPECT_EQ(ReadFace(s.S1).Caption(), "Line In");
+  EXPECT_EQ(ReadFace(s.S2).Caption(), "");
   EXPECT_FALSE(s.S2.Visible());
 }
 
@@ -313,16 +313,16 @@ TEST_F(SetScan, SoundSourceMenu) {
   sound::SetCaptureDeviceNames({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
   auto& s = Scan();
   s.S4.InputClick();
-  EXPECT_TRUE(s.S4.Checked());
+  EXPECT_TRUE(ReadFace(s.S4).Checked());
   EXPECT_EQ(sound::CaptureDevice, 4);
   s.DF.InputClick();
-  EXPECT_TRUE(s.DF.Checked());
-  EXPECT_FALSE(s.S4.Checked());
+  EXPECT_TRUE(ReadFace(s.DF).Checked());
+  EXPECT_FALSE(ReadFace(s.S4).Checked());
   EXPECT_EQ(sound::CaptureDevice, -1);
   s.S8.InputClick();
   EXPECT_EQ(sound::CaptureDevice, 8);
   s.S8.InputClick();  // the ticked item again: none ticked
-  for (auto* item : s.SoundItems()) EXPECT_FALSE(item->Checked());
+  for (auto* item : s.SoundItems()) EXPECT_FALSE(ReadFace(*item).Checked());
   EXPECT_EQ(sound::CaptureDevice, -1);
 }
 
@@ -336,7 +336,7 @@ TEST_F(SetScan, StateFileRead) {
       {{" 95", " 3", "False", "False", "False", "TRUE", "False", "False", "False", "False", "False", "False"},
        95, 3, {3}, 2},
       {{" 95", " 3", "TRUE", "False", "False", "False", "False", "False", "true", "False", "False", "False"},
-       95, 3, {0, 6}, 5},
+       95, 3, {6}, 5},  // one source: the last one ticked
       {{"2.5", "abc"}, 2, 0, {}, -1},         // half to even; no number reads 0
       {{"150", "-1", "yes"}, 90, 0, {}, -1},  // outside the sliders: unchanged
       {{}, 90, 0, {}, -1},
@@ -353,7 +353,7 @@ TEST_F(SetScan, StateFileRead) {
     std::vector<int> ticked;
     auto items = s.SoundItems();
     for (int i = 0; i < 10; ++i)
-      if (items[static_cast<size_t>(i)]->Checked()) ticked.push_back(i);
+      if (ReadFace(*items[static_cast<size_t>(i)]).Checked()) ticked.push_back(i);
     EXPECT_EQ(ticked, c.ticked) << text;
     EXPECT_EQ(sound::CaptureDevice, c.device) << text;
   }
@@ -382,7 +382,7 @@ TEST_F(SetScan, UnloadWritesTheStateFile) {
   EXPECT_EQ(again.StartFreq.Text(), "7000");
   EXPECT_EQ(again.Slider1.Value(), 95);
   EXPECT_EQ(again.Slider2.Value(), 3);
-  EXPECT_TRUE(again.S2.Checked());
+  EXPECT_TRUE(ReadFace(again.S2).Checked());
   EXPECT_EQ(sound::CaptureDevice, 2);
 }
 

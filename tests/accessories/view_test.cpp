@@ -2,6 +2,7 @@
 // pictures are kept as antcontf.png, directpf.png, tunerf.png and setscanf.png in the
 // folder the test runs in.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "accessories/set_scan_f.h"
 #include "accessories/tuner_f.h"
 #include "platform/ui/qt/view.h"
+#include "sound/meter_input.h"
 #include "tests/accessories/acc_fixture.h"
 #include "tests/support/faces.h"
 
@@ -101,6 +103,41 @@ TEST_F(AccView, RendersAndDrivesTheWindows) {
   EXPECT_EQ(ReadFace(s.Command4).Caption(), "Stop");
   Render(s, "setscanf.png", 150);
   accessories::ScanSettings() = {};
+}
+
+// The sound source chosen in the menu: the item's tick, the capture device and the state
+// file follow the one value; a second click on the chosen item chooses none.
+TEST_F(AccView, SoundSourceMenuThroughItsActions) {
+  sound::SetCaptureDeviceNames({"USB Audio", "Line In"});
+  auto& s = ui::Forms::get<accessories::SetScanF>();
+  sound::SetCaptureDeviceNames({});
+  s.Show();
+  QAction* df = ui::qt::ActionOf(ReadFace(s.DF));
+  QAction* lineIn = ui::qt::ActionOf(ReadFace(s.S1));
+  ASSERT_NE(df, nullptr);
+  ASSERT_NE(lineIn, nullptr);
+  lineIn->trigger();
+  EXPECT_TRUE(lineIn->isChecked());
+  EXPECT_FALSE(df->isChecked());
+  EXPECT_EQ(s.SoundEntry(), 2);
+  EXPECT_EQ(sound::CaptureDevice, 1);
+  df->trigger();
+  EXPECT_FALSE(lineIn->isChecked());
+  EXPECT_TRUE(df->isChecked());
+  EXPECT_EQ(sound::CaptureDevice, -1);
+  lineIn->trigger();
+  lineIn->trigger();  // chosen again: none
+  EXPECT_FALSE(lineIn->isChecked());
+  EXPECT_EQ(s.SoundEntry(), -1);
+  EXPECT_EQ(sound::CaptureDevice, -1);
+  lineIn->trigger();
+  ui::Forms::Unload(s);
+  // read back by the window loaded again
+  sound::CaptureDevice = 7;
+  auto& again = ui::Forms::get<accessories::SetScanF>();
+  EXPECT_EQ(again.SoundEntry(), 2);
+  EXPECT_EQ(sound::CaptureDevice, 1);
+  EXPECT_TRUE(ReadFace(again.S1).Checked());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(LinkTest, SetUpReadsItsKeysFromRigIni) {
                        "SPOTPATH=c:\\spots", "SERIALPATH=x", "PACKETUSERIG= 1"}));
   auto& t = T();
   EXPECT_EQ(t.Cspeed.Text(), "1200");
-  EXPECT_EQ(t.Cport.Text(), "0");
+  EXPECT_EQ(t.TncPort(), 0);
   EXPECT_EQ(t.UseRig.Value(), 1);
   const char* hosts[] = {"HOSTA", "HOSTB", "HOSTC"};
   for (int n = 1; n <= 20; ++n) EXPECT_EQ(t.HostItem(n).Caption(), hosts[(n - 1) % 3]) << n;

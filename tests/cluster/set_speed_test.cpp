@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/cluster/cluster_fixture.h"
+#include "tests/support/faces.h"
 
 namespace clustertest {
 namespace {
@@ -30,7 +31,8 @@ TEST_F(SetSpeedTest, CreationAndActivationLoadTheStoredSettings) {
   EXPECT_TRUE(s.TopMost());
   EXPECT_TRUE(s.KeyPreview());
   EXPECT_EQ(T().Cspeed.Text(), "9600");
-  EXPECT_EQ(T().Cport.Text(), "4");
+  EXPECT_EQ(T().TncPort(), 4);
+  EXPECT_EQ(ReadFace(T().Cport).Text(), "4");
   EXPECT_TRUE(s.Option4.Value());
   EXPECT_FALSE(s.Option1.Value());
   EXPECT_TRUE(s.PortOption(4).Value());
@@ -61,7 +63,7 @@ TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
   EXPECT_EQ(Get("rig.ini"), Crlf({"FONTNAME=COURIER NEW", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "RPORT=3",
                                   "XHOSTNAME=DUP", "COMMPORT=2", "PACKETUSERIG= 1"}));
   EXPECT_EQ(T().Cspeed.Text(), "19200");
-  EXPECT_EQ(T().Cport.Text(), "2");
+  EXPECT_EQ(T().TncPort(), 2);
   // the close box leaves the host menu alone
   EXPECT_EQ(T().one.Caption(), firstItem);
 }
@@ -70,7 +72,7 @@ TEST_F(SetSpeedTest, CloseAppendsMissingKeysInOrder) {
   auto& s = Open();  // no rig.ini
   TypeHosts(s, "a\r\nb\r\n");
   ui::Forms::Unload(s);
-  EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=", "COMMSPEED=1200", "PACKETUSERIG= 0", "HOSTNAME=a,b,"}));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=0", "COMMSPEED=1200", "PACKETUSERIG= 0", "HOSTNAME=a,b,"}));
   // the trailing "," comes back as a trailing line break
   auto& again = Open();
   EXPECT_EQ(again.TelHostName.Text(), "A\r\nB\r\n");
@@ -114,7 +116,7 @@ TEST_F(SetSpeedTest, EscAndF2StoreAsGoButLeaveTheMenu) {
     s.Option3.Value = true;
     s.TelHostName.InputKeyDown(key, 0);  // the window sees the key first
     EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr) << key;
-    EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=", "COMMSPEED=4800", "PACKETUSERIG= 0", "HOSTNAME=node"})) << key;
+    EXPECT_EQ(Get("rig.ini"), Crlf({"COMMPORT=0", "COMMSPEED=4800", "PACKETUSERIG= 0", "HOSTNAME=node"})) << key;
     EXPECT_EQ(T().one.Caption(), "1") << key;
   }
 }
@@ -140,7 +142,7 @@ TEST_F(SetSpeedTest, UnknownStoredSpeedFallsBackTo1200AndReopensThePort) {
 TEST_F(SetSpeedTest, NoPortChosenOpensNoPort) {
   auto& s = Open();
   ui::Forms::Unload(s);
-  EXPECT_EQ(T().Cport.Text(), "");
+  EXPECT_EQ(T().TncPort(), 0);
   EXPECT_FALSE(T().MSComm1.PortOpen());
 }
 

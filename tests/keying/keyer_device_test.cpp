@@ -453,7 +453,7 @@ TEST_F(KeyerDevice, KeyerAwaySendsNothingAndNothingLooksTransmitting) {
   f->RigSession().FunctionKeyOn[1] = true;
   ASSERT_TRUE(f->SplitOn());
   Display("14020");
-  f->MemEnabled.Text = "14025";
+  f->MemEnabled.Show(rig::FrequencyValue::Read("14025"));
   // the keyer on COM5, not plugged in
   f->KeyerPorts[1] = "COM5";
   Device(5, "Winkey");

@@ -81,7 +81,7 @@ TEST_F(ScreenColoursTest, ScreenCDarkGivesTheWholePoweredOffLook) {
   EXPECT_EQ(UpColour(m.VFOA), m.LitColor);
   EXPECT_EQ(m.Xnarrow.Value(), 0);
   EXPECT_EQ(m.PaddleFlag, 0);
-  for (ui::Control* screen : std::initializer_list<ui::Control*>{&ReadFace(m.FreqDisp), &m.MsgArea, &m.Mode, &m.VFO, &m.MemEnabled})
+  for (ui::Control* screen : std::initializer_list<ui::Control*>{&ReadFace(m.FreqDisp), &m.MsgArea, &m.Mode, &m.VFO, &ReadFace(m.MemEnabled)})
     EXPECT_EQ(screen->BackColor(), 0) << screen->Name();
 }
 

@@ -54,10 +54,8 @@ void KnownPanelState(RigForm& f) {
   digital.Show();
   digital.CBMode(0).Text = "BPSK";
   digital.CBSpeed(0).Text = "31.25";
-  digital.S3.Checked = true;
-  digital.S5.Checked = true;
-  digital.TXDF.Checked = true;
-  digital.TXS4.Checked = true;
+  digital.ChooseSound(false, 4);  // S3
+  digital.ChooseSound(true, 0);   // TXDF
   f.Command2.ColorButtonUp = 65280;
   f.Command4.ColorButtonUp = 65280;
   f.Command21.ColorButtonUp = 255;
@@ -99,9 +97,7 @@ TEST_F(SetupWriterTest, NoRigNumberAndDigitalWindowClosed) {
   f().RIGNUMBER = "";
   auto& digital = *ui::Forms::find<sound::KVOVARIF>();
   digital.Hide();
-  digital.S3.Checked = false;
-  digital.S5.Checked = false;
-  digital.S9.Checked = true;  // never written
+  digital.ChooseSound(false, 10);  // S9: never written
   auto lines = f().SetupLines();
   ASSERT_EQ(lines.size(), 46u);
   EXPECT_EQ(lines[32], "FALSE");

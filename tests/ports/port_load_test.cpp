@@ -274,7 +274,8 @@ TEST_F(PortsTest, KeysOfTheFileSetTheWindowAndTheTables) {
        }},
       {{"COMMPORT=4", "COMMSPEED=1200", "ANTPORT=5", "ANTSPEED=4800", "ANTSTART=1", "ANTSTOP=2", "ANTLPT2=TRUE"},
        [&](RigSpeedF& w) {
-         EXPECT_EQ(Comm().Cport.Text(), "4");
+         EXPECT_EQ(Comm().TncPort(), 4);
+         EXPECT_EQ(Ant().RotatorPort(), 5);
          EXPECT_EQ(w.ComPort(3).Text(), "PACKET");
          EXPECT_EQ(f().PortSpeeds[4], "1200");
          EXPECT_EQ(f().PortDevices[4], "NONE") << "the list only";

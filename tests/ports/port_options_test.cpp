@@ -55,22 +55,29 @@ TEST_F(DeviceTest, PaddlePacketAndAntennaSitOnOnePortOnly) {
       {"second antenna",
        [](RigSpeedF& w) {
          Choose(w, 6, "ANTENNA");
-         EXPECT_EQ(Ant().Rport.Text(), "6");
+         EXPECT_EQ(Ant().RotatorPort(), 6);
        },
        4, "ANTENNA",
        [&](RigSpeedF& w) {
          EXPECT_EQ(w.ComPort(5).Text(), "NONE");
          EXPECT_EQ(f().PortDevices[6], "NONE");
-         EXPECT_EQ(Ant().Rport.Text(), "4");
+         EXPECT_EQ(Ant().RotatorPort(), 4);
+         EXPECT_EQ(ReadFace(Ant().Rport).Text(), "4");
        }},
-      {"rig on the packet port", [](RigSpeedF&) { Comm().Cport.Text = "3"; }, 3, "TS-2000",
-       [](RigSpeedF&) { EXPECT_EQ(Comm().Cport.Text(), "0"); }},
-      {"keyer on the packet port", [](RigSpeedF&) { Comm().Cport.Text = "3"; }, 3, "Winkey",
-       [](RigSpeedF&) { EXPECT_EQ(Comm().Cport.Text(), "0"); }},
-      {"packet stays on its port", [](RigSpeedF&) { Comm().Cport.Text = "3"; }, 3, "PACKET",
-       [](RigSpeedF&) { EXPECT_EQ(Comm().Cport.Text(), "3"); }},
-      {"only an exact number is released", [](RigSpeedF&) { Ant().Rport.Text = " 3"; }, 3, "PACKET",
-       [](RigSpeedF&) { EXPECT_EQ(Ant().Rport.Text(), " 3"); }},
+      {"rig on the packet port", [](RigSpeedF&) { Comm().SetTncPort(3); }, 3, "TS-2000",
+       [](RigSpeedF&) {
+         EXPECT_EQ(Comm().TncPort(), 0);
+         EXPECT_EQ(ReadFace(Comm().Cport).Text(), "0");
+       }},
+      {"keyer on the packet port", [](RigSpeedF&) { Comm().SetTncPort(3); }, 3, "Winkey",
+       [](RigSpeedF&) { EXPECT_EQ(Comm().TncPort(), 0); }},
+      {"packet stays on its port", [](RigSpeedF&) { Comm().SetTncPort(3); }, 3, "PACKET",
+       [](RigSpeedF&) { EXPECT_EQ(Comm().TncPort(), 3); }},
+      {"the rotator leaves the packet port", [](RigSpeedF&) { Ant().SetRotatorPort(3); }, 3, "PACKET",
+       [](RigSpeedF&) {
+         EXPECT_EQ(Ant().RotatorPort(), 0);
+         EXPECT_EQ(Comm().TncPort(), 3);
+       }},
       {"two keyers", [](RigSpeedF& w) { Choose(w, 1, "Winkey"); }, 2, "Winkey",
        [&](RigSpeedF& w) {
          EXPECT_EQ(w.ComPort(0).Text(), "Winkey");
@@ -89,6 +96,27 @@ TEST_F(DeviceTest, PaddlePacketAndAntennaSitOnOnePortOnly) {
     EXPECT_EQ(w.CurrentPort, c.port);
     c.check(w);
   }
+}
+
+// The rotator's and the TNC's ports as rig.ini holds them, with a blank or a point: the port
+// the window opens is the port a device chosen for it takes away, so no two devices share it.
+TEST_F(DeviceTest, APortReadWithABlankIsReleasedLikeAnyOther) {
+  Put("rig.ini", Crlf({"ANTPORT= 3", "COMMPORT=4.0", "COMMSPEED=1200"}));
+  auto& w = Open();
+  EXPECT_EQ(w.ComPort(2).Text(), "ANTENNA");
+  EXPECT_EQ(w.ComPort(3).Text(), "PACKET");
+  ASSERT_EQ(Ant().RotatorPort(), 3);
+  ASSERT_EQ(Comm().TncPort(), 4);
+  Choose(w, 3, "TS-2000");
+  EXPECT_EQ(Ant().RotatorPort(), 0);
+  EXPECT_EQ(ReadFace(Ant().Rport).Text(), "0");
+  Choose(w, 4, "TS-2000");
+  EXPECT_EQ(Comm().TncPort(), 0);
+  // and the file says so
+  ASSERT_TRUE(w.RewriteRigIni());
+  const std::string ini = Get("rig.ini").value_or("");
+  EXPECT_NE(ini.find("ANTPORT=0\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("COMMPORT=0\r\n"), std::string::npos) << ini;
 }
 
 TEST_F(DeviceTest, ChoiceShowsThePortsStoredSettings) {
@@ -159,7 +187,7 @@ TEST_F(DeviceTest, FocusRemindsOfTheKeyerOutput) {
 
 TEST_F(DeviceTest, DefaultPortLightsTheMainWindowsSelector) {
   auto& w = Open();
-  Ant().Rport.Text = "2";
+  Ant().SetRotatorPort(2);
   w.Option15.InputClick();
   EXPECT_EQ(f().RigPort(), 8);
   ui::Label* labels[] = {&ReadFace(f().xRig0), &ReadFace(f().xRig1), &ReadFace(f().xRig2), &ReadFace(f().xRig3), &ReadFace(f().xRig4),
@@ -169,7 +197,7 @@ TEST_F(DeviceTest, DefaultPortLightsTheMainWindowsSelector) {
     EXPECT_EQ(labels[i]->ForeColor(), i == 8 ? 255 : 16777215) << i;
     EXPECT_EQ(lamps[i]->Visible(), i == 8) << i;
   }
-  EXPECT_EQ(Ant().Rport.Text(), "2");
+  EXPECT_EQ(Ant().RotatorPort(), 2);
 }
 
 class OptionTest : public PortsTest {};

@@ -29,8 +29,9 @@ class SaveTest : public PortsTest {
     }
     f().RIGNUMBER = "1";
     f().WINKEY1 = f().WINKEY2 = 0;
-    for (ui::TextBox* box : {&Comm().Cport, &Comm().Cspeed, &Ant().Rport, &Ant().Rspeed, &Ant().Rstart, &Ant().Rstop})
-      box->Text = "";
+    for (ui::TextBox* box : {&Comm().Cspeed, &Ant().Rspeed, &Ant().Rstart, &Ant().Rstop}) box->Text = "";
+    Comm().SetTncPort(0);
+    Ant().SetRotatorPort(0);
   }
 };
 
@@ -57,9 +58,9 @@ TEST_F(SaveTest, MissingFileGetsEveryKeyInAppendOrder) {
   f().KeyerPorts[1] = "COM3";
   f().PortDtrOn[1] = true;
   f().PortRtsOn[2] = true;
-  Comm().Cport.Text = "0";
+  Comm().SetTncPort(0);
   Comm().Cspeed.Text = "1200";
-  Ant().Rport.Text = "5";
+  Ant().SetRotatorPort(5);
   Ant().Rspeed.Text = "9600";
   Ant().Rstart.Text = "1";
   Ant().Rstop.Text = "1";

@@ -121,11 +121,11 @@ TEST_F(ReplyDrawing, VfoFrequenciesAreShownUnderTheLock) {
   Kenwood();
   {
     rig::OriginScope fromRig(f->RigSession().Changes, rig::Value::Frequency, rig::Origin::Rig);
-    f->MemEnabled.Text = "";
+    f->MemEnabled.Show(std::nullopt);
   }
   EXPECT_EQ(Take("FB00014250000;"), "") << "the lock keeps the change handling quiet";
   EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14250");
-  EXPECT_EQ(f->MemEnabled.Text(), "14250");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "14250");
   EXPECT_FALSE(f->RigSession().Changes.FromRig(rig::Value::Frequency));
   // a reply that arrives in pieces is shown once whole
   Take("FA000070");

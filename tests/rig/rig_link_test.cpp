@@ -121,7 +121,7 @@ TEST_F(RigLink, HundredsOfMegahertzKeepAllDigits) {
   EXPECT_EQ(rig->received(), "FA00144200500;") << "the rig is not sent to 44.2 MHz";
   rig->send("FB00432100000;");
   Run(0.2);
-  EXPECT_EQ(f->MemEnabled.Text(), "432100");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "432100");
 }
 
 // ---- framing ---------------------------------------------------------------------------
@@ -149,7 +149,7 @@ TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Display("14000.00");
-    f->MemEnabled.Text = "";
+    f->MemEnabled.Show(std::nullopt);
     f->RigSession().RcvBuffer.clear();
     bool busy = false;
     std::string buffer = "unprobed";
@@ -163,7 +163,7 @@ TEST_F(RigLink, RepliesAreFramedByTheirEndAndByPauses) {
     EXPECT_EQ(busy, c.readingAtProbe);
     EXPECT_EQ(buffer, c.bufferAtProbe);
     EXPECT_EQ(ReadFace(f->FreqDisp).Text(), c.freq);
-    EXPECT_EQ(f->MemEnabled.Text(), c.memEnabled);
+    EXPECT_EQ(ReadFace(f->MemEnabled).Text(), c.memEnabled);
     EXPECT_EQ(f->RigSession().RcvBuffer, "");
     EXPECT_LT(clk::Monotonic() - start, 0.7);
   }

@@ -140,7 +140,7 @@ TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
   f->Command21.Caption = "splt";
   f->RigSession().FunctionKeyOn[9] = true;
   Display("14020.00");
-  f->MemEnabled.Text = "14025.00";
+  f->MemEnabled.Show(rig::FrequencyValue::Read("14025.00"));
   EXPECT_EQ(Sent("XSETALPHA"), "TX;") << "no set-frequency command goes out";
   EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.00");
   EXPECT_EQ(f->SplitRxFreq, "14020.00");

@@ -149,7 +149,7 @@ TEST_F(SendFreq, DisplayChangesThatReachTheRig) {
   // with VFO B alone lit the display is copied into MemEnabled
   f->SetVfo(rig::Vfo::B);
   ReadFace(f->FreqDisp).Text = "7050";
-  EXPECT_EQ(f->MemEnabled.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "7050");
   EXPECT_EQ(monitor->AscSend.Text(), "FB00007050000;");
 }
 

@@ -342,15 +342,15 @@ TEST_F(FnForm, SoundSourceMenu) {
   auto& w = Open();
   sound::SetCaptureDeviceNames({});
   EXPECT_EQ(w.SND.Caption(), "Sound Source");
-  EXPECT_EQ(w.DF.Caption(), "Microsoft Sound Mapper");
-  EXPECT_EQ(w.S0.Caption(), "Line In");
-  EXPECT_EQ(w.S2.Caption(), "Mic");
-  EXPECT_EQ(w.S3.Caption(), "");
+  EXPECT_EQ(ReadFace(w.DF).Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(ReadFace(w.S0).Caption(), "Line In");
+  EXPECT_EQ(ReadFace(w.S2).Caption(), "Mic");
+  EXPECT_EQ(ReadFace(w.S3).Caption(), "");
   EXPECT_FALSE(w.S3.Visible());
   EXPECT_TRUE(w.S2.Visible());
-  EXPECT_EQ(w.S8.Caption(), "");
+  EXPECT_EQ(ReadFace(w.S8).Caption(), "");
   struct Step {
-    ui::Menu* item;
+    ui::StateMenu* item;
     int device;
     const char* ticked;  // DF, S0..S8 as 0/1
   };
@@ -359,7 +359,7 @@ TEST_F(FnForm, SoundSourceMenu) {
   for (const auto& s : steps) {
     s.item->InputClick();
     std::string ticks;
-    for (auto* m : w.SoundItems()) ticks += m->Checked() ? '1' : '0';
+    for (auto* m : w.SoundItems()) ticks += ReadFace(*m).Checked() ? '1' : '0';
     EXPECT_EQ(ticks, s.ticked);
     EXPECT_EQ(sound::CaptureDevice, s.device);
   }
@@ -387,7 +387,7 @@ TEST_F(FnForm, StateFileRoundTrip) {
   EXPECT_EQ(again.Text1.Text(), "5");
   EXPECT_EQ(again.Slider2.Value(), 7);
   EXPECT_EQ(again.Slider1.Value(), 90);  // back at 90
-  EXPECT_TRUE(again.S3.Checked());
+  EXPECT_TRUE(ReadFace(again.S3).Checked());
   EXPECT_EQ(sound::CaptureDevice, 3);
   EXPECT_EQ(ReadFace(again.Command11).Caption(), "Start VU");
 }
@@ -401,8 +401,8 @@ TEST_F(FnForm, StateFileReading) {
     int device;
   };
   const Case cases[] = {
-      {"several ticks: the last counts", "a\r\nb\r\n3\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\n", 0,
-       "1010001000", 5},
+      {"several ticks: the last counts, and it alone is ticked",
+       "a\r\nb\r\n3\r\nTrue\r\nFalse\r\nTrue\r\nFalse\r\nFalse\r\nFalse\r\nTrue\r\n", 0, "0000001000", 5},
       {"any letter case, not 1", "\r\n\r\n\r\ntRuE\r\n1\r\n", 0, "1000000000", -1},
       {"the gain rounded", "\r\n\r\n\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\nF\r\n 7.6 \r\n", 8, "0000000000", -1},
       {"a gain out of range leaves the slider", std::string(13, '\n') + "15\n", 0, "0000000000", -1},
@@ -415,7 +415,7 @@ TEST_F(FnForm, StateFileReading) {
     auto& w = Open();
     EXPECT_EQ(w.Slider2.Value(), c.slider2);
     std::string ticks;
-    for (auto* m : w.SoundItems()) ticks += m->Checked() ? '1' : '0';
+    for (auto* m : w.SoundItems()) ticks += ReadFace(*m).Checked() ? '1' : '0';
     EXPECT_EQ(ticks, c.ticked);
     EXPECT_EQ(sound::CaptureDevice, c.device);
     ui::Forms::Reset();

@@ -56,8 +56,8 @@ class Replay : public SetupsTest {
     digital.Show();
     digital.CBMode(0).Text = "BPSK";
     digital.CBSpeed(0).Text = "31.25";
-    digital.S2.Checked = true;
-    digital.TXDF.Checked = true;
+    digital.ChooseSound(false, 3);  // S2
+    digital.ChooseSound(true, 0);   // TXDF
   }
   std::vector<widgets::CandyButton*> Keys() {
     return {&f->Command2, &f->Command3, &f->Command4, &f->Command5, &f->Command6,
@@ -99,8 +99,7 @@ TEST_F(Replay, ChangedStateIsPressedBackAndTheRigHearsIt) {
   f->SetMeterWord("ALC");
   auto& digital = *ui::Forms::find<sound::KVOVARIF>();
   digital.Hide();
-  digital.S2.Checked = false;
-  digital.S5.Checked = true;
+  digital.ChooseSound(false, 6);  // S5
 
   ASSERT_EQ(Play(saved), std::nullopt);
   EXPECT_EQ(f->SetupLines(), saved) << "the state saved is back";
@@ -264,7 +263,7 @@ TEST_F(Replay, DigitalWindowLines) {
   auto* digital = ui::Forms::find<sound::KVOVARIF>();
   ASSERT_NE(digital, nullptr) << "looked at again: made hidden";
   EXPECT_FALSE(digital->Visible()) << "only \"TRUE\" shows it";
-  EXPECT_TRUE(digital->S2.Checked()) << "the items are ticked on the hidden window";
+  EXPECT_TRUE(ReadFace(digital->S2).Checked()) << "the items are ticked on the hidden window";
 
   ui::Forms::Unload<sound::KVOVARIF>();
   auto lines = With(33, "TRUE");
@@ -278,8 +277,8 @@ TEST_F(Replay, DigitalWindowLines) {
   EXPECT_TRUE(digital->Visible());
   EXPECT_EQ(digital->CBMode(0).Text(), "RTTY");
   EXPECT_EQ(digital->CBSpeed(0).Text(), "45.45");
-  for (ui::Menu* m : digital->RxItems()) EXPECT_FALSE(m->Checked()) << m->Name() << ": S9 is never ticked";
-  for (ui::Menu* m : digital->TxItems()) EXPECT_EQ(m->Checked(), m->Name() == "TXS8") << m->Name();
+  for (ui::StateMenu* m : digital->RxItems()) EXPECT_FALSE(ReadFace(*m).Checked()) << m->Name() << ": S9 is never ticked";
+  for (ui::StateMenu* m : digital->TxItems()) EXPECT_EQ(ReadFace(*m).Checked(), m->Name() == "TXS8") << m->Name();
 }
 
 TEST_F(Replay, FunctionKeyCases) {

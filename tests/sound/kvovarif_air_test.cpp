@@ -78,7 +78,7 @@ class DigitalOnAir : public DigitalTest {
     for (char c : text) w.TxWindow.InputKeyPress(c);
     ASSERT_TRUE(RunUntil([&] { return w.TxSentCount == static_cast<int32_t>(text.size()); }));
     w.BtnTX.InputClick();  // back to receive once the text is out
-    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && std::filesystem::exists(air); }));
+    ASSERT_TRUE(RunUntil([&] { return ReadFace(w.BtnTX).Pressed() == 0 && std::filesystem::exists(air); }));
     EXPECT_EQ(Rig(), (std::vector<std::string>{"TX;", "RX;", "RX;"}));
     w.ex.InputClick();  // unloads: the modem goes, its file is complete
   }
@@ -127,7 +127,7 @@ TEST_F(DigitalOnAir, TypingWithPausesIsSentWhole) {
     const auto typed = static_cast<int32_t>((first + second).size());
     ASSERT_TRUE(RunUntil([&] { return w.TxSentCount == typed; })) << "handed over: " << w.TxSentCount;
     w.BtnTX.InputClick();
-    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && std::filesystem::exists(air); }));
+    ASSERT_TRUE(RunUntil([&] { return ReadFace(w.BtnTX).Pressed() == 0 && std::filesystem::exists(air); }));
     w.ex.InputClick();
 
     std::string heard;
@@ -218,8 +218,8 @@ class DigitalByHand : public DigitalOnAir {
   // the file is complete.
   void End(KVOVARIF& w) {
     ASSERT_TRUE(OnAir(w)) << "handed over " << w.TxSentCount << " of " << w.TxWindow.Text();
-    QTest::mouseClick(W(w.BtnTX), Qt::LeftButton, {}, W(w.BtnTX)->rect().center());
-    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && std::filesystem::exists(air); }));
+    QTest::mouseClick(W(ReadFace(w.BtnTX)), Qt::LeftButton, {}, W(ReadFace(w.BtnTX))->rect().center());
+    ASSERT_TRUE(RunUntil([&] { return ReadFace(w.BtnTX).Pressed() == 0 && std::filesystem::exists(air); }));
     ui::Forms::Unload(w);
   }
   static std::string Lines(std::string s) {
@@ -382,7 +382,7 @@ TEST_F(DigitalByHand, TypedTextThatWaitsGoesOutBeforeWhatComesAfterIt) {
        "QRZ? "},
       {"more keys after receive was asked for", {},
        [](KVOVARIF& w) {
-         Click(w.BtnTX);
+         Click(ReadFace(w.BtnTX));
          Type(w, "AND MORE");
        },
        "AND MORE"},
@@ -394,7 +394,7 @@ TEST_F(DigitalByHand, TypedTextThatWaitsGoesOutBeforeWhatComesAfterIt) {
     Type(w, typed);
     ASSERT_LT(w.TxSentCount, static_cast<int32_t>(typed.size()) - 5) << "the typed text waits";
     c.then(w);
-    ASSERT_TRUE(RunUntil([&] { return w.BtnTX.Pressed() == 0 && !w.MMVARI().Transmit() && std::filesystem::exists(air); }));
+    ASSERT_TRUE(RunUntil([&] { return ReadFace(w.BtnTX).Pressed() == 0 && !w.MMVARI().Transmit() && std::filesystem::exists(air); }));
     EXPECT_EQ(w.TxWindow.Text(), "") << "back in receive, nothing waits";
     ui::Forms::Unload(w);
     ui::Forms::Unload<keying::KeyScreen>();
@@ -542,7 +542,7 @@ TEST_F(DigitalByHand, SoundTxThatCannotBeOpenedKeysNothingAndKeepsTheText) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
   while (std::chrono::steady_clock::now() < until) clk::DoEvents();
   EXPECT_FALSE(w.MMVARI().Transmit());
-  EXPECT_EQ(w.BtnTX.Pressed(), 0) << "no transmit face";
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 0) << "no transmit face";
   EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "no transmit lamp";
   EXPECT_TRUE(Rig().empty()) << "nothing keyed";
   EXPECT_EQ(w.TxWindow.Text(), "CQ CQ DE T0RVN TNX FER CALL") << "the text waits";
@@ -580,7 +580,7 @@ TEST_F(DigitalOnAir, TypedTextReachesTheNextWindowsReceiveWindow) {
   Transmit(text);
 
   auto& w = Open();  // a new window, a new modem
-  EXPECT_TRUE(w.TXS0.Checked()) << "the settings file keeps the sound devices";
+  EXPECT_TRUE(ReadFace(w.TXS0).Checked()) << "the settings file keeps the sound devices";
   w.S0.InputClick();  // "Sound RX": the file
   ASSERT_EQ(w.DeviceString(), "0,0");
   EXPECT_TRUE(RunUntil([&] { return w.RxWindow(0).Text().find(text) != std::string::npos; }))

@@ -372,7 +372,7 @@ TEST_F(SendQueueTest, NoUsableSoundOutputKeysNothingAndKeepsTheText) {
     modem->Pump();
     EXPECT_FALSE(modem->Transmit());
     EXPECT_TRUE(Rig().empty()) << "nothing keyed";
-    EXPECT_EQ(w.BtnTX.Pressed(), 0) << "no transmit face";
+    EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 0) << "no transmit face";
     EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "no transmit lamp";
     EXPECT_EQ(w.TxWindow.Text(), c.waits) << "the text waits";
     EXPECT_TRUE(modem->queue.empty());
@@ -409,7 +409,7 @@ TEST_F(SendQueueTest, OutputLostWhileSendingKeepsTheRestForTheNext) {
   modem->Pump();
   EXPECT_FALSE(modem->Transmit());
   EXPECT_EQ(Rig(), (Lines{"RX;", "RX;"})) << "the rig leaves the air with the modem";
-  EXPECT_EQ(w.BtnTX.Pressed(), 0);
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 0);
   EXPECT_NE(w.RxWindow(0).Text().find("nothing is sent"), std::string::npos);
   EXPECT_EQ(modem->queue, left) << "kept";
   modem->RestoreOutput();
@@ -440,7 +440,7 @@ TEST_F(SendQueueTest, ReopenedWindowUsesItsSavedModeAndDevices) {
   EXPECT_LT(at("AfcOn 0 False"), start);
   EXPECT_EQ(modem->ChannelMode(0), "RTTY");
   EXPECT_EQ(again.CBMode(0).Text(), "RTTY");
-  EXPECT_TRUE(again.S1.Checked());
+  EXPECT_TRUE(ReadFace(again.S1).Checked());
   EXPECT_EQ(modem->devices, "1,0");
   ui::Forms::Unload(again);
 

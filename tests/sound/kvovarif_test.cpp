@@ -5,6 +5,7 @@
 #include "keying/send_windows.h"
 #include "setups/directory.h"
 #include "tests/sound/kvovarif_fixture.h"
+#include "tests/support/faces.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(DigitalTest, LoadHandsTheModemItsStartValuesWithoutASettingsFile) {
   EXPECT_EQ(w.XMMVView.ViewWidth(), 3000);
   EXPECT_EQ(modem->log, (Lines{"NetOn False", "AfcOn 0 True", "AfcOn 1 True", "StartOption True",
                                "ChannelOption 1 True"}));
-  for (ui::Menu* m : w.RxItems()) EXPECT_FALSE(m->Checked());
+  for (ui::StateMenu* m : w.RxItems()) EXPECT_FALSE(ReadFace(*m).Checked());
   EXPECT_EQ(w.Height(), 4800);
   EXPECT_FALSE(w.RxWindow(1).Visible());
   EXPECT_EQ(w.GetViewIndex(), 0);
@@ -102,8 +103,8 @@ TEST_F(DigitalTest, SettingsFileRoundTrip) {
   EXPECT_EQ(again.XMMVView.ViewType(), 1);
   EXPECT_TRUE(again.Dual.Latched());
   EXPECT_TRUE(again.RxWindow(1).Visible());
-  EXPECT_TRUE(again.S3.Checked());
-  EXPECT_TRUE(again.TXS8.Checked());
+  EXPECT_TRUE(ReadFace(again.S3).Checked());
+  EXPECT_TRUE(ReadFace(again.TXS8).Checked());
   // what the file restores is what the modem uses, from its start
   EXPECT_EQ(modem->Calls("DeviceString"), Lines{"DeviceString 3,8"});
   EXPECT_EQ(modem->Calls("NetOn"), (Lines{"NetOn False", "NetOn True"}));
@@ -155,15 +156,17 @@ TEST_F(DigitalTest, SettingsFileReadTable) {
        }},
       {"menu ticks", {"1", "1", "1", "1", "", "", "", "", "", "", "", "", "False", "TRUE", "", "", "", "True", "TRUE"},
        [](KVOVARIF& w) {
-         EXPECT_FALSE(w.DF.Checked()) << "only True ticks";
-         EXPECT_TRUE(w.S3.Checked());
-         EXPECT_TRUE(w.TXDF.Checked()) << "TRUE reads as a Boolean there";
+         EXPECT_FALSE(ReadFace(w.DF).Checked()) << "only True ticks";
+         EXPECT_TRUE(ReadFace(w.S3).Checked());
+         EXPECT_TRUE(ReadFace(w.TXDF).Checked()) << "TRUE reads as a Boolean there";
          EXPECT_EQ(w.DeviceString(), "3,-1");
        }},
       {"a number ticks the transmit default",
        {"1", "1", "1", "1", "", "", "", "", "", "", "", "", "False", "True", "", "", "", "True", "1"},
        [](KVOVARIF& w) {
-         EXPECT_TRUE(w.DF.Checked());
+         EXPECT_TRUE(ReadFace(w.TXDF).Checked());
+         EXPECT_FALSE(ReadFace(w.DF).Checked()) << "one tick a family: the last ticked item";
+         EXPECT_TRUE(ReadFace(w.S3).Checked());
          EXPECT_EQ(w.DeviceString(), "3,-1") << "the last ticked item decides";
        }},
   };
@@ -184,10 +187,10 @@ TEST_F(DigitalTest, SoundMenus) {
   auto& w = Load();
   EXPECT_EQ(w.SS.Caption(), "Sound RX");
   EXPECT_EQ(w.STX.Caption(), "Sound TX");
-  EXPECT_EQ(w.DF.Caption(), "Microsoft Sound Mapper");
-  EXPECT_EQ(w.S9.Caption(), "In 9") << "devices 10 and 11 are not listed";
-  EXPECT_EQ(w.TXDF.Caption(), "Microsoft Sound Mapper");
-  for (size_t i = 1; i < w.TxItems().size(); ++i) EXPECT_EQ(w.TxItems()[i]->Caption(), "");
+  EXPECT_EQ(ReadFace(w.DF).Caption(), "Microsoft Sound Mapper");
+  EXPECT_EQ(ReadFace(w.S9).Caption(), "In 9") << "devices 10 and 11 are not listed";
+  EXPECT_EQ(ReadFace(w.TXDF).Caption(), "Microsoft Sound Mapper");
+  for (size_t i = 1; i < w.TxItems().size(); ++i) EXPECT_EQ(ReadFace(*w.TxItems()[i]).Caption(), "");
 
   EXPECT_EQ(w.DeviceString(), ",");
   w.TXS2.Click();
@@ -198,8 +201,8 @@ TEST_F(DigitalTest, SoundMenus) {
   w.S1.Click();
   w.TXS0.Click();
   EXPECT_EQ(modem->devices, "1,0");
-  EXPECT_FALSE(w.DF.Checked()) << "one tick a family";
-  EXPECT_TRUE(w.TXS0.Checked());
+  EXPECT_FALSE(ReadFace(w.DF).Checked()) << "one tick a family";
+  EXPECT_TRUE(ReadFace(w.TXS0).Checked());
   w.S9.Click();
   w.S9.Click();
   EXPECT_EQ(modem->Calls("DeviceString"), (Lines{"DeviceString ,2", "DeviceString -1,2", "DeviceString -1,-1",
@@ -207,7 +210,7 @@ TEST_F(DigitalTest, SoundMenus) {
                                                   "DeviceString 9,0"}));
   outputs = {std::string(40, 'x')};
   ui::Forms::Unload(w);
-  EXPECT_EQ(Load().TXS0.Caption(), std::string(31, 'x'));
+  EXPECT_EQ(ReadFace(Load().TXS0).Caption(), std::string(31, 'x'));
 }
 
 // ---------------------------------------------------------------- layout
@@ -394,26 +397,26 @@ TEST_F(DigitalTest, TransmitButtonsAndStates) {
   w.BtnTX.InputClick();
   EXPECT_FALSE(devices::SendAbort);
   modem->Pump();
-  EXPECT_EQ(w.BtnTX.Caption(), "RX");
-  EXPECT_EQ(w.BtnTX.Pressed(), 1);
+  EXPECT_EQ(ReadFace(w.BtnTX).Caption(), "RX");
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 1);
   EXPECT_TRUE(modem->Transmit());
   w.BtnTX.InputMouseDown(ui::vbRightButton, 0, 10, 10);  // second event: tune
   modem->Pump();
-  EXPECT_EQ(w.BtnTX.Caption(), "Tone");
+  EXPECT_EQ(ReadFace(w.BtnTX).Caption(), "Tone");
   w.BtnTX.InputMouseDown(ui::vbRightButton, 0, 10, 10);
   w.BtnTX.InputClick();  // release: back to receive once the queue is out
   modem->Pump();
-  EXPECT_EQ(w.BtnTX.Caption(), "ReqRX");
-  EXPECT_EQ(w.BtnTX.Pressed(), 2);
+  EXPECT_EQ(ReadFace(w.BtnTX).Caption(), "ReqRX");
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 2);
   modem->RunOut();
-  EXPECT_EQ(w.BtnTX.Caption(), "TX");
-  EXPECT_EQ(w.BtnTX.Pressed(), 0);
+  EXPECT_EQ(ReadFace(w.BtnTX).Caption(), "TX");
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 0);
 
   const std::pair<int16_t, const char*> states[] = {{1, "RX"}, {2, "ReqRX"}, {3, "Wait"}, {4, "Tone"}, {7, "Tone"}, {0, "TX"}};
   for (const auto& [s, caption] : states) {
     w.MMVARI_TxState(s);
-    EXPECT_EQ(w.BtnTX.Caption(), caption);
-    EXPECT_EQ(w.BtnTX.Pressed(), s);
+    EXPECT_EQ(ReadFace(w.BtnTX).Caption(), caption);
+    EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), s);
   }
   // back in receive with text pasted after the modem's last request, before its report came:
   // the sent part goes, the paste stays and goes out in a new transmission
@@ -518,7 +521,7 @@ TEST_F(DigitalTest, TypingAndTheSentMark) {
   EXPECT_TRUE(modem->Transmit());
   EXPECT_EQ(modem->Calls("Transmit").front(), "Transmit True");
   modem->Pump();
-  EXPECT_EQ(w.BtnTX.Pressed(), 1);
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 1);
   for (int i = 0; i < 3; ++i) modem->Tick();  // the modem asks for the next character each time
   EXPECT_EQ(w.TxSentCount, 3);
   EXPECT_EQ(modem->Calls("SendText"), (Lines{"SendText C", "SendText Q", "SendText  "}));

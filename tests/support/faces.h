@@ -22,6 +22,11 @@ struct FaceAccess {
   static const Menu& Of(const StateMenu& c) { return c; }
   static vb::Colour UpColour(const widgets::CandyButton& b) { return b.ColorButtonUp(); }
   static const TextBox& Of(const ValueBox& c) { return c; }
+  // a face control outside platform/ui names the control behind it as FaceBase
+  template <class C, class B = typename C::FaceBase>
+  static B& Of(C& c) {
+    return c;
+  }
 };
 }  // namespace ui
 

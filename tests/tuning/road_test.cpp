@@ -61,7 +61,7 @@ TEST_F(Road, LockedWritesOnlyMoveTheBand) {
   EXPECT_TRUE(f->Label6(300).Visible()) << "the 40 m ruler has 300 ticks";
   EXPECT_FALSE(f->Label6(301).Visible());
   EXPECT_EQ(f->VFO.Text(), dial);
-  EXPECT_EQ(f->MemEnabled.Text(), "");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "");
   EXPECT_EQ(Sent(), "");
   // beyond every band: the band shown stays
   Display("15000");
@@ -74,7 +74,7 @@ TEST_F(Road, WithRitShownOnlyTheCopyForVfoBHappens) {
   f->SetVfo(rig::Vfo::B);
   ReadFace(f->FreqDisp).Text = "7050";
   EXPECT_EQ(f->BandCode, 20);
-  EXPECT_EQ(f->MemEnabled.Text(), "7050");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "7050");
   EXPECT_EQ(Sent(), "");
 }
 

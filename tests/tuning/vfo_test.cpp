@@ -1,4 +1,8 @@
 // VFO A/B and the split hook.
+#include <QLineEdit>
+
+#include "platform/ui/qt/view.h"
+#include "tests/support/key_strokes.h"
 #include "tests/tuning/tuning_fixture.h"
 #include "rig/origin.h"
 #include "rig/rig_def.h"
@@ -107,7 +111,7 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   EXPECT_EQ(Sent(), "");
 
   Display("14020.00");
-  f->MemEnabled.Text = "14025.00";
+  f->MemEnabled.Show(rig::FrequencyValue::Read("14025.00"));
   f->SetTransmitting(true);
   f->Switch();
   EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14025.00");
@@ -119,13 +123,63 @@ TEST_F(Vfo, SwitchShowsTheTransmitFrequencyWithSplit) {
   EXPECT_FALSE(f->Changes().FromRig(rig::Value::Frequency));
 }
 
+// VFO B's box on the screen: it shows VFO B's frequency, and what the operator types there is
+// the value the split hook transmits on; an emptied box is none.
+class VfoBox : public Vfo {
+ protected:
+  void SetUp() override {
+    Vfo::SetUp();
+    ui::qt::InstallView();
+    ShowWindow();
+  }
+  void TearDown() override {
+    ui::qt::RemoveView();
+    Vfo::TearDown();
+  }
+};
+
+TEST_F(VfoBox, WhatIsTypedInVfoBsBoxIsTheSplitsTransmitFrequency) {
+  auto* box = qobject_cast<QLineEdit*>(ui::qt::WidgetOf(ReadFace(f->MemEnabled)));
+  ASSERT_NE(box, nullptr);
+  SplitKey(1, true);
+  Display("14020.00");
+  f->MemEnabled.Show(rig::FrequencyValue::Read("14025"));
+  EXPECT_EQ(box->text().toStdString(), "14025");
+
+  f->MemEnabled.SetFocus();
+  box->selectAll();
+  keystrokes::TypeInOneMs(box, "14030.5");
+  EXPECT_EQ(box->text().toStdString(), "14030.5");
+  ASSERT_TRUE(f->VfoBFrequency);
+  EXPECT_EQ(f->VfoBFrequency->Hz(), 14'030'500);
+  f->SetTransmitting(true);
+  f->Switch();
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14030.5");
+  EXPECT_EQ(f->SplitRxFreq, "14020.00");
+  f->SetTransmitting(false);
+  f->Switch();
+
+  // emptied: nothing to transmit on
+  Display("14020.00");
+  f->SplitRxFreq.clear();
+  box->selectAll();
+  keystrokes::Send(box, {{true, Qt::Key_Delete, {}, ""}, {false, Qt::Key_Delete, {}, ""}},
+                   [](size_t) { return quint64{6000}; });
+  EXPECT_EQ(box->text().toStdString(), "");
+  EXPECT_FALSE(f->VfoBFrequency);
+  f->SetTransmitting(true);
+  f->Switch();
+  EXPECT_EQ(ReadFace(f->FreqDisp).Text(), "14020.00");
+  f->SetTransmitting(false);
+}
+
 TEST_F(Vfo, DisplayIsCopiedForVfoB) {
   f->VFOB_Click();
   ReadFace(f->FreqDisp).Text = "14030";
-  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "14030");
   f->VFOA_Click();
   ReadFace(f->FreqDisp).Text = "14040";
-  EXPECT_EQ(f->MemEnabled.Text(), "14030");
+  EXPECT_EQ(ReadFace(f->MemEnabled).Text(), "14030");
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ double Set(Station& f, bool on) {
   f.FreqDisp.BackColor = 0;
   f.FreqDisp.SetFocus();
   f.Rport.Text = on ? "3" : "0";
+  f.Cport.Text = on ? "4" : "0";
+  f.MemEnabled.Draw(on ? "14025" : "");
+  for (auto* tick : {&f.DF, &f.S0, &f.S1}) tick->Checked = tick == &f.S0;
+  f.BtnTX.Caption = on ? "RX" : "TX";
+  f.BtnTX.Pressed = on ? 1 : 0;
+  f.BtnTX.Move(0, 0, 510, 300);
   f.AMScb.Checked = on;
   f.CR.Caption = on ? "Hide Scope" : "View Scope";
   f.Command16.ColorButtonUp = on ? 65280 : 8421504;

@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
 #include "platform/ui/form.h"
+#include "sound/modem_controls.h"
 #include "widgets/candy_button.h"
 
 #ifdef PLAIN_CONTROLS
@@ -20,6 +21,7 @@ struct FrequencyBox : ui::TextBox {
 };
 using HeldBox = ui::TextBox;
 using CheckMenu = ui::Menu;
+using TransmitButton = sound::ModemButton;
 struct Key : ui::PictureBox {
   Key(ui::Control& parent, std::string name) : ui::PictureBox(parent, std::move(name)) {}
   widgets::ButtonProperty<vb::Colour> ColorButtonUp{0};
@@ -31,6 +33,7 @@ using StopButton = ui::StateButton;
 using FrequencyBox = ui::ValueBox;
 using HeldBox = ui::StateBox;
 using CheckMenu = ui::StateMenu;
+using TransmitButton = sound::TxButton;
 using Key = widgets::CandyButton;
 #endif
 
@@ -40,8 +43,10 @@ struct Station : ui::Form {
       SDDe{*this, "SDDe"};
   WordControl Label10{*this, "Label10"};
   StopButton Command4{*this, "Command4"};
-  FrequencyBox FreqDisp{*this, "FreqDisp"};
-  HeldBox Rport{*this, "Rport"};
+  FrequencyBox FreqDisp{*this, "FreqDisp"}, MemEnabled{*this, "MemEnabled"};
+  HeldBox Rport{*this, "Rport"}, Cport{*this, "Cport"};
   CheckMenu AMScb{*this, "AMScb"}, CR{*this, "CR"};
+  CheckMenu DF{*this, "DF"}, S0{*this, "S0"}, S1{*this, "S1"};  // a sound-source menu
+  TransmitButton BtnTX{*this, "BtnTX"};
   Key Command16{*this, "Command16"};
 };

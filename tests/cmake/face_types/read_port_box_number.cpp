@@ -1,0 +1,3 @@
+#include "station.h"
+// the TNC port as the number in its box
+int Port(Station& f) { return std::stoi(f.Cport.Text()); }

@@ -1,0 +1,2 @@
+#include "station.h"
+bool Transmitting(Station& f) { return f.BtnTX.Caption() == "RX"; }
