@@ -613,7 +613,7 @@ TEST_F(RigServiceTest, OnlyTheOwnerReachesTheSocket) {
 
 TEST_F(RigServiceTest, ModeSettersShowTheModeSetTheFlagsAndSendTheCommand) {
   RigForm& w = Start();
-  using Setter = void (RigForm::*)();
+  using Setter = void (station::Hub::*)();  // the mode setters every window calls
   struct Case {
     const char* name;
     Setter setter;
@@ -623,13 +623,13 @@ TEST_F(RigServiceTest, ModeSettersShowTheModeSetTheFlagsAndSendTheCommand) {
     int narrowAfter;
     const char* wire;
   } cases[] = {
-      {"SetUpper", &RigForm::SetUpper, 1, "USB", false, false, true, 0, "MD2;"},
-      {"SetLower", &RigForm::SetLower, 1, "LSB", false, true, false, 0, "MD1;"},
-      {"SetCW wide", &RigForm::SetCW, 0, "  CW", true, false, false, 0, "MD3;"},
-      {"SetCW narrow", &RigForm::SetCW, 1, "  CW", true, false, false, 1, "MD7;"},
-      {"SetFM", &RigForm::SetFM, 1, "  FM", true, false, false, 0, "MD4;"},
-      {"SetAM", &RigForm::SetAM, 1, "  AM", true, false, false, 0, "MD5;"},
-      {"SetRTTY", &RigForm::SetRTTY, 1, "RTTY", true, false, false, 0, "MD6;"},
+      {"SetUpper", &station::Hub::SetUpper, 1, "USB", false, false, true, 0, "MD2;"},
+      {"SetLower", &station::Hub::SetLower, 1, "LSB", false, true, false, 0, "MD1;"},
+      {"SetCW wide", &station::Hub::SetCW, 0, "  CW", true, false, false, 0, "MD3;"},
+      {"SetCW narrow", &station::Hub::SetCW, 1, "  CW", true, false, false, 1, "MD7;"},
+      {"SetFM", &station::Hub::SetFM, 1, "  FM", true, false, false, 0, "MD4;"},
+      {"SetAM", &station::Hub::SetAM, 1, "  AM", true, false, false, 0, "MD5;"},
+      {"SetRTTY", &station::Hub::SetRTTY, 1, "RTTY", true, false, false, 0, "MD6;"},
   };
   for (const Case& c : cases) {
     w.Mode.Caption = "?";
@@ -639,7 +639,7 @@ TEST_F(RigServiceTest, ModeSettersShowTheModeSetTheFlagsAndSendTheCommand) {
     w.Xnarrow.Value = c.narrowBefore;
     w.Nar1.Visible = c.narrowBefore == 1;
     rig->clearRecord();
-    (w.*c.setter)();
+    (static_cast<station::Hub&>(w).*c.setter)();
     EXPECT_EQ(w.Mode.Caption(), c.caption) << c.name;
     EXPECT_EQ(w.CarrierMode, c.carrier) << c.name;
     EXPECT_EQ(w.LowerSideband, c.lower) << c.name;
