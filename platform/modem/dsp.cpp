@@ -225,6 +225,8 @@ constexpr double kFar = 2;       // Hz: a search's line this far off moves the o
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
 constexpr double kStill = 0.3;   // phase stillness through the symbols above which a signal is on the channel
+constexpr double kDrop = 0.25;   // the symbols' power of late against their power held: the signal gone,
+constexpr double kDropStill = 0.6;  // ... with their phase of late no stiller than this
 // both modes
 constexpr double kGone = 60;          // seconds without it after which a held station is gone
 constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held station may return
@@ -333,7 +335,7 @@ void Receiver::Rebuild() {
 void Receiver::Reset() {
   if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
   if (f_) std::fill(f_->averaged.begin(), f_->averaged.end(), 0.0);
-  quality_ = still_ = 0;
+  quality_ = still_ = recent_ = level_ = stillNow_ = 0;
   ring_.assign(64, {});
   n_ = 0;
   strobe_ = kSps;
@@ -413,13 +415,30 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
   // its phase (or its opposite, through a reversal) from one symbol to the next (1); one some
   // tens of Hz off turns it on the way (0), however steady its steps from symbol to symbol
   // (they alias onto 0 or 180 degrees every half the speed); noise lies between (some 0.4)
-  double still = 0, whole = 0;
+  double still = 0, whole = 0, power = 0;
   for (int j = 0; j < kSps; ++j) {
-    const std::complex<double> p = std::complex<double>(at(strobe_ - j)) * std::conj(std::complex<double>(sym));
+    const std::complex<double> a(at(strobe_ - j));
+    const std::complex<double> p = a * std::conj(std::complex<double>(sym));
     still += std::real(p * p);
     whole += std::norm(p);
+    power += std::norm(a);
   }
-  still_ = 0.95 * still_ + 0.05 * (whole > 0 ? still / whole : 0.0);
+  const double here = whole > 0 ? still / whole : 0.0;
+  still_ = 0.95 * still_ + 0.05 * here;
+  // The station gone: the power through the symbols falls at once to a fraction of what it
+  // held, and their phase stands no stiller than noise's. The averages above take a second
+  // to fall to noise's, and until then the bits of the noise after an over print: they start
+  // again from nothing (a signal brings them up again within a few symbols, noise within
+  // about a second). A station that only drops in level keeps its phase still and the
+  // channel open. The power is the whole symbol's, not its strobe's: while the symbol clock
+  // pulls in on a returning station, the strobe may sit on its reversals' zero crossings.
+  recent_ = 0.5 * recent_ + 0.5 * power;
+  stillNow_ = 0.5 * stillNow_ + 0.5 * here;
+  level_ = 0.97 * level_ + 0.03 * power;
+  if (recent_ < kDrop * level_ && stillNow_ < kDropStill) {
+    still_ = quality_ = 0;
+    level_ = recent_;
+  }
   PskSymbol(sym, out);
 
   // Gardner timing detector, normalised by the signal's power: positive when late
@@ -504,10 +523,11 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
   theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
-  // the drift learnt fades while the phase steps are not steady (no signal there): learnt
-  // from noise it would drive the oscillator away at its limit, and the loop could never
-  // lock again
-  drift_ = std::clamp(drift_ + kGamma * e, -most, most);
+  // the drift is learnt only while the phase steps are steady, and what was learnt fades
+  // while they are not (no signal there): learnt from noise it would drive the oscillator
+  // away at its limit, and the loop could never lock again; even faded, its walk on noise
+  // through a pause took the frequency a hertz or two off, and the reply read only seconds in
+  if (quality_ >= kHold) drift_ = std::clamp(drift_ + kGamma * e, -most, most);
   if (quality_ < kHold) drift_ *= kFade;
   nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
   // ... and so does the frequency, back to the station's: through its pause the loop walks
@@ -530,10 +550,14 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
 
   const int bit = sign == lastSign_ ? 1 : 0;
   lastSign_ = sign;
-  if (quality_ > 0.15 && onChannel)
+  // the squelch closed ends any word, and any run too long for a character (the idle
+  // after an over): the next station's first character is a character
+  if (quality_ > 0.15 && onChannel) {
     PskBit(bit, out);
-  else
+  } else {
     word_.clear();
+    overrun_ = false;
+  }
 }
 
 void Receiver::PskBit(int bit, std::string& out) {

@@ -174,6 +174,9 @@ class Receiver {
   double decRate_ = 500;
   double quality_ = 0;
   double still_ = 0;  // BPSK: how still the phase stands through each symbol, averaged
+  // BPSK: the symbols' power over the last few and held over a second, and their phase's
+  // stillness over the last few
+  double recent_ = 0, level_ = 0, stillNow_ = 0;
   // PSK
   static constexpr int kSps = 16;  // samples a symbol after decimation
   std::vector<std::complex<float>> ring_;  // matched-filter output, last 64 samples

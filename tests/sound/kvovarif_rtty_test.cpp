@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,177 @@ TEST_F(RttyOnTheBand, BpskNeighbourInThePausePrintsNothing) {
         if (t.at[i] >= 1 + first + 1.5 && t.at[i] < 1 + first + 20) pause += t.text[i];
       EXPECT_LE(pause.size(), 4u) << "printed in the pause: '" << pause << "'";
       EXPECT_LE(modemtest::OversErrors(t.text, overs), 8u) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << t.text;
+    }
+  }
+}
+
+// Characters of `t` printed from `from` to `to` seconds.
+std::string PrintedBetween(const Timed& t, double from, double to) {
+  std::string s;
+  for (size_t i = 0; i < t.text.size(); ++i)
+    if (t.at[i] >= from && t.at[i] < to) s += t.text[i];
+  return s;
+}
+
+// BPSK31: as an over ended (its steady carrier fell), the noise after it printed some three
+// characters in the next second, until the squelch's averages had fallen to noise's. Three
+// overs 1.5 s apart, from +10 to -10 dB: the receiver prints nothing in the second after
+// each, each over reads to its last character and the next from its first; so does the
+// window.
+TEST_F(RttyOnTheBand, BpskPrintsNothingInTheSecondAfterAnOver) {
+  struct Case {
+    int rate;
+    double snrDb;
+  };
+  const Case cases[] = {{8000, 10}, {48000, 0}, {8000, -10}, {48000, -10}};
+  unsigned seed = 20;
+  for (const Case& c : cases) {
+    ++seed;
+    std::vector<std::string> overs;
+    std::vector<double> ends;
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    double at = 1;
+    for (unsigned i = 0; i < 3; ++i) {
+      overs.push_back(PskText(20, 200 + 3 * seed + i));
+      s.overs.push_back(Over{overs.back(), at, 1500, sndmodem::Mode::Bpsk});
+      at += static_cast<double>(modemtest::Psk31Keying(overs.back(), 8000).size()) / 8000;
+      ends.push_back(at);
+      at += 1.5;
+    }
+    s.seconds = at;
+    const std::string wav = Make(s);
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, " + std::to_string(static_cast<int>(c.snrDb)) + " dB, AFC " +
+                   (afc ? "on" : "off"));
+      const Timed t = ReceiveTimed(wav, sndmodem::Mode::Bpsk, 1500, afc);
+      std::string after;
+      for (double end : ends) after += PrintedBetween(t, end, end + 1);
+      EXPECT_LE(after.size(), 1u) << "printed in the second after the overs: '" << after << "'\nheard: " << t.text;
+      EXPECT_LE(modemtest::OversErrors(t.text, overs), 3u) << "sent:  " << overs[0] << " / " << overs[1] << " / " << overs[2]
+                                                           << "\nheard: " << t.text;
+      const modemtest::WindowHeard h = modemtest::WindowHearsBpsk(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      // the window reads the same: its overs as well, and beside them no more than the
+      // stray characters noise prints now and then (the second before the first over, and
+      // at -10 dB the first reversals of the next, where the loops pull in; the window's
+      // blocks fall on the recording where the machine's load puts them)
+      EXPECT_LE(modemtest::OutsideOvers(h.text, overs), 4u) << "the window heard: " << h.text;
+      EXPECT_LE(modemtest::OversErrors(h.text, overs), 3u) << "the window heard: " << h.text;
+    }
+  }
+}
+
+// The same squelch over generated contacts (the keying of psk31_over.h on a carrier, in
+// noise): a station sends an over, pauses 1 to 3 s and sends again, each over from 0 to
+// +20 dB, within half a hertz of the channel, from any point of the receiver's symbol
+// clock, its level stepping down by up to 12 dB at some point of it (a fade, or the operator
+// turning the power down). The second after each over's end prints nothing; each over reads
+// whole, to its last character through its step, and the second from its first.
+TEST(BpskSquelch, ClosesAsTheStationStopsNotAsItFades) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kRate = sndmodem::kRate;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  size_t printedAfter = 0, errors = 0, sent = 0;
+  std::string report;
+  for (unsigned i = 0; i < 20; ++i) {
+    const double offset = u(rng) - 0.5;  // Hz off the channel
+    const double snr = 20 * u(rng);      // of the weakest part
+    const bool afc = (i & 1) != 0;
+    struct Part {
+      std::string text;
+      size_t start = 0, end = 0;
+    };
+    std::vector<Part> overs(2);
+    std::vector<float> x(static_cast<size_t>((2.5 + u(rng)) * kRate));  // the receiver settles first
+    double weakest = 1;
+    for (unsigned n = 0; n < 2; ++n) {
+      Part& o = overs[n];
+      o.text = PskText(8 + rng() % 12, 300 + 2 * i + n);
+      const std::vector<float> keying = modemtest::Psk31Keying(o.text, sndmodem::kRate);
+      o.start = x.size();
+      o.end = o.start + keying.size();
+      const size_t step = keying.size() / 3 + static_cast<size_t>(u(rng) * static_cast<double>(keying.size() / 3));
+      const double after = std::pow(10.0, -12 * u(rng) / 20);
+      weakest = std::min(weakest, after);
+      const double phase = 2 * kPi * u(rng);
+      for (size_t k = 0; k < keying.size(); ++k)
+        x.push_back(static_cast<float>(0.5 * (k >= step ? after : 1.0) * keying[k] *
+                                       std::cos(2 * kPi * (1500 + offset) * static_cast<double>(k) / kRate + phase)));
+      x.resize(x.size() + static_cast<size_t>((n == 0 ? 1 + 2 * u(rng) : 1.5) * kRate));  // the pause, or the end
+    }
+    // noise against the weakest part, in 2500 Hz
+    const double sigma = std::sqrt(0.125 * weakest * weakest / std::pow(10.0, snr / 10) / (2500.0 / (kRate / 2)));
+    std::normal_distribution<double> noise(0, sigma);
+    for (float& v : x) v += static_cast<float>(noise(rng));
+    sndmodem::Receiver rx;
+    rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+    rx.SetCarrier(1500);
+    rx.SetAfc(afc);
+    std::string heard[2], trail[2];
+    for (size_t k = 0; k < x.size(); k += 256) {
+      std::string out;
+      rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), out);
+      for (size_t n = 0; n < 2; ++n) {
+        if (k >= overs[n].start && k < overs[n].end) heard[n] += out;
+        if (k >= overs[n].end && k < overs[n].end + static_cast<size_t>(kRate)) trail[n] += out;
+      }
+    }
+    for (size_t n = 0; n < 2; ++n) {
+      // where it reads best: a word the noise left unfinished before the over may end on its
+      // first reversals (noise's own printing, not the squelch's)
+      const size_t e = modemtest::OversErrors(heard[n], {overs[n].text});
+      printedAfter += trail[n].size();
+      errors += e;
+      sent += overs[n].text.size();
+      if (e > 0 || !trail[n].empty())
+        report += "\n" + std::to_string(static_cast<int>(snr)) + " dB, AFC " + (afc ? "on" : "off") + ", over " +
+                  std::to_string(n + 1) + ": sent '" + overs[n].text + "', heard '" + heard[n] + "', then '" + trail[n] + "'";
+    }
+  }
+  EXPECT_EQ(printedAfter, 0u) << report;
+  EXPECT_LE(errors, 3u) << "of " << sent << report;
+}
+
+// BPSK31 through a pause of noise: the carrier loop learnt the drift of its frequency from
+// the noise too (faded, but never held), walked a hertz or two off and pulled in again only
+// seconds into the reply: a third of an over lost at -10 dB. A station that sends three
+// overs 20 s apart reads each from its first character, AFC on or off, through the
+// receiver and the window.
+TEST_F(RttyOnTheBand, BpskReplyAfterAPauseReadsFromItsFirstCharacter) {
+  struct Case {
+    int rate;
+    double snrDb;
+    unsigned seed;
+  };
+  const Case cases[] = {{8000, -10, 11}, {8000, -10, 12}, {48000, 0, 13}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = c.seed;
+    s.marker = true;
+    std::vector<std::string> overs;
+    double at = 1;
+    for (unsigned i = 0; i < 3; ++i) {
+      overs.push_back(PskText(40, 70 + 10 * (c.seed - 11) + i));
+      s.overs.push_back(Over{overs.back(), at, 1500, sndmodem::Mode::Bpsk});
+      at += static_cast<double>(modemtest::Psk31Keying(overs.back(), 8000).size()) / 8000 + 20;
+    }
+    const std::string wav = Make(s);
+    for (bool afc : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, " + std::to_string(static_cast<int>(c.snrDb)) + " dB, seed " +
+                   std::to_string(c.seed) + ", AFC " + (afc ? "on" : "off"));
+      const Timed t = ReceiveTimed(wav, sndmodem::Mode::Bpsk, 1500, afc);
+      EXPECT_LE(modemtest::OversErrors(t.text, overs), 3u) << "sent:  " << overs[0] << " / " << overs[1] << " / " << overs[2]
+                                                           << "\nheard: " << t.text;
+      const modemtest::WindowHeard h = modemtest::WindowHearsBpsk(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      EXPECT_LE(modemtest::OversErrors(h.text, overs), 3u) << "the window heard: " << h.text;
     }
   }
 }
