@@ -485,10 +485,12 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
       const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
       if (m.AgcOn) {
         // the automatic level decides on the band's power after the pass
-        const double p = std::pow(10.0, db[b] / 10);
-        if (inBand && allowed && p > bandPower) {
-          bandPower = p;
-          bandBin = i;
+        if (inBand && allowed) {
+          const double p = std::pow(10.0, db[b] / 10);
+          if (p > bandPower) {
+            bandPower = p;
+            bandBin = i;
+          }
         }
       } else {
         const double thresh = panel_.Thresh();
@@ -772,7 +774,8 @@ void MorseDecoder::Centre(int32_t lastBin, const SpectrumFrame& fr, double now) 
   // weighs no more than a few frames of a tone
   const double cap = m.AverageFloor > 0 ? m.AverageFloor / m.AverageWeight * std::pow(10.0, kPeakCap / 10) : 1e300;
   const double a = 1 - std::exp(-std::max(0.0, now - m.AverageTime) / kAverageMs);
-  for (size_t b = 0; b < n; ++b) m.BinAverage[b] += (std::min(std::pow(10.0, db[b] / 10), cap) - m.BinAverage[b]) * a;
+  constexpr double kPowerPerDb = 0.23025850929940458;  // ln(10) / 10: 10^(dB / 10) as an exp, cheaper than pow
+  for (size_t b = 0; b < n; ++b) m.BinAverage[b] += (std::min(std::exp(db[b] * kPowerPerDb), cap) - m.BinAverage[b]) * a;
   m.AverageWeight += (1 - m.AverageWeight) * a;
   m.AverageTime = now;
   std::vector<double> levels(m.BinAverage.begin() + 1, m.BinAverage.begin() + static_cast<long>(top) + 1);

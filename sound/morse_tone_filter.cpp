@@ -28,9 +28,16 @@ constexpr double kKeptMs = 1400;       // the samples kept for a new centre: the
 struct ToneFilter::Chain {
   double rate = 0, centre = 0, baseband = 0;
   int decim = 0;
-  nco_crcf nco = nullptr;
-  firdecim_crcf decimator = nullptr;
-  std::vector<std::complex<float>> real, mixed, pending;  // in; mixed down; waiting for a whole decimation step
+  // Mixing down and decimating in one: an output is the low-pass filter (liquid-dsp's Kaiser
+  // design) on the input mixed by e^(-j w i), taken at the first input i of each step of
+  // `decim`. With n that input, sum h[k] x[n-k] e^(-j w (n-k)) = e^(-j w n) sum g[k] x[n-k],
+  // g[k] = h[k] e^(j w k): the filter's taps carry the mixing, and only the outputs turn.
+  std::vector<double> tapRe, tapIm;  // g[k], oldest input first (k from the filter's length - 1 down to 0)
+  std::vector<double> line;          // the input, the latest taps' worth of it at its end
+  size_t lineEnd = 0;
+  long long inputs = 0;              // input samples since the start
+  int step = 0;                      // inputs % decim
+  std::complex<double> held;         // the output of the step under way
   std::vector<std::complex<double>> history = std::vector<std::complex<double>>(kHistory);  // a ring
   long long count = 0;  // decimated samples since the start
   // the decimated count at the end of each of the last blocks, and the block's length
@@ -46,21 +53,30 @@ struct ToneFilter::Chain {
   Chain(double r, double c) : rate(r), centre(c) {
     decim = std::max(2, static_cast<int>(std::lround(rate / kBasebandRate)));
     baseband = rate / decim;
-    nco = nco_crcf_create(LIQUID_VCO);
-    nco_crcf_set_frequency(nco, static_cast<float>(2 * kPi * centre / rate));
-    decimator = firdecim_crcf_create_kaiser(static_cast<unsigned>(decim), kDecimDelay, kDecimStop);
+    const auto taps = static_cast<unsigned>(2 * decim * static_cast<int>(kDecimDelay) + 1);
+    std::vector<float> h(taps);
+    liquid_firdes_kaiser(taps, 0.5f / static_cast<float>(decim), kDecimStop, 0.0f, h.data());
     // unit gain at 0 Hz: a tone keeps its level through the chain
-    std::complex<float> h;
-    firdecim_crcf_freqresp(decimator, 0, &h);
-    if (std::abs(h) > 0) firdecim_crcf_set_scale(decimator, 1 / std::abs(h));
+    double sum = 0;
+    for (float v : h) sum += v;
+    const double scale = sum != 0 ? 1 / std::abs(sum) : 1;
+    const double w = 2 * kPi * centre / rate;
+    tapRe.resize(taps);
+    tapIm.resize(taps);
+    for (unsigned k = 0; k < taps; ++k) {
+      const std::complex<double> g = std::polar(scale * h[k], w * k);
+      tapRe[taps - 1 - k] = g.real();
+      tapIm[taps - 1 - k] = g.imag();
+    }
+    // the input before the start is silence
+    line.assign(taps + 4096, 0.0);
+    lineEnd = taps;
     in = fftw_alloc_complex(kPoints);
     out = fftw_alloc_complex(kPoints);
     plan = fftw_plan_dft_1d(kPoints, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
     for (int k = 0; k < kPoints; ++k) turn[static_cast<size_t>(k)] = std::polar(1.0, -2 * kPi * k / kPoints);
   }
   ~Chain() {
-    nco_crcf_destroy(nco);
-    firdecim_crcf_destroy(decimator);
     fftw_destroy_plan(plan);
     fftw_free(in);
     fftw_free(out);
@@ -68,6 +84,42 @@ struct ToneFilter::Chain {
   Chain(const Chain&) = delete;
   Chain& operator=(const Chain&) = delete;
 
+  // The input samples; a decimated sample is kept once the step it starts is whole.
+  void Mix(const float* x, size_t n) {
+    const size_t taps = tapRe.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (lineEnd == line.size()) {
+        std::copy(line.end() - static_cast<long>(taps), line.end(), line.begin());
+        lineEnd = taps;
+      }
+      line[lineEnd++] = x[i];
+      if (step == 0) {
+        // the filter ends on this input (four sums at a time: the additions overlap)
+        const double* from = line.data() + lineEnd - taps;
+        double re[4] = {}, im[4] = {};
+        size_t k = 0;
+        for (; k + 4 <= taps; k += 4)
+          for (size_t j = 0; j < 4; ++j) {
+            re[j] += tapRe[k + j] * from[k + j];
+            im[j] += tapIm[k + j] * from[k + j];
+          }
+        for (; k < taps; ++k) {
+          re[0] += tapRe[k] * from[k];
+          im[0] += tapIm[k] * from[k];
+        }
+        // e^(-j w n), the whole turns taken off the phase first
+        const double turns = centre * static_cast<double>(inputs) / rate;
+        const std::complex<double> phase = std::polar(1.0, -2 * kPi * (turns - std::floor(turns)));
+        held = std::complex<double>((re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])) * phase;
+      }
+      if (++step == decim) {
+        history[static_cast<size_t>(count % kHistory)] = held;
+        ++count;
+        step = 0;
+      }
+      ++inputs;
+    }
+  }
   // The detector's offset from the centre, Hz.
   double Offset(int k) const { return (k < kPoints / 2 ? k : k - kPoints) * baseband / kPoints; }
   const std::complex<double>& At(long long i) const { return history[static_cast<size_t>(i % kHistory)]; }
@@ -134,19 +186,7 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
 void ToneFilter::Run(const float* samples, int n, double half) {
   Chain& c = *c_;
   const auto count = static_cast<size_t>(n);
-  c.real.resize(count);
-  c.mixed.resize(count);
-  for (size_t i = 0; i < count; ++i) c.real[i] = {samples[i], 0};
-  nco_crcf_mix_block_down(c.nco, c.real.data(), c.mixed.data(), static_cast<unsigned>(n));
-  for (const auto& x : c.mixed) {
-    c.pending.push_back(x);
-    if (c.pending.size() < static_cast<size_t>(c.decim)) continue;
-    std::complex<float> y;
-    firdecim_crcf_execute(c.decimator, c.pending.data(), &y);
-    c.pending.clear();
-    c.history[static_cast<size_t>(c.count % kHistory)] = y;
-    ++c.count;
-  }
+  c.Mix(samples, count);
   c.ends.push_back(c.count);
   c.lengths.push_back(n);
   while (c.ends.size() > static_cast<size_t>(kMostBack) + 1) {
@@ -203,9 +243,15 @@ bool ToneFilter::PowerAt(int back, double& power) const {
   const long long end = c.ends[at];
   if (end < window_ || c.count - (end - window_) > kHistory) return false;
   // the chosen detector alone: its bin of the window's zero-padded transform
+  static_assert((kPoints & (kPoints - 1)) == 0);
   std::complex<double> sum = 0;
-  for (int i = 0; i < window_; ++i)
-    sum += c.At(end - window_ + i) * c.turn[static_cast<size_t>((c.chosen * i) % kPoints)];
+  auto h = static_cast<size_t>((end - window_) % kHistory);
+  size_t t = 0;  // chosen * i modulo kPoints
+  for (int i = 0; i < window_; ++i) {
+    sum += c.history[h] * c.turn[t];
+    if (++h == kHistory) h = 0;
+    t = (t + static_cast<size_t>(c.chosen)) & (kPoints - 1);
+  }
   power = std::pow(static_cast<double>(c.lengths[at]) / window_, 2) * std::norm(sum);
   return true;
 }
@@ -224,12 +270,20 @@ struct ToneFinder::Spectrum {
   int n = 0;
   std::vector<double> ring, window, average, recent;
   std::vector<double> levels;  // scratch for a median, kept to need no memory each call
+  long long transforms = 0;
+  // the last median of each average: asked for many times between two transforms
+  struct Median {
+    long long transforms = -1;
+    size_t first = 0, last = 0;
+    double value = 0;
+  };
+  Median medians[2];
   size_t at = 0;
   long long fresh = 0;  // samples since the last transform
   long long total = 0;
   double weight = 0;
-  fftw_complex* in = nullptr;
-  fftw_complex* out = nullptr;
+  double* in = nullptr;
+  fftw_complex* out = nullptr;  // the bins 0 .. n / 2
   fftw_plan plan = nullptr;
 
   explicit Spectrum(double r) : rate(r) {
@@ -240,9 +294,9 @@ struct ToneFinder::Spectrum {
     for (int i = 0; i < n; ++i) window[static_cast<size_t>(i)] = 0.5 - 0.5 * std::cos(2 * kPi * i / n);
     average.assign(static_cast<size_t>(n / 2 + 1), 0.0);
     recent.assign(static_cast<size_t>(n / 2 + 1), 0.0);
-    in = fftw_alloc_complex(static_cast<size_t>(n));
-    out = fftw_alloc_complex(static_cast<size_t>(n));
-    plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    in = fftw_alloc_real(static_cast<size_t>(n));
+    out = fftw_alloc_complex(static_cast<size_t>(n / 2 + 1));
+    plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
   }
   ~Spectrum() {
     fftw_destroy_plan(plan);
@@ -255,8 +309,7 @@ struct ToneFinder::Spectrum {
   void Transform() {
     // the ring from its oldest sample
     for (size_t i = 0, r = at; i < static_cast<size_t>(n); ++i, r = r + 1 == ring.size() ? 0 : r + 1) {
-      in[i][0] = ring[r] * window[i];
-      in[i][1] = 0;
+      in[i] = ring[r] * window[i];
     }
     fftw_execute(plan);
     const double a = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderAverageMs);
@@ -267,6 +320,7 @@ struct ToneFinder::Spectrum {
       recent[k] += (p - recent[k]) * r;
     }
     weight += (1 - weight) * a;
+    ++transforms;
   }
   // the bins lying between two frequencies
   std::pair<size_t, size_t> Range(double lowHz, double highHz) const {
@@ -307,10 +361,14 @@ bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb, 
   size_t best = first;
   for (size_t k = first; k <= last; ++k)
     if (average[k] > average[best]) best = k;
-  std::vector<double>& levels = s_->levels;
-  levels.assign(average.begin() + static_cast<long>(first), average.begin() + static_cast<long>(last) + 1);
-  std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
-  const double floor = levels[levels.size() / 2];
+  Spectrum::Median& median = s_->medians[recent ? 1 : 0];
+  if (median.transforms != s_->transforms || median.first != first || median.last != last) {
+    std::vector<double>& levels = s_->levels;
+    levels.assign(average.begin() + static_cast<long>(first), average.begin() + static_cast<long>(last) + 1);
+    std::nth_element(levels.begin(), levels.begin() + static_cast<long>(levels.size() / 2), levels.end());
+    median = {s_->transforms, first, last, levels[levels.size() / 2]};
+  }
+  const double floor = median.value;
   if (!(floor > 0)) return false;
   // the line's centre between its bin and the stronger neighbour
   double offset = 0;

@@ -625,12 +625,55 @@ class ValueBar : public QScrollBar {
  private:
   // The handle's rows (or columns) across the whole bar, with a margin for its shadow.
   QRect Handle() const {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    const QRect h = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    const QRect h = Slider();
     return orientation() == Qt::Vertical ? QRect(0, h.top() - 3, width(), h.height() + 6)
                                          : QRect(h.left() - 3, 0, h.width() + 6, height());
   }
+  // Where the style puts the handle for a value.
+  QRect StyleSlider(int value) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.sliderPosition = opt.sliderValue = value;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+  }
+  // The handle for the value now. A bar that follows a signal moves many times a second and
+  // asking the style each time is most of its cost: the style is asked where the handle lies
+  // at both ends (and in the middle, to see that it slides in a straight line between them)
+  // once for each range, page, size and style, and the handle slid there on each move.
+  QRect Slider() const {
+    const Slide key{minimum(), maximum(), pageStep(), size(), orientation(), invertedAppearance(), layoutDirection(), style()};
+    if (!(key == slide_)) {
+      slide_ = key;
+      slide_.atMin = StyleSlider(minimum());
+      slide_.atMax = StyleSlider(maximum());
+      const int mid = minimum() + (maximum() - minimum()) / 2;
+      slide_.linear = slide_.atMin.size() == slide_.atMax.size() && Slid(mid) == StyleSlider(mid);
+    }
+    return slide_.linear ? Slid(value()) : StyleSlider(value());
+  }
+  QRect Slid(int value) const {
+    const bool vertical = orientation() == Qt::Vertical;
+    const int from = vertical ? slide_.atMin.top() : slide_.atMin.left();
+    const int to = vertical ? slide_.atMax.top() : slide_.atMax.left();
+    const int at = std::min(from, to) +
+                   QStyle::sliderPositionFromValue(minimum(), maximum(), value, std::abs(to - from), from > to);
+    return vertical ? slide_.atMin.translated(0, at - from) : slide_.atMin.translated(at - from, 0);
+  }
+  struct Slide {
+    int min = 0, max = -1, page = 0;
+    QSize size;
+    Qt::Orientation orientation = Qt::Vertical;
+    bool inverted = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    const QStyle* style = nullptr;
+    QRect atMin, atMax;
+    bool linear = false;
+    bool operator==(const Slide& o) const {
+      return min == o.min && max == o.max && page == o.page && size == o.size && orientation == o.orientation &&
+             inverted == o.inverted && direction == o.direction && style == o.style;
+    }
+  };
+  mutable Slide slide_;
   QRect handle_;  // where the last paint put the handle
 };
 

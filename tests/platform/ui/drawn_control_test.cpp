@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -242,6 +245,69 @@ TEST_F(DrawnControl, APictureShowsItsListAsTheModelHoldsIt) {
       for (int x = 0; x < edge.width(); ++x)
         if (x < 2 || y < 2 || x >= edge.width() - 2 || y >= edge.height() - 2)
           ASSERT_EQ(edge.pixelColor(x, y), reference.pixelColor(x, y)) << "the frame at " << x << "," << y;
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// Two bars that a program moves many times a second (the analyser's threshold follows the
+// signal).
+class Bars : public ui::Form {
+ public:
+  Bars() : ui::Form("Bars") {
+    Move(0, 0, 4500, 6000);
+    V.Move(150, 150, 255, 3300);
+    H.Move(600, 150, 2000, 255);
+  }
+  ui::VScrollBar V{*this, "V"};
+  ui::HScrollBar H{*this, "H"};
+};
+
+// Moved at random (values, ends either way round, page, size) and shown now and then: each
+// bar on the screen is, pixel by pixel, a plain bar of the same range, page and value (the
+// handle where the style puts it, nothing left where it was).
+TEST_F(DrawnControl, AScrollBarShowsItsValueAsAPlainBarDoes) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Bars& f = ui::Forms::get<Bars>();
+  f.Show();
+  std::mt19937 rng(11);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int compared = 0;
+  for (int step = 0; step < 300; ++step) {
+    for (ui::ScrollBar* b : std::initializer_list<ui::ScrollBar*>{&f.V, &f.H}) {
+      const int lo = std::min(b->Min(), b->Max()), hi = std::max(b->Min(), b->Max());
+      switch (any(0, 19)) {
+        case 0: b->Min = any(-50, 50); break;
+        case 1: b->Max = any(0, 1) ? any(100, 1000) : any(-1000, -100); break;
+        case 2: b->LargeChange = any(1, 200); break;
+        case 3:
+          if (b == &f.V) b->Move(150, 150, 255, any(60, 250) * 15);
+          else b->Move(600, 150, any(60, 150) * 15, 255);
+          break;
+        default: b->Value = any(lo, hi);  // mostly small steps, as a signal moves it
+      }
+      if (any(0, 2) == 0) b->Value = std::clamp(b->Value() + any(-8, 8), lo, hi);
+    }
+    if (any(0, 2) != 0) continue;
+    QCoreApplication::processEvents();
+    for (ui::ScrollBar* b : std::initializer_list<ui::ScrollBar*>{&f.V, &f.H}) {
+      auto* shown = static_cast<QScrollBar*>(ui::qt::WidgetOf(*b));
+      ASSERT_NE(shown, nullptr);
+      QScrollBar plain(shown->orientation());
+      plain.setPalette(shown->palette());
+      plain.resize(shown->size());
+      plain.setRange(shown->minimum(), shown->maximum());
+      plain.setPageStep(shown->pageStep());
+      plain.setValue(shown->value());
+      const QImage screen = OnScreen(shown), reference = plain.grab().toImage();
+      ASSERT_EQ(screen.size(), reference.size());
+      for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+          ASSERT_EQ(screen.pixelColor(x, y), reference.pixelColor(x, y))
+              << (b == &f.V ? "V" : "H") << " at " << x << "," << y << " after step " << step << ", value "
+              << shown->value() << " of " << shown->minimum() << ".." << shown->maximum();
+      ++compared;
+    }
   }
   EXPECT_GT(compared, 100);
 }
