@@ -62,6 +62,8 @@ constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark
 constexpr double kSameSpeed = 1.15;      // an over's dashes this near the speed as it stood keep it
 constexpr double kSpeedChange = 1.6;     // the speed as it stood tells dots from dashes of an over this near it
 constexpr double kClickAboveDb = 5;      // a mark that begins an over stands this much over the line, or is noise
+constexpr double kSmearFromDb = 25;      // a mark this much over the noise has its end moved back by a share
+constexpr double kSmearWholeDb = 35;     // of the window's smear, and by all of it from this much
 constexpr double kStartOverMs = 10000;   // nothing written this long with a tone standing: start over
 
 // The automatic centring (dB, ms).
@@ -319,6 +321,7 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
   const double centre = fmax - fmin / 2;
   const double half = m.FilterOn ? 5 : 100;
   // the narrow detector's power for each block, through a window of `dot` / 2
+  double windowMs = 0;  // as it was made
   auto powers = [&](double dot) {
     ToneFilter f;
     f.Hold(m.BinLock && m.LockedBin != 0);
@@ -327,6 +330,7 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
       f.Feed(samples + at, block, rate, centre, half, kWindowDots * dot);
       p.push_back(f.HasPower() ? f.Power() : -1);
     }
+    windowMs = f.WindowMs();
     return p;
   };
   // noise from the lowest fifth of the blocks (scaled to its median, as the level reads it
@@ -353,6 +357,9 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
     const double noiseDb = 10 * std::log10(l.noise), markDb = 10 * std::log10(l.mark);
     const double thresholdDb =
         std::max(noiseDb + std::clamp((markDb - noiseDb) / 2, kMinAbove, kNarrowMaxAbove), markDb - kNarrowUnderMark);
+    // (the marks as keyed: less what the window lengthens them by, as the key reads them)
+    const double downDb = thresholdDb + kLevelHysteresis / 2, upDb = thresholdDb - kLevelHysteresis / 2;
+    const double smear = Smear(windowMs, windowMs, downDb, upDb, markDb, noiseDb);
     std::vector<double> marks;
     bool down = false;
     double start = 0;
@@ -360,12 +367,12 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
       if (p[k] < 0) continue;
       const double db = 10 * std::log10(std::max(p[k], 1e-30));
       const double t = static_cast<double>(k) * blockMs;
-      if (!down && db > thresholdDb + kLevelHysteresis / 2) {
+      if (!down && db > downDb) {
         down = true;
         start = t;
-      } else if (down && db < thresholdDb - kLevelHysteresis / 2) {
+      } else if (down && db < upDb) {
         down = false;
-        marks.push_back(t - start);
+        if (t - start > smear) marks.push_back(t - start - smear);
       }
     }
     // two kinds of marks: the widest step between their sorted lengths parts dots from dashes
@@ -589,22 +596,23 @@ void MorseDecoder::KeyDown(double now, double y, int32_t bin) {
   m.CharGapFlag = false;
 }
 
-void MorseDecoder::KeyUp(double now) {
+void MorseDecoder::KeyUp(double now, double heard) {
   MorseState& m = m_;
+  const double mark = std::max(heard, now) - m.LastEdgeTime;  // as heard
   if (SpeedShown() < 5 && !m.FreqLock) {
     m.ResyncRequest = true;
     ClearSpeed();
   }
   m.DipPending = false;
-  if (ShortestMark() < now - m.LastEdgeTime && now - m.LastEdgeTime <= LongestMark()) {
+  if (ShortestMark() < mark && mark <= LongestMark()) {
     m.ToneOn = false;
     DecodeAt(now);
     m.LastEdgeTime = now;
     m.ToneStrength = 1;
-  } else if (now > m.LastEdgeTime) {
+  } else if (mark > 0) {
     // a click, or a tone held longer than any mark (a carrier): no mark, the silence
     // before it goes on; what the detector heard while a tone was held is no noise
-    if (now - m.LastEdgeTime > LongestMark())
+    if (mark > LongestMark())
       std::erase_if(m.NoiseFrames, [&](const auto& frame) { return frame.first >= m.ToneStartTime; });
     m.ToneOn = false;
     m.ToneStrength = 1;
@@ -686,10 +694,14 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // may have begun before: heard only in part, it would set a wrong speed
     // (or that stands there when the level is first measured)
     partialMark_ = narrow && (firstMeasured || (!heardBefore_ && !primed_));
-    // (both edges are taken where the level crosses the line: each lags the tone by about
-    // as much, so the marks and gaps keep their lengths whatever the fade does to a mark's
-    // level, which a correction from the last mark's level would not)
-    if (narrow) markPeak_ = level;
+    // (both edges are taken where the level crosses the line; on the narrow detector the
+    // key-up is then moved back by what its window lagged more than the key-down, from this
+    // mark's own peak: Smear)
+    if (narrow) {
+      markPeak_ = level;
+      downWindowMs_ = narrow_.WindowMs();
+      downLineDb_ = thresholdDb + kLevelHysteresis / 2;
+    }
     KeyDown(now, (50 + fr.refLevel - levelDb) / fr.dbPerDiv * 125, bin);
   } else if (m.ToneOn && levelDb < thresholdDb - kLevelHysteresis / 2) {
     // a fade may cut a mark for a moment: on the narrow detector it ends where the level
@@ -697,6 +709,7 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     if (!m.DipPending) {
       m.DipPending = true;
       m.DipStart = now;
+      dipLineDb_ = thresholdDb - kLevelHysteresis / 2;
     }
     if (now - m.DipStart >= (narrow ? kHoldDots * DotHeard() : 0)) {
       if (partialMark_) {
@@ -708,10 +721,15 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
         // over or tell its speed, one that stayed that low is the noise: a click.
         // (so is a mark after a lone one that waits: the over has not begun yet)
         const bool starts = OverStarts() || m.SeedPending || SpeedUnknown() || LoneMark();
-        if (starts && 10 * std::log10(std::max(markPeak_, 1e-300)) < thresholdDb + kClickAboveDb)
+        const double peakDb = 10 * std::log10(std::max(markPeak_, 1e-300));
+        if (starts && peakDb < thresholdDb + kClickAboveDb) {
           DropMark();
-        else
-          KeyUp(m.DipStart);
+        } else {
+          // the key goes up where the mark ended as keyed, less the lag both edges share
+          // (a click is told by the mark as heard: the noise's are heard through the window too)
+          const double smear = Smear(downWindowMs_, narrow_.WindowMs(), downLineDb_, dipLineDb_, peakDb, noiseDb);
+          KeyUp(m.DipStart - std::min(smear, (m.DipStart - m.ToneStartTime) / 2), m.DipStart);
+        }
       } else {
         KeyUp(m.DipStart);
       }
@@ -724,12 +742,14 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
   if (m.ToneOn && levelDb > thresholdDb + kLevelHysteresis) {
     // on the narrow detector the marks' average follows a fade quickly while the marks have
     // stood well over the noise for a while; on a weak signal it stays slow, not to follow
-    // the noise
+    // the noise. So does a mark that begins an over: the last over's marks tell nothing of
+    // it (noise keyed in a pause would pull the line down after it and stand as a mark).
     double tau = kMarkMs;
     if (narrow) {
       m.MarkLong += (level - m.MarkLong) * (1 - std::exp(-dt / kMarkLongMs));
       const double longAbove = 10 * std::log10(std::max(m.MarkLong, 1e-30)) - noiseDb;
-      const double r = std::clamp((longAbove - kSlowAbove) / (kFastAbove - kSlowAbove), 0.0, 1.0);
+      const double r =
+          OverStarts() ? 0 : std::clamp((longAbove - kSlowAbove) / (kFastAbove - kSlowAbove), 0.0, 1.0);
       tau = kMarkMs + (kFastMarkMs - kMarkMs) * r;
     }
     m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / tau));
@@ -941,6 +961,18 @@ void MorseDecoder::DecodeAt(double now) {
     AddElement(dash ? '-' : '.', m.ToneStartTime - m.EdgeBeforeTone);
     if (!dash && e > 0) m.DotAverage = m.DotAverage > 0 ? m.DotAverage + (e - m.DotAverage) * kHeardWeight : e;
   }
+}
+
+double MorseDecoder::Smear(double downWindowMs, double upWindowMs, double downDb, double upDb, double peakDb,
+                           double noiseDb) {
+  // a steady tone's sum through a window rises (and falls) in amplitude evenly across it:
+  // it crosses a line r under its peak (in amplitude) r of the window after the tone
+  // begins, and 1 - r of the window after it ends
+  auto r = [&](double lineDb) { return std::clamp(std::pow(10.0, (lineDb - peakDb) / 20), 0.0, 1.0); };
+  const double smear =
+      std::clamp((1 - r(upDb)) * upWindowMs - r(downDb) * downWindowMs, 0.0, std::max(downWindowMs, upWindowMs));
+  // (the noise and a fade move a weaker mark's edges more than the window does)
+  return smear * std::clamp((peakDb - noiseDb - kSmearFromDb) / (kSmearWholeDb - kSmearFromDb), 0.0, 1.0);
 }
 
 double MorseDecoder::DotHeard() const {

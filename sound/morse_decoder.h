@@ -271,6 +271,14 @@ class MorseDecoder {
   // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
   // heard when it is shorter.
   double DotHeard() const;
+  // How much longer the narrow detector hears a mark than it was keyed (ms, at least 0):
+  // each edge ramps through the window (`downWindowMs` as the key went down, `upWindowMs`
+  // as it goes up), and the key goes down where the rising power crosses `downDb`, up where
+  // the falling one crosses `upDb`; a line far under the mark's peak (`peakDb`) is crossed
+  // early in the rise and late in the fall. The silences are heard as much shorter. Taken
+  // whole for a mark kSmearWholeDb over the noise (`noiseDb`), none under kSmearFromDb.
+  static double Smear(double downWindowMs, double upWindowMs, double downDb, double upDb, double peakDb,
+                      double noiseDb);
   // No dash length estimated nor accepted since the speed was reset.
   bool SpeedUnknown() const;
   void DecodeCharacter();
@@ -289,8 +297,10 @@ class MorseDecoder {
   // DECode as at the time `now` (ms).
   void DecodeAt(double now);
   void KeyDown(double now, double y, int32_t bin);
-  // A key-up at `now`: accepted as the end of a mark, or a click when the mark was too short.
-  void KeyUp(double now);
+  // A key-up at `now`: accepted as the end of a mark, or a click when the mark was too
+  // short as heard (it ended at `heard` when later than `now`: the narrow detector's end
+  // of a mark, moved back by its smear).
+  void KeyUp(double now, double heard = 0);
   // The key decided on the listening band's power when AGC is on: the strongest bin's, or
   // the narrow detector's (`narrow`).
   void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now, bool narrow);
@@ -313,6 +323,9 @@ class MorseDecoder {
   double windowMs_ = 0;       // the narrow detector's window
   double upWindowMs_ = 0;     // and as the last mark ended on it
   double markPeak_ = 0;       // the narrow detector's highest power in the mark under way
+  double downWindowMs_ = 0;   // the window as its key went down,
+  double downLineDb_ = 0;     // the level it crossed then,
+  double dipLineDb_ = 0;      // and the level the dip that may end it crossed
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen

@@ -64,6 +64,7 @@ struct Contact {
   std::vector<Over> overs;
   bool agcOff = true;  // read with AGC off as well (the signal +20 dB, the level as it comes)
   bool words = false;  // every word space read (the over's words, one for one)
+  unsigned seed = 0;   // the noise's (0: from the contact's place in the table)
 };
 
 void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +102,61 @@ const Contact kContacts[] = {
     {"weak_6", 22050, cwgen::Overs::Noise, 10,
      {{"HI DE N4XYZ K", 20, 400, 6}, {"CQ DE MK1ABC K", 25, 1000, 6}}, false},
     {"weak_0", 48000, kNoPause, 0, {{"QRZ DE N4XYZ K", 18, 800, 0}, {"IS 599 K", 24, 500, 0}}, false},
+    // with AGC on the narrow detector heard each mark longer by a share of its window and
+    // each silence as much shorter: the speed taken from those marks kept the letter space
+    // too long for a station a quarter or half again as fast that came back with no pause
+    // ("ES" as "HE<AR>", "5NN" as "H<AR>")
+    {"faster_no_pause_600",
+     48000,
+     kNoPause,
+     0,
+     {{"OM DE N4XYZ K", 18, 600}, {"MK1ABC DE G4XYZ 5NN K", 18, 700}, {"ES UR RST 559 NAME BOB K", 27, 600}},
+     true,
+     true},
+    {"faster_no_pause_700",
+     48000,
+     kNoPause,
+     0,
+     {{"OM DE N4XYZ K", 16, 700}, {"MK1ABC DE G4XYZ 5NN K", 16, 700}, {"ES UR RST 559 NAME BOB K", 20, 700}},
+     true,
+     true},
+    {"faster_no_pause_800",
+     8000,
+     kNoPause,
+     0,
+     {{"OM DE N4XYZ K", 18, 800}, {"MK1ABC DE G4XYZ 5NN K", 18, 700}, {"ES UR RST 559 NAME BOB K", 23, 800}},
+     true,
+     true},
+    {"faster_no_pause_1000",
+     22050,
+     kNoPause,
+     0,
+     {{"OM DE N4XYZ K", 16, 1000}, {"MK1ABC DE G4XYZ 5NN K", 16, 700}, {"ES UR RST 559 NAME BOB K", 20, 1000}},
+     true,
+     true},
+    // the noise that came back with a muted input keyed a mark, the line followed it down
+    // as fast as the last over's strong marks allowed, and it stood as a stray "E" or "T"
+    // before the first word (the noise of grid cells 219 and 22 of bench/morse_grid)
+    {"stray_after_silence",
+     22050,
+     cwgen::Overs::Silence,
+     10,
+     {{"TNX DE N4XYZ N4XYZ K", 16, 1000},
+      {"SIS MK1ABC DE G4XYZ 5NN K", 16, 700},
+      {"5NN UR RST 559 NAME BOB K", 11, 1000}},
+     true,
+     true,
+     2533},
+    {"stray_after_silence_6",
+     22050,
+     cwgen::Overs::Silence,
+     10,
+     {{"OM DE N4XYZ N4XYZ K", 26, 400, 6},
+      {"MK1ABC MK1ABC DE G4XYZ 5NN K", 26, 700, 6},
+      {"ES UR RST 559 NAME BOB K", 33, 400, 6}},
+     false,
+     false,
+     1154},
 };
 
 class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<Contact> {
@@ -121,7 +177,7 @@ class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<C
     }
     const auto at = std::find_if(std::begin(kContacts), std::end(kContacts),
                                  [&](const Contact& k) { return std::string(k.name) == c.name; });
-    const auto seed = static_cast<unsigned>(701 + 10 * (at - std::begin(kContacts)));
+    const auto seed = c.seed != 0 ? c.seed : static_cast<unsigned>(701 + 10 * (at - std::begin(kContacts)));
     cwgen::Overs o(c.rate, cwgen::NoiseSigma(0.3, c.overs.front().snr, c.rate), seed);
     unsigned k = 0;
     for (const Over& over : c.overs) {

@@ -3,10 +3,14 @@
 // feeds it, and through the window for the frequency lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
@@ -258,6 +262,96 @@ TEST(MorseReception, OutsideEncodersFirstCharacterIsRead) {
     EXPECT_EQ(heard.substr(0, 1), std::string(c.text, 1))
         << c.wpm << " wpm, " << c.rate << "/s, " << c.snr << " dB\nsent:  " << c.text << "\nheard: " << heard;
     EXPECT_LE(cwgen::Cer(c.text, heard), 0.1) << c.text << " / " << heard;
+  }
+}
+
+// The dots and the silences inside characters of a clean recording (ms), where its
+// amplitude (the highest of each 1.5 ms) crosses half its peak: the shortest marks and
+// silences (the longer ones are at least twice as long).
+struct KeyedLengths {
+  double dot = 0, gap = 0;
+};
+KeyedLengths Keyed(const std::vector<float>& s, float peak, int rate) {
+  const size_t step = static_cast<size_t>(rate) * 3 / 2000;
+  std::vector<std::pair<bool, double>> runs;  // key down?, ms
+  for (size_t at = 0; at + step <= s.size(); at += step) {
+    float high = 0;
+    for (size_t i = at; i < at + step; ++i) high = std::max(high, std::abs(s[i]));
+    const bool down = high > peak / 2;
+    const double ms = 1000.0 * static_cast<double>(step) / rate;
+    if (runs.empty() || runs.back().first != down)
+      runs.emplace_back(down, ms);
+    else
+      runs.back().second += ms;
+  }
+  auto shortest = [&](bool down) {
+    std::vector<double> v;
+    for (size_t k = 1; k + 1 < runs.size(); ++k)
+      if (runs[k].first == down) v.push_back(runs[k].second);
+    if (v.empty()) return 0.0;
+    const double least = *std::min_element(v.begin(), v.end());
+    double sum = 0;
+    int n = 0;
+    for (double x : v)
+      if (x < 2 * least) {
+        sum += x;
+        ++n;
+      }
+    return sum / n;
+  };
+  return {shortest(true), shortest(false)};
+}
+
+// The narrow detector (AGC on) hears a mark through its window: the key goes down as the
+// rising sum crosses the line and up as the falling one does, so a line far under a strong
+// mark lengthened every mark and shortened every silence by most of the window (a speed
+// taken from the dashes then set the letter space too long for a faster station). The
+// marks and silences as the decoder measures them are those keyed: on ebook2cw recordings
+// at speeds, pitches, rates and levels drawn at random, the dots heard and the silences
+// inside characters differ as those of the clean recording do, within a tenth of a dot.
+TEST(MorseReception, OutsideEncodersMarksAndSilencesAreHeardAsKeyed) {
+  if (std::system("command -v ebook2cw >/dev/null 2>&1 && command -v sox >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  TempFolder folder;
+  std::mt19937 draw(4901);
+  const int rates[] = {8000, 22050, 48000};
+  for (int k = 0; k < 8; ++k) {
+    const int wpm = std::uniform_int_distribution<int>(14, 36)(draw);
+    const int pitch = 400 + 50 * std::uniform_int_distribution<int>(0, 12)(draw);
+    const int rate = rates[std::uniform_int_distribution<int>(0, 2)(draw)];
+    const double snr = std::uniform_real_distribution<double>(20, 30)(draw);
+    const unsigned seed = 100 + static_cast<unsigned>(k);
+    const std::string text = cwgen::RandomGroups(4, seed);
+    const std::string stem = (folder.path() / ("keyed" + std::to_string(k))).string();
+    std::ofstream(stem + ".txt") << text << "\n";
+    const std::string encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + std::to_string(wpm) + " -f " +
+                               std::to_string(pitch) + " -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox '" +
+                               stem + ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
+    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
+    auto reader = audio::WaveReader::Open(stem + ".wav");
+    ASSERT_TRUE(reader) << stem;
+    std::vector<float> s(static_cast<size_t>(reader->Frames()));
+    s.resize(reader->Read(s.data(), s.size()));
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    ASSERT_GT(peak, 0);
+    const KeyedLengths keyed = Keyed(s, peak, rate);
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> gauss(0, cwgen::NoiseSigma(1, snr, rate));
+    for (float& v : s) v = static_cast<float>(0.3 * (v / peak + gauss(gen)));
+    sound::MorseListener listener;
+    listener.State().AgcOn = true;
+    const std::string heard = listener.Decode(audio::Wave{reader->Rate(), Recorded(s)});
+    const double dot = 1200.0 / wpm;
+    const sound::MorseState& m = listener.State();
+    std::ostringstream what;
+    what << wpm << " wpm, " << pitch << " Hz, " << rate << "/s, " << snr << " dB: dots heard " << m.DotAverage
+         << " ms, silences inside characters " << m.GapAverage << " ms (keyed " << keyed.dot << " and " << keyed.gap
+         << ")\nsent:  " << text << "\nheard: " << heard;
+    EXPECT_LE(cwgen::Cer(text, heard), 0.05) << what.str();
+    ASSERT_GT(keyed.dot, 0) << what.str();
+    ASSERT_GT(keyed.gap, 0) << what.str();
+    EXPECT_LT(std::abs((m.DotAverage - m.GapAverage) - (keyed.dot - keyed.gap)), 0.1 * dot) << what.str();
   }
 }
 
