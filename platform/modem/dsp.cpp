@@ -224,6 +224,7 @@ constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
+constexpr double kSteadyTurn = 0.5;  // steadiness of the phase steps' turn that tells a station's offset
 constexpr double kStill = 0.3;   // phase stillness through the symbols above which a signal is on the channel
 constexpr double kDrop = 0.25;   // the symbols' power of late against their power held: the signal gone,
 constexpr double kDropStill = 0.6;  // ... with their phase of late no stiller than this
@@ -336,6 +337,7 @@ void Receiver::Reset() {
   if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
   if (f_) std::fill(f_->averaged.begin(), f_->averaged.end(), 0.0);
   quality_ = still_ = recent_ = level_ = stillNow_ = 0;
+  steps_ = {};
   ring_.assign(64, {});
   n_ = 0;
   strobe_ = kSps;
@@ -437,6 +439,7 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
   level_ = 0.97 * level_ + 0.03 * power;
   if (recent_ < kDrop * level_ && stillNow_ < kDropStill) {
     still_ = quality_ = 0;
+    steps_ = {};
     level_ = recent_;
   }
   PskSymbol(sym, out);
@@ -496,10 +499,18 @@ void Receiver::PskAcquire(std::complex<float> z) {
 
 void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   ++symbols_;
-  // squelch: how steady the phase steps are, free of the carrier loop
+  // squelch: how steady the phase steps are (0 or 180 degrees, once the loop's turn a
+  // symbol is taken off them), free of the loop's phase
   const std::complex<float> d = y * std::conj(prevSym_);
   const float m = std::norm(d);
-  quality_ = 0.95 * quality_ + 0.05 * (m > 0 ? std::real(d * d) / m : 0.0);
+  const std::complex<double> dd = std::complex<double>(d) * std::polar(1.0, -nu_);
+  quality_ = 0.95 * quality_ + 0.05 * (m > 0 ? std::real(dd * dd) / m : 0.0);
+  // A station a few hertz off turns each step by as much, and without frequency control the
+  // loop alone would pull in on it only seconds into its over (at 4 Hz, 46 degrees a step,
+  // never): the steps' own steady turn, on the channel and far clear of noise's (some 0.14),
+  // is the loop's frequency until it locks
+  steps_ = 0.95 * steps_ + 0.05 * (m > 0 ? std::complex<double>(d * d) / static_cast<double>(m) : 0.0);
+  if (!afc_ && !locked_ && still_ > kStill && std::abs(steps_) > kSteadyTurn) nu_ = std::arg(steps_) / 2;
 
   // decision-directed carrier loop
   const std::complex<float> r = y * std::polar(1.0f, static_cast<float>(-theta_));

@@ -173,6 +173,7 @@ class Receiver {
   int decim_ = 16, phaseCount_ = 0;
   double decRate_ = 500;
   double quality_ = 0;
+  std::complex<double> steps_{};  // BPSK: the phase steps, doubled (reversals off), averaged
   double still_ = 0;  // BPSK: how still the phase stands through each symbol, averaged
   // BPSK: the symbols' power over the last few and held over a second, and their phase's
   // stillness over the last few

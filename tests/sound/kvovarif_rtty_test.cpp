@@ -434,6 +434,50 @@ TEST(BpskSquelch, ClosesAsTheStationStopsNotAsItFades) {
   EXPECT_LE(errors, 3u) << "of " << sent << report;
 }
 
+// A station clicked on a few hertz off, frequency control off: the carrier loop alone pulls
+// in on 2 Hz only seconds into the over, and on 4 Hz never; the steady turn of the phase
+// steps gives it the frequency, and the over reads from its first character.
+TEST(BpskSquelch, AStationAFewHertzOffReadsWholeWithoutFrequencyControl) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kRate = sndmodem::kRate;
+  std::mt19937 rng(21);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::string report;
+  size_t errors = 0, sent = 0;
+  for (const double offset : {-3.0, -2.0, -1.0, 1.0, 2.0, 3.0})
+    for (const double snr : {20.0, 5.0}) {
+      const std::string text = PskText(30, 400 + static_cast<unsigned>(offset * 10 + snr));
+      const std::vector<float> keying = modemtest::Psk31Keying(text, sndmodem::kRate);
+      std::vector<float> x(static_cast<size_t>(2.5 * kRate));
+      const size_t start = x.size();
+      const double phase = 2 * kPi * u(rng);
+      for (size_t k = 0; k < keying.size(); ++k)
+        x.push_back(static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * (1500 + offset) * static_cast<double>(k) / kRate + phase)));
+      const size_t end = x.size();
+      x.resize(x.size() + static_cast<size_t>(1.5 * kRate));
+      const double sigma = std::sqrt(0.125 / std::pow(10.0, snr / 10) / (2500.0 / (kRate / 2)));
+      std::normal_distribution<double> noise(0, sigma);
+      for (float& v : x) v += static_cast<float>(noise(rng));
+      sndmodem::Receiver rx;
+      rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+      rx.SetCarrier(1500);
+      rx.SetAfc(false);
+      std::string heard;
+      for (size_t k = 0; k < x.size(); k += 256) {
+        std::string out;
+        rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), out);
+        if (k >= start && k < end) heard += out;
+      }
+      const size_t e = modemtest::OversErrors(heard, {text});
+      errors += e;
+      sent += text.size();
+      if (e > 0)
+        report += "\n" + std::to_string(offset) + " Hz, " + std::to_string(static_cast<int>(snr)) + " dB: sent '" + text +
+                  "', heard '" + heard + "'";
+    }
+  EXPECT_LE(errors, 2u) << "of " << sent << report;
+}
+
 // BPSK31 through a pause of noise: the carrier loop learnt the drift of its frequency from
 // the noise too (faded, but never held), walked a hertz or two off and pulled in again only
 // seconds into the reply: a third of an over lost at -10 dB. A station that sends three
