@@ -39,20 +39,20 @@ function piece(down, dots,   w, d) {
   word = started
 }' > "$work/keying"
 # each length in whole milliseconds, one file per length and kind
-sox -n -r "$rate" -c 1 -b 16 "$work/lead.wav" trim 0 1.5
+sox -R -n -r "$rate" -c 1 -b 16 "$work/lead.wav" trim 0 1.5
 : > "$work/list"
 while read -r down ms; do
   f="$work/$down-$ms.wav"
   if [ ! -e "$f" ]; then
     d=$(printf '%d.%03d' $((ms / 1000)) $((ms % 1000)))
     if [ "$down" = 1 ]; then
-      sox -n -r "$rate" -c 1 -b 16 "$f" synth "$d" sine "$tone" fade h 0.005 "$d" 0.005
+      sox -R -n -r "$rate" -c 1 -b 16 "$f" synth "$d" sine "$tone" fade h 0.005 "$d" 0.005
     else
-      sox -n -r "$rate" -c 1 -b 16 "$f" trim 0 "$d"
+      sox -R -n -r "$rate" -c 1 -b 16 "$f" trim 0 "$d"
     fi
   fi
   echo "$f" >> "$work/list"
 done < "$work/keying"
-sox -n -r "$rate" -c 1 -b 16 "$work/tail.wav" trim 0 1.5
+sox -R -n -r "$rate" -c 1 -b 16 "$work/tail.wav" trim 0 1.5
 # shellcheck disable=SC2046
-sox "$work/lead.wav" $(cat "$work/list") "$work/tail.wav" "$out"
+sox -R "$work/lead.wav" $(cat "$work/list") "$work/tail.wav" "$out"

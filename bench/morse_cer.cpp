@@ -121,7 +121,7 @@ std::optional<std::string> Multimon(const Options& o, const fs::path& wav) {
   if (o.multimon.empty()) return std::nullopt;
   const fs::path raw = fs::path(wav).replace_extension(".raw");
   QProcess sox;
-  sox.start("sox", {QString::fromStdString(wav.string()), "-t", "raw", "-r", "22050", "-e", "signed", "-b", "16",
+  sox.start("sox", {"-R", QString::fromStdString(wav.string()), "-t", "raw", "-r", "22050", "-e", "signed", "-b", "16",
                     "-c", "1", QString::fromStdString(raw.string())});
   if (!sox.waitForFinished(600000) || sox.exitCode() != 0) return std::nullopt;
   QProcess p;
@@ -369,7 +369,7 @@ std::optional<audio::Wave> Encode(const Options& o, bool hand, const std::string
       return std::nullopt;
     const fs::path ogg = base.string() + ".ogg";
     // sox turns it into a WAV with silence around it
-    const bool ok = Run("sox", {QString::fromStdString(ogg.string()), "-b", "16", QString::fromStdString(clean.string()),
+    const bool ok = Run("sox", {"-R", QString::fromStdString(ogg.string()), "-b", "16", QString::fromStdString(clean.string()),
                                 "pad", "1.5", "1.5"});
     std::error_code ec;
     fs::remove(ogg, ec);

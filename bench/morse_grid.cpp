@@ -259,7 +259,7 @@ std::string Run(const std::string& command) {
 std::vector<std::string> Multimon(const std::vector<cwgen::Overs::Span>& sent, const std::vector<double>& starts,
                                   const fs::path& wav) {
   const fs::path raw = fs::path(wav).replace_extension(".raw");
-  if (std::system(("sox '" + wav.string() + "' -t raw -r 22050 -e signed -b 16 -c 1 '" + raw.string() + "' 2>/dev/null")
+  if (std::system(("sox -R '" + wav.string() + "' -t raw -r 22050 -e signed -b 16 -c 1 '" + raw.string() + "' 2>/dev/null")
                       .c_str()) != 0)
     return {};
   const auto bytes = static_cast<long long>(fs::file_size(raw));

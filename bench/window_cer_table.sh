@@ -93,7 +93,7 @@ EOF
     awk '/clipped/ { for (i = 1; i <= NF; i++) if ($i == "clipped") print $(i + 1) }' | head -n 1)
   clip=$(awk -v c="${clipped:-0}" -v n="$samples" 'BEGIN { printf "%.1f%%", 100 * c / n }')
   rm -f "$stem.clean.wav" "$stem.noise.wav"
-  sox -V1 "$stem.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$stem.raw"
+  sox -R -V1 "$stem.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$stem.raw"
   multimon-ng -q -c -a MORSE_CW -t raw "$stem.raw" > "$stem.multimon.txt" 2> /dev/null || true
   rm -f "$stem.raw"
   load=$(cut -d' ' -f1 /proc/loadavg)

@@ -242,7 +242,7 @@ TEST(MorseReception, OutsideEncodersFirstCharacterIsRead) {
     const std::string stem = (folder.path() / ("rec" + std::to_string(c.seed))).string();
     std::ofstream(stem + ".txt") << c.text << "\n";
     const std::string encode = "ebook2cw -O -s " + std::to_string(c.rate) + " -w " + std::to_string(c.wpm) +
-                               " -f 700 -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox '" + stem +
+                               " -f 700 -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox -R '" + stem +
                                ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
     ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
     auto reader = audio::WaveReader::Open(stem + ".wav");
@@ -325,7 +325,7 @@ TEST(MorseReception, OutsideEncodersMarksAndSilencesAreHeardAsKeyed) {
     const std::string stem = (folder.path() / ("keyed" + std::to_string(k))).string();
     std::ofstream(stem + ".txt") << text << "\n";
     const std::string encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + std::to_string(wpm) + " -f " +
-                               std::to_string(pitch) + " -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox '" +
+                               std::to_string(pitch) + " -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox -R '" +
                                stem + ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
     ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
     auto reader = audio::WaveReader::Open(stem + ".wav");

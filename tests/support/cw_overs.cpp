@@ -20,7 +20,7 @@ std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 // A sound file's samples as 32-bit floats, through sox; empty when it cannot.
 std::vector<float> SoxSamples(const std::filesystem::path& file, int rate) {
   const std::filesystem::path raw = std::filesystem::path(file).replace_extension(".f32");
-  const std::string convert = "sox " + Quoted(file) + " -t f32 -r " + std::to_string(rate) + " -c 1 " + Quoted(raw) +
+  const std::string convert = "sox -R " + Quoted(file) + " -t f32 -r " + std::to_string(rate) + " -c 1 " + Quoted(raw) +
                               " 2>/dev/null";
   if (std::system(convert.c_str()) != 0) return {};
   std::ifstream in(raw, std::ios::binary);

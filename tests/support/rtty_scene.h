@@ -70,7 +70,7 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     end = std::max(end, o.start + static_cast<double>(w->samples.size()) / s.rate);
     char pad[64];
     std::snprintf(pad, sizeof pad, " pad %.4f", o.start);
-    if (!run("sox '" + sent + "' '" + placed + "'" + pad)) return false;
+    if (!run("sox -R '" + sent + "' '" + placed + "'" + pad)) return false;
     inputs += " -v " + std::to_string(kSceneLevel) + " '" + placed + "'";
   }
   const double seconds = s.seconds > 0 ? s.seconds : end + 1;
@@ -80,7 +80,7 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     if (!MinimodemTx(kMarkerText, sent, s.rate, kMarkerHz)) return false;
     char pad[64];
     std::snprintf(pad, sizeof pad, " pad %.4f", seconds + 0.5);
-    if (!run("sox '" + sent + "' '" + placed + "'" + pad)) return false;
+    if (!run("sox -R '" + sent + "' '" + placed + "'" + pad)) return false;
     inputs += " -v " + std::to_string(kSceneLevel) + " '" + placed + "'";
     if (length) *length = seconds + 0.5 + 4;
   }
@@ -103,9 +103,9 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     gain = std::sqrt(want / pn);
   }
   // the noise sets the length; sox pads the shorter inputs with silence
-  const std::string mix = "sox -m -v " + std::to_string(gain) + " '" + noise + "'" + inputs + " -b 16 '" + wav + "'";
+  const std::string mix = "sox -R -m -v " + std::to_string(gain) + " '" + noise + "'" + inputs + " -b 16 '" + wav + "'";
   if (!inputs.empty()) return run(mix);
-  return run("sox -v " + std::to_string(gain) + " '" + noise + "' -b 16 '" + wav + "'");
+  return run("sox -R -v " + std::to_string(gain) + " '" + noise + "' -b 16 '" + wav + "'");
 }
 
 // Where the pattern matches best in text[from..] (edit distance, free ends): [start, end).
