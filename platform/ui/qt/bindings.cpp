@@ -641,7 +641,8 @@ class ValueBar : public QScrollBar {
   // at both ends (and in the middle, to see that it slides in a straight line between them)
   // once for each range, page, size and style, and the handle slid there on each move.
   QRect Slider() const {
-    const Slide key{minimum(), maximum(), pageStep(), size(), orientation(), invertedAppearance(), layoutDirection(), style()};
+    const Slide key{minimum(), maximum(), pageStep(), size(), orientation(), invertedAppearance(), layoutDirection(),
+                    style(), {}, {}, false};
     if (!(key == slide_)) {
       slide_ = key;
       slide_.atMin = StyleSlider(minimum());
