@@ -221,6 +221,29 @@ TEST(MorseReception, FirstElementAfterNoiseIsRead) {
   }
 }
 
+// An over keyed by ebook2cw at its own level, with 1.5 s of silence put before and after
+// by sox: its samples, their rate and peak (peak 0 when either program failed).
+struct Keyed2cw {
+  std::vector<float> samples;
+  int rate = 0;
+  float peak = 0;
+};
+Keyed2cw Ebook2cw(const std::string& stem, const std::string& text, int rate, int wpm, int pitch) {
+  Keyed2cw k;
+  std::ofstream(stem + ".txt") << text << "\n";
+  const std::string encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + std::to_string(wpm) + " -f " +
+                             std::to_string(pitch) + " -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox -R '" +
+                             stem + ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
+  if (std::system(encode.c_str()) != 0) return k;
+  auto reader = audio::WaveReader::Open(stem + ".wav");
+  if (!reader) return k;
+  k.samples.resize(static_cast<size_t>(reader->Frames()));
+  k.samples.resize(reader->Read(k.samples.data(), k.samples.size()));
+  k.rate = reader->Rate();
+  for (float v : k.samples) k.peak = std::max(k.peak, std::abs(v));
+  return k;
+}
+
 // The same on recordings from Debian's ebook2cw, an encoder no part of the program (OGG/Vorbis,
 // its own edges; 1.5 s of silence put before by sox): the first character is read whole at
 // 19 to 41 wpm and 8000 to 48000 samples a second, also where the second mark rises just as
@@ -239,26 +262,17 @@ TEST(MorseReception, OutsideEncodersFirstCharacterIsRead) {
   };
   TempFolder folder;
   for (const Case& c : cases) {
-    const std::string stem = (folder.path() / ("rec" + std::to_string(c.seed))).string();
-    std::ofstream(stem + ".txt") << c.text << "\n";
-    const std::string encode = "ebook2cw -O -s " + std::to_string(c.rate) + " -w " + std::to_string(c.wpm) +
-                               " -f 700 -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox -R '" + stem +
-                               ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
-    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
-    auto reader = audio::WaveReader::Open(stem + ".wav");
-    ASSERT_TRUE(reader) << stem;
-    std::vector<float> s(static_cast<size_t>(reader->Frames()));
-    s.resize(reader->Read(s.data(), s.size()));
-    float peak = 0;
-    for (float v : s) peak = std::max(peak, std::abs(v));
-    ASSERT_GT(peak, 0);
+    Keyed2cw over = Ebook2cw((folder.path() / ("rec" + std::to_string(c.seed))).string(), c.text, c.rate, c.wpm, 700);
+    ASSERT_GT(over.peak, 0) << "ebook2cw or sox failed";
+    std::vector<float>& s = over.samples;
+    const float peak = over.peak;
     // the tone's peak at 0.3 of full scale, white noise for the SNR in 2500 Hz
     std::mt19937 gen(c.seed);
     std::normal_distribution<double> gauss(0, cwgen::NoiseSigma(1, c.snr, c.rate));
     for (float& v : s) v = static_cast<float>(0.3 * (v / peak + gauss(gen)));
     sound::MorseListener listener;
     listener.State().AgcOn = true;
-    const std::string heard = Letters(listener.Decode(audio::Wave{reader->Rate(), Recorded(s)}));
+    const std::string heard = Letters(listener.Decode(audio::Wave{over.rate, Recorded(s)}));
     EXPECT_EQ(heard.substr(0, 1), std::string(c.text, 1))
         << c.wpm << " wpm, " << c.rate << "/s, " << c.snr << " dB\nsent:  " << c.text << "\nheard: " << heard;
     EXPECT_LE(cwgen::Cer(c.text, heard), 0.1) << c.text << " / " << heard;
@@ -322,26 +336,17 @@ TEST(MorseReception, OutsideEncodersMarksAndSilencesAreHeardAsKeyed) {
     const double snr = std::uniform_real_distribution<double>(20, 30)(draw);
     const unsigned seed = 100 + static_cast<unsigned>(k);
     const std::string text = cwgen::RandomGroups(4, seed);
-    const std::string stem = (folder.path() / ("keyed" + std::to_string(k))).string();
-    std::ofstream(stem + ".txt") << text << "\n";
-    const std::string encode = "ebook2cw -O -s " + std::to_string(rate) + " -w " + std::to_string(wpm) + " -f " +
-                               std::to_string(pitch) + " -c - -p -o '" + stem + "' '" + stem + ".txt' >/dev/null 2>&1 && sox -R '" +
-                               stem + ".ogg' -b 16 '" + stem + ".wav' pad 1.5 1.5 2>/dev/null";
-    ASSERT_EQ(std::system(encode.c_str()), 0) << encode;
-    auto reader = audio::WaveReader::Open(stem + ".wav");
-    ASSERT_TRUE(reader) << stem;
-    std::vector<float> s(static_cast<size_t>(reader->Frames()));
-    s.resize(reader->Read(s.data(), s.size()));
-    float peak = 0;
-    for (float v : s) peak = std::max(peak, std::abs(v));
-    ASSERT_GT(peak, 0);
+    Keyed2cw over = Ebook2cw((folder.path() / ("keyed" + std::to_string(k))).string(), text, rate, wpm, pitch);
+    ASSERT_GT(over.peak, 0) << "ebook2cw or sox failed";
+    std::vector<float>& s = over.samples;
+    const float peak = over.peak;
     const KeyedLengths keyed = Keyed(s, peak, rate);
     std::mt19937 gen(seed);
     std::normal_distribution<double> gauss(0, cwgen::NoiseSigma(1, snr, rate));
     for (float& v : s) v = static_cast<float>(0.3 * (v / peak + gauss(gen)));
     sound::MorseListener listener;
     listener.State().AgcOn = true;
-    const std::string heard = listener.Decode(audio::Wave{reader->Rate(), Recorded(s)});
+    const std::string heard = listener.Decode(audio::Wave{over.rate, Recorded(s)});
     const double dot = 1200.0 / wpm;
     const sound::MorseState& m = listener.State();
     std::ostringstream what;
