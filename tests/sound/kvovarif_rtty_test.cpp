@@ -362,6 +362,21 @@ TEST_F(RttyOnTheBand, BpskPrintsNothingInTheSecondAfterAnOver) {
   }
 }
 
+// White Gaussian noise `snr` dB under a carrier of mean power `power` (0.125: a peak of
+// 0.5), in 2500 Hz, at the modem's rate.
+void AddBandNoise(std::vector<float>& x, double power, double snr, std::mt19937& rng) {
+  const double sigma = std::sqrt(power / std::pow(10.0, snr / 10) / (2500.0 / (sndmodem::kRate / 2)));
+  std::normal_distribution<double> noise(0, sigma);
+  for (float& v : x) v += static_cast<float>(noise(rng));
+}
+
+// The receiver on BPSK31 at 1500 Hz.
+void TuneBpsk(sndmodem::Receiver& rx, bool afc) {
+  rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
+  rx.SetCarrier(1500);
+  rx.SetAfc(afc);
+}
+
 // The same squelch over generated contacts (the keying of psk31_over.h on a carrier, in
 // noise): a station sends an over, pauses 1 to 3 s and sends again, each over from 0 to
 // +20 dB, within half a hertz of the channel, from any point of the receiver's symbol
@@ -402,13 +417,9 @@ TEST(BpskSquelch, ClosesAsTheStationStopsNotAsItFades) {
       x.resize(x.size() + static_cast<size_t>((n == 0 ? 1 + 2 * u(rng) : 1.5) * kRate));  // the pause, or the end
     }
     // noise against the weakest part, in 2500 Hz
-    const double sigma = std::sqrt(0.125 * weakest * weakest / std::pow(10.0, snr / 10) / (2500.0 / (kRate / 2)));
-    std::normal_distribution<double> noise(0, sigma);
-    for (float& v : x) v += static_cast<float>(noise(rng));
+    AddBandNoise(x, 0.125 * weakest * weakest, snr, rng);
     sndmodem::Receiver rx;
-    rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
-    rx.SetCarrier(1500);
-    rx.SetAfc(afc);
+    TuneBpsk(rx, afc);
     std::string heard[2], trail[2];
     for (size_t k = 0; k < x.size(); k += 256) {
       std::string out;
@@ -455,13 +466,9 @@ TEST(BpskSquelch, AStationAFewHertzOffReadsWholeWithoutFrequencyControl) {
         x.push_back(static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * (1500 + offset) * static_cast<double>(k) / kRate + phase)));
       const size_t end = x.size();
       x.resize(x.size() + static_cast<size_t>(1.5 * kRate));
-      const double sigma = std::sqrt(0.125 / std::pow(10.0, snr / 10) / (2500.0 / (kRate / 2)));
-      std::normal_distribution<double> noise(0, sigma);
-      for (float& v : x) v += static_cast<float>(noise(rng));
+      AddBandNoise(x, 0.125, snr, rng);
       sndmodem::Receiver rx;
-      rx.Configure(sndmodem::Mode::Bpsk, 31.25, 1);
-      rx.SetCarrier(1500);
-      rx.SetAfc(false);
+      TuneBpsk(rx, false);
       std::string heard;
       for (size_t k = 0; k < x.size(); k += 256) {
         std::string out;
