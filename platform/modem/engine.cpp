@@ -24,13 +24,8 @@
 
 namespace sndmodem {
 
-namespace {
-
-constexpr size_t kBlock = 256;
-constexpr size_t kFileSpeed = 32;  // "file:" devices run at 32 times real time
-constexpr size_t kFft = 1024;
-constexpr double kBin = static_cast<double>(kRate) / kFft;
-std::mutex g_planner;  // FFTW planning is not thread-safe
+// Named, not anonymous: Engine::Impl holds Devices, and a unity build takes this file for a header.
+namespace engine_detail {
 
 // One side of the sound: an ALSA device, a WAV file or nothing.
 struct Device {
@@ -52,6 +47,18 @@ struct Device {
     if (pcm) snd_pcm_close(pcm);
   }
 };
+
+}  // namespace engine_detail
+
+using engine_detail::Device;
+
+namespace {
+
+constexpr size_t kBlock = 256;
+constexpr size_t kFileSpeed = 32;  // "file:" devices run at 32 times real time
+constexpr size_t kFft = 1024;
+constexpr double kBin = static_cast<double>(kRate) / kFft;
+std::mutex g_planner;  // FFTW planning is not thread-safe
 
 // "file:PATH" and "loop:PATH" (either case): the path behind the prefix, or nothing.
 std::optional<std::string> FilePath(const std::string& name, bool& loop) {
