@@ -226,6 +226,9 @@ constexpr double kHold = 0.3;    // phase-step steadiness above which the receiv
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
 constexpr double kSteadyTurn = 0.5;  // steadiness of the phase steps' turn that tells a station's offset
 constexpr double kStill = 0.3;   // phase stillness through the symbols above which a signal is on the channel
+// the carrier loop's frequency without frequency control, radians a symbol (7 Hz at 31.25
+// baud): short of the quarter turn where the phase steps' own turn can no longer be told
+constexpr double kMaxTurn = 0.45 * kPi;
 constexpr double kDrop = 0.25;   // the symbols' power of late against their power held: the signal gone,
 constexpr double kDropStill = 0.6;  // ... with their phase of late no stiller than this
 // both modes
@@ -336,7 +339,7 @@ void Receiver::Rebuild() {
 void Receiver::Reset() {
   if (f_ && f_->matched) firfilt_crcf_reset(f_->matched);
   if (f_) std::fill(f_->averaged.begin(), f_->averaged.end(), 0.0);
-  quality_ = still_ = recent_ = level_ = stillNow_ = 0;
+  quality_ = still_ = recent_ = level_ = stillNow_ = fit_ = 0;
   steps_ = {};
   ring_.assign(64, {});
   n_ = 0;
@@ -413,19 +416,54 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     return a + frac * (b - a);
   };
   const std::complex<float> sym = at(strobe_), mid = at(strobe_ - kSps / 2.0);
-  // how still the phase stands through the symbol: a signal on the channel's frequency holds
-  // its phase (or its opposite, through a reversal) from one symbol to the next (1); one some
-  // tens of Hz off turns it on the way (0), however steady its steps from symbol to symbol
-  // (they alias onto 0 or 180 degrees every half the speed); noise lies between (some 0.4)
-  double still = 0, whole = 0, power = 0;
-  for (int j = 0; j < kSps; ++j) {
-    const std::complex<double> a(at(strobe_ - j));
-    const std::complex<double> p = a * std::conj(std::complex<double>(sym));
-    still += std::real(p * p);
-    whole += std::norm(p);
-    power += std::norm(a);
+  // how still the phase stands through the symbol, once a turn a symbol is taken off: a
+  // signal on the channel holds its phase (or its opposite, through a reversal) from one
+  // symbol to the next (1); one some tens of Hz off turns it on the way (0), however steady
+  // its steps from symbol to symbol (they alias onto 0 or 180 degrees every half the speed);
+  // noise lies between (some 0.4)
+  auto stillness = [&](double turn) {
+    double still = 0, whole = 0;
+    for (int j = 0; j < kSps; ++j) {
+      const std::complex<double> p = std::complex<double>(at(strobe_ - j)) * std::conj(std::complex<double>(sym)) *
+                                     std::polar(1.0, turn * j / kSps);
+      still += std::real(p * p);
+      whole += std::norm(p);
+    }
+    return whole > 0 ? still / whole : 0.0;
+  };
+  double power = 0;
+  for (int j = 0; j < kSps; ++j) power += std::norm(at(strobe_ - j));
+  // The loop's turn is taken off; before the loop holds a station (frequency control off),
+  // the steady turn of the phase steps that is about to become it. Judged on the channel's
+  // frequency, a station 4 Hz off (46 degrees a symbol) stood no stiller than noise through
+  // its reversals, and the loop took its frequency only once the text's steady carrier had
+  // begun: the first character was lost.
+  // The steps tell their turn only to half a turn. A station further off than a quarter turn
+  // a symbol (7.8 Hz at 31.25 baud) shows the turn half a turn from its own, and its
+  // reversals look like it too (of their two tones, half the speed either side of it, the
+  // matched filter passes the one nearer the channel and takes most of the other); its
+  // text's steady carrier does not, and stands still only after its own turn. The steps'
+  // turn counts while the phase stands stiller after it than after the turn half a turn from
+  // it, averaged over the last few symbols; once it stands stiller after the other, the
+  // station is out of the loop's reach, and the loop gives the turn back. Without this, such
+  // a station gave the loop the wrong turn in its reversals and printed its text's bits
+  // turned over. (Near a quarter turn either way the reversals tell the two turns apart
+  // hardly at all: the average only needs to lean to the steps' own.)
+  double here = stillness(nu_), steady = 0;
+  bool fits = false;
+  if (StepsTurn(steady)) {
+    const double own = stillness(steady);
+    fit_ = 0.8 * fit_ + 0.2 * (own - stillness(steady - std::copysign(kPi, steady)));
+    fits = fit_ > 0;
+    if (fits) {
+      here = own;
+    } else if (fit_ < 0 && std::abs(steps_) > kSteadyTurn) {
+      nu_ = heldNu_;
+      here = stillness(nu_);
+    }
+  } else {
+    fit_ = 0;
   }
-  const double here = whole > 0 ? still / whole : 0.0;
   still_ = 0.95 * still_ + 0.05 * here;
   // The station gone: the power through the symbols falls at once to a fraction of what it
   // held, and their phase stands no stiller than noise's. The averages above take a second
@@ -442,6 +480,11 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     steps_ = {};
     level_ = recent_;
   }
+  // A station a few hertz off turns each step by as much, and without frequency control the
+  // loop alone would pull in on it only seconds into its over (at 4 Hz, 46 degrees a step,
+  // never): the steps' own steady turn, on the channel and far clear of noise's (some 0.14),
+  // is the loop's frequency until it locks
+  if (fits && still_ > kStill && std::abs(steps_) > kSteadyTurn) nu_ = std::clamp(steady, -kMaxTurn, kMaxTurn);
   PskSymbol(sym, out);
 
   // Gardner timing detector, normalised by the signal's power: positive when late
@@ -497,20 +540,23 @@ void Receiver::PskAcquire(std::complex<float> z) {
   if (move) Retune(carrier_ + offset, false);
 }
 
+bool Receiver::StepsTurn(double& turn) const {
+  if (afc_ || locked_ || steps_ == std::complex<double>{}) return false;
+  turn = std::arg(steps_) / 2;
+  return true;
+}
+
 void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   ++symbols_;
-  // squelch: how steady the phase steps are (0 or 180 degrees, once the loop's turn a
-  // symbol is taken off them), free of the loop's phase
   const std::complex<float> d = y * std::conj(prevSym_);
   const float m = std::norm(d);
-  const std::complex<double> dd = std::complex<double>(d) * std::polar(1.0, -nu_);
-  quality_ = 0.95 * quality_ + 0.05 * (m > 0 ? std::real(dd * dd) / m : 0.0);
-  // A station a few hertz off turns each step by as much, and without frequency control the
-  // loop alone would pull in on it only seconds into its over (at 4 Hz, 46 degrees a step,
-  // never): the steps' own steady turn, on the channel and far clear of noise's (some 0.14),
-  // is the loop's frequency until it locks
   steps_ = 0.95 * steps_ + 0.05 * (m > 0 ? std::complex<double>(d * d) / static_cast<double>(m) : 0.0);
-  if (!afc_ && !locked_ && still_ > kStill && std::abs(steps_) > kSteadyTurn) nu_ = std::arg(steps_) / 2;
+  // squelch: how steady the phase steps are (0 or 180 degrees, once the loop's turn a
+  // symbol is taken off them), free of the loop's phase. The loop's turn as it stands now:
+  // averaged under the turn each step had, a frequency just taken from the steps counted
+  // only as new steps came, and at 5 Hz the first character went by before it did. (With
+  // frequency control the turn is always nothing: the oscillator carries the frequency.)
+  quality_ = std::real(steps_ * std::polar(1.0, -2 * nu_));
 
   // decision-directed carrier loop
   const std::complex<float> r = y * std::polar(1.0f, static_cast<float>(-theta_));
@@ -540,7 +586,7 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   // through a pause took the frequency a hertz or two off, and the reply read only seconds in
   if (quality_ >= kHold) drift_ = std::clamp(drift_ + kGamma * e, -most, most);
   if (quality_ < kHold) drift_ *= kFade;
-  nu_ = std::clamp(nu_ + kBeta * e + drift_, -kPi / 4, kPi / 4);
+  nu_ = std::clamp(nu_ + kBeta * e + drift_, -kMaxTurn, kMaxTurn);
   // ... and so does the frequency, back to the station's: through its pause the loop walks
   // on noise, and from where it walked to it pulls in again only seconds into the reply
   // (without frequency control the frequency is the loop's alone; with it, the oscillator's)

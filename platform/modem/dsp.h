@@ -156,6 +156,10 @@ class Receiver {
   void PskSample(std::complex<float> z, std::string& out);
   void PskAcquire(std::complex<float> z);
   void PskSymbol(std::complex<float> y, std::string& out);
+  // BPSK, frequency control off and the loop not locked: the turn the phase steps show a
+  // symbol, averaged (radians, within a quarter turn either way), which the loop's frequency
+  // takes once they are steady and the phase stands still after it; false otherwise
+  bool StepsTurn(double& turn) const;
   void PskBit(int bit, std::string& out);
   void RttyView(std::complex<float> z);
   void RttySample(std::complex<float> z, std::string& out);
@@ -175,6 +179,9 @@ class Receiver {
   double quality_ = 0;
   std::complex<double> steps_{};  // BPSK: the phase steps, doubled (reversals off), averaged
   double still_ = 0;  // BPSK: how still the phase stands through each symbol, averaged
+  // BPSK: how much stiller it stands after the phase steps' turn than after the turn half a
+  // turn from it, averaged (frequency control off, until the loop locks)
+  double fit_ = 0;
   // BPSK: the symbols' power over the last few and held over a second, and their phase's
   // stillness over the last few
   double recent_ = 0, level_ = 0, stillNow_ = 0;

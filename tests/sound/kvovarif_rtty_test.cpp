@@ -363,9 +363,9 @@ TEST_F(RttyOnTheBand, BpskPrintsNothingInTheSecondAfterAnOver) {
 }
 
 // White Gaussian noise `snr` dB under a carrier of mean power `power` (0.125: a peak of
-// 0.5), in 2500 Hz, at the modem's rate.
-void AddBandNoise(std::vector<float>& x, double power, double snr, std::mt19937& rng) {
-  const double sigma = std::sqrt(power / std::pow(10.0, snr / 10) / (2500.0 / (sndmodem::kRate / 2)));
+// 0.5), in 2500 Hz, at `rate` samples a second.
+void AddBandNoise(std::vector<float>& x, double power, double snr, std::mt19937& rng, double rate = sndmodem::kRate) {
+  const double sigma = std::sqrt(power / std::pow(10.0, snr / 10) / (2500.0 / (rate / 2)));
   std::normal_distribution<double> noise(0, sigma);
   for (float& v : x) v += static_cast<float>(noise(rng));
 }
@@ -445,44 +445,109 @@ TEST(BpskSquelch, ClosesAsTheStationStopsNotAsItFades) {
   EXPECT_LE(errors, 3u) << "of " << sent << report;
 }
 
+// A station `offset` Hz off the channel (1500 Hz) sends `text` in noise at `rate` samples a
+// second; the receiver on the channel, frequency control off, reads it (at the modem's rate,
+// as the sound card's rate is brought down to it). What it printed while the over was sent,
+// and in all.
+struct OffTune {
+  double offset, snr;
+  int rate;
+};
+struct OffTuneHeard {
+  std::string over, all;
+};
+OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937& rng) {
+  constexpr double kPi = 3.14159265358979323846;
+  std::uniform_real_distribution<double> u(0, 1);
+  const double rate = c.rate;
+  const std::vector<float> keying = modemtest::Psk31Keying(text, c.rate);
+  // the over starts anywhere against the receiver's symbol clock
+  std::vector<float> x(static_cast<size_t>((2.5 + u(rng) / 2) * rate));
+  const double start = static_cast<double>(x.size()) / rate;
+  const double phase = 2 * kPi * u(rng);
+  for (size_t k = 0; k < keying.size(); ++k)
+    x.push_back(static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * (1500 + c.offset) * static_cast<double>(k) / rate + phase)));
+  const double end = static_cast<double>(x.size()) / rate;
+  x.resize(x.size() + static_cast<size_t>(1.5 * rate));
+  AddBandNoise(x, 0.125, c.snr, rng, rate);
+  if (c.rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, rate);
+  sndmodem::Receiver rx;
+  TuneBpsk(rx, false);
+  OffTuneHeard heard;
+  for (size_t k = 0; k < x.size(); k += 256) {
+    std::string out;
+    rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), out);
+    const double at = static_cast<double>(k) / sndmodem::kRate;
+    if (at >= start && at < end) heard.over += out;
+    heard.all += out;
+  }
+  return heard;
+}
+
+std::string Describe(const OffTune& c, const std::string& text, const std::string& heard) {
+  return std::to_string(c.offset) + " Hz, " + std::to_string(static_cast<int>(c.snr)) + " dB, " + std::to_string(c.rate) +
+         " Hz sound: sent '" + text + "', heard '" + heard + "'";
+}
+
 // A station clicked on a few hertz off, frequency control off: the carrier loop alone pulls
 // in on 2 Hz only seconds into the over, and on 4 Hz never; the steady turn of the phase
-// steps gives it the frequency, and the over reads from its first character.
+// steps gives it the frequency, and the over reads from its first character. From 4 Hz (46
+// degrees a symbol) the phase turns through each symbol as far as noise's stands still: the
+// reversals before the text must open the channel all the same; from 5 Hz the loop's
+// frequency must reach past an eighth of a turn a symbol.
 TEST(BpskSquelch, AStationAFewHertzOffReadsWholeWithoutFrequencyControl) {
-  constexpr double kPi = 3.14159265358979323846;
-  constexpr double kRate = sndmodem::kRate;
+  std::vector<OffTune> cases;
+  for (const double offset : {-5.0, -4.0, -3.0, -2.0, -1.0, 1.0, 2.0, 3.0, 4.0, 5.0})
+    for (const double snr : {20.0, 5.0}) cases.push_back({offset, snr, sndmodem::kRate});
+  // whether the first character is lost depends on the text and where the over falls: the
+  // far offsets more than once
+  for (const double offset : {-5.0, -4.0, 4.0, 5.0})
+    for (const int rate : {8000, 8000, 8000, 48000, 48000}) cases.push_back({offset, 20.0, rate});
+  // as far as the loop reaches, and anywhere within it
+  for (const double offset : {-6.0, 6.0}) cases.push_back({offset, 20.0, sndmodem::kRate});
   std::mt19937 rng(21);
-  std::uniform_real_distribution<double> u(0, 1);
+  std::uniform_real_distribution<double> within(-6.5, 6.5);
+  for (int i = 0; i < 8; ++i) cases.push_back({within(rng), 20.0, sndmodem::kRate});
   std::string report;
   size_t errors = 0, sent = 0;
-  for (const double offset : {-3.0, -2.0, -1.0, 1.0, 2.0, 3.0})
-    for (const double snr : {20.0, 5.0}) {
-      const std::string text = PskText(30, 400 + static_cast<unsigned>(offset * 10 + snr));
-      const std::vector<float> keying = modemtest::Psk31Keying(text, sndmodem::kRate);
-      std::vector<float> x(static_cast<size_t>(2.5 * kRate));
-      const size_t start = x.size();
-      const double phase = 2 * kPi * u(rng);
-      for (size_t k = 0; k < keying.size(); ++k)
-        x.push_back(static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * (1500 + offset) * static_cast<double>(k) / kRate + phase)));
-      const size_t end = x.size();
-      x.resize(x.size() + static_cast<size_t>(1.5 * kRate));
-      AddBandNoise(x, 0.125, snr, rng);
-      sndmodem::Receiver rx;
-      TuneBpsk(rx, false);
-      std::string heard;
-      for (size_t k = 0; k < x.size(); k += 256) {
-        std::string out;
-        rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), out);
-        if (k >= start && k < end) heard += out;
-      }
-      const size_t e = modemtest::OversErrors(heard, {text});
-      errors += e;
-      sent += text.size();
-      if (e > 0)
-        report += "\n" + std::to_string(offset) + " Hz, " + std::to_string(static_cast<int>(snr)) + " dB: sent '" + text +
-                  "', heard '" + heard + "'";
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OffTune& c = cases[i];
+    const std::string text = PskText(30, 400 + 7 * static_cast<unsigned>(i));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    const size_t e = modemtest::OversErrors(heard, {text});
+    errors += e;
+    sent += text.size();
+    // a strong station reads whole, its first character too
+    if (c.snr >= 20) {
+      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
     }
+    if (e > 0) report += "\n" + Describe(c, text, heard);
+  }
   EXPECT_LE(errors, 2u) << "of " << sent << report;
+}
+
+// A station further off than the loop reaches without frequency control (past a quarter
+// turn a symbol, 7.8 Hz): its phase steps show a turn half a turn from its own, and its
+// reversals stand still after that one too. Given that turn, the loop read its text's bits
+// turned over and printed some 25 characters of garbage an over. It prints nothing.
+TEST(BpskSquelch, AStationBeyondTheLoopsReachPrintsNothingWithoutFrequencyControl) {
+  std::mt19937 rng(22);
+  std::vector<OffTune> cases;
+  for (const double offset : {-12.0, -10.0, -9.0, -8.0, 8.0, 9.0, 10.0, 12.0})
+    for (const double snr : {20.0, 5.0}) cases.push_back({offset, snr, sndmodem::kRate});
+  // and anywhere between
+  std::uniform_real_distribution<double> beyond(8, 12), snr(5, 20);
+  for (int i = 0; i < 8; ++i) cases.push_back({(i % 2 == 0 ? 1 : -1) * beyond(rng), snr(rng), sndmodem::kRate});
+  std::string report;
+  size_t printed = 0;
+  unsigned seed = 600;
+  for (const OffTune& c : cases) {
+    const std::string text = PskText(30, seed++);
+    const std::string heard = HearOffTune(c, text, rng).over;
+    printed += heard.size();
+    if (!heard.empty()) report += "\n" + Describe(c, text, heard);
+  }
+  EXPECT_LE(printed, 2u) << report;
 }
 
 // BPSK31 through a pause of noise: the carrier loop learnt the drift of its frequency from
