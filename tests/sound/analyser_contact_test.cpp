@@ -259,7 +259,9 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
       what << who << ", over " << k + 1 << " at " << c.overs[k].pitch << " Hz, " << c.overs[k].wpm
            << " wpm\nsent:  " << sent << "\nheard: " << texts[k];
       EXPECT_TRUE(cwgen::FirstWordRead(sent, texts[k])) << what.str();
-      if (c.words) EXPECT_EQ(WordsOf(texts[k]), WordsOf(sent)) << what.str();
+      if (c.words) {
+        EXPECT_EQ(WordsOf(texts[k]), WordsOf(sent)) << what.str();
+      }
     }
   }
   // the window reads what the listener reads
