@@ -341,12 +341,12 @@ TEST_F(DrawnControl, ATallBarIsPaintedWithoutWakingAThread) {
       {"a value far off", [&](int i) { f.V.Value = i % 2 ? f.V.Max() : f.V.Min(); }},
   };
   for (const Case& c : cases) {
-    const long long before = wakeups::AllThreads();
+    const wakeups::Counts before = wakeups::OtherThreads();
     for (int i = 0; i < 10; ++i) {
       c.change(i);
       QCoreApplication::processEvents();
     }
-    EXPECT_EQ(wakeups::AllThreads() - before, 0) << c.what;
+    EXPECT_EQ(wakeups::WokenSince(before), 0) << c.what;
   }
 }
 
