@@ -315,10 +315,10 @@ TEST_F(DrawnControl, AScrollBarShowsItsValueAsAPlainBarDoes) {
 }
 
 // A tall bar painted whole (a new range or page moves and resizes its handle, a new size, a
-// window uncovered) and a text box's bar as its text grows: the painting stays on the UI
-// thread. Qt's painter shares a fill of about a hundred rows out to other threads and
-// waits for them; the analyser's bars and the decoded text's bar woke threads dozens of
-// times a paint.
+// window uncovered): the painting stays on the UI thread. Qt's painter shares a fill of
+// about a hundred rows out to other threads and waits for them; a bar woke threads dozens
+// of times a paint. (Text and list boxes show the same bar; the analyser's decoded text
+// is tested through its window.)
 TEST_F(DrawnControl, ATallBarIsPaintedWithoutWakingAThread) {
   ui::qt::InstallView();
   ui::RunTimers(false);
