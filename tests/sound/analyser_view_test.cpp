@@ -14,11 +14,16 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <random>
+#include <string>
 
 #include "platform/ui/qt/view.h"
 #include "tests/panel/screen_check.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/faces.h"
+#include "tests/support/wake_ups.h"
 
 namespace soundtest {
 namespace {
@@ -111,6 +116,47 @@ TEST_F(AnalyserView, DecoderFromItsMenu) {
 
 // The menu bar shows every item itself, none behind its extension button, at each size the
 // window takes: as opened, with the decoder running, after the set-up area is closed again.
+// The decoder's text through the window's box over thousands of characters as the decoder
+// writes them (letters and word spaces added, a "_" put in and a letter taken out or two
+// replaced near the end, cut back by 50 characters past 360): the box shows exactly the
+// decoder's text with the caret at its end, and writing and showing it wakes no thread
+// (its scroll bar, repainted as the text grows a line, woke Qt's painting threads).
+TEST_F(AnalyserView, DecodedTextShowsAsTheDecoderWritesIt) {
+  auto& w = Shown();
+  w.DCW_Click();
+  QCoreApplication::processEvents();
+  auto* box = qobject_cast<QPlainTextEdit*>(ui::qt::WidgetOf(w.RichTextBox1));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  std::mt19937 rng(3);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  sound::ColouredText& t = w.Decoded;
+  int cuts = 0;
+  const wakeups::Counts before = wakeups::OtherThreads();
+  for (int step = 0; step < 5000; ++step) {
+    if (t.Length() > 360) {
+      t.Erase(1, 50);
+      ++cuts;
+    }
+    const int op = any(0, 99);
+    const size_t n = t.Length();
+    if (op < 80) t.Append(std::string(1, static_cast<char>('A' + any(0, 25))), any(0, 1) ? 0x808080 : 0);
+    else if (op < 90) t.Append(any(0, 1) ? " " : "_", 0x808080);
+    else if (op < 94 && n > 3) t.Insert(n - static_cast<size_t>(any(1, 3)), "_", 0x808080);
+    else if (op < 97 && n > 3) t.Erase(n - static_cast<size_t>(any(1, 3)), 1);
+    else if (n > 3) t.Replace(n - 3, 2, "<AR>", 0x808080);
+    if (step % 7 == 0) QCoreApplication::processEvents();  // the pictures between passes
+    ASSERT_EQ(box->toPlainText().toStdString(), t.Text()) << "step " << step;
+    ASSERT_EQ(box->textCursor().position(), static_cast<int>(t.Length())) << "step " << step;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(wakeups::WokenSince(before), 0) << "other threads woken";
+  EXPECT_GT(cuts, 10);
+  EXPECT_LE(t.Length(), 361u);
+  EXPECT_EQ(w.RichTextBox1.Text(), t.Text());
+  EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum()) << "the last line in sight";
+}
+
 TEST_F(AnalyserView, EveryMenuItemOnTheBar) {
   auto& w = Shown();
   auto* bar = static_cast<QMainWindow*>(ui::qt::WindowOf(w))->menuBar();

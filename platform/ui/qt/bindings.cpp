@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -20,6 +23,7 @@
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
@@ -141,6 +145,129 @@ class LabelBinding : public Binding {
   ui::Label& c_;
 };
 
+// ---------------------------------------------------------------- scroll bar widget
+
+// A scroll bar that repaints only where its handle was and is when its value changes: a bar
+// that follows a signal (the decoder's threshold) moves many times a second, and a whole
+// bar is a fill tall enough for the painter to share it out to other threads each time.
+class ValueBar : public QScrollBar {
+ public:
+  ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change != SliderValueChange || handle_.isNull()) {
+      QScrollBar::sliderChange(change);
+      return;
+    }
+    // (a value that leaves the handle where it is paints nothing)
+    const QRect now = Handle();
+    if (now != handle_) update(QRegion(handle_) + QRegion(now));
+    handle_ = now;
+  }
+  void paintEvent(QPaintEvent* e) override {
+    // Qt's raster engine hands a fill of more than about 96 rows to its pool of threads and
+    // waits for them: a tall bar painted whole woke several threads many times over. Drawn
+    // in bands of fewer rows, each into an image of the band's own rows (the style draws
+    // past a clip), every fill stays on this thread. Pressed or under the pointer (the state
+    // Qt keeps to itself) the bar paints as it always does.
+    const QRect box = e->region().boundingRect();
+    const qreal ratio = devicePixelRatioF();
+    const int rows = std::max(1, static_cast<int>(kBandRows / ratio));
+    if (box.height() <= rows || pressed_ || underMouse()) {
+      QScrollBar::paintEvent(e);
+    } else {
+      QStyleOptionSlider opt;
+      initStyleOption(&opt);
+      opt.subControls = QStyle::SC_All;
+      opt.activeSubControls = QStyle::SC_None;
+      QPainter out(this);
+      for (int top = box.top(); top <= box.bottom(); top += rows) {
+        const QRect band(0, top, width(), std::min(rows, box.bottom() + 1 - top));
+        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+          QPainter p(&image);
+          p.setPen(palette().color(foregroundRole()));
+          p.setBackground(palette().brush(backgroundRole()));
+          p.setFont(font());
+          p.setLayoutDirection(layoutDirection());
+          p.translate(0, -top);
+          style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+        }
+        out.drawImage(band.topLeft(), image);
+      }
+    }
+    handle_ = Handle();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    pressed_ = true;
+    QScrollBar::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QScrollBar::mouseReleaseEvent(e);
+    pressed_ = (e->buttons() != Qt::NoButton);
+  }
+
+ private:
+  // The handle's rows (or columns) across the whole bar, with a margin for its shadow.
+  QRect Handle() const {
+    const QRect h = Slider();
+    return orientation() == Qt::Vertical ? QRect(0, h.top() - 3, width(), h.height() + 6)
+                                         : QRect(h.left() - 3, 0, h.width() + 6, height());
+  }
+  // Where the style puts the handle for a value.
+  QRect StyleSlider(int value) const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.sliderPosition = opt.sliderValue = value;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+  }
+  // The handle for the value now. A bar that follows a signal moves many times a second and
+  // asking the style each time is most of its cost: the style is asked where the handle lies
+  // at both ends (and in the middle, to see that it slides in a straight line between them)
+  // once for each range, page, size and style, and the handle slid there on each move.
+  QRect Slider() const {
+    const Slide key{minimum(), maximum(), pageStep(), size(), orientation(), invertedAppearance(), layoutDirection(),
+                    style(), {}, {}, false};
+    if (!(key == slide_)) {
+      slide_ = key;
+      slide_.atMin = StyleSlider(minimum());
+      slide_.atMax = StyleSlider(maximum());
+      const int mid = minimum() + (maximum() - minimum()) / 2;
+      slide_.linear = slide_.atMin.size() == slide_.atMax.size() && Slid(mid) == StyleSlider(mid);
+    }
+    return slide_.linear ? Slid(value()) : StyleSlider(value());
+  }
+  QRect Slid(int value) const {
+    const bool vertical = orientation() == Qt::Vertical;
+    const int from = vertical ? slide_.atMin.top() : slide_.atMin.left();
+    const int to = vertical ? slide_.atMax.top() : slide_.atMax.left();
+    const int at = std::min(from, to) +
+                   QStyle::sliderPositionFromValue(minimum(), maximum(), value, std::abs(to - from), from > to);
+    return vertical ? slide_.atMin.translated(0, at - from) : slide_.atMin.translated(at - from, 0);
+  }
+  struct Slide {
+    int min = 0, max = -1, page = 0;
+    QSize size;
+    Qt::Orientation orientation = Qt::Vertical;
+    bool inverted = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    const QStyle* style = nullptr;
+    QRect atMin, atMax;
+    bool linear = false;
+    bool operator==(const Slide& o) const {
+      return min == o.min && max == o.max && page == o.page && size == o.size && orientation == o.orientation &&
+             inverted == o.inverted && direction == o.direction && style == o.style;
+    }
+  };
+  mutable Slide slide_;
+  QRect handle_;  // where the last paint put the handle
+  bool pressed_ = false;
+  static constexpr int kBandRows = 64;
+};
+
 // ---------------------------------------------------------------- TextBox
 
 // Model texts hold CR LF; the text area holds LF.
@@ -194,6 +321,8 @@ class TextBoxBinding : public Binding {
       auto* e = plain();
       watch(e->viewport());
       e->setTabChangesFocus(true);
+      e->setVerticalScrollBar(new ValueBar(Qt::Vertical, e));
+      e->setHorizontalScrollBar(new ValueBar(Qt::Horizontal, e));
       connect(e, &QPlainTextEdit::textChanged, this, [this] {
         if (updating_) return;
         QTextCursor cur = plain()->textCursor();
@@ -240,11 +369,7 @@ class TextBoxBinding : public Binding {
   void showText() {
     const std::string& t = c_.Text();
     if (multi_) {
-      QString q = ToEditor(t);
-      if (plain()->toPlainText() != q) {
-        QSignalBlocker b(plain());
-        plain()->setPlainText(q);
-      }
+      showMultiText(t);
     } else {
       QString q = ToQString(t);
       if (line()->text() != q) {
@@ -255,6 +380,38 @@ class TextBoxBinding : public Binding {
     showSelection();
   }
 
+  // The text area is changed only where it differs from the model (a character that comes
+  // at the end is added there): setting it whole lays the whole text out again and sends its
+  // scroll bar to the top and back, each time a repaint of the bar. As when set whole, the
+  // program's change is not the operator's to undo.
+  void showMultiText(const std::string& t) {
+    // the text as the area holds it: each line break ("\r\n", "\n" or a lone "\r", as a
+    // text set whole reads) a paragraph separator
+    const QString q = ToEditor(t);
+    QString want;
+    want.reserve(q.size());
+    for (qsizetype i = 0; i < q.size(); ++i) {
+      if (q[i] == QChar('\r') && i + 1 < q.size() && q[i + 1] == QChar('\n')) ++i;
+      want += (q[i] == QChar('\r') || q[i] == QChar('\n')) ? QChar(QChar::ParagraphSeparator) : q[i];
+    }
+    QTextDocument* doc = plain()->document();
+    const QString now = doc->toRawText();
+    if (now == want) return;
+    const qsizetype nw = want.size(), nn = now.size();
+    qsizetype head = 0;
+    while (head < nw && head < nn && want[head] == now[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < nw - head && tail < nn - head && want[nw - 1 - tail] == now[nn - 1 - tail]) ++tail;
+    QSignalBlocker b(plain());
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cur(doc);
+    cur.setPosition(static_cast<int>(head));
+    cur.setPosition(static_cast<int>(nn - tail), QTextCursor::KeepAnchor);
+    cur.insertText(want.mid(head, nw - head - tail));
+    doc->setUndoRedoEnabled(undo);
+  }
+
   void showSelection() {
     const std::string& t = c_.Text();
     int s = c_.SelStart(), n = c_.SelLength();
@@ -262,7 +419,7 @@ class TextBoxBinding : public Binding {
       QSignalBlocker b(plain());
       QTextCursor cur = plain()->textCursor();
       int a = EditorPos(t, s), e = EditorPos(t, s + n);
-      int len = static_cast<int>(plain()->toPlainText().size());
+      int len = plain()->document()->characterCount() - 1;
       cur.setPosition(std::min(a, len));
       if (e != a) cur.setPosition(std::min(e, len), QTextCursor::KeepAnchor);
       plain()->setTextCursor(cur);
@@ -548,6 +705,8 @@ class ComboBinding : public Binding {
 class ListBinding : public Binding {
  public:
   ListBinding(ui::ListBox& c, QWidget* parent) : Binding(c, new QListWidget(parent)), c_(c) {
+    list()->setVerticalScrollBar(new ValueBar(Qt::Vertical, list()));
+    list()->setHorizontalScrollBar(new ValueBar(Qt::Horizontal, list()));
     watch(list()->viewport());
     connect(list(), &QListWidget::currentRowChanged, this, [this](int row) {
       if (updating_ || c_.MultiSelect() != 0) return;
@@ -599,85 +758,6 @@ class ListBinding : public Binding {
 // ---------------------------------------------------------------- scroll bars
 
 // Qt needs min <= max: the bar runs 0..|Max - Min| and position p means Min + p * sign.
-// A scroll bar that repaints only where its handle was and is when its value changes: a bar
-// that follows a signal (the decoder's threshold) moves many times a second, and a whole
-// bar is a fill tall enough for the painter to share it out to other threads each time.
-class ValueBar : public QScrollBar {
- public:
-  ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
-
- protected:
-  void sliderChange(SliderChange change) override {
-    if (change != SliderValueChange || handle_.isNull()) {
-      QScrollBar::sliderChange(change);
-      return;
-    }
-    // (a value that leaves the handle where it is paints nothing)
-    const QRect now = Handle();
-    if (now != handle_) update(QRegion(handle_) + QRegion(now));
-    handle_ = now;
-  }
-  void paintEvent(QPaintEvent* e) override {
-    QScrollBar::paintEvent(e);
-    handle_ = Handle();
-  }
-
- private:
-  // The handle's rows (or columns) across the whole bar, with a margin for its shadow.
-  QRect Handle() const {
-    const QRect h = Slider();
-    return orientation() == Qt::Vertical ? QRect(0, h.top() - 3, width(), h.height() + 6)
-                                         : QRect(h.left() - 3, 0, h.width() + 6, height());
-  }
-  // Where the style puts the handle for a value.
-  QRect StyleSlider(int value) const {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    opt.sliderPosition = opt.sliderValue = value;
-    return style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
-  }
-  // The handle for the value now. A bar that follows a signal moves many times a second and
-  // asking the style each time is most of its cost: the style is asked where the handle lies
-  // at both ends (and in the middle, to see that it slides in a straight line between them)
-  // once for each range, page, size and style, and the handle slid there on each move.
-  QRect Slider() const {
-    const Slide key{minimum(), maximum(), pageStep(), size(), orientation(), invertedAppearance(), layoutDirection(),
-                    style(), {}, {}, false};
-    if (!(key == slide_)) {
-      slide_ = key;
-      slide_.atMin = StyleSlider(minimum());
-      slide_.atMax = StyleSlider(maximum());
-      const int mid = minimum() + (maximum() - minimum()) / 2;
-      slide_.linear = slide_.atMin.size() == slide_.atMax.size() && Slid(mid) == StyleSlider(mid);
-    }
-    return slide_.linear ? Slid(value()) : StyleSlider(value());
-  }
-  QRect Slid(int value) const {
-    const bool vertical = orientation() == Qt::Vertical;
-    const int from = vertical ? slide_.atMin.top() : slide_.atMin.left();
-    const int to = vertical ? slide_.atMax.top() : slide_.atMax.left();
-    const int at = std::min(from, to) +
-                   QStyle::sliderPositionFromValue(minimum(), maximum(), value, std::abs(to - from), from > to);
-    return vertical ? slide_.atMin.translated(0, at - from) : slide_.atMin.translated(at - from, 0);
-  }
-  struct Slide {
-    int min = 0, max = -1, page = 0;
-    QSize size;
-    Qt::Orientation orientation = Qt::Vertical;
-    bool inverted = false;
-    Qt::LayoutDirection direction = Qt::LeftToRight;
-    const QStyle* style = nullptr;
-    QRect atMin, atMax;
-    bool linear = false;
-    bool operator==(const Slide& o) const {
-      return min == o.min && max == o.max && page == o.page && size == o.size && orientation == o.orientation &&
-             inverted == o.inverted && direction == o.direction && style == o.style;
-    }
-  };
-  mutable Slide slide_;
-  QRect handle_;  // where the last paint put the handle
-};
-
 class ScrollBinding : public Binding {
  public:
   ScrollBinding(ui::ScrollBar& c, QWidget* parent, Qt::Orientation o)

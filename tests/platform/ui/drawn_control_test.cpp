@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <random>
@@ -22,6 +23,7 @@
 #include "platform/basic/colour.h"
 #include "platform/ui/qt/view.h"
 #include "platform/ui/ui.h"
+#include "tests/support/wake_ups.h"
 
 namespace {
 
@@ -310,6 +312,42 @@ TEST_F(DrawnControl, AScrollBarShowsItsValueAsAPlainBarDoes) {
     }
   }
   EXPECT_GT(compared, 100);
+}
+
+// A tall bar painted whole (a new range or page moves and resizes its handle, a new size, a
+// window uncovered): the painting stays on the UI thread. Qt's painter shares a fill of
+// about a hundred rows out to other threads and waits for them; a bar woke threads dozens
+// of times a paint. (Text and list boxes show the same bar; the analyser's decoded text
+// is tested through its window.)
+TEST_F(DrawnControl, ATallBarIsPaintedWithoutWakingAThread) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Bars& f = ui::Forms::get<Bars>();
+  f.V.Move(150, 150, 255, 250 * 15);
+  f.Show();
+  auto* shown = static_cast<QScrollBar*>(ui::qt::WidgetOf(f.V));
+  ASSERT_NE(shown, nullptr);
+  QCoreApplication::processEvents();
+  shown->repaint();  // the first paint may set things up
+  struct Case {
+    const char* what;
+    std::function<void(int)> change;
+  };
+  const std::vector<Case> cases = {
+      {"a new page", [&](int i) { f.V.LargeChange = 10 + i % 7 * 20; }},
+      {"a new range", [&](int i) { f.V.Max = 1000 + i * 50; }},
+      {"a new size", [&](int i) { f.V.Height = (150 + i % 5 * 20) * 15; }},
+      {"a repaint", [&](int) { shown->update(); }},
+      {"a value far off", [&](int i) { f.V.Value = i % 2 ? f.V.Max() : f.V.Min(); }},
+  };
+  for (const Case& c : cases) {
+    const wakeups::Counts before = wakeups::OtherThreads();
+    for (int i = 0; i < 10; ++i) {
+      c.change(i);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(wakeups::WokenSince(before), 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -17,11 +17,16 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <random>
+#include <string>
 
 #include "platform/ui/qt/view.h"
 #include "tests/support/bounds.h"
@@ -377,6 +382,80 @@ TEST_F(View, MultiLineTextKeepsCrLfInTheModel) {
   Type(edit, Qt::Key_X, "X");
   EXPECT_EQ(f.Text1.Text(), "FA00014025000;\r\nIF;\r\nX");
   EXPECT_EQ(edit->toPlainText(), "FA00014025000;\nIF;\nX");
+}
+
+// A box that a program writes into a character at a time (the Morse decoder's text): at
+// random, characters and line ends added at the end, a character put in, taken out or two
+// replaced near the end, the oldest 50 cut off the front, the box cleared. After each
+// write the box shows exactly the model's text with the caret at its end, the program's
+// writes are not the operator's to undo, and a write that leaves the box as many lines
+// tall as before does not move or repaint its scroll bar (set whole, the text went to the
+// top and back on every character, the bar repainted each time).
+TEST_F(View, AMultiLineBoxShowsAProgramsTextAsItGrows) {
+  class Decoded : public ui::Form {
+   public:
+    Decoded() : ui::Form("Decoded") {
+      Move(0, 0, 4800, 3600);
+      Text1.Move(150, 150, 4350, 3045);
+      Text1.MultiLine = true;
+      Text1.ScrollBars = 2;
+    }
+    ui::TextBox Text1{*this, "Text1"};
+  };
+  Decoded& f = ui::Forms::get<Decoded>();
+  f.Show();
+  auto* edit = qobject_cast<QPlainTextEdit*>(ui::qt::WidgetOf(f.Text1));
+  ASSERT_NE(edit, nullptr);
+  QScrollBar* bar = edit->verticalScrollBar();
+  int moved = 0;
+  QObject::connect(bar, &QScrollBar::valueChanged, [&] { ++moved; });
+  QObject::connect(bar, &QScrollBar::rangeChanged, [&] { ++moved; });
+  std::mt19937 rng(7);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::string text;
+  int quiet = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const size_t n = text.size();
+    const int op = any(0, 99);
+    const bool append = op < 85;
+    if (op < 80) text += static_cast<char>(any(0, 5) == 0 ? ' ' : 'A' + any(0, 25));
+    else if (op < 84) text += "\r\n";
+    else if (op < 85) text += "\r";
+    else if (op < 89 && n > 3) text.insert(n - static_cast<size_t>(any(1, 3)), "_");
+    else if (op < 93 && n > 3) text.erase(n - static_cast<size_t>(any(1, 3)), 1);
+    else if (op < 97 && n > 3) text.replace(n - 3, 2, any(0, 1) ? "AR" : "<SK>");
+    else if (op < 99 && n > 1) text.erase(1, 50);
+    else if (any(0, 20) == 0) text.clear();
+    if (text.size() > 360) text.erase(1, 50);
+    const double lines = edit->document()->documentLayout()->documentSize().height();
+    const int movedBefore = moved;
+    f.Text1.Text = text;
+    f.Text1.SelStart = static_cast<int>(text.size());
+    // as a text set whole shows it: CR LF is one line end (the area's LF), then CR LF, CR
+    // and LF are each one line end
+    std::string editor, expected;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      editor += text[i];
+    }
+    for (size_t i = 0; i < editor.size(); ++i) {
+      if (editor[i] == '\r' && i + 1 < editor.size() && editor[i + 1] == '\n') continue;
+      expected += editor[i] == '\r' ? '\n' : editor[i];
+    }
+    ASSERT_EQ(edit->toPlainText().toStdString(), expected) << "step " << step;
+    ASSERT_EQ(edit->textCursor().position(), static_cast<int>(expected.size())) << "step " << step;
+    ASSERT_FALSE(edit->document()->isUndoAvailable()) << "step " << step;
+    ASSERT_EQ(f.Text1.Text(), text) << "the box's own edits came back into the model at step " << step;
+    if (append && text.size() == n + 1 && edit->document()->documentLayout()->documentSize().height() == lines &&
+        bar->maximum() > 0) {
+      EXPECT_EQ(moved, movedBefore) << "a character that left the box as tall moved its bar at step " << step;
+      ++quiet;
+    }
+  }
+  EXPECT_GT(quiet, 500);
+  // the operator types on at the end
+  Type(edit, Qt::Key_X, "X");
+  EXPECT_EQ(f.Text1.Text(), text + "X");
 }
 
 TEST_F(View, CloseButtonAsksQueryUnloadAndWheelStepsPerNotch) {
