@@ -245,8 +245,9 @@ TEST_F(DrawnControl, APictureShowsItsListAsTheModelHoldsIt) {
     const QImage edge = OnScreen(framedWidget), reference = OnScreen(&plain);
     for (int y = 0; y < edge.height(); ++y)
       for (int x = 0; x < edge.width(); ++x)
-        if (x < 2 || y < 2 || x >= edge.width() - 2 || y >= edge.height() - 2)
+        if (x < 2 || y < 2 || x >= edge.width() - 2 || y >= edge.height() - 2) {
           ASSERT_EQ(edge.pixelColor(x, y), reference.pixelColor(x, y)) << "the frame at " << x << "," << y;
+        }
   }
   EXPECT_GT(compared, 100);
 }

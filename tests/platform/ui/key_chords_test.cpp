@@ -212,14 +212,16 @@ TEST_F(KeyChords, ControlLettersTypeTheirCodes) {
     ui::Control* c;
   } cases[] = {{"Text1", &f->Text1}, {"Text2", &f->Text2}, {"Combo1", &f->Combo1}, {"Command1", &f->Command1}};
   for (const auto& c : cases) {
-    for (const QString text : {QString("v"), QString(QChar(22))}) {
+    for (const QString& text : {QString("v"), QString(QChar(22))}) {
       SCOPED_TRACE(std::string(c.control) + (text == "v" ? " letter" : " code"));
       if (auto* t = dynamic_cast<ui::TextBox*>(c.c)) t->Text = "";
       log.lines.clear();
       keystrokes::Send(W(*c.c), keystrokes::Chord({Qt::Key_Control}, Qt::Key_V, text), [](size_t) { return quint64{900}; });
       EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), std::string(c.control) + " press 22"), log.lines.end());
       EXPECT_EQ(std::find(log.lines.begin(), log.lines.end(), std::string(c.control) + " press 118"), log.lines.end());
-      if (auto* t = dynamic_cast<ui::TextBox*>(c.c)) EXPECT_EQ(t->Text(), "PSE");
+      if (auto* t = dynamic_cast<ui::TextBox*>(c.c)) {
+        EXPECT_EQ(t->Text(), "PSE");
+      }
     }
   }
 }

@@ -534,11 +534,8 @@ TEST_F(View, ACustomControlRendersThroughItsOwnFactory) {
   EXPECT_EQ(label->width(), 100);
 }
 
-}  // namespace
-
 // A backdrop sent to the back before the window is built stays under the controls that
 // were made before it.
-namespace {
 class Backdrop : public ui::Form {
  public:
   Backdrop() : ui::Form("Backdrop") {
@@ -556,7 +553,6 @@ class Backdrop : public ui::Form {
   ui::Label Label1{*this, "Label1"};
   ui::Shape Screen{*this, "Screen"};  // made last: on top unless sent back
 };
-}  // namespace
 
 TEST_F(View, ZOrderCalledBeforeTheWindowIsBuiltIsKept) {
   Backdrop& f = ui::Forms::get<Backdrop>();
@@ -673,3 +669,5 @@ TEST_F(Activation, AClickRightAfterAWindowWasShownActivatesTheWindowClicked) {
   EXPECT_EQ(QApplication::activeWindow(), opener);
   EXPECT_EQ(o.activations, before + 1);
 }
+
+}  // namespace
