@@ -915,9 +915,17 @@ void MorseDecoder::DecodeAt(double now) {
       const int side = e > 1.2 * m.DashReference ? 1 : e < 0.8 * m.DotReference ? -1 : 0;
       m.OddRun = side != 0 && (m.OddRun == 0 || (m.OddRun > 0) == (side > 0)) ? m.OddRun + side : side;
       if (std::abs(m.OddRun) >= kOddRun) {
+        const bool shorter = m.OddRun < 0;
         m.OddRun = 0;
         m.OutlierCount = 0;
-        BeginSeed(e, 0);
+        // the run tells which the marks are: dots of a faster hand when shorter than the
+        // dots, dashes of a slower one when longer than the dashes. The speed stands there
+        // until the marks that follow tell it (a word may end on this mark: alone it would
+        // tell nothing, and be read as a dash).
+        m.DashEstimate = m.DashReference = m.MarkLength = shorter ? 3 * e : e;
+        m.DotEstimate = m.DotReference = m.DashEstimate / 3;
+        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (m.DashEstimate / 76)))));
+        BeginSeed(e, m.DashEstimate);
         return;
       }
     }

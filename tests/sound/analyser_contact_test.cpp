@@ -163,6 +163,16 @@ const Contact kContacts[] = {
      {{"CQ DE MK1ABC K", 12, 1000}, {"MK1ABC DE G4XYZ K", 12, 700}, {"HI OM UR 599 K", 18, 1000}},
      true,
      true},
+    // a third faster: the marks after the word space ran shorter than the dots four in a
+    // row, the speed was taken afresh from the last of them, and the word ended on it: alone
+    // it was read as a dash ("ES" as "EIT")
+    {"faster_third_400",
+     22050,
+     kNoPause,
+     0,
+     {{"QRZ DE N4XYZ K", 16, 400}, {"N4XYZ DE OH2BH K", 15, 650}, {"ES TNX UR 599 K", 20, 400}},
+     true,
+     true},
     // the noise that came back with a muted input keyed a mark, the line followed it down
     // as fast as the last over's strong marks allowed, and it stood as a stray "E" or "T"
     // before the first word (the noise of grid cells 219 and 22 of bench/morse_grid)
