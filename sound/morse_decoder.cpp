@@ -55,6 +55,7 @@ constexpr double kUnknownDotMs = 24;     // the dot taken before the speed is kn
 constexpr double kLongestDotMs = 240;    // and at most (5 wpm); at least a dot at 50 wpm
 constexpr int kOddRun = 4;               // marks in a row all longer (or shorter) than the speed allows
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
+constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
 constexpr double kTrackWeight = 0.25;    // of each dash inside the window in the dash estimate
 constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves it
@@ -255,6 +256,16 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
 double MorseDecoder::WindowDot(double at) const {
   double dot = m_.DotEstimate > 0 ? std::clamp(DotHeard(), 2 * kShortestSeed, kLongestDotMs) : kUnknownDotMs;
   if (!(m_.DotAverage > 0)) dot = std::max(dot, kUnknownDotMs);
+  // After a silence longer than any word space a new over may begin, too soon after the
+  // last to be told from a pause inside one (10 dots): its first mark is heard through a
+  // window made for a sender kSpeedChange faster, whose gaps would close in one made for
+  // the slower. Only on marks that stand high over the noise (their key-up line lies far
+  // under them, so a gap must outlast most of the window); on a weaker signal the line
+  // stands near the marks, and a narrower window would key more of the noise.
+  const double silence = m_.ToneOn ? m_.ToneStartTime - m_.EdgeBeforeTone : at - m_.LastEdgeTime;
+  const bool strong = m_.NoisePower > 0 && m_.MarkLong > m_.NoisePower * std::pow(10.0, kSmearFromDb / 10);
+  if (strong && m_.DotEstimate > 0 && silence > kWordDots * m_.DotEstimate)
+    dot = std::max(dot / kSpeedChange, kUnknownDotMs);
   // Between overs, and until the first marks of the next tell its speed, the window is
   // no wider than for a speed not known: a faster sender's gaps would close in a window
   // made for a slower one.
@@ -904,9 +915,17 @@ void MorseDecoder::DecodeAt(double now) {
       const int side = e > 1.2 * m.DashReference ? 1 : e < 0.8 * m.DotReference ? -1 : 0;
       m.OddRun = side != 0 && (m.OddRun == 0 || (m.OddRun > 0) == (side > 0)) ? m.OddRun + side : side;
       if (std::abs(m.OddRun) >= kOddRun) {
+        const bool shorter = m.OddRun < 0;
         m.OddRun = 0;
         m.OutlierCount = 0;
-        BeginSeed(e, 0);
+        // the run tells which the marks are: dots of a faster hand when shorter than the
+        // dots, dashes of a slower one when longer than the dashes. The speed stands there
+        // until the marks that follow tell it (a word may end on this mark: alone it would
+        // tell nothing, and be read as a dash).
+        m.DashEstimate = m.DashReference = m.MarkLength = shorter ? 3 * e : e;
+        m.DotEstimate = m.DotReference = m.DashEstimate / 3;
+        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (m.DashEstimate / 76)))));
+        BeginSeed(e, m.DashEstimate);
         return;
       }
     }

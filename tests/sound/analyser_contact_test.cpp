@@ -134,6 +134,45 @@ const Contact kContacts[] = {
      {{"OM DE N4XYZ K", 16, 1000}, {"MK1ABC DE G4XYZ 5NN K", 16, 700}, {"ES UR RST 559 NAME BOB K", 20, 1000}},
      true,
      true},
+    // a slower station, then one half again as fast at another pitch with no pause (the
+    // overs 0.7 s apart: under 10 dots of the slower speed, not told from a pause inside an
+    // over): with AGC on the detector's window stayed made for the slower dots and the
+    // faster station's first dots ran together ("5NN" as "DNN": the recording of grid cell
+    // 63 of bench/morse_grid; "SIS" as "IIS")
+    {"faster_half_again_500",
+     22050,
+     kNoPause,
+     0,
+     {{"TNX DE N4XYZ N4XYZ K", 16, 500},
+      {"SIS MK1ABC DE G4XYZ 5NN K", 16, 700},
+      {"5NN UR RST 559 NAME BOB K", 24, 500}},
+     true,
+     true,
+     1441},
+    {"faster_half_again_800",
+     48000,
+     kNoPause,
+     0,
+     {{"CQ DE N4XYZ K", 14, 800}, {"N4XYZ DE G4XYZ K", 14, 600}, {"SIS UR RST 559 K", 21, 800}},
+     true,
+     true},
+    {"faster_half_again_1000",
+     8000,
+     kNoPause,
+     0,
+     {{"CQ DE MK1ABC K", 12, 1000}, {"MK1ABC DE G4XYZ K", 12, 700}, {"HI OM UR 599 K", 18, 1000}},
+     true,
+     true},
+    // a third faster: the marks after the word space ran shorter than the dots four in a
+    // row, the speed was taken afresh from the last of them, and the word ended on it: alone
+    // it was read as a dash ("ES" as "EIT")
+    {"faster_third_400",
+     22050,
+     kNoPause,
+     0,
+     {{"QRZ DE N4XYZ K", 16, 400}, {"N4XYZ DE OH2BH K", 15, 650}, {"ES TNX UR 599 K", 20, 400}},
+     true,
+     true},
     // the noise that came back with a muted input keyed a mark, the line followed it down
     // as fast as the last over's strong marks allowed, and it stood as a stray "E" or "T"
     // before the first word (the noise of grid cells 219 and 22 of bench/morse_grid)

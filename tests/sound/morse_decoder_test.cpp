@@ -263,6 +263,98 @@ TEST_F(Model, FirstMarksOfAnOverTakeItsSpeedAfresh) {
   }
 }
 
+// Marks in a row all shorter than the dots (or longer than the dashes) say the sender
+// changed speed inside the over: they are dots of a faster hand (dashes of a slower one),
+// and the speed stands there until the marks that follow tell it. A word may end on the
+// mark that closes the run ("ES" half again as fast): it is a dot, not a lone mark read as
+// a dash that splits its letter ("EIT").
+TEST_F(Model, ARunOfMarksOutsideTheSpeedIsReadAsTheNewSpeedsElements) {
+  struct Case {
+    const char* word;  // keyed after a word space of the speed as it stood (20 wpm)
+    double dot;        // of the new speed (ms)
+  } cases[] = {
+      {"ES", 40},   // x1.5: the run closes on the word's last mark
+      {"II", 40},
+      {"SE", 40},
+      {"IE", 42},
+      {"IS", 35},   // x1.7
+      {"ES", 45},   // x1.33
+      {"HI", 40},   // the run closes inside the word
+      {"5", 40},
+      {"TO", 90},   // x0.67: a run of dashes closes the word
+      {"MT", 100},
+  };
+  for (const Case& c : cases) {
+    p.text.SetText("");
+    p.speed = "20";
+    m.DashEstimate = m.DashReference = 180;
+    m.DotEstimate = m.DotReference = 60;
+    m.DotAverage = m.GapAverage = 0;
+    m.OddRun = m.OutlierCount = 0;
+    m.LastEdgeTime = now;     // the last over's last mark
+    double silence = 7 * 60;  // a word space as the speed stood
+    for (const char* l = c.word; *l; ++l) {
+      const auto slot = std::string(sound::MorseCharacters).find(*l);
+      for (char e : std::string(sound::MorsePatterns[slot])) {
+        Silence(silence);
+        Mark(e == '-' ? 3 * c.dot : c.dot);
+        silence = c.dot;
+      }
+      silence = 3 * c.dot;
+    }
+    Silence(3000);
+    std::string text = Text();
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(text.substr(text.find_first_not_of(' ')), c.word) << c.word << " at a dot of " << c.dot << " ms";
+    EXPECT_FALSE(m.SeedPending) << c.word;
+  }
+}
+
+// The same over generated words: a word of dots alone a third to 60 % faster, or of dashes
+// alone a quarter to 35 % slower, after a word space of the speed as it stood, is read as
+// sent, whatever the speed and wherever the run of odd marks closes. (The faster speed
+// stays under 33 wpm: on the bins a lone mark under 36 ms is a click.)
+TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
+  std::mt19937 rng(49);
+  const std::string dotted = "EISH5", dashed = "TMO0";
+  for (int n = 0; n < 200; ++n) {
+    const bool faster = n % 2 == 0;
+    const double wpm = std::uniform_real_distribution<double>(12, faster ? 20 : 30)(rng);
+    const double factor = faster ? std::uniform_real_distribution<double>(1.3, 1.6)(rng)
+                                 : std::uniform_real_distribution<double>(0.65, 0.75)(rng);
+    const std::string& letters = faster ? dotted : dashed;
+    std::string word;
+    const int length = std::uniform_int_distribution<int>(1, 4)(rng);
+    for (int k = 0; k < length; ++k)
+      word += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
+    const double dot0 = 1200 / wpm, dot = dot0 / factor;
+    p.text.SetText("");
+    p.speed = std::to_string(std::lround(wpm));
+    m.DashEstimate = m.DashReference = 3 * dot0;
+    m.DotEstimate = m.DotReference = dot0;
+    m.DotAverage = m.GapAverage = 0;
+    m.OddRun = m.OutlierCount = 0;
+    m.ElementBuffer.clear();
+    m.LastEdgeTime = now;
+    double silence = 7 * dot0;
+    for (char l : word) {
+      const auto slot = std::string(sound::MorseCharacters).find(l);
+      for (char e : std::string(sound::MorsePatterns[slot])) {
+        Silence(silence);
+        Mark(e == '-' ? 3 * dot : dot);
+        silence = dot;
+      }
+      silence = 3 * dot;
+    }
+    Silence(5000);
+    std::string text = Text();
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    const size_t from = text.find_first_not_of(' ');
+    EXPECT_EQ(from == std::string::npos ? "" : text.substr(from), word)
+        << word << " at " << wpm << " wpm x" << factor;
+  }
+}
+
 // A mark alone between two silences longer than any inside an over (10 dots) is the noise
 // keyed in a pause, whether the speed is locked or not: nothing is written. A mark that
 // begins an over waits for the next; one within 10 dots writes it ("dit dit").
