@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace wakeups {
 
@@ -46,5 +48,26 @@ inline long long WokenSince(const Counts& before) {
   }
   return n;
 }
+
+// The other threads' counts once they have gone quiet: work handed out before (a window's
+// first paint shared out to the painter's pool) may still be finishing on a busy machine.
+// Quiet means no count moved over a few rounds of `settle` (e.g. processing events) and a
+// short sleep; after 100 rounds the counts are taken as they stand.
+template <typename Settle>
+Counts OtherThreadsQuiet(Settle settle) {
+  Counts counts = OtherThreads();
+  for (int round = 0, still = 0; round < 100 && still < 3; ++round) {
+    settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Counts now = OtherThreads();
+    still = now == counts ? still + 1 : 0;
+    counts = std::move(now);
+  }
+  return counts;
+}
+
+// A thread of the system may wake now and then on its own (a pool's idle timer); handing
+// work to other threads wakes them dozens of times.
+constexpr long long kStray = 3;
 
 }  // namespace wakeups
