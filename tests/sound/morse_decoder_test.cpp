@@ -73,6 +73,33 @@ class Model : public ::testing::Test {
     Gap();
   }
   std::string Text() { return p.text.Text(); }
+  // Nothing written, the tracker at dots of `dot` ms (dashes three), no hand's timing heard.
+  void AtSpeed(double dot) {
+    p.text.SetText("");
+    p.speed = std::to_string(std::lround(1200 / dot));
+    m.DashEstimate = m.DashReference = 3 * dot;
+    m.DotEstimate = m.DotReference = dot;
+    m.DotAverage = m.GapAverage = 0;
+  }
+  // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence.
+  void KeyWord(const std::string& word, double before, double dot) {
+    double silence = before;
+    for (char l : word) {
+      const auto slot = std::string(sound::MorseCharacters).find(l);
+      for (char e : std::string(sound::MorsePatterns[slot])) {
+        Silence(silence);
+        Mark(e == '-' ? 3 * dot : dot);
+        silence = dot;
+      }
+      silence = 3 * dot;
+    }
+  }
+  // What was written, the blanks at either end left out.
+  std::string Written() {
+    const std::string t = Text();
+    const size_t from = t.find_first_not_of(' ');
+    return from == std::string::npos ? "" : t.substr(from, t.find_last_not_of(' ') + 1 - from);
+  }
   // A word decoded and the silence after it passing the word gap.
   void Word(const std::string& piece) {
     p.text.Append(piece, 0);
@@ -246,11 +273,7 @@ TEST_F(Model, FirstMarksOfAnOverTakeItsSpeedAfresh) {
       {{{3000, 25}}, "", "20"},                                // a click of the noise
   };
   for (const auto& c : cases) {
-    p.text.SetText("");
-    p.speed = "20";
-    m.DashEstimate = m.DashReference = 180;
-    m.DotEstimate = m.DotReference = 60;
-    m.DotAverage = m.GapAverage = 0;
+    AtSpeed(60);
     for (const auto& [silence, mark] : c.marks) {
       now += silence;
       Mark(mark);
@@ -285,27 +308,12 @@ TEST_F(Model, ARunOfMarksOutsideTheSpeedIsReadAsTheNewSpeedsElements) {
       {"MT", 100},
   };
   for (const Case& c : cases) {
-    p.text.SetText("");
-    p.speed = "20";
-    m.DashEstimate = m.DashReference = 180;
-    m.DotEstimate = m.DotReference = 60;
-    m.DotAverage = m.GapAverage = 0;
+    AtSpeed(60);
     m.OddRun = m.OutlierCount = 0;
-    m.LastEdgeTime = now;     // the last over's last mark
-    double silence = 7 * 60;  // a word space as the speed stood
-    for (const char* l = c.word; *l; ++l) {
-      const auto slot = std::string(sound::MorseCharacters).find(*l);
-      for (char e : std::string(sound::MorsePatterns[slot])) {
-        Silence(silence);
-        Mark(e == '-' ? 3 * c.dot : c.dot);
-        silence = c.dot;
-      }
-      silence = 3 * c.dot;
-    }
+    m.LastEdgeTime = now;              // the last over's last mark
+    KeyWord(c.word, 7 * 60, c.dot);    // after a word space as the speed stood
     Silence(3000);
-    std::string text = Text();
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
-    EXPECT_EQ(text.substr(text.find_first_not_of(' ')), c.word) << c.word << " at a dot of " << c.dot << " ms";
+    EXPECT_EQ(Written(), c.word) << c.word << " at a dot of " << c.dot << " ms";
     EXPECT_FALSE(m.SeedPending) << c.word;
   }
 }
@@ -328,30 +336,13 @@ TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
     for (int k = 0; k < length; ++k)
       word += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
     const double dot0 = 1200 / wpm, dot = dot0 / factor;
-    p.text.SetText("");
-    p.speed = std::to_string(std::lround(wpm));
-    m.DashEstimate = m.DashReference = 3 * dot0;
-    m.DotEstimate = m.DotReference = dot0;
-    m.DotAverage = m.GapAverage = 0;
+    AtSpeed(dot0);
     m.OddRun = m.OutlierCount = 0;
     m.ElementBuffer.clear();
     m.LastEdgeTime = now;
-    double silence = 7 * dot0;
-    for (char l : word) {
-      const auto slot = std::string(sound::MorseCharacters).find(l);
-      for (char e : std::string(sound::MorsePatterns[slot])) {
-        Silence(silence);
-        Mark(e == '-' ? 3 * dot : dot);
-        silence = dot;
-      }
-      silence = 3 * dot;
-    }
+    KeyWord(word, 7 * dot0, dot);
     Silence(5000);
-    std::string text = Text();
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
-    const size_t from = text.find_first_not_of(' ');
-    EXPECT_EQ(from == std::string::npos ? "" : text.substr(from), word)
-        << word << " at " << wpm << " wpm x" << factor;
+    EXPECT_EQ(Written(), word) << word << " at " << wpm << " wpm x" << factor;
   }
 }
 
@@ -374,12 +365,8 @@ TEST_F(Model, ALoneMarkBetweenLongSilencesIsTheNoise) {
   for (bool locked : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.text) + (locked ? ", speed locked" : ""));
-      p.text.SetText("");
-      p.speed = "20";
+      AtSpeed(60);
       p.speedLocked = locked;
-      m.DashEstimate = m.DashReference = 180;
-      m.DotEstimate = m.DotReference = 60;
-      m.DotAverage = m.GapAverage = 0;
       m.ElementBuffer.clear();
       bool first = true;
       for (const auto& [silence, mark] : c.marks) {
