@@ -73,6 +73,9 @@ constexpr double kAverageReady = 0.25;   // its weight (the share of the steady 
 constexpr double kPeakAbove = 6;         // a peak stands this much over the median bin
 constexpr double kPeakCap = 20;          // a frame's bin counts at most this much over it
 constexpr double kPeakMargin = 2;        // the bin listened to gives way to a peak this much stronger
+
+// The speed box's words a minute for a dash of `dash` ms (at most 50).
+std::string SpeedText(double dash) { return vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))); }
 }  // namespace
 
 const char* const MorseCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890=~<>%+&{}\\$(),./:;?_@!-";
@@ -405,10 +408,8 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
         m.OutlierCount = 0;
         m.OddRun = 0;
         m.ResyncRequest = false;
-        m.DashEstimate = m.DashReference = m.MarkLength = dash;
-        m.DotEstimate = m.DotReference = dash / 3;
+        TakeSpeed(dash);
         m.DotAverage = std::min(dot, dash / 3);
-        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))));
         // the level through the window the speed now makes
         p = powers(WindowDot(Now()));
         const Levels again = levels(p);
@@ -922,9 +923,7 @@ void MorseDecoder::DecodeAt(double now) {
         // dots, dashes of a slower one when longer than the dashes. The speed stands there
         // until the marks that follow tell it (a word may end on this mark: alone it would
         // tell nothing, and be read as a dash).
-        m.DashEstimate = m.DashReference = m.MarkLength = shorter ? 3 * e : e;
-        m.DotEstimate = m.DotReference = m.DashEstimate / 3;
-        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (m.DashEstimate / 76)))));
+        TakeSpeed(shorter ? 3 * e : e);
         BeginSeed(e, m.DashEstimate);
         return;
       }
@@ -942,7 +941,7 @@ void MorseDecoder::DecodeAt(double now) {
         m.DotEstimate = m.DashEstimate / 3;
         m.DashReference = m.DashEstimate;
         m.DotReference = m.DotEstimate;
-        panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (m.DashEstimate / 76)))));
+        panel_.SetSpeed(SpeedText(m.DashEstimate));
       }
     } else {
       if (m.OutlierCount < INT16_MAX) ++m.OutlierCount;
@@ -1015,6 +1014,12 @@ double MorseDecoder::ShortestMark() const {
   // a mark that begins an over is a click below half a dot, as short as a lone click at
   // most: the noise in a pause keys no shorter marks than that, the speed locked or not
   return OverStarts() ? std::max(shortest, std::min(kLoneClickMs, 0.5 * m_.DotEstimate)) : shortest;
+}
+
+void MorseDecoder::TakeSpeed(double dash) {
+  m_.DashEstimate = m_.DashReference = m_.MarkLength = dash;
+  m_.DotEstimate = m_.DotReference = dash / 3;
+  panel_.SetSpeed(SpeedText(dash));
 }
 
 void MorseDecoder::BeginSeed(double mark, double prior) {
@@ -1109,9 +1114,7 @@ void MorseDecoder::SettleSeed() {
   } else {
     if (!(dash > 0) || !std::isfinite(dash)) return;
     if (prior > 0) m.DotAverage = m.GapAverage = 0;  // heard of the sender before
-    m.DashEstimate = m.DashReference = m.MarkLength = dash;
-    m.DotEstimate = m.DotReference = dash / 3;
-    panel_.SetSpeed(vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))));
+    TakeSpeed(dash);
   }
   for (size_t k = 0; k < marks.size(); ++k) {
     if (marks[k].first >= 0.6 * dash && (k > 0 || !m.ElementBuffer.empty())) {

@@ -292,6 +292,8 @@ class MorseDecoder {
   // The mark that just ended (`mark` ms) waits for the speed to be taken from the marks
   // that follow; `prior`: the dash estimate that stands where they cannot tell (0: none).
   void BeginSeed(double mark, double prior);
+  // The speed from a dash of `dash` ms: the estimates, their references and the speed box.
+  void TakeSpeed(double dash);
   // Takes the speed from the waiting marks and decodes them.
   void SettleSeed();
   // DECode as at the time `now` (ms).
