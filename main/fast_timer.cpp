@@ -112,7 +112,6 @@ void FastTimer::StepBandScan() {
       accessories::ScanStepHold hold;
       // every write tunes the rig through the display's change event, which may yield: a
       // Stop pressed meanwhile ends the step there
-      auto stopped = [&] { return !me || !window || !scan.BandScanning; };
       // from outside the range the scan begins at its start, which is given its dwell like
       // every other frequency (not tuned and left in the same step)
       if (f.Frequency.KHz() < scan.StartKHz || f.Frequency.KHz() > scan.EndKHz) {

@@ -251,7 +251,9 @@ class Station {
     else
       EXPECT_LE(choice.weighed, 1 + p + lefts * (2 + p + 7 * n)) << where;
     if (w.kind == Kind::Main) return true;
-    if (w.kind == Kind::Large) EXPECT_EQ(x, std::clamp(main.left, 0, std::max(0, screenW_ - w.width)));
+    if (w.kind == Kind::Large) {
+      EXPECT_EQ(x, std::clamp(main.left, 0, std::max(0, screenW_ - w.width)));
+    }
 
     const bool hides = Hides(w, x, y, others, false);
     EXPECT_EQ(hides, !choice.hidden.free()) << where << ": the rule and the plain model differ";
@@ -320,7 +322,7 @@ TEST(PlaceRule, GeneratedWindowSetsOnScreensFrom800x600To3840x2160) {
     SCOPED_TRACE("case " + std::to_string(c) + ", screen " + std::to_string(screenW) + "x" + std::to_string(screenH));
     Station s(screenW, screenH, tally);
 
-    Win main{0, 0, 752, 303, 51, Kind::Main, g.Chance(0.2)};
+    Win main{0, 0, 752, 303, 51, Kind::Main, g.Chance(0.2), std::nullopt};
     // a stored place: on the screen, or far off it (a monitor gone, a damaged file)
     const std::pair<int, int> stored = g.Chance(0.3) ? std::pair{g.Int(-4 * screenW, 4 * screenW), g.Int(-4 * screenH, 4 * screenH)}
                                                      : std::pair{g.Int(0, screenW - 200), g.Int(0, screenH - 100)};
@@ -360,7 +362,9 @@ TEST(PlaceRule, GeneratedWindowSetsOnScreensFrom800x600To3840x2160) {
       s.Up(i, std::pair{w.left, w.top});
     }
     const std::string hidden = s.HiddenOnScreen();
-    if (tally.impossible == before) EXPECT_EQ(hidden, "");
+    if (tally.impossible == before) {
+      EXPECT_EQ(hidden, "");
+    }
     if (hidden.empty()) ++cleanCases;
     if (HasFailure()) return;
   }

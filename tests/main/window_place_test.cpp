@@ -389,9 +389,12 @@ TEST_F(WindowPlace, WithoutRoomForAllEveryBarAndTheLargeDisplayStayInSight) {
     EXPECT_FALSE(SomeFreePlace(*last)) << Where(*last) << " had a free place:\n" << hidden << "\n" << Places();
     const auto* large = ui::Forms::find<tuning::LDisplay>();
     for (const ui::Form* o : Shown()) {
-      if (large && large->Visible() && o != large && Over(*o, *large))
+      if (large && large->Visible() && o != large && Over(*o, *large)) {
         EXPECT_FALSE(Outer(*o).meets(Outer(*large))) << Where(*o) << " covers the large display";
-      if (o != &main && Over(*o, main)) EXPECT_FALSE(Outer(*o).meets(Bars(main))) << Where(*o);
+      }
+      if (o != &main && Over(*o, main)) {
+        EXPECT_FALSE(Outer(*o).meets(Bars(main))) << Where(*o);
+      }
     }
   }
   ASSERT_TRUE(ui::Forms::Visible<tuning::LDisplay>());
@@ -484,7 +487,9 @@ TEST_F(WindowPlace, NewWindowsTakeFreeSpaceBeforeTheyCoverAnother) {
     for (ui::Form* w : std::initializer_list<ui::Form*>{&Up<cluster::CommForm>(), &Up<rig::DebugFormF>(),
                                                         &Up<accessories::DirectPF>(), &Up<accessories::AntContF>(),
                                                         &Up<keying::KeyScreen>()})
-      if (!Covered(*w).empty()) EXPECT_FALSE(SomeEmptyPlace(*w)) << Where(*w) << " covers " << Covered(*w);
+      if (!Covered(*w).empty()) {
+        EXPECT_FALSE(SomeEmptyPlace(*w)) << Where(*w) << " covers " << Covered(*w);
+      }
 
     // reopened at start without files of their own
     for (const char* file : {"KeyScreen.pos", "EditF.pos", "MMVARI.POS", "CommForm.Pos", "DirectPF.Pos", "AntContF.Pos"})
@@ -493,8 +498,9 @@ TEST_F(WindowPlace, NewWindowsTakeFreeSpaceBeforeTheyCoverAnother) {
     Put("RIGform.Pos", MainFile(0, 0, {205, 206, 207, 208, 209}));
     Up<RigForm>();
     for (const ui::Form* w : Shown())
-      if (!Covered(*w).empty())
+      if (!Covered(*w).empty()) {
         EXPECT_FALSE(SomeEmptyPlace(*w)) << Where(*w) << " covers " << Covered(*w) << "\n" << Places();
+      }
   }
 }
 

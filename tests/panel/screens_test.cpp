@@ -288,8 +288,6 @@ std::vector<std::pair<int, int>> FieldInk(const QImage& img, QWidget* label, siz
   return out;
 }
 
-}  // namespace
-
 // Each name of the short-name row and each value of the status line stands under the slider
 // it names (the middle of its ink within the slider's width, in a picture of the window), and
 // a click where it is drawn steps that slider: by 10 and by 1.
@@ -468,3 +466,5 @@ TEST_F(EveryWindow, OfANewStation) {
   f().Show();
   CheckAll("new");
 }
+
+}  // namespace
