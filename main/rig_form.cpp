@@ -40,7 +40,7 @@ void RigForm::Form_Load() {
   WireTuning();
   WireModeControls();
   panel::WirePanel(*this);
-  KeyPress.set([this](int& KeyAscii) {
+  KeyPress.set([](int& KeyAscii) {
     if (KeyAscii == 5) ui::Forms::Show<keying::EditF>();
     if (KeyAscii == 11) ui::Forms::Show<keying::KeyScreen>();
   });
