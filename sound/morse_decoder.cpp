@@ -1056,10 +1056,13 @@ bool MorseDecoder::SpeedUnknown() const {
   return !(m_.DashEstimate > 0 && m_.DashEstimate <= 1000000) && m_.DashReference == 0;
 }
 
-double MorseDecoder::SilenceDot() const { return std::max(m_.DotEstimate, m_.SlowerDot); }
+// (none while the operator holds the speed: it is his)
+double MorseDecoder::SlowerDot() const { return panel_.SpeedLocked() ? 0 : m_.SlowerDot; }
+
+double MorseDecoder::SilenceDot() const { return std::max(m_.DotEstimate, SlowerDot()); }
 
 double MorseDecoder::CharGapLimit() const {
-  if (!m_.SeedPending) return 0.6 * std::max(m_.DashEstimate, 3 * m_.SlowerDot);
+  if (!m_.SeedPending) return 0.6 * std::max(m_.DashEstimate, 3 * SlowerDot());
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
   return 5 * longest;

@@ -303,6 +303,8 @@ class MorseDecoder {
   // A mark of `e` ms ended: a slower sender's dot taken from it, kept or let go
   // (MorseState::SlowerDot).
   void FollowSlower(double e);
+  // That dot as the silences are judged by it (0: none).
+  double SlowerDot() const;
   // The speed from a dash of `dash` ms: the estimates, their references and the speed box.
   void TakeSpeed(double dash);
   // Takes the speed from the waiting marks and decodes them.
