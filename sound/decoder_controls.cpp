@@ -46,7 +46,7 @@ void SpecDisplay::StartDecoder() {
   std::fill(FftRe.begin(), FftRe.end(), 0.0);
   std::fill(FftIm.begin(), FftIm.end(), 0.0);
   std::fill(SpectrumDb.begin(), SpectrumDb.end(), 20 * std::log10(0.0000001));
-  m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = 0;
+  m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = m.SlowerDot = 0;
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
   decoder_.ClearLevels();

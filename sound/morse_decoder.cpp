@@ -159,6 +159,7 @@ void MorseDecoder::ForgetSpeed() {
   m_.SeedPrior = 0;
   m_.DotAverage = m_.GapAverage = 0;
   m_.OddRun = 0;
+  m_.SlowerDot = 0;
   panel_.SetSpeed("0");
   panel_.SetSpeedLocked(false);
 }
@@ -906,6 +907,7 @@ void MorseDecoder::DecodeAt(double now) {
     // after it would be read as a dash)
     if (!(m.DashEstimate > 0 && m.DashEstimate <= 1000000)) m.DashEstimate = m.DashReference > 0 ? m.DashReference : e;
     if (m.DashReference == 0) m.DashReference = e;
+    if (!seeding) FollowSlower(e);
     const bool outlier =
         e > 1.2 * m.DashReference || e < 0.8 * m.DotReference || SpeedShown() == 0 || m.ResyncRequest;
     // Marks that all lie on one side of the window, one after another, say the speed is
@@ -981,6 +983,23 @@ void MorseDecoder::DecodeAt(double now) {
   }
 }
 
+void MorseDecoder::FollowSlower(double e) {
+  MorseState& m = m_;
+  // a mark longer than the dashes: a dash of a slower sender, his dot a third of it
+  if (e > 1.2 * m.DashReference) {
+    m.SlowerDot = e / 3;
+    return;
+  }
+  if (!(m.SlowerDot > m.DotEstimate)) {
+    m.SlowerDot = 0;
+    return;
+  }
+  // his dots and dashes keep him (a mark nearer them than the speed's, by ratio); a mark
+  // of the speed as it stands lets him go
+  const double unit = e >= 0.7 * m.DashEstimate ? e / 3 : e;
+  if (unit * unit <= m.SlowerDot * m.DotEstimate) m.SlowerDot = 0;
+}
+
 double MorseDecoder::Smear(double downWindowMs, double upWindowMs, double downDb, double upDb, double peakDb,
                            double noiseDb) {
   // a steady tone's sum through a window rises (and falls) in amplitude evenly across it:
@@ -1017,6 +1036,7 @@ double MorseDecoder::ShortestMark() const {
 }
 
 void MorseDecoder::TakeSpeed(double dash) {
+  m_.SlowerDot = 0;
   m_.DashEstimate = m_.DashReference = m_.MarkLength = dash;
   m_.DotEstimate = m_.DotReference = dash / 3;
   panel_.SetSpeed(SpeedText(dash));
@@ -1036,8 +1056,13 @@ bool MorseDecoder::SpeedUnknown() const {
   return !(m_.DashEstimate > 0 && m_.DashEstimate <= 1000000) && m_.DashReference == 0;
 }
 
+// (none while the operator holds the speed: it is his)
+double MorseDecoder::SlowerDot() const { return panel_.SpeedLocked() ? 0 : m_.SlowerDot; }
+
+double MorseDecoder::SilenceDot() const { return std::max(m_.DotEstimate, SlowerDot()); }
+
 double MorseDecoder::CharGapLimit() const {
-  if (!m_.SeedPending) return 0.6 * m_.DashEstimate;
+  if (!m_.SeedPending) return 0.6 * std::max(m_.DashEstimate, 3 * SlowerDot());
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
   return 5 * longest;
@@ -1057,6 +1082,7 @@ void MorseDecoder::SettleSeed() {
   m.SeedMarks.clear();
   m.SeedPending = false;
   m.SeedPrior = 0;
+  m.SlowerDot = 0;  // the over's own marks tell its speed
   if (marks.empty()) return;
   // a lone mark too short for a dash at the fastest speed shown is a click of the noise (a
   // speed taken from it would read what follows as runs of dashes): nothing is written and
@@ -1231,7 +1257,7 @@ void MorseDecoder::Separate(double silence) {
   }
   const std::string& text = t.Text();
   const bool endsInBlank = !text.empty() && text.back() == ' ';
-  if (!((panel_.WordGap() * 0.1 * m.DotEstimate <= silence || known) && !endsInBlank)) return;
+  if (!((panel_.WordGap() * 0.1 * SilenceDot() <= silence || known) && !endsInBlank)) return;
   t.Append(known ? "_" : " ", kGrey);
   if (panel_.Gather()) {
     CheckStuff();
@@ -1317,6 +1343,7 @@ void MorseDecoder::CheckStuff() {
 void MorseDecoder::SpeedStep(double g) {
   MorseState& m = m_;
   if (m.SeedPending) SettleSeed();
+  m.SlowerDot = 0;  // the operator sets the speed
   if (m.DashEstimate == 0) m.DashEstimate = 200;
   if (m.DashReference == 0) m.DashReference = 200;
   m.DashReference *= g;

@@ -82,6 +82,11 @@ struct MorseState {
   // may be shorter than a third of its dashes.
   double DotAverage = 0, GapAverage = 0;
   int OddRun = 0;  // marks in a row longer than the dash window (+) or shorter than the dot's (-)
+  // A mark longer than the dashes may be a dash of a slower sender before the speed has
+  // followed him: his dot (ms, 0 = none), kept while his marks go on fitting it. The
+  // silences are judged by it where it is the longer (his letter spaces would read as word
+  // spaces, his element gaps as letter spaces, at the speed as it stood).
+  double SlowerDot = 0;
   // One mark cannot tell a dot from a dash: after a reset of the speed the marks wait here
   // (silence before, mark length, in ms) until a long and a short one have been seen.
   bool SeedPending = false;
@@ -222,9 +227,12 @@ class MorseDecoder {
   void Survey(const double* samples, int n, double rate, int block = 0);
   // The silence passed CharGapLimit(): decode the waiting character, separate words.
   void GapStep();
-  // The silence after which a character is over: 0.6 dash, or while the first marks wait
-  // to be told apart, five times the longest of them.
+  // The silence after which a character is over: 0.6 dash (of the dot SilenceDot()), or
+  // while the first marks wait to be told apart, five times the longest of them.
   double CharGapLimit() const;
+  // The dot the silences are judged by: the speed's, or a slower sender's whose marks came
+  // before the speed followed him (MorseState::SlowerDot).
+  double SilenceDot() const;
   // A mark that ends sooner is a click: a fifth of a dot, and while the speed is not known
   // at least half a dot at the fastest speed shown; a mark that begins an over, half a dot
   // up to 36 ms.
@@ -292,6 +300,11 @@ class MorseDecoder {
   // The mark that just ended (`mark` ms) waits for the speed to be taken from the marks
   // that follow; `prior`: the dash estimate that stands where they cannot tell (0: none).
   void BeginSeed(double mark, double prior);
+  // A mark of `e` ms ended: a slower sender's dot taken from it, kept or let go
+  // (MorseState::SlowerDot).
+  void FollowSlower(double e);
+  // That dot as the silences are judged by it (0: none).
+  double SlowerDot() const;
   // The speed from a dash of `dash` ms: the estimates, their references and the speed box.
   void TakeSpeed(double dash);
   // Takes the speed from the waiting marks and decodes them.

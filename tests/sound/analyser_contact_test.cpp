@@ -65,6 +65,7 @@ struct Contact {
   bool agcOff = true;  // read with AGC off as well (the signal +20 dB, the level as it comes)
   bool words = false;  // every word space read (the over's words, one for one)
   unsigned seed = 0;   // the noise's (0: from the contact's place in the table)
+  double margin = 0.3;  // the noise before and after each over (s)
 };
 
 void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
@@ -173,6 +174,36 @@ const Contact kContacts[] = {
      {{"QRZ DE N4XYZ K", 16, 400}, {"N4XYZ DE OH2BH K", 15, 650}, {"ES TNX UR 599 K", 20, 400}},
      true,
      true},
+    // a slower station after a faster one: 0.7 s after it at another pitch (a new over, its
+    // speed taken afresh), and 0.3 s after it (a word space of the faster one: the same over
+    // to the decoder) at about half the speed, where his first letter space was read as a
+    // word space and his element gaps as letter spaces ("TEST" as "T E EEE T", "MO" as "TTO")
+    {"slower_25_15",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE G4XYZ K", 25, 700}, {"TEST DE OH2BH UR 559 K", 15, 550}},
+     true,
+     true,
+     1601},
+    {"slower_30_16_close",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE G4XYZ K", 30, 700, 30}, {"TEST DE MK1ABC TNX K", 16, 700, 30}},
+     true,
+     true,
+     1602,
+     0.1},
+    {"slower_26_14_close",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE G4XYZ K", 26, 700}, {"MO TEST DE MK1ABC TNX K", 14, 700}},
+     true,
+     true,
+     1603,
+     0.1},
     // the noise that came back with a muted input keyed a mark, the line followed it down
     // as fast as the last over's strong marks allowed, and it stood as a stray "E" or "T"
     // before the first word (the noise of grid cells 219 and 22 of bench/morse_grid)
@@ -227,7 +258,7 @@ class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<C
       const auto clean = cwgen::Encoded(over.hand, over.text, over.wpm, c.rate, seed + ++k, folder_, sending);
       if (clean.empty()) return nullptr;
       if (c.pause != kNoPause) o.Wait(static_cast<cwgen::Overs::Pause>(c.pause), c.pauseSeconds);
-      o.Send(clean, over.text, over.snr);
+      o.Send(clean, over.text, over.snr, c.margin);
     }
     const std::string path = folder_ + "/" + c.name + ".wav";
     if (!cwgen::WriteWav(path, o.Samples(), c.rate)) return nullptr;

@@ -319,7 +319,7 @@ TEST_F(Model, ARunOfMarksOutsideTheSpeedIsReadAsTheNewSpeedsElements) {
 }
 
 // The same over generated words: a word of dots alone a third to 60 % faster, or of dashes
-// alone a quarter to 35 % slower, after a word space of the speed as it stood, is read as
+// alone a quarter to half as slow, after a word space of the speed as it stood, is read as
 // sent, whatever the speed and wherever the run of odd marks closes. (The faster speed
 // stays under 33 wpm: on the bins a lone mark under 36 ms is a click.)
 TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
@@ -329,7 +329,7 @@ TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
     const bool faster = n % 2 == 0;
     const double wpm = std::uniform_real_distribution<double>(12, faster ? 20 : 30)(rng);
     const double factor = faster ? std::uniform_real_distribution<double>(1.3, 1.6)(rng)
-                                 : std::uniform_real_distribution<double>(0.65, 0.75)(rng);
+                                 : std::uniform_real_distribution<double>(0.5, 0.75)(rng);
     const std::string& letters = faster ? dotted : dashed;
     std::string word;
     const int length = std::uniform_int_distribution<int>(1, 4)(rng);
@@ -343,6 +343,37 @@ TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
     KeyWord(word, 7 * dot0, dot);
     Silence(5000);
     EXPECT_EQ(Written(), word) << word << " at " << wpm << " wpm x" << factor;
+  }
+}
+
+// A slower sender after a word space of the faster one: his letter spaces (a dash of his,
+// five dots or more of the speed as it stood from 0.6 times) and his element gaps are
+// judged by his marks before the speed has followed him; the faster sender's word space
+// right before the change stays one. ("TEST" at 0.6 times read "TE ST", "MO" at half
+// the speed "TTO".)
+TEST_F(Model, ASlowerSendersSilencesAreJudgedByHisMarks) {
+  struct Case {
+    const char* before;  // at 20 wpm
+    const char* words;   // then at `factor` times the speed, a word space of his between them
+    double factor;
+  } cases[] = {
+      {"CQ", "TEST DE", 0.6},  {"DE", "TEST TEST", 0.55}, {"UR", "MO OM", 0.5},
+      {"K", "ANT 73", 0.6},    {"TU", "QRZ TNX", 0.5},    {"599", "TO DO", 0.58},
+      {"ES", "NAME BOB", 0.67}, {"R", "GM OM", 0.75},      {"HI", "T M", 0.6},
+  };
+  for (const Case& c : cases) {
+    const double dot0 = 60, dot = dot0 / c.factor;
+    AtSpeed(dot0);
+    m.OddRun = m.OutlierCount = 0;
+    m.ElementBuffer.clear();
+    m.LastEdgeTime = now;
+    KeyWord(c.before, 7 * dot0, dot0);
+    const std::string words = c.words;
+    const size_t blank = words.find(' ');
+    KeyWord(words.substr(0, blank), 7 * dot0, dot);
+    KeyWord(words.substr(blank + 1), 7 * dot, dot);
+    Silence(5000);
+    EXPECT_EQ(Written(), std::string(c.before) + " " + c.words) << "x" << c.factor;
   }
 }
 
