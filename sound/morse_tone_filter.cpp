@@ -48,7 +48,11 @@ struct ToneFilter::Chain {
   fftw_plan plan = nullptr;
   std::vector<double> average = std::vector<double>(kPoints, 0.0), power = std::vector<double>(kPoints, 0.0);
   std::vector<std::complex<double>> turn = std::vector<std::complex<double>>(kPoints);  // e^(-j 2 pi k / kPoints)
+  std::vector<double> offsets = std::vector<double>(kPoints);  // each detector's offset from the centre, Hz
   int chosen = -1;
+  // the choice average's weight for a block of `weightFor` samples (worked out once a size)
+  int weightFor = 0;
+  double weight = 0;
 
   Chain(double r, double c) : rate(r), centre(c) {
     decim = std::max(2, static_cast<int>(std::lround(rate / kBasebandRate)));
@@ -74,7 +78,10 @@ struct ToneFilter::Chain {
     in = fftw_alloc_complex(kPoints);
     out = fftw_alloc_complex(kPoints);
     plan = fftw_plan_dft_1d(kPoints, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
-    for (int k = 0; k < kPoints; ++k) turn[static_cast<size_t>(k)] = std::polar(1.0, -2 * kPi * k / kPoints);
+    for (int k = 0; k < kPoints; ++k) {
+      turn[static_cast<size_t>(k)] = std::polar(1.0, -2 * kPi * k / kPoints);
+      offsets[static_cast<size_t>(k)] = (k < kPoints / 2 ? k : k - kPoints) * baseband / kPoints;
+    }
   }
   ~Chain() {
     fftw_destroy_plan(plan);
@@ -87,42 +94,52 @@ struct ToneFilter::Chain {
   // The input samples; a decimated sample is kept once the step it starts is whole.
   void Mix(const float* x, size_t n) {
     const size_t taps = tapRe.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
       if (lineEnd == line.size()) {
         std::copy(line.end() - static_cast<long>(taps), line.end(), line.begin());
         lineEnd = taps;
       }
-      line[lineEnd++] = x[i];
-      if (step == 0) {
-        // the filter ends on this input (four sums at a time: the additions overlap)
-        const double* from = line.data() + lineEnd - taps;
-        double re[4] = {}, im[4] = {};
-        size_t k = 0;
-        for (; k + 4 <= taps; k += 4)
-          for (size_t j = 0; j < 4; ++j) {
-            re[j] += tapRe[k + j] * from[k + j];
-            im[j] += tapIm[k + j] * from[k + j];
-          }
-        for (; k < taps; ++k) {
-          re[0] += tapRe[k] * from[k];
-          im[0] += tapIm[k] * from[k];
+      const size_t run = std::min(n - i, line.size() - lineEnd);
+      std::copy(x + i, x + i + run, line.begin() + static_cast<long>(lineEnd));
+      // the filter runs on the first input of each step, the rest only count
+      for (size_t r = 0; r < run;) {
+        if (step == 0) held = Output(line.data() + lineEnd + r + 1 - taps, inputs);
+        const auto go = std::min(run - r, static_cast<size_t>(decim - step));
+        r += go;
+        step += static_cast<int>(go);
+        inputs += static_cast<long long>(go);
+        if (step == decim) {
+          history[static_cast<size_t>(count % kHistory)] = held;
+          ++count;
+          step = 0;
         }
-        // e^(-j w n), the whole turns taken off the phase first
-        const double turns = centre * static_cast<double>(inputs) / rate;
-        const std::complex<double> phase = std::polar(1.0, -2 * kPi * (turns - std::floor(turns)));
-        held = std::complex<double>((re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])) * phase;
       }
-      if (++step == decim) {
-        history[static_cast<size_t>(count % kHistory)] = held;
-        ++count;
-        step = 0;
-      }
-      ++inputs;
+      lineEnd += run;
+      i += run;
     }
   }
+  // The filter on the taps' worth of input from `from` (input number `at` its last), turned
+  // by e^(-j w at). Four sums at a time, the real and imaginary parts in loops of their own:
+  // the additions overlap, and each part's loop runs two sums to an instruction.
+  std::complex<double> Output(const double* from, long long at) const {
+    const size_t taps = tapRe.size();
+    double re[4] = {}, im[4] = {};
+    size_t k = 0;
+    for (; k + 4 <= taps; k += 4)
+      for (size_t j = 0; j < 4; ++j) re[j] += tapRe[k + j] * from[k + j];
+    for (size_t q = 0; q + 4 <= taps; q += 4)
+      for (size_t j = 0; j < 4; ++j) im[j] += tapIm[q + j] * from[q + j];
+    for (; k < taps; ++k) {
+      re[0] += tapRe[k] * from[k];
+      im[0] += tapIm[k] * from[k];
+    }
+    // the whole turns taken off the phase first
+    const double turns = centre * static_cast<double>(at) / rate;
+    const std::complex<double> phase = std::polar(1.0, -2 * kPi * (turns - std::floor(turns)));
+    return std::complex<double>((re[0] + re[1]) + (re[2] + re[3]), (im[0] + im[1]) + (im[2] + im[3])) * phase;
+  }
   // The detector's offset from the centre, Hz.
-  double Offset(int k) const { return (k < kPoints / 2 ? k : k - kPoints) * baseband / kPoints; }
-  const std::complex<double>& At(long long i) const { return history[static_cast<size_t>(i % kHistory)]; }
+  double Offset(int k) const { return offsets[static_cast<size_t>(k)]; }
 };
 
 ToneFilter::ToneFilter() = default;
@@ -169,7 +186,10 @@ void ToneFilter::Feed(const double* samples, int n, double rate, double centre, 
   window(*c_);
   // the block is kept (the oldest blocks let go beyond kKeptMs; the store is moved down
   // once it holds as much let go as kept)
-  for (int i = 0; i < n; ++i) kept_.push_back(std::isfinite(samples[i]) ? static_cast<float>(samples[i]) : 0.0f);
+  const size_t end = kept_.size();
+  kept_.resize(end + static_cast<size_t>(n));
+  float* to = kept_.data() + end;
+  for (int i = 0; i < n; ++i) to[i] = std::isfinite(samples[i]) ? static_cast<float>(samples[i]) : 0.0f;
   keptBlocks_.push_back(n);
   while (keptBlocks_.size() > 1 && static_cast<double>(kept_.size() - keptFrom_ - static_cast<size_t>(keptBlocks_.front())) >=
                                        kKeptMs / 1000 * rate) {
@@ -198,14 +218,13 @@ void ToneFilter::Run(const float* samples, int n, double half) {
     return;
   }
   // the last window, zero-padded: each bin of its transform is a detector
-  for (int k = 0; k < kPoints; ++k) {
-    c.in[k][0] = c.in[k][1] = 0;
-    if (k < window_) {
-      const auto& x = c.At(c.count - window_ + k);
-      c.in[k][0] = x.real();
-      c.in[k][1] = x.imag();
-    }
+  auto h = static_cast<size_t>((c.count - window_) % kHistory);
+  for (int k = 0; k < window_; ++k) {
+    c.in[k][0] = c.history[h].real();
+    c.in[k][1] = c.history[h].imag();
+    if (++h == kHistory) h = 0;
   }
+  for (int k = window_; k < kPoints; ++k) c.in[k][0] = c.in[k][1] = 0;
   fftw_execute(c.plan);
   // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
   // transform to a / 2 times n.
@@ -216,12 +235,20 @@ void ToneFilter::Run(const float* samples, int n, double half) {
     c.power[static_cast<size_t>(k)] = p;
     nothing = nothing && p == 0;
   }
-  const double a = nothing ? 0 : 1 - std::exp(-1000.0 * n / c.rate / kChoiceMs);
+  if (c.weightFor != n) {
+    c.weightFor = n;
+    c.weight = 1 - std::exp(-1000.0 * n / c.rate / kChoiceMs);
+  }
+  const double a = nothing ? 0 : c.weight;
   int best = -1;
-  for (int k = 0; k < kPoints; ++k) {
-    c.average[static_cast<size_t>(k)] += (c.power[static_cast<size_t>(k)] - c.average[static_cast<size_t>(k)]) * a;
-    if (std::abs(c.Offset(k)) < half && (best < 0 || c.average[static_cast<size_t>(k)] > c.average[static_cast<size_t>(best)]))
-      best = k;
+  double bestAverage = 0;
+  for (size_t k = 0; k < static_cast<size_t>(kPoints); ++k) {
+    const double average = c.average[k] + (c.power[k] - c.average[k]) * a;
+    c.average[k] = average;
+    if (std::abs(c.offsets[k]) < half && (best < 0 || average > bestAverage)) {
+      best = static_cast<int>(k);
+      bestAverage = average;
+    }
   }
   if (best < 0) {  // no detector in the band
     c.chosen = -1;
@@ -278,6 +305,15 @@ struct ToneFinder::Spectrum {
     double value = 0;
   };
   Median medians[2];
+  // the last answer of Peak for each average: asked for each frame, it changes only with a
+  // transform
+  struct Answer {
+    long long transforms = -1;
+    double lowHz = 0, highHz = 0;
+    bool found = false;
+    double hz = 0, aboveDb = 0;
+  };
+  Answer answers[2];
   size_t at = 0;
   long long fresh = 0;  // samples since the last transform
   long long total = 0;
@@ -340,11 +376,25 @@ void ToneFinder::Feed(const double* samples, int n, double rate) {
   if (n <= 0 || !(rate > 0)) return;
   if (!s_ || s_->rate != rate) s_ = std::make_unique<Spectrum>(rate);
   Spectrum& s = *s_;
-  for (int i = 0; i < n; ++i) {
-    s.ring[s.at] = std::isfinite(samples[i]) ? samples[i] : 0;
-    if (++s.at == s.ring.size()) s.at = 0;
-    ++s.total;
-    if (++s.fresh >= s.n / 2 && s.total >= s.n) {
+  // a transform every half of it once the ring is full: the samples are taken in runs up to
+  // the next one
+  const long long half = s.n / 2;
+  for (int i = 0; i < n;) {
+    const long long due = std::max({1LL, half - s.fresh, static_cast<long long>(s.n) - s.total});
+    const int take = static_cast<int>(std::min<long long>(due, n - i));
+    for (int left = take; left > 0;) {
+      const int run = static_cast<int>(std::min<size_t>(static_cast<size_t>(left), s.ring.size() - s.at));
+      const double* from = samples + i + (take - left);
+      double* to = s.ring.data() + s.at;
+      for (int k = 0; k < run; ++k) to[k] = std::isfinite(from[k]) ? from[k] : 0;
+      s.at += static_cast<size_t>(run);
+      if (s.at == s.ring.size()) s.at = 0;
+      left -= run;
+    }
+    i += take;
+    s.total += take;
+    s.fresh += take;
+    if (s.fresh >= half && s.total >= s.n) {
       s.fresh = 0;
       s.Transform();
     }
@@ -355,6 +405,19 @@ bool ToneFinder::Ready() const { return s_ && s_->weight >= kFinderReady; }
 
 bool ToneFinder::Peak(double lowHz, double highHz, double& hz, double& aboveDb, bool recent) const {
   if (!Ready()) return false;
+  Spectrum::Answer& answer = s_->answers[recent ? 1 : 0];
+  if (answer.transforms != s_->transforms || answer.lowHz != lowHz || answer.highHz != highHz) {
+    answer = {s_->transforms, lowHz, highHz, false, 0, 0};
+    answer.found = Find(lowHz, highHz, answer.hz, answer.aboveDb, recent);
+  }
+  if (answer.found) {
+    hz = answer.hz;
+    aboveDb = answer.aboveDb;
+  }
+  return answer.found;
+}
+
+bool ToneFinder::Find(double lowHz, double highHz, double& hz, double& aboveDb, bool recent) const {
   const std::vector<double>& average = recent ? s_->recent : s_->average;
   const auto [first, last] = s_->Range(lowHz, highHz);
   if (last < first + 8) return false;

@@ -96,6 +96,8 @@ class ToneFinder {
 
  private:
   struct Spectrum;
+  // Peak worked out afresh.
+  bool Find(double lowHz, double highHz, double& hz, double& aboveDb, bool recent) const;
   std::unique_ptr<Spectrum> s_;
 };
 
