@@ -565,6 +565,7 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     }
     binFrame_.at = now;
     binFrame_.thresh = panel_.Thresh();
+    binFrame_.centre = fmax - fmin / 2;
     binFrame_.fftSize = fr.fftSize;
     binFrame_.rate = fr.sampleRate;
     if (!binsFed_) {
@@ -597,9 +598,10 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
   const double fmax = panel_.FMax();
   if (!(fmax > fmin) || b.fftSize == 0 || b.rate == 0) return;
   decideAt_ = b.at;
-  // listening band around the span's centre as the centre bar sets it
-  const double centre = fmax - fmin / 2;
+  // listening band around the span's centre as the centre bar set it (a centre moved a
+  // little since, settling on the tone or after a peak of the noise, leaves it)
   const double half = m.FilterOn ? 5 : 100;
+  const double centre = std::abs(fmax - fmin / 2 - b.centre) < half ? b.centre : fmax - fmin / 2;
   m.BandLow = centre - half;
   m.BandHigh = centre + half;
   if (!m.BinLock) m.LockedBin = 0;

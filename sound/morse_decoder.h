@@ -314,16 +314,19 @@ class MorseDecoder {
   void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now, bool narrow);
   // The automatic centring, after each pass.
   void Centre(int32_t lastBin, const SpectrumFrame& fr, double now);
-  // What the key is decided on with AGC off: a frame's time, the threshold then and the
-  // screen height of each bin from 0 up.
+  // What the key is decided on with AGC off: a frame's time, the threshold and the band's
+  // centre then, and the screen height of each bin from 0 up.
   struct BinFrame {
     double at = 0;
     int thresh = 0;
+    double centre = 0;
     double fftSize = 0;
     int32_t rate = 0;
     std::vector<double> y;
   };
-  // The key on a frame's bins at its time, in the listening band as it lies now.
+  // The key on a frame's bins at its time, in the listening band as it lay then, or as it
+  // lies now when the centre has since moved by the band's half width or more (to a
+  // station at another pitch).
   void DecideBins(const BinFrame& b);
   // The frames that wait and are kBinsLateMs old by `now`, decided in turn.
   void DecideBinsDue(double now);
