@@ -219,7 +219,7 @@ std::vector<std::string> Window(const std::vector<cwgen::Overs::Span>& sent, dou
   auto& w = ui::Forms::get<sound::SpecDisplay>();
   w.DCW_Click();  // the capture opens anew: the recording starts here
   if (agc) w.Command11_Click();
-  cwgen::OverTexts texts(sent, agc ? sound::MorseDecoder::kLateMs : 0);
+  cwgen::OverTexts texts(sent, sound::MorseDecoder::LateMs(agc));
   const double endMs = 1000 * seconds + 1000;
   while (sound::DecoderClockMs < endMs && sound::SpecInputOpen) {
     clock.advance(w.AudioWaiting ? 0.001 : 0.04);
@@ -238,7 +238,7 @@ std::vector<std::string> Listener(const std::vector<cwgen::Overs::Span>& sent, c
   if (!wave) return {};
   sound::MorseListener l;
   l.State().AgcOn = agc;
-  cwgen::OverTexts texts(sent, agc ? sound::MorseDecoder::kLateMs : 0);
+  cwgen::OverTexts texts(sent, sound::MorseDecoder::LateMs(agc));
   const std::string all = l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); });
   return texts.Split(all);
 }

@@ -179,6 +179,8 @@ void MorseDecoder::ClearLevels() {
   surveyed_ = 0;
   input_ = late_ = {};
   silentBlocks_.clear();
+  binFrames_.clear();
+  binsFed_ = binsFresh_ = false;
 }
 
 void MorseDecoder::Silence::Block(bool silent, double now, std::deque<std::pair<double, double>>& noiseFrames) {
@@ -210,7 +212,10 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   } else if (!input_.muted) {
     finder_.Feed(samples, n, rate);
   }
-  if (!m.AgcOn) return;
+  if (!m.AgcOn) {
+    binsFed_ = binsFresh_ = true;  // the bins decide the key on this block's frame, late
+    return;
+  }
   const double fmin = panel_.FMin();
   const double fmax = panel_.FMax();
   if (!(fmax > fmin)) return;
@@ -467,6 +472,8 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   // AGC switched off: what the narrow detector heard and has not yet decided is decided
   // now, and the bins decide from here on
   if (narrowFed_ && !m.AgcOn && m.DecoderOn) DecideRest(fr, now_());
+  // AGC switched on: so are the frames whose bins wait
+  if (!binFrames_.empty() && m.AgcOn && m.DecoderOn) DecideBinsRest();
   const double fmin = panel_.FMin();
   const double fmax = panel_.FMax();
   m.PeakLevel = 1000;
@@ -479,15 +486,21 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   lastBin = std::min<int32_t>(lastBin, static_cast<int32_t>(std::min({db.size(), db2.size(), tx.size()})) - 2);
   const double now = now_();
   size_t k = 0;
-  bool keyUp = false;      // an in-band bin lost the tone
-  bool held = false;       // an in-band bin still holds it
   double bandPower = -1;   // the strongest in-band bin's power, for the automatic level
+  // With AGC off the key is decided on the bins' heights: this frame's at once, or, while
+  // the samples come with the frames, once the centre has had kBinsLateMs to move (a redraw
+  // brings no new block and decides nothing). The trace shows the frame as it comes.
+  const bool bins = m.DecoderOn && !m.AgcOn && (!binsFed_ || binsFresh_);
+  // a bin's height on the screen
+  auto height = [&](size_t b) {
+    return ClampY(fr.traceDifference ? (fr.refLevel + db2[b] - db[b]) / fr.dbPerDiv * 125
+                                     : (50 + fr.refLevel - db[b]) / fr.dbPerDiv * 125);
+  };
   int32_t bandBin = 0;
   for (int32_t i = 0; i <= lastBin; ++i) {
     const auto b = static_cast<size_t>(i);
     // trace points of this bin
-    const double y = ClampY(fr.traceDifference ? (fr.refLevel + db2[b] - db[b]) / fr.dbPerDiv * 125
-                                               : (50 + fr.refLevel - db[b]) / fr.dbPerDiv * 125);
+    const double y = height(b);
     ty[k] = y;
     if (fr.showTrace2) ty2[k] = ClampY((50 + fr.refLevel - db2[b] + fr.trace2Offset) / fr.dbPerDiv * 125);
     if (fr.fftSize == 0 || fr.sampleRate == 0) return;
@@ -511,18 +524,6 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
             bandPower = p;
             bandBin = i;
           }
-        }
-      } else {
-        const double thresh = panel_.Thresh();
-        if (y < thresh && !m.ToneOn && inBand) {
-          KeyDown(now, y, i);
-        } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
-          keyUp = true;
-        }
-        if (inBand && allowed && y < thresh * 1.03) held = true;
-        if (y >= panel_.Thresh() && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= now) {
-          m.CharGapFlag = true;
-          GapStep();
         }
       }
     }
@@ -554,11 +555,31 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
         GapStep();
       }
     }
-  } else if (keyUp && !held && m.ToneOn) {
-    // The key goes up once no bin of the band holds the tone (one bin losing it while
-    // another still holds it would cut a mark in two).
-    KeyUp(now);
+  } else if (bins) {
+    // the heights of the bins up to the first past the span (the key listens inside it;
+    // a band decided late may lie anywhere the centre bar reaches, up to 3000 Hz)
+    const double keptTo = std::max(fmax, 3000.0);
+    binFrame_.y.clear();
+    for (int32_t i = 0; i <= lastBin; ++i) {
+      binFrame_.y.push_back(height(static_cast<size_t>(i)));
+      if (static_cast<float>(i / fr.fftSize * fr.sampleRate) > (binsFed_ ? keptTo : fmax)) break;
+    }
+    binFrame_.at = now;
+    binFrame_.thresh = panel_.Thresh();
+    binFrame_.centre = fmax - fmin / 2;
+    binFrame_.fftSize = fr.fftSize;
+    binFrame_.rate = fr.sampleRate;
+    if (!binsFed_) {
+      DecideBins(binFrame_);
+    } else {
+      binsFresh_ = false;
+      binFrames_.push_back(std::move(binFrame_));
+      binFrame_ = {};
+    }
   }
+  // (the frames kBinsLateMs old are decided before the centring, as a frame decided at once
+  // is: a speed cleared as the key goes up puts the centre back to where it was)
+  if (!m.AgcOn) DecideBinsDue(now);
   const bool stood = m.ToneStands;
   Centre(lastBin, fr, now);
   if (m.ToneStands && !stood) m.ToneSince = now;
@@ -570,6 +591,59 @@ void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
     if (!(m.LastPrintTime > 0) || m.LastPrintTime > now) m.LastPrintTime = now;
     if (m.ToneStands && now - std::max(m.LastPrintTime, m.ToneSince) >= kStartOverMs) StartOver(now);
   }
+}
+
+void MorseDecoder::DecideBins(const BinFrame& b) {
+  MorseState& m = m_;
+  const double fmin = panel_.FMin();
+  const double fmax = panel_.FMax();
+  if (!(fmax > fmin) || b.fftSize == 0 || b.rate == 0) return;
+  decideAt_ = b.at;
+  // listening band around the span's centre as the centre bar set it (a centre moved a
+  // little since, settling on the tone or after a peak of the noise, leaves it)
+  const double half = m.FilterOn ? 5 : 100;
+  const double centre = std::abs(fmax - fmin / 2 - b.centre) < half ? b.centre : fmax - fmin / 2;
+  m.BandLow = centre - half;
+  m.BandHigh = centre + half;
+  if (!m.BinLock) m.LockedBin = 0;
+  const double thresh = b.thresh;
+  bool keyUp = false;  // an in-band bin lost the tone
+  bool held = false;   // an in-band bin still holds it
+  for (size_t k = 0; k < b.y.size(); ++k) {
+    const auto i = static_cast<int32_t>(k);
+    const double y = b.y[k];
+    const float f = static_cast<float>(i / b.fftSize * b.rate);
+    const bool inBand = static_cast<float>(m.BandLow) < f && f < static_cast<float>(m.BandHigh);
+    const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
+    if (y < thresh && !m.ToneOn && inBand) {
+      KeyDown(b.at, y, i);
+    } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
+      keyUp = true;
+    }
+    if (inBand && allowed && y < thresh * 1.03) held = true;
+    if (y >= thresh && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= b.at) {
+      m.CharGapFlag = true;
+      GapStep();
+    }
+    if (f > fmax) break;  // the span's last bin
+  }
+  // The key goes up once no bin of the band holds the tone (one bin losing it while
+  // another still holds it would cut a mark in two).
+  if (keyUp && !held && m.ToneOn) KeyUp(b.at);
+  decideAt_ = -1;
+}
+
+void MorseDecoder::DecideBinsDue(double now) {
+  while (!binFrames_.empty() && binFrames_.front().at <= now - kBinsLateMs) {
+    DecideBins(binFrames_.front());
+    if (binFrame_.y.capacity() == 0) binFrame_.y = std::move(binFrames_.front().y);  // kept for the next frame
+    binFrames_.pop_front();
+  }
+}
+
+void MorseDecoder::DecideBinsRest() {
+  for (const BinFrame& b : binFrames_) DecideBins(b);
+  binFrames_.clear();
 }
 
 void MorseDecoder::StartOver(double now) {

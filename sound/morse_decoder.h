@@ -208,6 +208,12 @@ class MorseDecoder {
   // the centre are chosen on what came since, so an over at another pitch is read from its
   // first mark.
   static constexpr double kLateMs = 500;
+  // With AGC off the key is decided this late (ms) on the bins, while the samples come
+  // with the frames: the centre moves to a station that starts at another pitch before its
+  // first mark is decided, and the band there hears it.
+  static constexpr double kBinsLateMs = 250;
+  // How late the key is decided (ms), AGC on or off.
+  static constexpr double LateMs(bool agc) { return agc ? kLateMs : kBinsLateMs; }
 
   MorseDecoder(MorseState& state, DecoderPanel& panel, std::function<double()> tickMs = TickMs);
 
@@ -321,6 +327,25 @@ class MorseDecoder {
   void AutomaticLevel(double power, int32_t bin, const SpectrumFrame& fr, double now, bool narrow);
   // The automatic centring, after each pass.
   void Centre(int32_t lastBin, const SpectrumFrame& fr, double now);
+  // What the key is decided on with AGC off: a frame's time, the threshold and the band's
+  // centre then, and the screen height of each bin from 0 up.
+  struct BinFrame {
+    double at = 0;
+    int thresh = 0;
+    double centre = 0;
+    double fftSize = 0;
+    int32_t rate = 0;
+    std::vector<double> y;
+  };
+  // The key on a frame's bins at its time, in the listening band as it lay then, or as it
+  // lies now when the centre has since moved by the band's half width or more (to a
+  // station at another pitch).
+  void DecideBins(const BinFrame& b);
+  // The frames that wait and are kBinsLateMs old by `now`, decided in turn.
+  void DecideBinsDue(double now);
+  // AGC on: the frames whose bins wait to be decided are decided now (at the times they
+  // came); the narrow detector decides from the next block.
+  void DecideBinsRest();
 
   MorseState& m_;
   DecoderPanel& panel_;
@@ -354,6 +379,12 @@ class MorseDecoder {
   };
   Silence input_, late_;
   std::deque<bool> silentBlocks_;  // the blocks not yet decided late: digital silence?
+  // AGC off: the frames whose bins wait for the key (oldest first), a spare frame's heights,
+  // and whether samples come with the frames (the bins then decide late) and the frame
+  // under way brings a block not yet kept (a redraw brings none)
+  std::deque<BinFrame> binFrames_;
+  BinFrame binFrame_;
+  bool binsFed_ = false, binsFresh_ = false;
 };
 
 // The audio that comes while the decoder settles (AudioHold) is not lost: it is kept, and

@@ -21,6 +21,7 @@ set(costs
   RigPace.HeldArrowNeverSendsMoreThanTheLineCarries 10
   RigDbView.ImportKeepsTheWindowAnswering 10
   MorseReception.SignalThereAtTheStartIsRead 10
+  PitchJump.AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff 20
   StartUpBoxes.SaidOverTheMainWindow 9
   RigCsv.LongImportAnswersAndShowsItsProgress 9
   DigitalOnAir.TypingWithPausesIsSentWhole 9

@@ -13,8 +13,10 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -88,6 +90,24 @@ const Contact kContacts[] = {
      {{"CQ DE N4XYZ K", 20, 700}, {"QRZ DE MK1ABC K", 22, 620}, {"MK1ABC 599 K", 20, 700}}},
     {"pitch_caller_after_silence", 8000, cwgen::Overs::Silence, 10,
      {{"CQ DE N4XYZ K", 20, 700}, {"N4XYZ DE MK1ABC K", 22, 560}, {"CQ DE G4XYZ K", 24, 1000}}},
+    // with AGC off an over 300 Hz or more from the one before lost its first element: its
+    // marks were decided on the bins of the band as it stood, and the centre came to the new
+    // pitch after the first mark had passed ("5NN" as "HNN", "MK1ABC" as "AK1ABC")
+    {"pitch_jump_400_700",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE N4XYZ K", 20, 400}, {"5NN TU K", 20, 700}, {"EE TNX K", 20, 400}}},
+    {"pitch_jump_1000_600",
+     8000,
+     cwgen::Overs::Noise,
+     10,
+     {{"QRZ DE G4XYZ K", 22, 1000}, {"SIS DE MK1ABC K", 22, 600}, {"HI OM K", 18, 1000}}},
+    {"pitch_jump_500_900",
+     48000,
+     cwgen::Overs::Silence,
+     10,
+     {{"CQ DE G4XYZ K", 24, 500}, {"MK1ABC DE N4XYZ K", 24, 900}, {"ES 599 K", 24, 500}}},
     // with AGC on an over 20-27 % faster than the one before lost every word space
     {"faster_20_25", 22050, cwgen::Overs::Noise, 10,
      {{"CQ DE G4XYZ K", 20}, {"QRZ DE HB9DX HB9DX AR", 25}}, true, true},
@@ -282,7 +302,7 @@ class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<C
     auto& w = Shown();
     w.DCW.InputClick();  // the capture opens anew: the recording starts here
     if (agc) w.Command11.InputClick();
-    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
+    cwgen::OverTexts texts(r.sent, sound::MorseDecoder::LateMs(agc));
     while (sound::DecoderClockMs < 1000 * r.seconds + sound::MorseListener::kTailMs && sound::SpecInputOpen) {
       clock.advance(w.AudioWaiting ? 0.001 : 0.1);
       w.Timer1.Fire();
@@ -298,7 +318,7 @@ class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<C
     l.State().AgcOn = agc;
     auto wave = audio::ReadWave(r.path);
     if (!wave) return {};
-    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
+    cwgen::OverTexts texts(r.sent, sound::MorseDecoder::LateMs(agc));
     const std::string all = l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); });
     return texts.Split(all);
   }
@@ -348,6 +368,70 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
 
 INSTANTIATE_TEST_SUITE_P(Contacts, AnalyserContact, ::testing::ValuesIn(kContacts),
                          [](const ::testing::TestParamInfo<Contact>& i) { return std::string(i.param.name); });
+
+// With AGC off, a station 100 to 600 Hz from the one before (both between 400 and 1000 Hz) is
+// read from its first element: generated contacts of two overs (ebook2cw, +20 dB, no pause
+// or a pause of silence or noise, 8000 to 48000 samples a second) through the listener, the
+// reply opening with a word whose first element is short or whose first mark may be cut.
+TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  std::string folder = (fs::temp_directory_path() / "torvin-jump-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const char* const firsts[] = {"5NN", "EE", "SIS", "HI", "IS", "ES", "MK1ABC", "N4XYZ", "TNX", "R"};
+  const int rates[] = {8000, 22050, 48000};
+  const int pauses[] = {kNoPause, cwgen::Overs::Silence, cwgen::Overs::Noise};
+  std::mt19937 rng(4907);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::string> lost;
+  constexpr int kCases = 24;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = rates[n % 3];
+    const int pause = pauses[(n / 3) % 3];
+    // the first station anywhere in 400..1000 Hz, the second 100..600 Hz from it, inside it too
+    const int jump = uniform(10, 60) * 10;
+    const int a = uniform(40, 100) * 10;
+    const bool up = a + jump <= 1000 && (a - jump < 400 || uniform(0, 1) == 1);
+    if (!up && a - jump < 400) {
+      --n;  // no second pitch that far from this one inside the range
+      continue;
+    }
+    const int b = up ? a + jump : a - jump;
+    const double wpmA = uniform(16, 28), wpmB = uniform(16, 28);
+    const std::string textA = "DE G4XYZ K";
+    const std::string textB = std::string(firsts[uniform(0, static_cast<int>(std::size(firsts)) - 1)]) + " TU K";
+    const auto seed = static_cast<unsigned>(5000 + 7 * n);
+    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
+    for (const auto& [text, wpm, pitch] : {std::tuple{textA, wpmA, a}, std::tuple{textB, wpmB, b}}) {
+      cwgen::Sending sending;
+      sending.toneHz = pitch;
+      const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
+      ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
+      if (pause != kNoPause) o.Wait(static_cast<cwgen::Overs::Pause>(pause), 3);
+      o.Send(clean, text, 20);
+    }
+    const std::string path = folder + "/jump" + std::to_string(n) + ".wav";
+    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
+    const auto wave = audio::ReadWave(path);
+    ASSERT_TRUE(wave);
+    sound::MorseListener l;
+    cwgen::OverTexts texts(o.Sent(), sound::MorseDecoder::LateMs(false));
+    const auto heard = texts.Split(l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+    ASSERT_EQ(heard.size(), 2U);
+    for (size_t k = 0; k < 2; ++k) {
+      const std::string& sent = k == 0 ? textA : textB;
+      if (!cwgen::FirstWordRead(sent, heard[k]))
+        lost.push_back(std::to_string(a) + " Hz " + std::to_string(static_cast<int>(wpmA)) + " wpm -> " +
+                       std::to_string(b) + " Hz " + std::to_string(static_cast<int>(wpmB)) + " wpm, " +
+                       std::to_string(rate) + "/s, pause " + std::to_string(pause) + ", over " + std::to_string(k + 1) +
+                       ": sent \"" + sent + "\", heard \"" + heard[k] + "\"");
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  std::string report;
+  for (const auto& line : lost) report += line + "\n";
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << 2 * kCases << " first words lost:\n" << report;
+}
 
 }  // namespace contact
 }  // namespace soundtest

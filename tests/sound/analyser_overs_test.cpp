@@ -108,7 +108,7 @@ class AnalyserOvers : public SoundTest {
     auto& w = Shown();
     w.DCW.InputClick();  // the capture opens anew: the recording starts here
     if (agc) w.Command11.InputClick();  // AGC
-    cwgen::OverTexts texts(r.sent, agc ? sound::MorseDecoder::kLateMs : 0);
+    cwgen::OverTexts texts(r.sent, sound::MorseDecoder::LateMs(agc));
     while (sound::DecoderClockMs < 1000 * r.seconds + 500 && sound::SpecInputOpen) {
       clock.advance(w.AudioWaiting ? 0.001 : 0.1);
       w.Timer1.Fire();
@@ -253,6 +253,47 @@ TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
       TearDown();
       SetUp();
     }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// Filter pressed on and off, Sync, or Lock Speed on and off in the middle of an over with
+// AGC off: what the key had heard and not yet decided (the bins decide a little late) is
+// decided once, so the over reads whole, no letter lost or written twice, and the reply
+// after it from its first word.
+TEST_F(AnalyserOvers, ControlsPressedInTheMiddleOfAnOverLoseAndRepeatNothing) {
+  struct Action {
+    const char* what;
+    std::function<void(sound::SpecDisplay&)> press;
+  };
+  const Action actions[] = {
+      {"Filter on and off",
+       [](sound::SpecDisplay& w) {
+         w.Command5.InputClick();
+         w.Command5.InputClick();
+       }},
+      {"Sync", [](sound::SpecDisplay& w) { w.Command2.InputClick(); }},
+      {"Lock Speed on and off",
+       [](sound::SpecDisplay& w) {
+         w.Command4.InputClick();
+         w.Command4.InputClick();
+       }},
+  };
+  std::string folder = (fs::temp_directory_path() / "torvin-mid-over-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 3, 20, 3);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  // in the over's third word ("G4XYZ"), between its letters
+  const double at = 1000 * (r.sent[0].start + 0.6 * (r.sent[0].end - r.sent[0].start));
+  for (const Action& a : actions) {
+    SCOPED_TRACE(a.what);
+    const std::vector<std::string> texts = Window(r, at, a.press, false);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(Letters(texts[0]), Letters(r.sent[0].text)) << "the over: " << texts[0];
+    EXPECT_TRUE(cwgen::FirstWordRead(r.sent[1].text, texts[1])) << "sent:  " << r.sent[1].text << "\nheard: " << texts[1];
+    TearDown();
+    SetUp();
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
