@@ -204,6 +204,8 @@ struct Receiver::Filter {
   firfilt_crcf wide = nullptr;     // the search's view: the reach each way and the signal's width
   // PSK: the squared signal's spectrum, where the carrier shows as a line at twice its offset
   std::vector<std::complex<float>> squared, spectrum;
+  // PSK: the squared signal's last block on the search's frame, a ring (oldest at acquirePos_)
+  std::vector<std::complex<float>> history;
   std::vector<double> averaged;  // RTTY: the search's power spectrum, averaged over blocks
   fftplan fft = nullptr;
   ~Filter() {
@@ -217,6 +219,7 @@ struct Receiver::Filter {
 
 namespace {
 constexpr size_t kAcquire = 512;  // samples (32 symbols) a carrier search looks at
+constexpr size_t kHop = 128;     // samples (8 symbols) from one carrier search to the next
 constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
 // the carrier loop: its phase gain, the others from it
 constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * kAlpha * kAlpha / 8;
@@ -278,7 +281,11 @@ void Receiver::Retune(double hz, bool follow) {
     lo = std::max(lo, anchor_ - Reach());
     hi = std::min(hi, anchor_ + Reach());
   }
-  carrier_ = std::clamp(hz, lo, hi);
+  const double moved = std::clamp(hz, lo, hi) - carrier_;
+  carrier_ += moved;
+  // BPSK: the phase steps seen so far, as they stand on the oscillator moved (doubled): a
+  // station's steps read its offset from the oscillator, not from where it stood before
+  if (mode_ == Mode::Bpsk) steps_ *= std::polar(1.0, -2 * 2 * kPi * moved / baud_);
   if (follow) anchor_ = carrier_;
   if (f_) nco_crcf_set_frequency(f_->nco, static_cast<float>(2 * kPi * carrier_ / kRate));
 }
@@ -319,6 +326,7 @@ void Receiver::Rebuild() {
   }
   decRate_ = static_cast<double>(kRate) / decim_;
   f_->squared.assign(kAcquire, {});
+  f_->history.assign(kAcquire, {});
   f_->spectrum.assign(kAcquire, {});
   f_->averaged.assign(kAcquire, 0.0);
   f_->fft = fft_create_plan(kAcquire, f_->squared.data(), f_->spectrum.data(), LIQUID_FFT_FORWARD, 0);
@@ -345,9 +353,9 @@ void Receiver::Reset() {
   n_ = 0;
   strobe_ = kSps;
   prevSym_ = {};
-  acquireFill_ = 0;
+  acquireFill_ = acquirePos_ = 0;
   power_ = lock_ = theta_ = nu_ = drift_ = 0;
-  locked_ = acquired_ = false;
+  locked_ = acquired_ = searched_ = false;
   lastSign_ = 1;
   word_.clear();
   symbols_ = 0;
@@ -374,6 +382,7 @@ void Receiver::Process(const float* x, size_t n, std::string& out) {
     // RTTY: the view runs always, its noise floor is the squelch's
     const bool search = mode_ == Mode::Rtty || (afc_ && !locked_);
     if (search) firfilt_crcf_push(f_->wide, z);
+    if (mode_ == Mode::Bpsk && !search) acquireFill_ = 0;  // the search starts afresh once it runs again
     if (++phaseCount_ < decim_) continue;
     phaseCount_ = 0;
     ++samples_;
@@ -458,7 +467,7 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     if (fits) {
       here = own;
     } else if (fit_ < 0 && std::abs(steps_) > kSteadyTurn) {
-      nu_ = heldNu_;
+      nu_ = afc_ ? 0 : heldNu_;
       here = stillness(nu_);
     }
   } else {
@@ -479,11 +488,14 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
     still_ = quality_ = 0;
     steps_ = {};
     level_ = recent_;
+    searched_ = false;
   }
   // A station a few hertz off turns each step by as much, and without frequency control the
   // loop alone would pull in on it only seconds into its over (at 4 Hz, 46 degrees a step,
   // never): the steps' own steady turn, on the channel and far clear of noise's (some 0.14),
-  // is the loop's frequency until it locks
+  // is the loop's frequency until it locks. With frequency control, once the search has moved
+  // the oscillator onto a line (to within a hertz or two), the loop moves it on by that turn:
+  // from a hertz off the loop alone pulled in only seconds later, and drifted off on the way.
   if (fits && still_ > kStill && std::abs(steps_) > kSteadyTurn) nu_ = std::clamp(steady, -kMaxTurn, kMaxTurn);
   PskSymbol(sym, out);
 
@@ -500,29 +512,52 @@ void Receiver::PskSample(std::complex<float> z, std::string& out) {
   if (symbols_ > 2 * kSettle) timingDrift_ += move;  // the pull-in is not a clock's drift
 }
 
-// Until the carrier loop holds: every 32 symbols, the line of the squared signal tells how
-// far off the carrier is (a search over the whole block rather than a loop creeping on
-// noisy steps).
+// Until the carrier loop holds: every 8 symbols, the line of the squared signal over the last
+// 32 tells how far off the carrier is (a search over the whole block rather than a loop
+// creeping on noisy steps). A block every 32 symbols moved the oscillator a second or two
+// into an over, after its first character. The block is kept on the frame of the oscillator
+// where the search began, so that its moves within the block (the search's, the loop's) do
+// not smear the line.
 void Receiver::PskAcquire(std::complex<float> z) {
-  auto& sq = f_->squared;
-  const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(acquireFill_) + 0.5) / kAcquire);
-  sq[acquireFill_] = static_cast<float>(w) * z * z;
+  if (acquireFill_ == 0) {
+    searchRef_ = carrier_;
+    framePhase_ = 0;
+  }
+  auto& h = f_->history;
+  h[acquirePos_] = z * z * std::polar(1.0f, static_cast<float>(2 * framePhase_));
+  framePhase_ = std::remainder(framePhase_ + 2 * kPi * (carrier_ - searchRef_) / decRate_, 2 * kPi);
+  acquirePos_ = (acquirePos_ + 1) % kAcquire;
   if (++acquireFill_ < kAcquire) return;
-  acquireFill_ = 0;
+  acquireFill_ = kAcquire - kHop;
+  auto& sq = f_->squared;
+  for (size_t k = 0; k < kAcquire; ++k) {
+    const double w = 0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(k) + 0.5) / kAcquire);
+    sq[k] = static_cast<float>(w) * h[(acquirePos_ + k) % kAcquire];
+  }
   fft_execute(f_->fft);
   const double binHz = decRate_ / kAcquire;
-  const long span = std::lround(2 * reach_ / binHz);  // the line sits at twice the offset
+  // the line sits at twice the offset; the reach is the anchor's, wherever the oscillator is
+  const long span = std::min(std::lround(2 * (reach_ + std::fabs(searchRef_ - anchor_)) / binHz), static_cast<long>(kAcquire / 2) - 2);
   double total = 0;
   for (const auto& v : f_->spectrum) total += std::norm(v);
   auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
   // the lines the search may move to: within its reach of the anchor (a held station's own
   // return only, while it pauses)
   const double reach = Reach();
-  auto within = [&](long k) { return std::fabs(carrier_ + static_cast<double>(k) * binHz / 2 - anchor_) <= reach + binHz; };
+  auto within = [&](long k) { return std::fabs(searchRef_ + static_cast<double>(k) * binHz / 2 - anchor_) <= reach + binHz; };
+  // a station's line has its keying's lines a symbol rate either side, weaker: a line with a
+  // stronger one a symbol rate from it is one of those, of a station further off (a
+  // neighbour 60 Hz off showed one 44 Hz off, and the loop held it there)
+  const long side = std::lround(baud_ / binHz);
+  auto sideband = [&](long k) {
+    for (long j = -1; j <= 1; ++j)
+      if (power(k + side + j) > power(k) || power(k - side + j) > power(k)) return true;
+    return false;
+  };
   long peak = 0;
   bool any = false;
   for (long k = -span; k <= span; ++k)
-    if (within(k) && (!any || power(k) > power(peak))) {
+    if (within(k) && (!any || power(k) > power(peak)) && !sideband(k)) {
       peak = k;
       any = true;
     }
@@ -531,17 +566,25 @@ void Receiver::PskAcquire(std::complex<float> z) {
   if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
   const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
-  const double offset = (static_cast<double>(peak) + frac) * binHz / 2;
+  const double offset = searchRef_ + (static_cast<double>(peak) + frac) * binHz / 2 - carrier_;
   // near enough the carrier loop pulls in, and a moved oscillator would throw it: a line far
   // off moves it at once, a near one only while the loop is nowhere near lock and did not
-  // just get a move
-  const bool move = std::fabs(offset) > kFar || (std::fabs(offset) > 0.2 && lock_ < 0.2 && !acquired_);
+  // just get a move. A far line moves it only where it is twice what the channel's own line
+  // holds: two stations squared show lines between them too, and a station on the channel
+  // (its reply beside a neighbour, before the loop holds it again) was left for one of those.
+  const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
+  const double held = std::max({power(here - 1), power(here), power(here + 1)});
+  const bool move = (std::fabs(offset) > kFar && power(peak) > 2 * held) ||
+                    (std::fabs(offset) > 0.2 && std::fabs(offset) <= kFar && lock_ < 0.2 && !acquired_);
   acquired_ = move;
-  if (move) Retune(carrier_ + offset, false);
+  if (!move) return;
+  Retune(carrier_ + offset, false);
+  if (std::fabs(offset) > kFar) still_ = 0;  // what it held was the stillness off the station
+  searched_ = true;
 }
 
 bool Receiver::StepsTurn(double& turn) const {
-  if (afc_ || locked_ || steps_ == std::complex<double>{}) return false;
+  if ((afc_ && !searched_) || locked_ || steps_ == std::complex<double>{}) return false;
   turn = std::arg(steps_) / 2;
   return true;
 }
@@ -565,8 +608,10 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   const double e = ar > 0 ? sign * std::imag(r) / ar : 0.0;
   const double nr = std::norm(r);
   lock_ = 0.98 * lock_ + 0.02 * (nr > 0 ? (std::real(r) * std::real(r) - std::imag(r) * std::imag(r)) / nr : 0.0);
-  if (lock_ > 0.5)
+  if (lock_ > 0.5) {
     locked_ = true;
+    searched_ = false;
+  }
   else if (lock_ < 0.25)
     locked_ = false;
   // A signal on the channel's own frequency: the phase still through each symbol. A

@@ -156,9 +156,10 @@ class Receiver {
   void PskSample(std::complex<float> z, std::string& out);
   void PskAcquire(std::complex<float> z);
   void PskSymbol(std::complex<float> y, std::string& out);
-  // BPSK, frequency control off and the loop not locked: the turn the phase steps show a
-  // symbol, averaged (radians, within a quarter turn either way), which the loop's frequency
-  // takes once they are steady and the phase stands still after it; false otherwise
+  // BPSK, the loop not locked and frequency control off (or a search just moved the
+  // oscillator onto a line): the turn the phase steps show a symbol, averaged (radians, within
+  // a quarter turn either way), which the loop's frequency takes once they are steady and the
+  // phase stands still after it; false otherwise
   bool StepsTurn(double& turn) const;
   void PskBit(int bit, std::string& out);
   void RttyView(std::complex<float> z);
@@ -180,7 +181,7 @@ class Receiver {
   std::complex<double> steps_{};  // BPSK: the phase steps, doubled (reversals off), averaged
   double still_ = 0;  // BPSK: how still the phase stands through each symbol, averaged
   // BPSK: how much stiller it stands after the phase steps' turn than after the turn half a
-  // turn from it, averaged (frequency control off, until the loop locks)
+  // turn from it, averaged (while the steps' turn counts, until the loop locks)
   double fit_ = 0;
   // BPSK: the symbols' power over the last few and held over a second, and their phase's
   // stillness over the last few
@@ -191,7 +192,10 @@ class Receiver {
   long long n_ = 0;                        // samples seen after decimation
   double strobe_ = 0;                      // when the next symbol is due (samples)
   std::complex<float> prevSym_{};
-  size_t acquireFill_ = 0;
+  size_t acquireFill_ = 0, acquirePos_ = 0;
+  // PSK: the oscillator's frequency where the search's block began (its frame), and the phase
+  // the oscillator has turned from that frame since (radians)
+  double searchRef_ = 1500, framePhase_ = 0;
   double power_ = 0;             // mean symbol power
   double lock_ = 0;              // carrier loop's lock measure, 0..1
   double theta_ = 0, nu_ = 0;    // carrier loop: phase, and frequency (radians a symbol)
@@ -199,6 +203,7 @@ class Receiver {
   double heldNu_ = 0;            // ... and its frequency while it last held a signal
   bool locked_ = false;
   bool acquired_ = false;        // the last search moved the oscillator
+  bool searched_ = false;        // a search moved the oscillator and the loop has not locked since
   int lastSign_ = 1;             // the last symbol's decision
   std::string word_;
   bool overrun_ = false;         // the word ran longer than any character: no character until the next gap

@@ -446,12 +446,15 @@ TEST(BpskSquelch, ClosesAsTheStationStopsNotAsItFades) {
 }
 
 // A station `offset` Hz off the channel (1500 Hz) sends `text` in noise at `rate` samples a
-// second; the receiver on the channel, frequency control off, reads it (at the modem's rate,
-// as the sound card's rate is brought down to it). What it printed while the over was sent,
-// and in all.
+// second; the receiver on the channel, frequency control as `afc`, reads it (at the modem's
+// rate, as the sound card's rate is brought down to it). With `neighbour`, an equal station
+// that many hertz off the channel sends from a second in to the end. What it printed while
+// the over was sent, and in all.
 struct OffTune {
   double offset, snr;
   int rate;
+  bool afc = false;
+  double neighbour = 0;
 };
 struct OffTuneHeard {
   std::string over, all;
@@ -461,18 +464,26 @@ OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937
   std::uniform_real_distribution<double> u(0, 1);
   const double rate = c.rate;
   const std::vector<float> keying = modemtest::Psk31Keying(text, c.rate);
-  // the over starts anywhere against the receiver's symbol clock
-  std::vector<float> x(static_cast<size_t>((2.5 + u(rng) / 2) * rate));
+  // the over starts anywhere against the receiver's symbol clock (with frequency control,
+  // anywhere against its search's block of 32 symbols too)
+  std::vector<float> x(static_cast<size_t>((2.5 + u(rng) * (c.afc ? 1.1 : 0.5)) * rate));
   const double start = static_cast<double>(x.size()) / rate;
   const double phase = 2 * kPi * u(rng);
   for (size_t k = 0; k < keying.size(); ++k)
     x.push_back(static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * (1500 + c.offset) * static_cast<double>(k) / rate + phase)));
   const double end = static_cast<double>(x.size()) / rate;
   x.resize(x.size() + static_cast<size_t>(1.5 * rate));
+  if (c.neighbour != 0) {
+    const std::vector<float> other = modemtest::Psk31Keying(PskText(200, static_cast<unsigned>(rng() % 1000)), c.rate);
+    const double otherPhase = 2 * kPi * u(rng);
+    for (size_t k = 0; k + c.rate < x.size() && k < other.size(); ++k)
+      x[k + static_cast<size_t>(c.rate)] += static_cast<float>(
+          0.5 * other[k] * std::cos(2 * kPi * (1500 + c.neighbour) * static_cast<double>(k) / rate + otherPhase));
+  }
   AddBandNoise(x, 0.125, c.snr, rng, rate);
   if (c.rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, rate);
   sndmodem::Receiver rx;
-  TuneBpsk(rx, false);
+  TuneBpsk(rx, c.afc);
   OffTuneHeard heard;
   for (size_t k = 0; k < x.size(); k += 256) {
     std::string out;
@@ -486,7 +497,9 @@ OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937
 
 std::string Describe(const OffTune& c, const std::string& text, const std::string& heard) {
   return std::to_string(c.offset) + " Hz, " + std::to_string(static_cast<int>(c.snr)) + " dB, " + std::to_string(c.rate) +
-         " Hz sound: sent '" + text + "', heard '" + heard + "'";
+         " Hz sound" + (c.afc ? ", AFC on" : "") +
+         (c.neighbour != 0 ? ", neighbour " + std::to_string(static_cast<int>(c.neighbour)) + " Hz" : "") + ": sent '" + text +
+         "', heard '" + heard + "'";
 }
 
 // A station clicked on a few hertz off, frequency control off: the carrier loop alone pulls
@@ -548,6 +561,113 @@ TEST(BpskSquelch, AStationBeyondTheLoopsReachPrintsNothingWithoutFrequencyContro
     if (!heard.empty()) report += "\n" + Describe(c, text, heard);
   }
   EXPECT_LE(printed, 2u) << report;
+}
+
+// A station clicked on some hertz off, frequency control on: the search moved the oscillator
+// only once its block of 32 symbols was full, a second or two into the over, and the
+// squelch's averages still held what they had seen before the move: from 5 Hz off the first
+// characters were lost (at 30 Hz whole words). Within the search's reach (50 Hz) and from
+// anywhere against its block, the over reads from its first character.
+TEST(BpskSquelch, AStationOffTuneReadsFromItsFirstCharacterWithFrequencyControl) {
+  std::vector<OffTune> cases;
+  for (const double offset : {-30.0, -20.0, -10.0, -5.0, 5.0, 10.0, 20.0, 30.0})
+    for (const int rate : {8000, 48000})
+      for (const double snr : {20.0, 5.0}) cases.push_back({offset, snr, rate, true});
+  // where the block falls decides it: the same offsets again, and anywhere within the reach
+  for (const double offset : {-30.0, -10.0, -5.0, 5.0, 10.0, 30.0}) cases.push_back({offset, 20.0, sndmodem::kRate, true});
+  std::mt19937 rng(24);
+  std::uniform_real_distribution<double> within(5, 45);
+  for (int i = 0; i < 8; ++i) cases.push_back({(i % 2 == 0 ? 1 : -1) * within(rng), 20.0, sndmodem::kRate, true});
+  std::string report;
+  size_t errors = 0, sent = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OffTune& c = cases[i];
+    const std::string text = PskText(30, 800 + 7 * static_cast<unsigned>(i));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    const size_t e = modemtest::OversErrors(heard, {text});
+    errors += e;
+    sent += text.size();
+    if (c.snr >= 20) {
+      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
+    }
+    if (e > 0) report += "\n" + Describe(c, text, heard);
+  }
+  EXPECT_LE(errors, 2u) << "of " << sent << report;
+}
+
+// An equal neighbour 60 to 80 Hz off already sending when the station on the channel begins,
+// frequency control on: the squared signal shows the neighbour's keying as lines a symbol rate
+// from its carrier's, one of them within the search's reach; the search moved the oscillator
+// onto it, the loop held the neighbour there and the station's over printed as garbage (some
+// 20 errors in 30 characters). Now the station reads; a few of its first characters may go
+// where the two stations' lines cross in the squared signal.
+TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyControl) {
+  std::vector<OffTune> cases;
+  for (const double neighbour : {-80.0, -60.0, 60.0, 80.0})
+    for (const double offset : {0.0, 3.0})
+      for (int i = 0; i < 2; ++i) cases.push_back({offset, 20.0, sndmodem::kRate, true, neighbour});
+  std::mt19937 rng(25);
+  std::string report;
+  size_t errors = 0, sent = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OffTune& c = cases[i];
+    const std::string text = PskText(30, 900 + 7 * static_cast<unsigned>(i));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    const size_t e = modemtest::OversErrors(heard, {text});
+    errors += e;
+    sent += text.size();
+    // no over lost to the neighbour
+    EXPECT_LE(e, 8u) << Describe(c, text, heard);
+    if (e > 0) report += "\n" + Describe(c, text, heard);
+  }
+  EXPECT_LE(errors, sent / 20) << "of " << sent << report;
+}
+
+// A contact with frequency control on: the station on the channel sends an over, pauses 20 s
+// and replies; an equal neighbour 40 to 60 Hz off starts 3 s into the pause and sends on
+// through the reply. Two stations squared show lines between them, some within the reach of
+// the held station's return, and a search every 8 symbols moved the oscillator onto one as
+// the reply began, until a far line had to be twice the channel's own (2 of these 24 replies
+// lost their first characters). Both overs read whole.
+TEST(BpskSquelch, AReplyBesideANeighbourReadsFromItsFirstCharacterWithFrequencyControl) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kRate = sndmodem::kRate;
+  std::mt19937 rng(26);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::string report;
+  size_t errors = 0, cases = 0;
+  for (const double neighbour : {-60.0, -50.0, -40.0, 40.0, 50.0, 60.0})
+    for (const double snr : {10.0, 0.0})
+      for (int run = 0; run < 2; ++run) {
+        const unsigned seed = 1000 + static_cast<unsigned>(cases++);
+        const std::vector<std::string> overs{PskText(40, seed), PskText(40, seed + 500)};
+        std::vector<float> x;
+        // `text` keyed at `hz` from `at` seconds; where it ends
+        auto send = [&](const std::string& text, double at, double hz) {
+          const std::vector<float> keying = modemtest::Psk31Keying(text, sndmodem::kRate);
+          const size_t from = static_cast<size_t>(at * kRate);
+          x.resize(std::max(x.size(), from + keying.size()));
+          const double phase = 2 * kPi * u(rng);
+          for (size_t k = 0; k < keying.size(); ++k)
+            x[from + k] += static_cast<float>(0.5 * keying[k] * std::cos(2 * kPi * hz * static_cast<double>(k) / kRate + phase));
+          return static_cast<double>(from + keying.size()) / kRate;
+        };
+        const double end = send(overs[0], 1 + u(rng), 1500);
+        send(PskText(120, seed + 700), end + 3, 1500 + neighbour);
+        send(overs[1], end + 20, 1500);
+        x.resize(x.size() + static_cast<size_t>(kRate));
+        AddBandNoise(x, 0.125, snr, rng);
+        sndmodem::Receiver rx;
+        TuneBpsk(rx, true);
+        std::string heard;
+        for (size_t k = 0; k < x.size(); k += 256) rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), heard);
+        const size_t e = modemtest::OversErrors(heard, overs);
+        errors += e;
+        if (e > 0)
+          report += "\nneighbour " + std::to_string(static_cast<int>(neighbour)) + " Hz, " + std::to_string(static_cast<int>(snr)) +
+                    " dB: sent '" + overs[0] + "' / '" + overs[1] + "', heard '" + heard + "'";
+      }
+  EXPECT_EQ(errors, 0u) << "in " << cases << " contacts" << report;
 }
 
 // BPSK31 through a pause of noise: the carrier loop learnt the drift of its frequency from
