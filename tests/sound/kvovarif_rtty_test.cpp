@@ -502,6 +502,26 @@ std::string Describe(const OffTune& c, const std::string& text, const std::strin
          "', heard '" + heard + "'";
 }
 
+// Each case sends its own text (seeded from `seed`): a strong station (20 dB) reads whole,
+// its first character too; all the cases together lose at most 2 characters.
+void ExpectReadWhole(const std::vector<OffTune>& cases, unsigned seed, std::mt19937& rng) {
+  std::string report;
+  size_t errors = 0, sent = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OffTune& c = cases[i];
+    const std::string text = PskText(30, seed + 7 * static_cast<unsigned>(i));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    const size_t e = modemtest::OversErrors(heard, {text});
+    errors += e;
+    sent += text.size();
+    if (c.snr >= 20) {
+      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
+    }
+    if (e > 0) report += "\n" + Describe(c, text, heard);
+  }
+  EXPECT_LE(errors, 2u) << "of " << sent << report;
+}
+
 // A station clicked on a few hertz off, frequency control off: the carrier loop alone pulls
 // in on 2 Hz only seconds into the over, and on 4 Hz never; the steady turn of the phase
 // steps gives it the frequency, and the over reads from its first character. From 4 Hz (46
@@ -521,22 +541,7 @@ TEST(BpskSquelch, AStationAFewHertzOffReadsWholeWithoutFrequencyControl) {
   std::mt19937 rng(21);
   std::uniform_real_distribution<double> within(-6.5, 6.5);
   for (int i = 0; i < 8; ++i) cases.push_back({within(rng), 20.0, sndmodem::kRate});
-  std::string report;
-  size_t errors = 0, sent = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const OffTune& c = cases[i];
-    const std::string text = PskText(30, 400 + 7 * static_cast<unsigned>(i));
-    const std::string heard = HearOffTune(c, text, rng).over;
-    const size_t e = modemtest::OversErrors(heard, {text});
-    errors += e;
-    sent += text.size();
-    // a strong station reads whole, its first character too
-    if (c.snr >= 20) {
-      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
-    }
-    if (e > 0) report += "\n" + Describe(c, text, heard);
-  }
-  EXPECT_LE(errors, 2u) << "of " << sent << report;
+  ExpectReadWhole(cases, 400, rng);
 }
 
 // A station further off than the loop reaches without frequency control (past a quarter
@@ -578,21 +583,7 @@ TEST(BpskSquelch, AStationOffTuneReadsFromItsFirstCharacterWithFrequencyControl)
   std::mt19937 rng(24);
   std::uniform_real_distribution<double> within(5, 45);
   for (int i = 0; i < 8; ++i) cases.push_back({(i % 2 == 0 ? 1 : -1) * within(rng), 20.0, sndmodem::kRate, true});
-  std::string report;
-  size_t errors = 0, sent = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const OffTune& c = cases[i];
-    const std::string text = PskText(30, 800 + 7 * static_cast<unsigned>(i));
-    const std::string heard = HearOffTune(c, text, rng).over;
-    const size_t e = modemtest::OversErrors(heard, {text});
-    errors += e;
-    sent += text.size();
-    if (c.snr >= 20) {
-      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
-    }
-    if (e > 0) report += "\n" + Describe(c, text, heard);
-  }
-  EXPECT_LE(errors, 2u) << "of " << sent << report;
+  ExpectReadWhole(cases, 800, rng);
 }
 
 // An equal neighbour 60 to 80 Hz off already sending when the station on the channel begins,
