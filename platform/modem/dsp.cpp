@@ -611,9 +611,9 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   if (lock_ > 0.5) {
     locked_ = true;
     searched_ = false;
-  }
-  else if (lock_ < 0.25)
+  } else if (lock_ < 0.25) {
     locked_ = false;
+  }
   // A signal on the channel's own frequency: the phase still through each symbol. A
   // neighbour some tens of Hz off leaking through the filters steps as steadily as a signal
   // (its turn aliases onto 0 or 180 degrees a symbol); it neither prints nor is held.
