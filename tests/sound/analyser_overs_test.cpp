@@ -57,6 +57,12 @@ const Contact kContacts[] = {
 
 void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
 
+// What the operator presses on the window, and its name in a failure.
+struct Action {
+  const char* what;
+  std::function<void(sound::SpecDisplay&)> press;
+};
+
 class AnalyserOvers : public SoundTest {
  protected:
   struct Recording {
@@ -181,10 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Pauses, AnalyserOversAfter, ::testing::ValuesIn(kContac
 // (the speed and the centre start afresh), "Filter" on and off, "AGC" off and on, "Lock
 // Speed" on and off, in the middle of the muted pause before the second over.
 TEST_F(AnalyserOvers, OperatorsControlsInAPauseLeaveTheNextOverWhole) {
-  struct Action {
-    const char* what;
-    std::function<void(sound::SpecDisplay&)> press;
-  };
   const Action actions[] = {
       {"Sync", [](sound::SpecDisplay& w) { w.Command2.InputClick(); }},
       {"Filter on and off",
@@ -226,10 +228,6 @@ size_t LettersIn(const std::string& t) { return Letters(t).size(); }
 // nothing; AGC off (the level as it comes, the signal +10 dB) and on. The reply after the
 // pause is read from its first word.
 TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
-  struct Action {
-    const char* what;
-    std::function<void(sound::SpecDisplay&)> press;
-  };
   const Action actions[] = {
       {"nothing", [](sound::SpecDisplay&) {}},
       {"Lock Speed", [](sound::SpecDisplay& w) { w.Command4.InputClick(); }},
@@ -263,10 +261,6 @@ TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
 // decided once, so the over reads whole, no letter lost or written twice, and the reply
 // after it from its first word.
 TEST_F(AnalyserOvers, ControlsPressedInTheMiddleOfAnOverLoseAndRepeatNothing) {
-  struct Action {
-    const char* what;
-    std::function<void(sound::SpecDisplay&)> press;
-  };
   const Action actions[] = {
       {"Filter on and off",
        [](sound::SpecDisplay& w) {
