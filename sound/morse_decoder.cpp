@@ -57,6 +57,7 @@ constexpr int kOddRun = 4;               // marks in a row all longer (or shorte
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
+constexpr double kHeardMs = 1500;        // AGC off: the audio kept for the narrow detector should AGC come on
 constexpr double kTrackWeight = 0.25;    // of each dash inside the window in the dash estimate
 constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves it
 constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark ended in smears it
@@ -181,6 +182,8 @@ void MorseDecoder::ClearLevels() {
   silentBlocks_.clear();
   binFrames_.clear();
   binsFed_ = binsFresh_ = false;
+  binsDecidedTo_ = -1;
+  heard_.clear();
 }
 
 void MorseDecoder::Silence::Block(bool silent, double now, std::deque<std::pair<double, double>>& noiseFrames) {
@@ -214,6 +217,17 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   }
   if (!m.AgcOn) {
     binsFed_ = binsFresh_ = true;  // the bins decide the key on this block's frame, late
+    // (kept for the narrow detector, should AGC be switched on)
+    if (n != heardBlock_ || rate != heardRate_) {
+      heard_.clear();
+      heardBlock_ = n;
+      heardRate_ = rate;
+    }
+    if (n > 0) {
+      heard_.insert(heard_.end(), samples, samples + n);
+      const auto keep = static_cast<size_t>(std::ceil(kHeardMs / 1000 * rate / n) * n);
+      if (heard_.size() >= 2 * keep) heard_.erase(heard_.begin(), heard_.end() - static_cast<long>(keep));
+    }
     return;
   }
   const double fmin = panel_.FMin();
@@ -237,6 +251,7 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   // (the window follows the speed block by block, inside a mark too: a window held through
   // a fade's long marks reads its short ones long and splits letters)
   windowMs_ = kWindowDots * dot;
+  if (!narrowFed_ && !heard_.empty()) TakeOver(rate, centre, half, windowMs_);
   narrow_.Feed(samples, n, rate, centre, half, windowMs_);
   silentBlocks_.push_back(silent);
   while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();
@@ -317,6 +332,30 @@ std::optional<double> NoiseOf(std::vector<double> powers, bool fromLowest) {
 }
 }  // namespace
 
+std::vector<double> MorseDecoder::NarrowPowers(const double* samples, int n, double rate, int block, double centre,
+                                               double half, double dot, double& windowMs) const {
+  ToneFilter f;
+  f.Hold(m_.BinLock && m_.LockedBin != 0);
+  std::vector<double> p;
+  for (int at = 0; at + block <= n; at += block) {
+    f.Feed(samples + at, block, rate, centre, half, kWindowDots * dot);
+    p.push_back(f.HasPower() ? f.Power() : -1);
+  }
+  windowMs = f.WindowMs();
+  return p;
+}
+
+MorseDecoder::NarrowLevels MorseDecoder::LevelsOf(const std::vector<double>& p) {
+  std::vector<double> v;
+  for (double x : p)
+    if (x >= 0) v.push_back(x);
+  NarrowLevels l;
+  if (v.size() < 20) return l;
+  l.noise = NoiseOf(v, true).value_or(0);
+  l.mark = Quantile(v, 0.9);
+  return l;
+}
+
 // The held audio is there whole before its frames are decoded: the tone, the noise and the
 // marks' level are read from all of it at once, and the speed from the marks it holds
 // (a long and a short kind, far enough apart), so the first marks need not wait.
@@ -340,37 +379,11 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
   if (!(fmax > fmin)) return;
   const double centre = fmax - fmin / 2;
   const double half = m.FilterOn ? 5 : 100;
-  // the narrow detector's power for each block, through a window of `dot` / 2
   double windowMs = 0;  // as it was made
-  auto powers = [&](double dot) {
-    ToneFilter f;
-    f.Hold(m.BinLock && m.LockedBin != 0);
-    std::vector<double> p;
-    for (int at = 0; at + block <= n; at += block) {
-      f.Feed(samples + at, block, rate, centre, half, kWindowDots * dot);
-      p.push_back(f.HasPower() ? f.Power() : -1);
-    }
-    windowMs = f.WindowMs();
-    return p;
-  };
-  // noise from the lowest fifth of the blocks (scaled to its median, as the level reads it
-  // while a tone fills the key-up frames), the marks from the upper tenth
-  struct Levels {
-    double noise = 0, mark = 0;
-  };
-  auto levels = [](const std::vector<double>& p) {
-    std::vector<double> v;
-    for (double x : p)
-      if (x >= 0) v.push_back(x);
-    Levels l;
-    if (v.size() < 20) return l;
-    l.noise = NoiseOf(v, true).value_or(0);
-    l.mark = Quantile(v, 0.9);
-    return l;
-  };
+  auto powers = [&](double dot) { return NarrowPowers(samples, n, rate, block, centre, half, dot, windowMs); };
   const double clear = std::pow(10.0, kPrimeAbove / 10);  // the marks stand this much over the noise
   std::vector<double> p = powers(WindowDot(Now()));
-  Levels l = levels(p);
+  NarrowLevels l = LevelsOf(p);
   if (!(l.noise > 0) || !(l.mark > l.noise * clear)) return;
   // the key as the level would put it, and the marks' lengths
   if (!panel_.SpeedLocked()) {
@@ -418,7 +431,7 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
         m.DotAverage = std::min(dot, dash / 3);
         // the level through the window the speed now makes
         p = powers(WindowDot(Now()));
-        const Levels again = levels(p);
+        const NarrowLevels again = LevelsOf(p);
         if (again.noise > 0 && again.mark > again.noise * clear) l = again;
       }
     }
@@ -440,6 +453,12 @@ void MorseDecoder::DecideLate(int back, const SpectrumFrame& fr, double now) {
   if (static_cast<size_t>(back) < silentBlocks_.size())
     late_.Block(silentBlocks_[silentBlocks_.size() - 1 - static_cast<size_t>(back)], at, m.NoiseFrames);
   double power = 0;
+  if (at <= binsDecidedTo_ + blockMs_ / 2) {
+    // the bins decided this block before AGC was switched on
+    heardBefore_ = narrow_.PowerAt(back, power);
+    decideAt_ = -1;
+    return;
+  }
   if (narrow_.PowerAt(back, power)) {
     const auto bin = static_cast<int32_t>(std::lround(narrow_.Frequency() / (fr.sampleRate / fr.fftSize)));
     AutomaticLevel(power, bin, fr, at, true);
@@ -466,12 +485,56 @@ void MorseDecoder::DecideRest(const SpectrumFrame& fr, double now) {
   late_ = {};
 }
 
+void MorseDecoder::TakeOver(double rate, double centre, double half, double windowMs) {
+  MorseState& m = m_;
+  std::vector<double> held;
+  held.swap(heard_);
+  const int block = heardBlock_;
+  if (block <= 0 || rate != heardRate_) return;
+  const int n = static_cast<int>(held.size() / static_cast<size_t>(block)) * block;
+  // the level, on what was heard last (a muted input tells nothing of the band)
+  if (!input_.muted) {
+    double ms = 0;
+    const NarrowLevels l = LevelsOf(NarrowPowers(held.data(), n, rate, block, centre, half, windowMs / kWindowDots, ms));
+    if (l.noise > 0) {
+      m.NoisePower = l.noise;
+      m.MarkPower = m.MarkLong = l.mark > l.noise * std::pow(10.0, kPrimeAbove / 10) ? l.mark : 0;
+      m.NoiseFrames.clear();
+      m.BandFrames.clear();
+      unmeasured_ = false;
+    }
+  }
+  // the detector hears it as it came, so the key decided late has its blocks
+  for (int at = 0; at + block <= n; at += block) {
+    const double* b = held.data() + at;
+    narrow_.Feed(b, block, rate, centre, half, windowMs);
+    silentBlocks_.push_back(std::none_of(b, b + block, [](double v) { return v != 0; }));
+  }
+  while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();
+  narrowCentre_ = centre;
+}
+
+void MorseDecoder::HandOver(const SpectrumFrame& fr) {
+  const MorseState& m = m_;
+  if (fr.traceDifference || !(m.NoisePower > 0) || !(m.AverageWeight > 0) || !(m.AverageFloor > 0)) return;
+  // the bins' noise: the median of their average (Centre); a steady tone on a bin gives
+  // there what it gives the narrow detector
+  const double noiseDb = 10 * std::log10(m.AverageFloor / m.AverageWeight);
+  const double markDb = m.MarkPower > 0 ? 10 * std::log10(m.MarkPower) : noiseDb + 2 * kIdleAbove;
+  const double thresholdDb = noiseDb + std::clamp((markDb - noiseDb) / 2, kMinAbove, kMaxAbove);
+  const double y = (50 + fr.refLevel - thresholdDb) / fr.dbPerDiv * 125;
+  if (std::isfinite(y)) panel_.SetThresh(static_cast<int>(vb::RoundHalfEven(std::clamp(y, 0.0, 1000.0))));
+}
+
 void MorseDecoder::DetectTone(int32_t lastBin, SpectrumFrame& fr) {
   MorseState& m = m_;
   if (panel_.Transmitting()) return;
   // AGC switched off: what the narrow detector heard and has not yet decided is decided
   // now, and the bins decide from here on
-  if (narrowFed_ && !m.AgcOn && m.DecoderOn) DecideRest(fr, now_());
+  if (narrowFed_ && !m.AgcOn && m.DecoderOn) {
+    DecideRest(fr, now_());
+    HandOver(fr);
+  }
   // AGC switched on: so are the frames whose bins wait
   if (!binFrames_.empty() && m.AgcOn && m.DecoderOn) DecideBinsRest();
   const double fmin = panel_.FMin();
@@ -607,6 +670,8 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
   m.BandHigh = centre + half;
   if (!m.BinLock) m.LockedBin = 0;
   const double thresh = b.thresh;
+  // (a bin under the screen's bottom holds no tone, wherever the line lies)
+  const double upAt = std::min(thresh * 1.03, 1000.0);
   bool keyUp = false;  // an in-band bin lost the tone
   bool held = false;   // an in-band bin still holds it
   for (size_t k = 0; k < b.y.size(); ++k) {
@@ -617,10 +682,10 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
     const bool allowed = m.LockedBin == 0 || m.LockedBin == i;
     if (y < thresh && !m.ToneOn && inBand) {
       KeyDown(b.at, y, i);
-    } else if (thresh * 1.03 <= y && m.ToneOn && inBand && allowed) {
+    } else if (upAt <= y && m.ToneOn && inBand && allowed) {
       keyUp = true;
     }
-    if (inBand && allowed && y < thresh * 1.03) held = true;
+    if (inBand && allowed && y < upAt) held = true;
     if (y >= thresh && !m.ToneOn && m.LastEdgeTime + CharGapLimit() <= b.at) {
       m.CharGapFlag = true;
       GapStep();
@@ -630,6 +695,7 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
   // The key goes up once no bin of the band holds the tone (one bin losing it while
   // another still holds it would cut a mark in two).
   if (keyUp && !held && m.ToneOn) KeyUp(b.at);
+  binsDecidedTo_ = b.at;
   decideAt_ = -1;
 }
 

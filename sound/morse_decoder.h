@@ -280,6 +280,24 @@ class MorseDecoder {
   void DropMark();
   // Centre, level and speed measured on the samples held at the start (Survey).
   void Prime(const double* samples, int n, double rate, int block);
+  // The narrow detector's power at the end of each block of `block` samples, through a
+  // detector of its own on the band centre +- half, made for a dot of `dot` ms (its window
+  // is put in `windowMs`); -1 where its window is not yet whole.
+  std::vector<double> NarrowPowers(const double* samples, int n, double rate, int block, double centre, double half,
+                                   double dot, double& windowMs) const;
+  // The noise (from the lowest fifth) and the marks (the upper tenth) of such powers; 0
+  // where too few.
+  struct NarrowLevels {
+    double noise = 0, mark = 0;
+  };
+  static NarrowLevels LevelsOf(const std::vector<double>& powers);
+  // AGC switched on: the narrow detector hears the audio the bins last decided on (kept in
+  // heard_), its level is measured on it, and it decides from the block after the bins'
+  // last frame.
+  void TakeOver(double rate, double centre, double half, double windowMs);
+  // AGC switched off: the threshold line is put where the level stood, on the bins' scale
+  // (their noise floor, the marks' level), so the bins key as the level did.
+  void HandOver(const SpectrumFrame& fr);
   // The dot the narrow detector's window is made for, at the time `at`.
   double WindowDot(double at) const;
   // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
@@ -385,6 +403,12 @@ class MorseDecoder {
   std::deque<BinFrame> binFrames_;
   BinFrame binFrame_;
   bool binsFed_ = false, binsFresh_ = false;
+  double binsDecidedTo_ = -1;  // the time of the last frame the bins decided (-1: none)
+  // AGC off: the last samples (kHeardMs of blocks of heardBlock_), for the narrow detector
+  // should AGC be switched on
+  std::vector<double> heard_;
+  int heardBlock_ = 0;
+  double heardRate_ = 0;
 };
 
 // The audio that comes while the decoder settles (AudioHold) is not lost: it is kept, and

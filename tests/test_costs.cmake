@@ -4,6 +4,8 @@
 # A name no test has any longer is passed over.
 set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
+  AnalyserOvers.AnOverReadsWholeWhereverAgcIsSwitched 38
+  AnalyserOvers.AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing 15
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36
   RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30

@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "sound/morse_listener.h"
@@ -291,6 +294,107 @@ TEST_F(AnalyserOvers, ControlsPressedInTheMiddleOfAnOverLoseAndRepeatNothing) {
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
+}
+
+// AGC pressed in the middle of an over, off from on and on from off: the key goes on being
+// decided on the other detector from there on (with the threshold the level had found),
+// so the over reads whole, no letter lost or written twice, and the reply from its first word.
+TEST_F(AnalyserOvers, AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing) {
+  std::string folder = (fs::temp_directory_path() / "torvin-mid-agc-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 3, 20, 3);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const auto press = [](sound::SpecDisplay& w) { w.Command11.InputClick(); };
+  const double span = r.sent[0].end - r.sent[0].start;
+  for (const bool agcFirst : {true, false}) {
+    // between letters and inside them, from the second word to the last
+    for (const double share : {0.3, 0.45, 0.6, 0.75, 0.9}) {
+      SCOPED_TRACE(std::string(agcFirst ? "AGC switched off" : "AGC switched on") + " at " + std::to_string(share));
+      const std::vector<std::string> texts = Window(r, 1000 * (r.sent[0].start + share * span), press, agcFirst);
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(Letters(texts[0]), Letters(r.sent[0].text)) << "the over: " << texts[0];
+      EXPECT_TRUE(cwgen::FirstWordRead(r.sent[1].text, texts[1]))
+          << "sent:  " << r.sent[1].text << "\nheard: " << texts[1];
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// AGC switched off or on anywhere in an over, through the listener: generated calls and
+// replies (ebook2cw at +20 and +10 dB, 16 to 30 words a minute, 400 to 1000 Hz, 8000 to
+// 48000 samples a second), the switch at a share of the call from 10 to 95 %. Where the
+// listener reads the call whole and the reply from its first word with AGC on all the
+// while and with it off all the while, it reads them so wherever the switch fell.
+TEST_F(AnalyserOvers, AnOverReadsWholeWhereverAgcIsSwitched) {
+  std::string folder = (fs::temp_directory_path() / "torvin-agc-switch-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const char* const calls[] = {"CQ DE G4XYZ K", "DL1ABC DE EI5XY K", "5NN TU DE OH2BH K", "HI ES TNX FER QSO"};
+  const std::string reply = "R R DE N4XYZ K";
+  const int rates[] = {8000, 22050, 48000};
+  std::mt19937 rng(7321);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::string> wrong;
+  int counted = 0;
+  constexpr int kCases = 12;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = rates[n % 3];
+    const bool agcFirst = (n / 3) % 2 == 0;
+    const double snr = (n / 6) % 2 == 0 ? 20 : 10;
+    const int pitch = uniform(40, 100) * 10;
+    const double wpm = uniform(16, 30);
+    const std::string call = calls[uniform(0, static_cast<int>(std::size(calls)) - 1)];
+    const double share = uniform(10, 95) / 100.0;
+    const auto seed = static_cast<unsigned>(7000 + 11 * n);
+    cwgen::Sending sending;
+    sending.toneHz = pitch;
+    const auto a = cwgen::Encoded(false, call, wpm, rate, seed, folder, sending);
+    const auto b = cwgen::Encoded(false, reply, wpm, rate, seed + 1, folder, sending);
+    ASSERT_FALSE(a.empty() || b.empty()) << "ebook2cw did not run";
+    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, snr, rate), seed);
+    o.Wait(cwgen::Overs::Noise, 2);
+    o.Send(a, call, snr);
+    o.Wait(cwgen::Overs::Noise, 3);
+    o.Send(b, reply, snr);
+    const std::string path = folder + "/switch" + std::to_string(n) + ".wav";
+    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
+    const auto wave = audio::ReadWave(path);
+    ASSERT_TRUE(wave);
+    const auto& sent = o.Sent();
+    const double atMs = 1000 * (sent[0].start + share * (sent[0].end - sent[0].start));
+    // the call and the reply heard with AGC as given, switched at `switchMs` (-1: never)
+    auto heard = [&](bool agc, double switchMs) {
+      sound::MorseListener l;
+      l.State().AgcOn = agc;
+      cwgen::OverTexts texts(sent, sound::MorseDecoder::LateMs(agc));
+      return texts.Split(l.Decode(*wave, [&](double ms, size_t written) {
+        texts.At(ms, written);
+        if (switchMs >= 0 && ms >= switchMs) {
+          l.State().AgcOn = !agc;
+          switchMs = -1;
+        }
+      }));
+    };
+    auto right = [&](const std::vector<std::string>& h) {
+      return h.size() == 2 && Letters(h[0]) == Letters(call) && cwgen::FirstWordRead(reply, h[1]);
+    };
+    if (!right(heard(true, -1)) || !right(heard(false, -1))) continue;
+    ++counted;
+    const auto h = heard(agcFirst, atMs);
+    if (!right(h))
+      wrong.push_back(std::string(agcFirst ? "off" : "on") + " at " + std::to_string(share) + ", " +
+                      std::to_string(pitch) + " Hz " + std::to_string(static_cast<int>(wpm)) + " wpm " +
+                      std::to_string(rate) + "/s +" + std::to_string(static_cast<int>(snr)) + " dB: \"" + call +
+                      "\" heard \"" + (h.empty() ? "" : h[0]) + "\", reply heard \"" + (h.size() < 2 ? "" : h[1]) + "\"");
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  std::string report;
+  for (const auto& line : wrong) report += line + "\n";
+  EXPECT_GE(counted, kCases / 2) << "too few contacts read right without the switch";
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << counted << " contacts misread:\n" << report;
 }
 
 // Five minutes of band noise between two overs at +20 dB, through the listener: nothing

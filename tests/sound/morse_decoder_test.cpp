@@ -680,6 +680,28 @@ TEST_F(Model, KeyDownAndUpWithHysteresis) {
   EXPECT_EQ(m.ElementBuffer, ".");
 }
 
+// The line dragged down to the screen's bottom (a clean signal, its noise under the screen):
+// a bin at the bottom holds no tone, so the key goes up there, wherever the line lies.
+TEST_F(Model, KeyGoesUpWithTheLineAtTheBottom) {
+  for (const int line : {960, 971, 985, 999, 1000}) {
+    SCOPED_TRACE(line);
+    p.thresh = line;
+    m.ToneOn = false;
+    m.ElementBuffer.clear();
+    m.DashEstimate = m.DashReference = 180;
+    m.DotEstimate = m.DotReference = 60;
+    Quiet();
+    Frame(200);
+    Level(4, 700);
+    Frame();
+    EXPECT_TRUE(m.ToneOn);
+    Quiet();
+    Frame(60);
+    EXPECT_FALSE(m.ToneOn);
+    EXPECT_EQ(m.ElementBuffer, ".");
+  }
+}
+
 // A mark that ends within a fifth of a dot is a click: no element, and the silence before
 // it goes on. While another in-band bin still holds the tone, the key stays down.
 TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
