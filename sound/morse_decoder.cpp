@@ -57,6 +57,7 @@ constexpr int kOddRun = 4;               // marks in a row all longer (or shorte
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
+constexpr double kOtherDetectorHz = 25;  // a detector chosen this far from another hears another tone
 constexpr double kHeardMs = 1500;        // AGC off: the audio kept for the narrow detector should AGC come on
 constexpr double kTrackWeight = 0.25;    // of each dash inside the window in the dash estimate
 constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves it
@@ -184,6 +185,7 @@ void MorseDecoder::ClearLevels() {
   binsFed_ = binsFresh_ = false;
   binsDecidedTo_ = -1;
   heard_.clear();
+  fedPowers_.clear();
 }
 
 void MorseDecoder::Silence::Block(bool silent, double now, std::deque<std::pair<double, double>>& noiseFrames) {
@@ -253,8 +255,10 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
   windowMs_ = kWindowDots * dot;
   if (!narrowFed_ && !heard_.empty()) TakeOver(rate, centre, half, windowMs_);
   narrow_.Feed(samples, n, rate, centre, half, windowMs_);
+  Fed();
   silentBlocks_.push_back(silent);
   while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();
+  if (narrow_.Fresh()) fedPowers_.erase(fedPowers_.begin(), fedPowers_.end() - 1);
   if (narrow_.Fresh() && narrowFed_) {
     // the detectors start afresh with nothing heard (a new rate or block size): what was
     // not yet decided is lost, and a mark under way was heard only in part (a seed taken
@@ -453,13 +457,27 @@ void MorseDecoder::DecideLate(int back, const SpectrumFrame& fr, double now) {
   if (static_cast<size_t>(back) < silentBlocks_.size())
     late_.Block(silentBlocks_[silentBlocks_.size() - 1 - static_cast<size_t>(back)], at, m.NoiseFrames);
   double power = 0;
+  bool heard = narrow_.PowerAt(back, power);
   if (at <= binsDecidedTo_ + blockMs_ / 2) {
     // the bins decided this block before AGC was switched on
-    heardBefore_ = narrow_.PowerAt(back, power);
+    heardBefore_ = heard;
     decideAt_ = -1;
     return;
   }
-  if (narrow_.PowerAt(back, power)) {
+  // The block as loud as the detector chosen now hears it, or, where another was chosen as
+  // it came, that one, whichever is the louder: the choice (or the centre) goes over to a
+  // station that has just begun, and it is heard from its first mark, the one before it to
+  // its last. (The same detector is heard through the window of now.)
+  double came = -1;
+  if (static_cast<size_t>(back) < fedPowers_.size()) {
+    const auto& [p, hz] = fedPowers_[fedPowers_.size() - 1 - static_cast<size_t>(back)];
+    if (std::abs(hz - narrow_.Frequency()) > kOtherDetectorHz) came = p;
+  }
+  if (came >= 0) {
+    power = heard ? std::max(power, came) : came;
+    heard = true;
+  }
+  if (heard) {
     const auto bin = static_cast<int32_t>(std::lround(narrow_.Frequency() / (fr.sampleRate / fr.fftSize)));
     AutomaticLevel(power, bin, fr, at, true);
     heardBefore_ = true;
@@ -482,7 +500,13 @@ void MorseDecoder::DecideRest(const SpectrumFrame& fr, double now) {
   narrowFed_ = narrowFresh_ = false;
   heardBefore_ = primed_ = false;
   silentBlocks_.clear();
+  fedPowers_.clear();
   late_ = {};
+}
+
+void MorseDecoder::Fed() {
+  fedPowers_.emplace_back(narrow_.HasPower() ? narrow_.Power() : -1, narrow_.Frequency());
+  while (fedPowers_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) fedPowers_.pop_front();
 }
 
 void MorseDecoder::TakeOver(double rate, double centre, double half, double windowMs) {
@@ -508,6 +532,7 @@ void MorseDecoder::TakeOver(double rate, double centre, double half, double wind
   for (int at = 0; at + block <= n; at += block) {
     const double* b = held.data() + at;
     narrow_.Feed(b, block, rate, centre, half, windowMs);
+    Fed();
     silentBlocks_.push_back(std::none_of(b, b + block, [](double v) { return v != 0; }));
   }
   while (silentBlocks_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) silentBlocks_.pop_front();

@@ -298,6 +298,8 @@ class MorseDecoder {
   // AGC switched off: the threshold line is put where the level stood, on the bins' scale
   // (their noise floor, the marks' level), so the bins key as the level did.
   void HandOver(const SpectrumFrame& fr);
+  // A block went through the narrow detector: its power is kept as it came.
+  void Fed();
   // The dot the narrow detector's window is made for, at the time `at`.
   double WindowDot(double at) const;
   // The shortest element heard: the dot estimate, or the mean of the dots and element gaps
@@ -387,6 +389,8 @@ class MorseDecoder {
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen
+  // the blocks' powers as they came (-1: none) and the detector's frequency, the latest last
+  std::deque<std::pair<double, double>> fedPowers_;
   // Digital silence on the input: since when (ms), and muted once it lasts kMutedMs (what
   // the noise measure took from it is then let go). As the blocks come, and as the key
   // decided late reaches them.

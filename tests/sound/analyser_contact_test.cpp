@@ -108,6 +108,26 @@ const Contact kContacts[] = {
      cwgen::Overs::Silence,
      10,
      {{"CQ DE G4XYZ K", 24, 500}, {"MK1ABC DE N4XYZ K", 24, 900}, {"ES 599 K", 24, 500}}},
+    // with AGC on a station at another pitch 0.1 to 0.25 s after the last mark of the one
+    // before: that last mark, not yet decided when the centre moved, was cut ("K" as "D")
+    {"pitch_close_800_600",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE N4XYZ K", 20, 800}, {"N4XYZ DE G4XYZ K", 22, 600}, {"G4XYZ 599 K", 18, 800}},
+     true,
+     true,
+     1701,
+     0.1},
+    {"pitch_close_500_900",
+     48000,
+     kNoPause,
+     0,
+     {{"QRZ DE MK1ABC K", 24, 500}, {"MK1ABC DE OH2BH K", 18, 900}, {"OH2BH TU K", 26, 500}},
+     true,
+     true,
+     1702,
+     0.05},
     // with AGC on an over 20-27 % faster than the one before lost every word space
     {"faster_20_25", 22050, cwgen::Overs::Noise, 10,
      {{"CQ DE G4XYZ K", 20}, {"QRZ DE HB9DX HB9DX AR", 25}}, true, true},
@@ -354,10 +374,18 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
       }
     }
   }
-  // the window reads what the listener reads
-  EXPECT_EQ(heard["window, AGC on"], heard["listener, AGC on"]);
+  // the window reads what the listener reads (a blank between two overs close together
+  // may fall on either side of the cut between them)
+  auto trimmed = [](std::vector<std::string> texts) {
+    for (auto& t : texts) {
+      const size_t from = t.find_first_not_of(' ');
+      t = from == std::string::npos ? "" : t.substr(from, t.find_last_not_of(' ') + 1 - from);
+    }
+    return texts;
+  };
+  EXPECT_EQ(trimmed(heard["window, AGC on"]), trimmed(heard["listener, AGC on"]));
   if (c.agcOff) {
-    EXPECT_EQ(heard["window, AGC off"], heard["listener, AGC off"]);
+    EXPECT_EQ(trimmed(heard["window, AGC off"]), trimmed(heard["listener, AGC off"]));
     for (size_t k = 0; k < c.overs.size(); ++k)
       EXPECT_LE(cwgen::Cer(c.overs[k].text, heard["window, AGC on"][k]),
                 cwgen::Cer(c.overs[k].text, heard["window, AGC off"][k]))
@@ -396,7 +424,8 @@ TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
       continue;
     }
     const int b = up ? a + jump : a - jump;
-    const double wpmA = uniform(16, 28), wpmB = uniform(16, 28);
+    // (a speed of its own, inside the change the speed follows within an over)
+    const double wpmA = uniform(16, 28), wpmB = wpmA + uniform(-2, 2);
     const std::string textA = "DE G4XYZ K";
     const std::string textB = std::string(firsts[uniform(0, static_cast<int>(std::size(firsts)) - 1)]) + " TU K";
     const auto seed = static_cast<unsigned>(5000 + 7 * n);
@@ -431,6 +460,76 @@ TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
   std::string report;
   for (const auto& line : lost) report += line + "\n";
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << 2 * kCases << " first words lost:\n" << report;
+}
+
+// Two stations at their own pitches (100 to 600 Hz apart, inside 400..1000 Hz), the second
+// 0.1 to 0.5 s after the first one's last mark, AGC on and off: generated contacts (ebook2cw,
+// +20 dB, 16 to 28 wpm and the second within 2 of the first, 8000 to 48000 samples a second)
+// through the listener. Both overs read
+// whole: the first one's last mark, still to be decided as the centre moves, and the
+// second one's first.
+TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  std::string folder = (fs::temp_directory_path() / "torvin-close-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const char* const firsts[] = {"CQ DE N4XYZ K", "QRZ DE MK1ABC K", "TU 5NN K", "HI OM TNX K"};
+  const char* const replies[] = {"N4XYZ DE G4XYZ K", "EE TNX K", "TEST DE OH2BH K", "R R 599 K"};
+  const int rates[] = {8000, 22050, 48000};
+  std::mt19937 rng(6113);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto letters = [](const std::string& t) {
+    std::string out;
+    for (char ch : t)
+      if (ch != ' ' && ch != '_') out += ch;
+    return out;
+  };
+  std::vector<std::string> wrong;
+  constexpr int kCases = 12;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = rates[n % 3];
+    const int jump = uniform(10, 60) * 10;
+    const int a = uniform(40, 100) * 10;
+    const bool up = a + jump <= 1000 && (a - jump < 400 || uniform(0, 1) == 1);
+    if (!up && a - jump < 400) {
+      --n;  // no second pitch that far from this one inside the range
+      continue;
+    }
+    const int b = up ? a + jump : a - jump;
+    const double gap = uniform(10, 50) / 100.0;
+    const std::string textA = firsts[uniform(0, 3)], textB = replies[uniform(0, 3)];
+    // (a speed of its own, inside the change the speed follows within an over)
+    const double wpmA = uniform(16, 28), wpmB = wpmA + uniform(-2, 2);
+    const auto seed = static_cast<unsigned>(6100 + 13 * n);
+    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
+    for (const auto& [text, wpm, pitch] : {std::tuple{textA, wpmA, a}, std::tuple{textB, wpmB, b}}) {
+      cwgen::Sending sending;
+      sending.toneHz = pitch;
+      const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
+      ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
+      o.Send(clean, text, 20, gap / 2);
+    }
+    const std::string path = folder + "/close" + std::to_string(n) + ".wav";
+    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
+    const auto wave = audio::ReadWave(path);
+    ASSERT_TRUE(wave);
+    for (const bool agc : {true, false}) {
+      sound::MorseListener l;
+      l.State().AgcOn = agc;
+      cwgen::OverTexts texts(o.Sent(), sound::MorseDecoder::LateMs(agc));
+      const auto heard = texts.Split(l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+      ASSERT_EQ(heard.size(), 2U);
+      if (letters(heard[0]) != letters(textA) || letters(heard[1]) != letters(textB))
+        wrong.push_back(std::string(agc ? "AGC on: " : "AGC off: ") + std::to_string(a) + " Hz " +
+                        std::to_string(static_cast<int>(wpmA)) + " wpm -> " + std::to_string(b) + " Hz " +
+                        std::to_string(static_cast<int>(wpmB)) + " wpm " + std::to_string(gap) + " s later, " +
+                        std::to_string(rate) + "/s: heard \"" + heard[0] + "\" and \"" + heard[1] + "\"");
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  std::string report;
+  for (const auto& line : wrong) report += line + "\n";
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << 2 * kCases << " contacts misread:\n" << report;
 }
 
 }  // namespace contact
