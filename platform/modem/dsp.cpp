@@ -320,8 +320,9 @@ void Receiver::Rebuild() {
     decim_ = 4;
     cutoff = kShift / 2 + baud_ * rttyWidth[bpf_];
     reach_ = 100;
-    // the view reaches past the search (the tones and the reach each way) to where the
-    // noise floor is read beside the signals
+    // the view reaches past the search (the tones of a pair within the reach of the anchor,
+    // with the oscillator up to the reach off it: 285 Hz each way) to where the noise floor
+    // is read beside the signals
     wide = kRttyView + 100;
   }
   decRate_ = static_cast<double>(kRate) / decim_;
@@ -725,9 +726,14 @@ void Receiver::RttyView(std::complex<float> z) {
   // clear of the noise counts (a station, however weak, stands far above it in a bin).
   const double floor = (viewBlocks_ < kViewSettle ? 4 : 1) * 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
+  // the pairs within the reach of the anchor, wherever a search left the oscillator (the
+  // offsets from it, as far past the reach either way as the oscillator stands off the anchor)
   double best = 0, bestScore = -1;
   const double reach = Reach();
-  for (double o = -reach_; o <= reach_; o += binHz) {
+  const long past = std::lround(std::ceil(std::fabs(carrier_ - anchor_) / binHz));
+  const long steps = std::lround(std::floor(2 * reach_ / binHz));
+  for (long k = -past; k <= steps + past; ++k) {
+    const double o = -reach_ + static_cast<double>(k) * binHz;
     if (std::fabs(carrier_ + o - anchor_) > reach + binHz / 2) continue;  // a held station's channel stays
     if (!clear(o)) continue;  // both tones clear of the noise
     const double score = tone(o - kShift / 2) + tone(o + kShift / 2);

@@ -266,4 +266,78 @@ TEST(ModemDsp, FindsTheSignalAgainAfterAPause) {
   }
 }
 
+// RTTY with frequency control: the search looks as far as its reach (100 Hz) from where the
+// channel was tuned, wherever the channel stands. A search moves the channel onto a pair of
+// tones; where it never holds that pair (a neighbour too weak to stand clear of the noise more
+// than now and then, two tones sent for a moment) the channel stays there, off the tuning,
+// and the search once looked only around it: a station within the reach on the tuning's far
+// side was never found.
+TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
+  // the audio: stations (RTTY 45.45, each at its level in dB against the transmitter's), and
+  // white noise at 0 dB in 2500 Hz against a station at the transmitter's level (its power 0.125)
+  struct Station {
+    double carrier, start, levelDb;
+    std::string text;
+  };
+  auto scene = [](const std::vector<Station>& stations, double seconds, unsigned seed) {
+    std::vector<float> x(static_cast<size_t>(seconds * sndmodem::kRate), 0.0f);
+    for (const Station& s : stations) {
+      const std::vector<float> sent = Sound(Mode::Rtty, 45.45, s.carrier, s.text);
+      const size_t from = static_cast<size_t>(s.start * sndmodem::kRate);
+      const double gain = std::pow(10.0, s.levelDb / 20);
+      for (size_t i = 0; i < sent.size() && from + i < x.size(); ++i) x[from + i] += static_cast<float>(gain * sent[i]);
+    }
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0, std::sqrt(0.125 / (2500.0 / (sndmodem::kRate / 2))));
+    for (float& v : x) v += static_cast<float>(noise(rng));
+    return x;
+  };
+  const std::string text = modemtest::RandomText(Mode::Rtty, 30, 21);
+  auto receiver = [](sndmodem::Receiver& rx) {
+    rx.Configure(Mode::Rtty, 45.45, 1);
+    rx.SetCarrier(1500);
+    rx.SetAfc(true);
+  };
+
+  {
+    SCOPED_TRACE("a weak neighbour 90 Hz under the tuning, the station 60 Hz over it");
+    const auto x = scene({{1410, 1, -16, modemtest::RandomText(Mode::Rtty, 200, 22)}, {1560, 8, 0, text}}, 16, 3);
+    sndmodem::Receiver rx;
+    receiver(rx);
+    std::string heard;
+    rx.Process(x.data(), x.size(), heard);
+    EXPECT_NEAR(rx.Carrier(), 1560, 3) << "heard: " << heard;
+    EXPECT_LE(modemtest::EditDistance(text, heard), 3u) << heard;
+  }
+
+  // Two tones 170 Hz apart for a third of a second move the channel D Hz off the tuning; a
+  // station then comes E Hz off it. Within the reach the channel ends on it and reads it;
+  // beyond, the channel stays within the reach, off the station (one 130 Hz off may pull it
+  // to the reach's edge, as it may from the tuning).
+  for (double d : {-90.0, -50.0, 50.0, 90.0})
+    for (double e : {-160.0, -130.0, -95.0, -60.0, -30.0, 30.0, 60.0, 95.0, 130.0, 160.0}) {
+      SCOPED_TRACE(testing::Message() << "the channel " << d << " Hz off, the station " << e << " Hz off");
+      std::vector<float> x = scene({{1500 + e, 3, 0, text}}, 12, 5);
+      for (size_t i = static_cast<size_t>(sndmodem::kRate); i < static_cast<size_t>(sndmodem::kRate * 4 / 3); ++i) {
+        const double t = static_cast<double>(i) / sndmodem::kRate;
+        x[i] += static_cast<float>(0.25 * (std::sin(2 * 3.14159265358979 * (1500 + d - 85) * t) +
+                                            std::sin(2 * 3.14159265358979 * (1500 + d + 85) * t)));
+      }
+      sndmodem::Receiver rx;
+      receiver(rx);
+      std::string before, heard;
+      const size_t at = static_cast<size_t>(3 * sndmodem::kRate);
+      rx.Process(x.data(), at, before);
+      ASSERT_NEAR(rx.Carrier(), 1500 + d, 3) << "the two tones did not move the channel";
+      rx.Process(x.data() + at, x.size() - at, heard);
+      if (std::fabs(e) <= 100) {
+        EXPECT_NEAR(rx.Carrier(), 1500 + e, 5);
+        EXPECT_LE(modemtest::EditDistance(text, heard), 3u) << heard;
+      } else {
+        EXPECT_LE(std::fabs(rx.Carrier() - 1500), 100.5);
+        EXPECT_GE(std::fabs(rx.Carrier() - (1500 + e)), 25);
+      }
+    }
+}
+
 }  // namespace
