@@ -460,6 +460,37 @@ TEST_F(Model, AHandAtTheSpeedIsNoSlowerSender) {
   }
 }
 
+// Dots of the speed as it stands that the noise lengthens at the cost of the silence after
+// them are no slower sender's: up to two thirds of a dot longer, the letters and the word
+// spaces stay as sent.
+TEST_F(Model, DotsLengthenedIntoTheSilenceAfterThemKeepTheSpeed) {
+  for (double dot0 : {40.0, 60.0, 85.0}) {
+    for (double longer : {0.2, 0.4, 0.5, 0.6, 0.65}) {
+      const double x = longer * dot0;
+      AtSpeed(dot0);
+      m.OddRun = m.OutlierCount = 0;
+      m.ElementBuffer.clear();
+      m.LastEdgeTime = now;
+      double silence = 7 * dot0;
+      for (char l : std::string("HI ES 5NN EE")) {
+        if (l == ' ') {
+          silence += 4 * dot0;
+          continue;
+        }
+        const auto slot = std::string(sound::MorseCharacters).find(l);
+        for (char e : std::string(sound::MorsePatterns[slot])) {
+          Silence(silence);
+          Mark(e == '-' ? 3 * dot0 : dot0 + x);
+          silence = e == '-' ? dot0 : dot0 - x;
+        }
+        silence += 2 * dot0;
+      }
+      Silence(5000);
+      EXPECT_EQ(Written(), "HI ES 5NN EE") << 1200 / dot0 << " wpm, dots " << longer << " of a dot longer";
+    }
+  }
+}
+
 // A mark alone between two silences longer than any inside an over (10 dots) is the noise
 // keyed in a pause, whether the speed is locked or not: nothing is written. A mark that
 // begins an over waits for the next; one within 10 dots writes it ("dit dit").
