@@ -226,8 +226,8 @@ const Contact kContacts[] = {
      0.1},
     // the same, the slower station's over begins with letters of dots alone: no dash of
     // his had come yet to tell his dot, his letter spaces were read as word spaces and from
-    // about half the speed his element gaps as letter spaces ("I5F" as "I 5 F", "HI" as
-    // "EEEE EE")
+    // about half the speed his element gaps as letter spaces ("I5F" as "I5 F", "HI" as
+    // "EEEE I", "SSB" as "EEE EEE B")
     {"slower_dots_25_15_close",
      22050,
      kNoPause,

@@ -385,7 +385,7 @@ TEST_F(Model, ASlowerSendersSilencesAreJudgedByHisMarks) {
 // yet, but his dots and the element gaps between them, alike and longer than the speed's,
 // tell his dot before the letter space after them is judged; from 0.55 times his element
 // gaps pass the character limit of the speed as it stood. ("I5F" at 0.6 times read
-// "I 5 F", "IS" at 0.55 "E E S".) Keyed by a machine, and by a hand: its dots shorter and
+// "I 5 F", "IS" at 0.55 "EE EEE".) Keyed by a machine, and by a hand: its dots shorter and
 // its gaps longer by up to 12 %.
 TEST_F(Model, ASlowerSendersDotsAloneTellHisDot) {
   struct Case {
