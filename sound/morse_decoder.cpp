@@ -54,6 +54,10 @@ constexpr double kHeardWeight = 0.25;    // of each new dot or element gap in th
 constexpr double kUnknownDotMs = 24;     // the dot taken before the speed is known (50 wpm, the fastest shown)
 constexpr double kLongestDotMs = 240;    // and at most (5 wpm); at least a dot at 50 wpm
 constexpr int kOddRun = 4;               // marks in a row all longer (or shorter) than the speed allows
+constexpr double kSlowerLow = 1.4;       // a slower sender's dots and element gaps, in dots of the speed:
+constexpr double kSlowerHigh = 2.3;      // 0.65 to 0.5 times it, a hand's spread with them
+constexpr double kSlowerAlike = 1.4;     // and alike within this ratio
+constexpr double kSlowerGap = 1.35;      // the silence after such a mark inside a character up to this much of it
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
@@ -161,7 +165,7 @@ void MorseDecoder::ForgetSpeed() {
   m_.SeedPrior = 0;
   m_.DotAverage = m_.GapAverage = 0;
   m_.OddRun = 0;
-  m_.SlowerDot = 0;
+  m_.SlowerDot = m_.SlowerMark = 0;
   panel_.SetSpeed("0");
   panel_.SetSpeedLocked(false);
 }
@@ -1152,9 +1156,19 @@ void MorseDecoder::FollowSlower(double e) {
   MorseState& m = m_;
   // a mark longer than the dashes: a dash of a slower sender, his dot a third of it
   if (e > 1.2 * m.DashReference) {
+    m.SlowerMark = 0;
     m.SlowerDot = e / 3;
     return;
   }
+  // Before his first dash: two marks read as dots but longer than the speed's, and the
+  // gap between them as long, all alike, are his dots. (A fade or the noise lengthens a
+  // mark at the cost of the silence next to it, not both.)
+  const double before = m.SlowerMark, gap = m.ToneStartTime - m.EdgeBeforeTone;
+  auto slower = [&](double t) { return t >= kSlowerLow * m.DotEstimate && t <= kSlowerHigh * m.DotEstimate; };
+  m.SlowerMark = slower(e) && e < 0.7 * m.DashEstimate ? e : 0;
+  if (m.SlowerMark > 0 && before > 0 && slower(gap) &&
+      std::max({before, gap, e}) <= kSlowerAlike * std::min({before, gap, e}))
+    m.SlowerDot = (before + gap + e) / 3;
   if (!(m.SlowerDot > m.DotEstimate)) {
     m.SlowerDot = 0;
     return;
@@ -1201,7 +1215,7 @@ double MorseDecoder::ShortestMark() const {
 }
 
 void MorseDecoder::TakeSpeed(double dash) {
-  m_.SlowerDot = 0;
+  m_.SlowerDot = m_.SlowerMark = 0;
   m_.DashEstimate = m_.DashReference = m_.MarkLength = dash;
   m_.DotEstimate = m_.DotReference = dash / 3;
   panel_.SetSpeed(SpeedText(dash));
@@ -1224,10 +1238,14 @@ bool MorseDecoder::SpeedUnknown() const {
 // (none while the operator holds the speed: it is his)
 double MorseDecoder::SlowerDot() const { return panel_.SpeedLocked() ? 0 : m_.SlowerDot; }
 
+double MorseDecoder::SlowerMark() const { return panel_.SpeedLocked() ? 0 : m_.SlowerMark; }
+
 double MorseDecoder::SilenceDot() const { return std::max(m_.DotEstimate, SlowerDot()); }
 
 double MorseDecoder::CharGapLimit() const {
-  if (!m_.SeedPending) return 0.6 * std::max(m_.DashEstimate, 3 * SlowerDot());
+  // (after a mark that may be a slower sender's first dot, his element gap: before the
+  // next tells his dot, a silence alike to that mark)
+  if (!m_.SeedPending) return std::max(0.6 * std::max(m_.DashEstimate, 3 * SlowerDot()), kSlowerGap * SlowerMark());
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
   return 5 * longest;
@@ -1247,7 +1265,7 @@ void MorseDecoder::SettleSeed() {
   m.SeedMarks.clear();
   m.SeedPending = false;
   m.SeedPrior = 0;
-  m.SlowerDot = 0;  // the over's own marks tell its speed
+  m.SlowerDot = m.SlowerMark = 0;  // the over's own marks tell its speed
   if (marks.empty()) return;
   // a lone mark too short for a dash at the fastest speed shown is a click of the noise (a
   // speed taken from it would read what follows as runs of dashes): nothing is written and
@@ -1508,7 +1526,7 @@ void MorseDecoder::CheckStuff() {
 void MorseDecoder::SpeedStep(double g) {
   MorseState& m = m_;
   if (m.SeedPending) SettleSeed();
-  m.SlowerDot = 0;  // the operator sets the speed
+  m.SlowerDot = m.SlowerMark = 0;  // the operator sets the speed
   if (m.DashEstimate == 0) m.DashEstimate = 200;
   if (m.DashReference == 0) m.DashReference = 200;
   m.DashReference *= g;

@@ -87,6 +87,10 @@ struct MorseState {
   // silences are judged by it where it is the longer (his letter spaces would read as word
   // spaces, his element gaps as letter spaces, at the speed as it stood).
   double SlowerDot = 0;
+  // The last mark when it was read as a dot but fits a slower sender's dot better than the
+  // speed's (ms, 0 = not): before his first dash, his dots and the gaps between them tell
+  // his dot.
+  double SlowerMark = 0;
   // One mark cannot tell a dot from a dash: after a reset of the speed the marks wait here
   // (silence before, mark length, in ms) until a long and a short one have been seen.
   bool SeedPending = false;
@@ -331,6 +335,9 @@ class MorseDecoder {
   void FollowSlower(double e);
   // That dot as the silences are judged by it (0: none).
   double SlowerDot() const;
+  // The last mark when it may be a slower sender's dot, as the silence after it is judged
+  // (0: none).
+  double SlowerMark() const;
   // The speed from a dash of `dash` ms: the estimates, their references and the speed box.
   void TakeSpeed(double dash);
   // Takes the speed from the waiting marks and decodes them.

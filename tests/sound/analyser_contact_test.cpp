@@ -244,6 +244,37 @@ const Contact kContacts[] = {
      true,
      1603,
      0.1},
+    // the same, the slower station's over begins with letters of dots alone: no dash of
+    // his had come yet to tell his dot, his letter spaces were read as word spaces and from
+    // about half the speed his element gaps as letter spaces ("I5F" as "I5 F", "HI" as
+    // "EEEE I", "SSB" as "EEE EEE B")
+    {"slower_dots_25_15_close",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE G4XYZ K", 25, 700}, {"I5F DE OH2BH UR 599 K", 15, 700}},
+     true,
+     true,
+     1604,
+     0.1},
+    {"slower_dots_26_14_close",
+     48000,
+     kNoPause,
+     0,
+     {{"CQ DE G4XYZ K", 26, 700}, {"HI 5NN DE MK1ABC TNX K", 14, 700}},
+     true,
+     true,
+     1605,
+     0.1},
+    {"slower_dots_24_13_close",
+     8000,
+     kNoPause,
+     0,
+     {{"QRZ DE N4XYZ K", 24, 700}, {"SSB IS UR TNX K", 13, 700}},
+     true,
+     true,
+     1606,
+     0.1},
     // the noise that came back with a muted input keyed a mark, the line followed it down
     // as fast as the last over's strong marks allowed, and it stood as a stray "E" or "T"
     // before the first word (the noise of grid cells 219 and 22 of bench/morse_grid)

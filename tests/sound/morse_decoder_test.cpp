@@ -81,17 +81,20 @@ class Model : public ::testing::Test {
     m.DotEstimate = m.DotReference = dot;
     m.DotAverage = m.GapAverage = 0;
   }
-  // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence.
-  void KeyWord(const std::string& word, double before, double dot) {
+  // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence;
+  // or as a hand does (`hand` > 0): its dots up to that share shorter, its dashes as much
+  // either way, its silences inside a word up to that share longer.
+  void KeyWord(const std::string& word, double before, double dot, double hand = 0) {
+    auto shake = [&](double lo, double hi) { return 1 + hand * std::uniform_real_distribution<double>(lo, hi)(rng); };
     double silence = before;
     for (char l : word) {
       const auto slot = std::string(sound::MorseCharacters).find(l);
       for (char e : std::string(sound::MorsePatterns[slot])) {
         Silence(silence);
-        Mark(e == '-' ? 3 * dot : dot);
-        silence = dot;
+        Mark(e == '-' ? 3 * dot * shake(-1, 1) : dot * shake(-1, 0));
+        silence = dot * shake(0, 1);
       }
-      silence = 3 * dot;
+      silence = 3 * dot * shake(0, 1);
     }
   }
   // What was written, the blanks at either end left out.
@@ -110,6 +113,7 @@ class Model : public ::testing::Test {
 
   MorseState m;
   PlainPanel p;
+  std::mt19937 rng{17};  // a hand's timing
   double now = 100000;
   MorseDecoder d{m, p, [this] { return now; }};
   std::vector<double> db = std::vector<double>(8194), db2 = std::vector<double>(8194), tx = std::vector<double>(8194),
@@ -377,6 +381,116 @@ TEST_F(Model, ASlowerSendersSilencesAreJudgedByHisMarks) {
   }
 }
 
+// A slower sender whose over begins with letters of dots alone: no dash of his has come
+// yet, but his dots and the element gaps between them, alike and longer than the speed's,
+// tell his dot before the letter space after them is judged; from 0.55 times his element
+// gaps pass the character limit of the speed as it stood. ("I5F" at 0.6 times read
+// "I 5 F", "IS" at 0.55 "EE EEE".) Keyed by a machine, and by a hand: its dots shorter and
+// its gaps longer by up to 12 %.
+TEST_F(Model, ASlowerSendersDotsAloneTellHisDot) {
+  struct Case {
+    const char* before;  // at 20 wpm
+    const char* words;   // then at `factor` times the speed, a word space of his between them
+    double factor;
+  } cases[] = {
+      {"CQ", "I5F DE", 0.6},  {"DE", "IS TEST", 0.6}, {"K", "HI OM", 0.55}, {"TU", "5NN TU", 0.5},
+      {"R", "SSB DE", 0.65},  {"UR", "IS UR", 0.55},  {"ES", "SIS K", 0.52}, {"73", "HIS NAME", 0.62},
+  };
+  for (double hand : {0.0, 0.12}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.words) + " x" + std::to_string(c.factor) + (hand > 0 ? ", hand-sent" : ""));
+      const double dot0 = 60, dot = dot0 / c.factor;
+      AtSpeed(dot0);
+      m.OddRun = m.OutlierCount = 0;
+      m.ElementBuffer.clear();
+      m.LastEdgeTime = now;
+      KeyWord(c.before, 7 * dot0, dot0);
+      const std::string words = c.words;
+      const size_t blank = words.find(' ');
+      KeyWord(words.substr(0, blank), 7 * dot0, dot, hand);
+      KeyWord(words.substr(blank + 1), 7 * dot, dot, hand);
+      Silence(5000);
+      EXPECT_EQ(Written(), std::string(c.before) + " " + c.words);
+    }
+  }
+}
+
+// The same over generated: the first word of dots alone at 0.5 to 0.65 times the speed,
+// keyed by a machine or a hand, whatever the speed as it stood.
+TEST_F(Model, GeneratedSlowerOversOfDotsAloneAreReadAsSent) {
+  std::mt19937 rng(63);
+  const std::string dotted = "ISH5";
+  for (int n = 0; n < 200; ++n) {
+    const double wpm = std::uniform_real_distribution<double>(16, 30)(rng);
+    const double factor = std::uniform_real_distribution<double>(0.5, 0.65)(rng);
+    const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.05, 0.12)(rng);
+    std::string word;
+    const int length = std::uniform_int_distribution<int>(2, 4)(rng);
+    for (int k = 0; k < length; ++k)
+      word += dotted[std::uniform_int_distribution<size_t>(0, dotted.size() - 1)(rng)];
+    const double dot0 = 1200 / wpm, dot = dot0 / factor;
+    AtSpeed(dot0);
+    m.OddRun = m.OutlierCount = 0;
+    m.ElementBuffer.clear();
+    m.LastEdgeTime = now;
+    KeyWord("TU", 7 * dot0, dot0);
+    KeyWord(word, 7 * dot0, dot, hand);
+    KeyWord("DE", 7 * dot, dot, hand);
+    Silence(5000);
+    EXPECT_EQ(Written(), "TU " + word + " DE") << wpm << " wpm x" << factor << ", hand " << hand;
+  }
+}
+
+// At the speed as it stands, a hand's dots up to 12 % short and its gaps as much long, the
+// speed wandering by a sixth, are no slower sender: its word spaces stay word spaces.
+TEST_F(Model, AHandAtTheSpeedIsNoSlowerSender) {
+  std::mt19937 rng(64);
+  for (int n = 0; n < 100; ++n) {
+    const double dot0 = 1200 / std::uniform_real_distribution<double>(16, 30)(rng);
+    const double drift = std::uniform_real_distribution<double>(0.84, 1.16)(rng);
+    AtSpeed(dot0);
+    m.OddRun = m.OutlierCount = 0;
+    m.ElementBuffer.clear();
+    m.LastEdgeTime = now;
+    KeyWord("HI", 7 * dot0, dot0 * drift, 0.12);
+    KeyWord("ES", 7 * dot0 * drift, dot0 * drift, 0.12);
+    KeyWord("5NN", 7 * dot0 * drift, dot0 * drift, 0.12);
+    Silence(5000);
+    EXPECT_EQ(Written(), "HI ES 5NN") << 1200 / dot0 << " wpm, x" << drift;
+  }
+}
+
+// Dots of the speed as it stands that the noise lengthens at the cost of the silence after
+// them are no slower sender's: up to two thirds of a dot longer, the letters and the word
+// spaces stay as sent.
+TEST_F(Model, DotsLengthenedIntoTheSilenceAfterThemKeepTheSpeed) {
+  for (double dot0 : {40.0, 60.0, 85.0}) {
+    for (double longer : {0.2, 0.4, 0.5, 0.6, 0.65}) {
+      const double x = longer * dot0;
+      AtSpeed(dot0);
+      m.OddRun = m.OutlierCount = 0;
+      m.ElementBuffer.clear();
+      m.LastEdgeTime = now;
+      double silence = 7 * dot0;
+      for (char l : std::string("HI ES 5NN EE")) {
+        if (l == ' ') {
+          silence += 4 * dot0;
+          continue;
+        }
+        const auto slot = std::string(sound::MorseCharacters).find(l);
+        for (char e : std::string(sound::MorsePatterns[slot])) {
+          Silence(silence);
+          Mark(e == '-' ? 3 * dot0 : dot0 + x);
+          silence = e == '-' ? dot0 : dot0 - x;
+        }
+        silence += 2 * dot0;
+      }
+      Silence(5000);
+      EXPECT_EQ(Written(), "HI ES 5NN EE") << 1200 / dot0 << " wpm, dots " << longer << " of a dot longer";
+    }
+  }
+}
+
 // A mark alone between two silences longer than any inside an over (10 dots) is the noise
 // keyed in a pause, whether the speed is locked or not: nothing is written. A mark that
 // begins an over waits for the next; one within 10 dots writes it ("dit dit").
@@ -469,6 +583,20 @@ TEST_F(Model, LockedSpeedNeverChanges) {
   EXPECT_EQ(p.speed, "20");
   EXPECT_EQ(m.DashEstimate, 180);
   EXPECT_EQ(m.ElementBuffer, "--..-");
+}
+
+// With "Lock Speed" on the silences are judged by the dot locked, whatever a slower
+// sender's marks say, also marks heard before the lock.
+TEST_F(Model, LockedSpeedJudgesTheSilencesByItsOwnDot) {
+  AtSpeed(60);
+  p.speedLocked = true;
+  m.LastEdgeTime = now;
+  KeyWord("IS", 7 * 60, 100);  // at 0.6 times: his letter space is five dots of the lock
+  Silence(5000);
+  EXPECT_EQ(Written(), "I S");
+  m.SlowerDot = m.SlowerMark = 100;
+  EXPECT_DOUBLE_EQ(d.CharGapLimit(), 0.6 * 180);
+  EXPECT_DOUBLE_EQ(d.SilenceDot(), 60);
 }
 
 TEST_F(Model, MarkOfNoLengthAddsNoElement) {
