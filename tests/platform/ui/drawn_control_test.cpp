@@ -333,8 +333,10 @@ class PaintLog : public QObject {
 
 // A bar that follows a signal (as the analyser's threshold bar does, 0..1000 with a page of
 // 50, set many times a second): a value that leaves the handle where the style puts it
-// paints nothing; one that moves it paints only where the handle was and is. Over values
-// set at random, mostly a step or a few away and now and then far off, each shown at once.
+// paints nothing; one that moves it paints only where the handle was and is, and the bar
+// on the screen is, pixel by pixel, a plain bar at that value (the handle back at a place
+// it held a moment ago too). Over values set at random, mostly a step or a few away and
+// now and then far off, each shown at once.
 TEST_F(DrawnControl, ABarPaintsOnlyWhenAndWhereItsHandleMoves) {
   ui::qt::InstallView();
   ui::RunTimers(false);
@@ -389,6 +391,12 @@ TEST_F(DrawnControl, ABarPaintsOnlyWhenAndWhereItsHandleMoves) {
                                                       << r.boundingRect().top() << ".." << r.boundingRect().bottom();
       ++moved;
     }
+    plain.setValue(value);
+    const QImage screen = OnScreen(shown), reference = plain.grab().toImage();
+    ASSERT_EQ(screen.size(), reference.size());
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x)
+        ASSERT_EQ(screen.pixelColor(x, y), reference.pixelColor(x, y)) << "at " << x << "," << y << ", value " << value;
   }
   EXPECT_GT(still, 50);
   EXPECT_GT(moved, 50);
