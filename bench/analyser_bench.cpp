@@ -164,6 +164,10 @@ void BM_NarrowDetector256(benchmark::State& state) {
 }
 BENCHMARK(BM_NarrowDetector256)->Unit(benchmark::kMicrosecond);
 
+// The measured run's events, apart for an instruction count of the running analyser alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredEvents*' ...
+[[gnu::noinline]] void MeasuredEvents(double seconds) { RunEvents(seconds); }
+
 // The analyser shown and running on the looping tone for `seconds`: processor time over
 // wall time, and the frames drawn.
 void RunningAnalyser(int points, int seconds, bool decoder, bool agc = false) {
@@ -183,13 +187,13 @@ void RunningAnalyser(int points, int seconds, bool decoder, bool agc = false) {
     w.cboBins.Text = std::to_string(points);
     w.cboBins_Click();
   }
-  // let it settle, then measure
-  RunEvents(0.5);
+  // let it settle (the decoder past its settling second), then measure
+  RunEvents(1.5);
   const long long draws0 = w.Picture1.DrawSerial();
   const double cpu0 = CpuSeconds();
   const long long wakes0 = WakeUps();
   const auto wall0 = std::chrono::steady_clock::now();
-  RunEvents(seconds);
+  MeasuredEvents(seconds);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double cpu = CpuSeconds() - cpu0;
   const long long wakes = WakeUps() - wakes0;

@@ -91,6 +91,19 @@ void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour
   const int bx = static_cast<int>(std::lround(x1 + t1 * dx)), by = static_cast<int>(std::lround(y1 + t1 * dy));
   const auto c = static_cast<uint32_t>(colour & 0xFFFFFF);
   uint32_t* px = Writable(true);
+  const auto at = [this, px](int x, int y) { return px + static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x); };
+  // a level or an upright line (the grid's) is its run of pixels in a row or a column
+  if (ay == by) {
+    const int from = std::max(0, std::min(ax, bx)), to = std::min(w_ - 1, std::max(ax, bx));
+    if (ay >= 0 && ay < h_ && from <= to) std::fill(at(from, ay), at(to, ay) + 1, c);
+    return;
+  }
+  if (ax == bx) {
+    const int from = std::max(0, std::min(ay, by)), to = std::min(h_ - 1, std::max(ay, by));
+    if (ax >= 0 && ax < w_)
+      for (int y = from; y <= to; ++y) *at(ax, y) = c;
+    return;
+  }
   // Bresenham
   const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
   const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);

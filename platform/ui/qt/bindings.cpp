@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/qt/internal.h"
 
@@ -150,6 +151,8 @@ class LabelBinding : public Binding {
 // A scroll bar that repaints only where its handle was and is when its value changes: a bar
 // that follows a signal (the decoder's threshold) moves many times a second, and a whole
 // bar is a fill tall enough for the painter to share it out to other threads each time.
+// Such a bar keeps pictures of itself with its handle at the last few places it was: a
+// handle that comes back to one is painted from its picture, without asking the style.
 class ValueBar : public QScrollBar {
  public:
   ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
@@ -162,7 +165,10 @@ class ValueBar : public QScrollBar {
     }
     // (a value that leaves the handle where it is paints nothing)
     const QRect now = Handle();
-    if (now != handle_) update(QRegion(handle_) + QRegion(now));
+    if (now != handle_) {
+      update(QRegion(handle_) + QRegion(now));
+      moved_ = true;
+    }
     handle_ = now;
   }
   void paintEvent(QPaintEvent* e) override {
@@ -174,31 +180,17 @@ class ValueBar : public QScrollBar {
     const QRect box = e->region().boundingRect();
     const qreal ratio = devicePixelRatioF();
     const int rows = std::max(1, static_cast<int>(kBandRows / ratio));
-    if (box.height() <= rows || pressed_ || underMouse()) {
+    if (pressed_ || underMouse()) {
+      QScrollBar::paintEvent(e);
+    } else if (moved_) {
+      PaintFromPicture(box);
+    } else if (box.height() <= rows) {
       QScrollBar::paintEvent(e);
     } else {
-      QStyleOptionSlider opt;
-      initStyleOption(&opt);
-      opt.subControls = QStyle::SC_All;
-      opt.activeSubControls = QStyle::SC_None;
       QPainter out(this);
-      for (int top = box.top(); top <= box.bottom(); top += rows) {
-        const QRect band(0, top, width(), std::min(rows, box.bottom() + 1 - top));
-        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-          QPainter p(&image);
-          p.setPen(palette().color(foregroundRole()));
-          p.setBackground(palette().brush(backgroundRole()));
-          p.setFont(font());
-          p.setLayoutDirection(layoutDirection());
-          p.translate(0, -top);
-          style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
-        }
-        out.drawImage(band.topLeft(), image);
-      }
+      Bands(out, box, Option());
     }
+    moved_ = false;
     handle_ = Handle();
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -262,10 +254,95 @@ class ValueBar : public QScrollBar {
              inverted == o.inverted && direction == o.direction && style == o.style;
     }
   };
+  QStyleOptionSlider Option() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_All;
+    opt.activeSubControls = QStyle::SC_None;
+    return opt;
+  }
+  // The bar's rows across `box` drawn by the style onto `out`, a band of rows at a time.
+  void Bands(QPainter& out, const QRect& box, const QStyleOptionSlider& opt) const {
+    const qreal ratio = devicePixelRatioF();
+    const int rows = std::max(1, static_cast<int>(kBandRows / ratio));
+    for (int top = box.top(); top <= box.bottom(); top += rows) {
+      const QRect band(0, top, width(), std::min(rows, box.bottom() + 1 - top));
+      QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::transparent);
+      {
+        QPainter p(&image);
+        p.setPen(palette().color(foregroundRole()));
+        p.setBackground(palette().brush(backgroundRole()));
+        p.setFont(font());
+        p.setLayoutDirection(layoutDirection());
+        p.translate(0, -top);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+      }
+      out.drawImage(band.topLeft(), image);
+    }
+  }
+  // What the bar looks like apart from where its handle is.
+  struct Look {
+    QSize size;
+    qreal ratio = 1;
+    int state = 0;
+    qint64 palette = 0;
+    const QStyle* style = nullptr;
+    int min = 0, max = 0, page = 0;
+    Qt::Orientation orientation = Qt::Vertical;
+    bool inverted = false;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool operator==(const Look&) const = default;
+  };
+  struct Picture {
+    Look look;
+    QRect handle;
+    QImage image;  // the whole bar
+  };
+  // The box painted from the picture of the bar as it is now: one kept, or one made from a
+  // picture of the same look with the rows of both handles drawn afresh, or drawn whole.
+  void PaintFromPicture(const QRect& box) {
+    const QStyleOptionSlider opt = Option();
+    const qreal ratio = devicePixelRatioF();
+    const Look look{size(), ratio, static_cast<int>(opt.state), palette().cacheKey(), style(), minimum(), maximum(),
+                    pageStep(), orientation(), invertedAppearance(), layoutDirection()};
+    const QRect now = Handle();
+    auto kept = std::find_if(pictures_.begin(), pictures_.end(),
+                             [&](const Picture& p) { return p.look == look && p.handle == now; });
+    if (kept == pictures_.end()) {
+      Picture fresh{look, now, {}};
+      QRect rows = rect();
+      const auto like = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) { return p.look == look; });
+      if (like != pictures_.end()) {
+        fresh.image = like->image.copy();
+        rows = like->handle | now;
+      } else {
+        fresh.image = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        fresh.image.setDevicePixelRatio(ratio);
+        fresh.image.fill(Qt::transparent);
+      }
+      {
+        QPainter p(&fresh.image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);  // the rows replaced
+        Bands(p, rows.intersected(rect()), opt);
+      }
+      if (pictures_.size() >= kPictures) pictures_.pop_back();
+      pictures_.insert(pictures_.begin(), std::move(fresh));
+    } else if (kept != pictures_.begin()) {
+      std::rotate(pictures_.begin(), kept, kept + 1);
+    }
+    QPainter out(this);
+    out.drawImage(QRectF(box), pictures_.front().image, QRectF(QPointF(box.topLeft()) * ratio, QSizeF(box.size()) * ratio));
+  }
+
   mutable Slide slide_;
   QRect handle_;  // where the last paint put the handle
   bool pressed_ = false;
+  bool moved_ = false;              // the handle moved since the last paint
+  std::vector<Picture> pictures_;  // the most recent first
   static constexpr int kBandRows = 64;
+  static constexpr size_t kPictures = 8;
 };
 
 // ---------------------------------------------------------------- TextBox

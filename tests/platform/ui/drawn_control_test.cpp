@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -313,6 +316,90 @@ TEST_F(DrawnControl, AScrollBarShowsItsValueAsAPlainBarDoes) {
     }
   }
   EXPECT_GT(compared, 100);
+}
+
+// The paints of a widget that reach it, with the region each was asked for.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+  std::vector<QRegion> paints;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) paints.push_back(static_cast<QPaintEvent*>(e)->region());
+    return false;
+  }
+};
+
+// A bar that follows a signal (as the analyser's threshold bar does, 0..1000 with a page of
+// 50, set many times a second): a value that leaves the handle where the style puts it
+// paints nothing; one that moves it paints only where the handle was and is, and the bar
+// on the screen is, pixel by pixel, a plain bar at that value (the handle back at a place
+// it held a moment ago too). Over values set at random, mostly a step or a few away and
+// now and then far off, each shown at once.
+TEST_F(DrawnControl, ABarPaintsOnlyWhenAndWhereItsHandleMoves) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Bars& f = ui::Forms::get<Bars>();
+  f.V.Move(150, 150, 165, 3300);
+  f.V.Max = 1000;
+  f.V.LargeChange = 50;
+  f.V.Value = 500;
+  f.Show();
+  auto* shown = static_cast<QScrollBar*>(ui::qt::WidgetOf(f.V));
+  ASSERT_NE(shown, nullptr);
+  QCoreApplication::processEvents();
+  shown->repaint();
+  QCoreApplication::processEvents();
+  QScrollBar plain(shown->orientation());
+  plain.setPalette(shown->palette());
+  plain.resize(shown->size());
+  plain.setRange(shown->minimum(), shown->maximum());
+  plain.setPageStep(shown->pageStep());
+  auto handle = [&](int value) {
+    plain.setValue(value);
+    QStyleOptionSlider opt;
+    opt.initFrom(&plain);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = plain.orientation();
+    opt.minimum = plain.minimum();
+    opt.maximum = plain.maximum();
+    opt.pageStep = plain.pageStep();
+    opt.singleStep = plain.singleStep();
+    opt.sliderPosition = opt.sliderValue = value;
+    return plain.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &plain);
+  };
+  PaintLog log(shown);
+  std::mt19937 rng(13);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int still = 0, moved = 0;
+  for (int step = 0; step < 400; ++step) {
+    const int before = f.V.Value();
+    const int value = std::clamp(any(0, 19) == 0 ? any(0, 1000) : before + any(-6, 6), 0, 1000);
+    const QRect was = handle(before), now = handle(value);
+    log.paints.clear();
+    f.V.Value = value;
+    QCoreApplication::processEvents();
+    if (was == now) {
+      EXPECT_TRUE(log.paints.empty()) << "from " << before << " to " << value << ", the handle stays at " << now.top();
+      ++still;
+    } else {
+      ASSERT_FALSE(log.paints.empty()) << "from " << before << " to " << value;
+      const QRect rows = (was | now).adjusted(0, -3, 0, 3);
+      for (const QRegion& r : log.paints)
+        EXPECT_TRUE(rows.contains(r.boundingRect())) << "from " << before << " to " << value << ": painted rows "
+                                                      << r.boundingRect().top() << ".." << r.boundingRect().bottom();
+      ++moved;
+    }
+    plain.setValue(value);
+    const QImage screen = OnScreen(shown), reference = plain.grab().toImage();
+    ASSERT_EQ(screen.size(), reference.size());
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x)
+        ASSERT_EQ(screen.pixelColor(x, y), reference.pixelColor(x, y)) << "at " << x << "," << y << ", value " << value;
+  }
+  EXPECT_GT(still, 50);
+  EXPECT_GT(moved, 50);
 }
 
 // A tall bar painted whole (a new range or page moves and resizes its handle, a new size, a

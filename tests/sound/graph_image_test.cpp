@@ -1,0 +1,102 @@
+// The analyser's graph image: a level or upright line (the grid, the threshold and marker
+// lines, the keying strip's ticks) sets exactly the pixels from one end's pixel to the
+// other's that lie in the image, whatever the scale (either way round) and wherever the ends
+// lie, in the image or far outside it; the rest of the image keeps what it held.
+#include "sound/graph_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr vb::Colour kBack = 0x203040, kInk = 0x00FF00;
+
+struct Scale {
+  int width, height;
+  double left, top, scaleWidth, scaleHeight;
+};
+
+struct LineCase {
+  const char* what;
+  Scale scale;
+  double x1, y1, x2, y2;
+};
+
+// The image after one line over a cleared image, against the pixels the line should set.
+void ExpectOnlyTheLinesPixels(const Scale& s, double x1, double y1, double x2, double y2, const char* what) {
+  sound::GraphImage g;
+  g.Resize(s.width, s.height);
+  g.SetScale(s.left, s.top, s.scaleWidth, s.scaleHeight);
+  g.Clear(kBack);
+  g.Line(x1, y1, x2, y2, kInk);
+  const int ax = g.PixelX(x1), ay = g.PixelY(y1), bx = g.PixelX(x2), by = g.PixelY(y2);
+  ASSERT_TRUE(ax == bx || ay == by) << what;
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const bool on = x >= std::min(ax, bx) && x <= std::max(ax, bx) && y >= std::min(ay, by) && y <= std::max(ay, by);
+      ASSERT_EQ(g.At(x, y), on ? kInk : kBack) << what << ": pixel " << x << "," << y << " of a line from " << ax << ","
+                                               << ay << " to " << bx << "," << by << " in " << s.width << " x "
+                                               << s.height;
+    }
+}
+
+TEST(GraphImage, ALevelOrUprightLineSetsItsRunOfPixels) {
+  const Scale graph{290, 220, -100, -100, 1200, 1200};
+  const Scale flipped{40, 30, 100, 50, -100, -50};
+  const LineCase cases[] = {
+      {"a grid line across", graph, 0, 500, 1000, 500},
+      {"a grid line down", graph, 400, 0, 400, 1000},
+      {"the axis past the grid's ends", graph, 500, -20, 500, 1020},
+      {"drawn right to left", graph, 1000, 250, 0, 250},
+      {"drawn bottom to top", graph, 700, 1000, 700, 0},
+      {"on the image's top row", graph, 0, -100, 1000, -100},
+      {"on its last column", graph, 1100 - 1200.0 / 290, 0, 1100 - 1200.0 / 290, 1000},
+      {"above the image", graph, 0, -300, 1000, -300},
+      {"right of the image", graph, 1500, 0, 1500, 1000},
+      {"ends far outside", graph, -1e9, 300, 1e9, 300},
+      {"one pixel", graph, 300, 300, 300, 300},
+      {"a flipped scale", flipped, 20, 10, 90, 10},
+      {"a flipped scale, upright", flipped, 33, 0, 33, 49},
+      {"a one-pixel image", {1, 1, 0, 0, 1, 1}, -5, 0.5, 5, 0.5},
+  };
+  for (const LineCase& c : cases) ExpectOnlyTheLinesPixels(c.scale, c.x1, c.y1, c.x2, c.y2, c.what);
+
+  // and at random: sizes, scales either way round, ends in and far outside the image
+  std::mt19937 rng(9);
+  auto any = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  for (int i = 0; i < 300; ++i) {
+    const Scale s{static_cast<int>(any(1, 60)), static_cast<int>(any(1, 60)), any(-500, 500), any(-500, 500),
+                  any(0, 1) < 0.5 ? any(-1000, -10) : any(10, 1000), any(0, 1) < 0.5 ? any(-1000, -10) : any(10, 1000)};
+    auto across = [&](double from, double extent) { return from + extent * any(-0.5, 1.5); };
+    const double a = across(s.left, s.scaleWidth), b = across(s.left, s.scaleWidth);
+    const double c = across(s.top, s.scaleHeight), d = across(s.top, s.scaleHeight);
+    if (i % 2 == 0)
+      ExpectOnlyTheLinesPixels(s, a, c, b, c, "at random, level");
+    else
+      ExpectOnlyTheLinesPixels(s, a, c, a, d, "at random, upright");
+  }
+}
+
+// Lines drawn over others: each sets its own pixels, the others stay.
+TEST(GraphImage, ALineLeavesThePixelsBesideIt) {
+  sound::GraphImage g;
+  g.Resize(50, 40);
+  g.SetScale(0, 0, 50, 40);
+  g.Clear(kBack);
+  g.Line(0, 10, 49, 10, 0x111111);
+  g.Line(20, 0, 20, 39, 0x222222);
+  g.Line(5, 10, 30, 10, kInk);
+  EXPECT_EQ(g.At(4, 10), 0x111111);
+  EXPECT_EQ(g.At(5, 10), kInk);
+  EXPECT_EQ(g.At(20, 10), kInk) << "the crossing takes the last line's colour";
+  EXPECT_EQ(g.At(30, 10), kInk);
+  EXPECT_EQ(g.At(31, 10), 0x111111);
+  EXPECT_EQ(g.At(20, 9), 0x222222);
+  EXPECT_EQ(g.At(20, 11), 0x222222);
+  EXPECT_EQ(g.At(21, 11), kBack);
+}
+
+}  // namespace
