@@ -101,6 +101,8 @@ void SpecDisplay::StopDecoder() {
   Label14.Visible = false;
   VScroll2.Visible = false;
 
+  // what was heard before the click is written
+  decoder_.Finish(Frame());
   m.DecoderOn = false;
   Settling.Clear();
   Height = 5100;

@@ -508,6 +508,17 @@ void MorseDecoder::DecideRest(const SpectrumFrame& fr, double now) {
   late_ = {};
 }
 
+void MorseDecoder::Finish(const SpectrumFrame& fr) {
+  MorseState& m = m_;
+  if (!m.DecoderOn || m.AudioHold) return;
+  if (narrowFed_) DecideRest(fr, now_());
+  DecideBinsRest();
+  if (!m.ToneOn && !m.ElementBuffer.empty()) {
+    m.CharGapFlag = true;
+    GapStep();
+  }
+}
+
 void MorseDecoder::Fed() {
   fedPowers_.emplace_back(narrow_.HasPower() ? narrow_.Power() : -1, narrow_.Frequency());
   while (fedPowers_.size() > static_cast<size_t>(ToneFilter::kMostBack) + 1) fedPowers_.pop_front();

@@ -85,6 +85,7 @@ class SpecDisplay : public ui::Form {
   void DrawSpectrum();
 
   // ---- display
+  SpectrumFrame Frame();  // the spectrum arrays and the display's settings
   void DetectTone(int32_t lastBin);  // screen mapping and the Morse tone pass
   void DrawGrid();
   void DrawTrace(vb::Colour colour);

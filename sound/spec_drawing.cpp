@@ -47,7 +47,7 @@ double SpecDisplay::SpeedShown() const { return vb::Val(SpeedText); }
 
 // ---- graph
 
-void SpecDisplay::DetectTone(int32_t lastBin) {
+SpectrumFrame SpecDisplay::Frame() {
   SpectrumFrame frame(SpectrumDb, Trace2Db, TraceX, TraceY, Trace2Y);
   frame.refLevel = RefLevel;
   frame.dbPerDiv = DbPerDiv;
@@ -56,6 +56,11 @@ void SpecDisplay::DetectTone(int32_t lastBin) {
   frame.traceDifference = TraceDifference;
   frame.fftSize = FftSize;
   frame.sampleRate = SampleRate;
+  return frame;
+}
+
+void SpecDisplay::DetectTone(int32_t lastBin) {
+  SpectrumFrame frame = Frame();
   decoder_.DetectTone(lastBin, frame);
 }
 

@@ -323,6 +323,34 @@ TEST_F(AnalyserOvers, AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing) {
   fs::remove_all(folder, ec);
 }
 
+// "Decode CW" clicked off a moment after an over's last mark, AGC on and off: the key is
+// decided a little late, and what was heard before the click is written all the same.
+TEST_F(AnalyserOvers, DecodeCwClickedOffWritesWhatWasHeardBefore) {
+  std::string folder = (fs::temp_directory_path() / "torvin-stop-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  for (const bool agc : {true, false}) {
+    for (const double after : {0.05, 0.15}) {
+      SCOPED_TRACE(std::string(agc ? "AGC on, " : "AGC off, ") + std::to_string(after) + " s after");
+      Inputs("file:" + r.path);
+      auto& w = Shown();
+      w.DCW.InputClick();
+      if (agc) w.Command11.InputClick();
+      while (sound::DecoderClockMs < 1000 * (r.sent[0].end + after) && sound::SpecInputOpen) {
+        clock.advance(w.AudioWaiting ? 0.001 : 0.1);
+        w.Timer1.Fire();
+      }
+      w.DCW.InputClick();
+      EXPECT_EQ(Letters(w.RichTextBox1.Text()), Letters(r.sent[0].text)) << "heard: " << w.RichTextBox1.Text();
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 // AGC switched off or on anywhere in an over, through the listener: generated calls and
 // replies (ebook2cw at +20 and +10 dB, 16 to 30 words a minute, 400 to 1000 Hz, 8000 to
 // 48000 samples a second), the switch at a share of the call from 10 to 95 %. Where the
