@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -428,6 +429,18 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
 INSTANTIATE_TEST_SUITE_P(Contacts, AnalyserContact, ::testing::ValuesIn(kContacts),
                          [](const ::testing::TestParamInfo<Contact>& i) { return std::string(i.param.name); });
 
+// Two stations' pitches: the first anywhere in 400..1000 Hz, the second 100..600 Hz from
+// it, inside the range too (`uniform(lo, hi)`: a whole number drawn from lo..hi).
+template <class Uniform>
+std::pair<int, int> PitchPair(Uniform& uniform) {
+  for (;;) {
+    const int jump = uniform(10, 60) * 10;
+    const int a = uniform(40, 100) * 10;
+    const bool up = a + jump <= 1000 && (a - jump < 400 || uniform(0, 1) == 1);
+    if (up || a - jump >= 400) return {a, up ? a + jump : a - jump};
+  }
+}
+
 // With AGC off, a station 100 to 600 Hz from the one before (both between 400 and 1000 Hz) is
 // read from its first element: generated contacts of two overs (ebook2cw, +20 dB, no pause
 // or a pause of silence or noise, 8000 to 48000 samples a second) through the listener, the
@@ -446,17 +459,8 @@ TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
   for (int n = 0; n < kCases; ++n) {
     const int rate = rates[n % 3];
     const int pause = pauses[(n / 3) % 3];
-    // the first station anywhere in 400..1000 Hz, the second 100..600 Hz from it, inside it too
-    const int jump = uniform(10, 60) * 10;
-    const int a = uniform(40, 100) * 10;
-    const bool up = a + jump <= 1000 && (a - jump < 400 || uniform(0, 1) == 1);
-    if (!up && a - jump < 400) {
-      --n;  // no second pitch that far from this one inside the range
-      continue;
-    }
-    const int b = up ? a + jump : a - jump;
-    // (a speed of its own, inside the change the speed follows within an over)
-    const double wpmA = uniform(16, 28), wpmB = wpmA + uniform(-2, 2);
+    const auto [a, b] = PitchPair(uniform);
+    const double wpmA = uniform(16, 28), wpmB = uniform(16, 28);
     const std::string textA = "DE G4XYZ K";
     const std::string textB = std::string(firsts[uniform(0, static_cast<int>(std::size(firsts)) - 1)]) + " TU K";
     const auto seed = static_cast<unsigned>(5000 + 7 * n);
@@ -518,14 +522,7 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
   constexpr int kCases = 12;
   for (int n = 0; n < kCases; ++n) {
     const int rate = rates[n % 3];
-    const int jump = uniform(10, 60) * 10;
-    const int a = uniform(40, 100) * 10;
-    const bool up = a + jump <= 1000 && (a - jump < 400 || uniform(0, 1) == 1);
-    if (!up && a - jump < 400) {
-      --n;  // no second pitch that far from this one inside the range
-      continue;
-    }
-    const int b = up ? a + jump : a - jump;
+    const auto [a, b] = PitchPair(uniform);
     const double gap = uniform(10, 50) / 100.0;
     const std::string textA = firsts[uniform(0, 3)], textB = replies[uniform(0, 3)];
     // (a speed of its own, inside the change the speed follows within an over)
