@@ -118,7 +118,8 @@ class AnalyserOvers : public SoundTest {
     w.DCW.InputClick();  // the capture opens anew: the recording starts here
     if (agc) w.Command11.InputClick();  // AGC
     cwgen::OverTexts texts(r.sent, sound::MorseDecoder::LateMs(agc));
-    while (sound::DecoderClockMs < 1000 * r.seconds + 500 && sound::SpecInputOpen) {
+    // (until the recording's end, or "Decode CW" clicked off: the decoder's clock stops)
+    while (sound::DecoderClockMs < 1000 * r.seconds + 500 && sound::SpecInputOpen && sound::Morse().DecoderOn) {
       clock.advance(w.AudioWaiting ? 0.001 : 0.1);
       w.Timer1.Fire();
       texts.At(sound::DecoderClockMs, w.RichTextBox1.Text().size());
@@ -333,16 +334,11 @@ TEST_F(AnalyserOvers, DecodeCwClickedOffWritesWhatWasHeardBefore) {
   for (const bool agc : {true, false}) {
     for (const double after : {0.05, 0.15}) {
       SCOPED_TRACE(std::string(agc ? "AGC on, " : "AGC off, ") + std::to_string(after) + " s after");
-      Inputs("file:" + r.path);
-      auto& w = Shown();
-      w.DCW.InputClick();
-      if (agc) w.Command11.InputClick();
-      while (sound::DecoderClockMs < 1000 * (r.sent[0].end + after) && sound::SpecInputOpen) {
-        clock.advance(w.AudioWaiting ? 0.001 : 0.1);
-        w.Timer1.Fire();
-      }
-      w.DCW.InputClick();
-      EXPECT_EQ(Letters(w.RichTextBox1.Text()), Letters(r.sent[0].text)) << "heard: " << w.RichTextBox1.Text();
+      std::string all;
+      for (const std::string& t :
+           Window(r, 1000 * (r.sent[0].end + after), [](sound::SpecDisplay& w) { w.DCW.InputClick(); }, agc))
+        all += t;
+      EXPECT_EQ(Letters(all), Letters(r.sent[0].text)) << "heard: " << all;
       TearDown();
       SetUp();
     }

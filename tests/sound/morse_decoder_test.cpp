@@ -81,6 +81,14 @@ class Model : public ::testing::Test {
     m.DotEstimate = m.DotReference = dot;
     m.DotAverage = m.GapAverage = 0;
   }
+  // AtSpeed(dot), nothing under way and no run of odd marks, the last mark just now (the
+  // over before ended there).
+  void NewOver(double dot) {
+    AtSpeed(dot);
+    m.OddRun = m.OutlierCount = 0;
+    m.ElementBuffer.clear();
+    m.LastEdgeTime = now;
+  }
   // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence;
   // or as a hand does (`hand` > 0): its dots up to that share shorter, its dashes as much
   // either way, its silences inside a word up to that share longer.
@@ -340,10 +348,7 @@ TEST_F(Model, WordsOfOneKindOfMarkAfterASpeedChangeAreReadAsSent) {
     for (int k = 0; k < length; ++k)
       word += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
     const double dot0 = 1200 / wpm, dot = dot0 / factor;
-    AtSpeed(dot0);
-    m.OddRun = m.OutlierCount = 0;
-    m.ElementBuffer.clear();
-    m.LastEdgeTime = now;
+    NewOver(dot0);
     KeyWord(word, 7 * dot0, dot);
     Silence(5000);
     EXPECT_EQ(Written(), word) << word << " at " << wpm << " wpm x" << factor;
@@ -367,10 +372,7 @@ TEST_F(Model, ASlowerSendersSilencesAreJudgedByHisMarks) {
   };
   for (const Case& c : cases) {
     const double dot0 = 60, dot = dot0 / c.factor;
-    AtSpeed(dot0);
-    m.OddRun = m.OutlierCount = 0;
-    m.ElementBuffer.clear();
-    m.LastEdgeTime = now;
+    NewOver(dot0);
     KeyWord(c.before, 7 * dot0, dot0);
     const std::string words = c.words;
     const size_t blank = words.find(' ');
@@ -400,10 +402,7 @@ TEST_F(Model, ASlowerSendersDotsAloneTellHisDot) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.words) + " x" + std::to_string(c.factor) + (hand > 0 ? ", hand-sent" : ""));
       const double dot0 = 60, dot = dot0 / c.factor;
-      AtSpeed(dot0);
-      m.OddRun = m.OutlierCount = 0;
-      m.ElementBuffer.clear();
-      m.LastEdgeTime = now;
+      NewOver(dot0);
       KeyWord(c.before, 7 * dot0, dot0);
       const std::string words = c.words;
       const size_t blank = words.find(' ');
@@ -429,10 +428,7 @@ TEST_F(Model, GeneratedSlowerOversOfDotsAloneAreReadAsSent) {
     for (int k = 0; k < length; ++k)
       word += dotted[std::uniform_int_distribution<size_t>(0, dotted.size() - 1)(rng)];
     const double dot0 = 1200 / wpm, dot = dot0 / factor;
-    AtSpeed(dot0);
-    m.OddRun = m.OutlierCount = 0;
-    m.ElementBuffer.clear();
-    m.LastEdgeTime = now;
+    NewOver(dot0);
     KeyWord("TU", 7 * dot0, dot0);
     KeyWord(word, 7 * dot0, dot, hand);
     KeyWord("DE", 7 * dot, dot, hand);
@@ -448,10 +444,7 @@ TEST_F(Model, AHandAtTheSpeedIsNoSlowerSender) {
   for (int n = 0; n < 100; ++n) {
     const double dot0 = 1200 / std::uniform_real_distribution<double>(16, 30)(rng);
     const double drift = std::uniform_real_distribution<double>(0.84, 1.16)(rng);
-    AtSpeed(dot0);
-    m.OddRun = m.OutlierCount = 0;
-    m.ElementBuffer.clear();
-    m.LastEdgeTime = now;
+    NewOver(dot0);
     KeyWord("HI", 7 * dot0, dot0 * drift, 0.12);
     KeyWord("ES", 7 * dot0 * drift, dot0 * drift, 0.12);
     KeyWord("5NN", 7 * dot0 * drift, dot0 * drift, 0.12);
@@ -467,10 +460,7 @@ TEST_F(Model, DotsLengthenedIntoTheSilenceAfterThemKeepTheSpeed) {
   for (double dot0 : {40.0, 60.0, 85.0}) {
     for (double longer : {0.2, 0.4, 0.5, 0.6, 0.65}) {
       const double x = longer * dot0;
-      AtSpeed(dot0);
-      m.OddRun = m.OutlierCount = 0;
-      m.ElementBuffer.clear();
-      m.LastEdgeTime = now;
+      NewOver(dot0);
       double silence = 7 * dot0;
       for (char l : std::string("HI ES 5NN EE")) {
         if (l == ' ') {
