@@ -7,6 +7,7 @@ set(costs
   AnalyserOvers.AnOverReadsWholeWhereverAgcIsSwitched 38
   AnalyserOvers.AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing 15
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
+  FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36
   RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30
