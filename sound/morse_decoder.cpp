@@ -58,6 +58,7 @@ constexpr double kSlowerLow = 1.4;       // a slower sender's dots and element g
 constexpr double kSlowerHigh = 2.3;      // 0.65 to 0.5 times it, a hand's spread with them
 constexpr double kSlowerAlike = 1.4;     // and alike within this ratio
 constexpr double kSlowerGap = 1.35;      // the silence after such a mark inside a character up to this much of it
+constexpr double kSlowerLetter = 3.6;    // and a letter space up to this much
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
@@ -1515,7 +1516,10 @@ void MorseDecoder::Separate(double silence) {
   }
   const std::string& text = t.Text();
   const bool endsInBlank = !text.empty() && text.back() == ' ';
-  if (!((panel_.WordGap() * 0.1 * SilenceDot() <= silence || known) && !endsInBlank)) return;
+  // (after a mark that may be a slower sender's first dot, a silence no longer than his
+  // letter space is none of his word spaces)
+  const double wordGap = std::max(panel_.WordGap() * 0.1 * SilenceDot(), kSlowerLetter * SlowerMark());
+  if (!((wordGap <= silence || known) && !endsInBlank)) return;
   t.Append(known ? "_" : " ", kGrey);
   if (panel_.Gather()) {
     CheckStuff();

@@ -439,6 +439,27 @@ TEST_F(Model, GeneratedSlowerOversOfDotsAloneAreReadAsSent) {
   }
 }
 
+// The same, the slower over opening with a letter of one dot: no gap inside it tells his
+// dot, and his letter space after it (five of the old dots at 0.6 times the speed) was
+// read as a word space ("ES" as "E S", "EST" as "E ST").
+TEST_F(Model, ASlowerOverOpeningWithOneDotKeepsItsFirstWordWhole) {
+  std::mt19937 rng(67);
+  const char* const firsts[] = {"ES", "EST", "EE", "ET", "EM", "EA", "EU"};
+  for (int n = 0; n < 200; ++n) {
+    const double wpm = std::uniform_real_distribution<double>(16, 30)(rng);
+    const double factor = std::uniform_real_distribution<double>(0.5, 0.65)(rng);
+    const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.03, 0.08)(rng);
+    const std::string word = firsts[std::uniform_int_distribution<size_t>(0, std::size(firsts) - 1)(rng)];
+    const double dot0 = 1200 / wpm, dot = dot0 / factor;
+    NewOver(dot0);
+    KeyWord("TU", 7 * dot0, dot0);
+    KeyWord(word, 7 * dot0, dot, hand);
+    KeyWord("DE", 7 * dot, dot, hand);
+    Silence(5000);
+    EXPECT_EQ(Written(), "TU " + word + " DE") << wpm << " wpm x" << factor << ", hand " << hand;
+  }
+}
+
 // At the speed as it stands, a hand's dots up to 12 % short and its gaps as much long, the
 // speed wandering by a sixth, are no slower sender: its word spaces stay word spaces.
 TEST_F(Model, AHandAtTheSpeedIsNoSlowerSender) {
