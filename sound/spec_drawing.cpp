@@ -235,12 +235,13 @@ void SpecDisplay::WaterFall(int16_t& strength) {
   } else {
     // Picture3 takes the strip's image, which comes back two units further left; the
     // rightmost two columns keep what they held
-    StripSaved = Strip;
-    for (auto& s : Strip) {
+    StripSaved.swap(Strip);
+    Strip.clear();
+    for (StripLine s : StripSaved) {
       s.x1 -= 2;
       s.x2 -= 2;
+      if (s.x1 >= 0 || s.x2 >= 0) Strip.push_back(s);
     }
-    std::erase_if(Strip, [](const StripLine& s) { return s.x1 < 0 && s.x2 < 0; });
     strip_.ScrollLeft(2);
   }
   const int g = std::clamp(12 * strength + 8, 0, 255);
