@@ -125,8 +125,7 @@ void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour
 
 void GraphImage::ShowIn(ui::PictureBox& box) {
   if (!blocks_[current_]) return;
-  box.Cls();
-  box.PaintPixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
+  box.ReplacePixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
 }
 
 }  // namespace sound
