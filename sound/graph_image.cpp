@@ -10,6 +10,12 @@ void GraphImage::Resize(int width, int height) {
   w_ = std::max(0, width);
   h_ = std::max(0, height);
   for (auto& b : blocks_) b.reset();
+  for (Written& d : written_) {
+    d.from.assign(static_cast<size_t>(h_), w_);
+    d.to.assign(static_cast<size_t>(h_), -1);
+    d.all = true;
+  }
+  background_.clear();
   current_ = 0;
   Writable(false);
   std::fill(blocks_[0]->colours.begin(), blocks_[0]->colours.end(), 0u);
@@ -23,11 +29,20 @@ uint32_t* GraphImage::Writable(bool keep) {
     b->colours.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
     return b;
   };
-  if (!blocks_[current_]) blocks_[current_] = fresh();
+  if (!blocks_[current_]) {
+    blocks_[current_] = fresh();
+    written_[current_].all = true;
+  }
   if (blocks_[current_].use_count() > 1) {  // shown: draw into the other block
     const int other = 1 - current_;
-    if (!blocks_[other] || blocks_[other].use_count() > 1) blocks_[other] = fresh();
-    if (keep) blocks_[other]->colours = blocks_[current_]->colours;
+    if (!blocks_[other] || blocks_[other].use_count() > 1) {
+      blocks_[other] = fresh();
+      written_[other].all = true;
+    }
+    if (keep) {
+      blocks_[other]->colours = blocks_[current_]->colours;
+      written_[other] = written_[current_];
+    }
     current_ = other;
   }
   return blocks_[current_]->colours.data();
@@ -35,6 +50,7 @@ uint32_t* GraphImage::Writable(bool keep) {
 
 void GraphImage::SetScale(double left, double top, double width, double height) {
   if (width == 0 || height == 0) return;
+  if (left != left_ || top != top_ || width != width_ || height != height_) background_.clear();
   left_ = left;
   top_ = top;
   width_ = width;
@@ -44,6 +60,7 @@ void GraphImage::SetScale(double left, double top, double width, double height) 
 void GraphImage::Clear(vb::Colour colour) {
   uint32_t* px = Writable(false);
   std::fill(px, px + static_cast<size_t>(w_) * static_cast<size_t>(h_), static_cast<uint32_t>(colour & 0xFFFFFF));
+  written_[current_].all = true;
 }
 
 void GraphImage::ScrollLeft(int pixels) {
@@ -53,6 +70,7 @@ void GraphImage::ScrollLeft(int pixels) {
     uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w_);
     std::copy(row + pixels, row + w_, row);  // the last columns are left as they were
   }
+  written_[current_].all = true;
 }
 
 int GraphImage::PixelX(double x) const {
@@ -95,13 +113,19 @@ void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour
   // a level or an upright line (the grid's) is its run of pixels in a row or a column
   if (ay == by) {
     const int from = std::max(0, std::min(ax, bx)), to = std::min(w_ - 1, std::max(ax, bx));
-    if (ay >= 0 && ay < h_ && from <= to) std::fill(at(from, ay), at(to, ay) + 1, c);
+    if (ay >= 0 && ay < h_ && from <= to) {
+      std::fill(at(from, ay), at(to, ay) + 1, c);
+      Drawn(ay, from, to);
+    }
     return;
   }
   if (ax == bx) {
     const int from = std::max(0, std::min(ay, by)), to = std::min(h_ - 1, std::max(ay, by));
     if (ax >= 0 && ax < w_)
-      for (int y = from; y <= to; ++y) *at(ax, y) = c;
+      for (int y = from; y <= to; ++y) {
+        *at(ax, y) = c;
+        Drawn(y, ax, ax);
+      }
     return;
   }
   // Bresenham
@@ -109,7 +133,10 @@ void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour
   const int ddx = std::abs(bx - ax), ddy = -std::abs(by - ay);
   int err = ddx + ddy;
   while (true) {
-    if (ax >= 0 && ay >= 0 && ax < w_ && ay < h_) px[static_cast<size_t>(ay) * static_cast<size_t>(w_) + static_cast<size_t>(ax)] = c;
+    if (ax >= 0 && ay >= 0 && ax < w_ && ay < h_) {
+      px[static_cast<size_t>(ay) * static_cast<size_t>(w_) + static_cast<size_t>(ax)] = c;
+      Drawn(ay, ax, ax);
+    }
     if (ax == bx && ay == by) break;
     const int e2 = 2 * err;
     if (e2 >= ddy) {
@@ -123,10 +150,40 @@ void GraphImage::Line(double ux1, double uy1, double ux2, double uy2, vb::Colour
   }
 }
 
+void GraphImage::KeepBackground(uint64_t look) {
+  if (!blocks_[current_]) return;
+  background_ = blocks_[current_]->colours;
+  look_ = look;
+  Written& d = written_[current_];
+  std::fill(d.from.begin(), d.from.end(), w_);
+  std::fill(d.to.begin(), d.to.end(), -1);
+  d.all = false;
+  written_[1 - current_].all = true;
+}
+
+bool GraphImage::RestoreBackground(uint64_t look) {
+  if (background_.empty() || look != look_) return false;
+  uint32_t* px = Writable(false);
+  Written& d = written_[current_];
+  if (d.all) {
+    std::copy(background_.begin(), background_.end(), px);
+  } else {
+    for (size_t y = 0; y < static_cast<size_t>(h_); ++y) {
+      if (d.from[y] > d.to[y]) continue;
+      const size_t row = y * static_cast<size_t>(w_);
+      std::copy(background_.begin() + static_cast<long>(row) + d.from[y], background_.begin() + static_cast<long>(row) + d.to[y] + 1,
+                px + row + d.from[y]);
+    }
+  }
+  std::fill(d.from.begin(), d.from.end(), w_);
+  std::fill(d.to.begin(), d.to.end(), -1);
+  d.all = false;
+  return true;
+}
+
 void GraphImage::ShowIn(ui::PictureBox& box) {
   if (!blocks_[current_]) return;
-  box.Cls();
-  box.PaintPixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
+  box.ReplacePixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
 }
 
 }  // namespace sound

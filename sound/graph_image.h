@@ -3,6 +3,7 @@
 // cleared, drawn into with lines, and shown in its picture box once the drawing is done.
 // Two pixel blocks take turns: the one the box shows is never drawn into, so a frame needs
 // no new memory.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,15 +33,35 @@ class GraphImage {
   vb::Colour At(int x, int y) const;
   // Shows the image in the box: the box's drawing is replaced by it.
   void ShowIn(ui::PictureBox& box);
+  // The image as it is now is kept as the background that `look` names (the empty graph);
+  // RestoreBackground(look) puts it back, rewriting only the pixels drawn since, and is
+  // false when no background of that look is kept (the size or the scale changed since).
+  void KeepBackground(uint64_t look);
+  bool RestoreBackground(uint64_t look);
 
  private:
   // The pixels to draw into; `keep`: they start as the image shows now.
   uint32_t* Writable(bool keep);
+  // Pixels x1..x2 of row y of the block drawn into were written.
+  void Drawn(int y, int x1, int x2) {
+    Written& d = written_[current_];
+    d.from[static_cast<size_t>(y)] = std::min(d.from[static_cast<size_t>(y)], x1);
+    d.to[static_cast<size_t>(y)] = std::max(d.to[static_cast<size_t>(y)], x2);
+  }
 
   int w_ = 0, h_ = 0;
   double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
   std::shared_ptr<ui::PixelBlock> blocks_[2];
   int current_ = 0;
+  // The background and, for each block, the pixels of each row written since it last
+  // held the background (from > to: none); all: it may differ anywhere.
+  struct Written {
+    std::vector<int> from, to;
+    bool all = true;
+  };
+  Written written_[2];
+  std::vector<uint32_t> background_;
+  uint64_t look_ = 0;
 };
 
 }  // namespace sound

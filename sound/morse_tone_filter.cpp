@@ -46,6 +46,7 @@ struct ToneFilter::Chain {
   fftw_complex* in = nullptr;
   fftw_complex* out = nullptr;
   fftw_plan plan = nullptr;
+  int zeroFrom = kPoints;  // the transform's input holds zeros from here on (an out-of-place plan keeps its input)
   std::vector<double> average = std::vector<double>(kPoints, 0.0), power = std::vector<double>(kPoints, 0.0);
   std::vector<std::complex<double>> turn = std::vector<std::complex<double>>(kPoints);  // e^(-j 2 pi k / kPoints)
   std::vector<double> offsets = std::vector<double>(kPoints);  // each detector's offset from the centre, Hz
@@ -122,14 +123,13 @@ struct ToneFilter::Chain {
   // by e^(-j w at). Four sums at a time, the real and imaginary parts in loops of their own:
   // the additions overlap, and each part's loop runs two sums to an instruction.
   std::complex<double> Output(const double* from, long long at) const {
-    const size_t taps = tapRe.size();
+    const size_t taps = tapRe.size(), whole = taps - taps % 4;
     double re[4] = {}, im[4] = {};
-    size_t k = 0;
-    for (; k + 4 <= taps; k += 4)
+    for (size_t k = 0; k < whole; k += 4)
       for (size_t j = 0; j < 4; ++j) re[j] += tapRe[k + j] * from[k + j];
-    for (size_t q = 0; q + 4 <= taps; q += 4)
-      for (size_t j = 0; j < 4; ++j) im[j] += tapIm[q + j] * from[q + j];
-    for (; k < taps; ++k) {
+    for (size_t k = 0; k < whole; k += 4)
+      for (size_t j = 0; j < 4; ++j) im[j] += tapIm[k + j] * from[k + j];
+    for (size_t k = whole; k < taps; ++k) {
       re[0] += tapRe[k] * from[k];
       im[0] += tapIm[k] * from[k];
     }
@@ -224,7 +224,8 @@ void ToneFilter::Run(const float* samples, int n, double half) {
     c.in[k][1] = c.history[h].imag();
     if (++h == kHistory) h = 0;
   }
-  for (int k = window_; k < kPoints; ++k) c.in[k][0] = c.in[k][1] = 0;
+  for (int k = window_; k < c.zeroFrom; ++k) c.in[k][0] = c.in[k][1] = 0;
+  c.zeroFrom = window_;
   fftw_execute(c.plan);
   // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
   // transform to a / 2 times n.
@@ -344,9 +345,9 @@ struct ToneFinder::Spectrum {
 
   void Transform() {
     // the ring from its oldest sample
-    for (size_t i = 0, r = at; i < static_cast<size_t>(n); ++i, r = r + 1 == ring.size() ? 0 : r + 1) {
-      in[i] = ring[r] * window[i];
-    }
+    const size_t older = ring.size() - at;
+    for (size_t i = 0; i < older; ++i) in[i] = ring[at + i] * window[i];
+    for (size_t i = older; i < static_cast<size_t>(n); ++i) in[i] = ring[i - older] * window[i];
     fftw_execute(plan);
     const double a = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderAverageMs);
     const double r = 1 - std::exp(-1000.0 * (n / 2) / rate / kFinderRecentMs);

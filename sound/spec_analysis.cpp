@@ -181,13 +181,14 @@ void SpecDisplay::ReplaySettling() {
 void SpecDisplay::DrawSpectrum() {
   const int half = static_cast<int>(FftSize) / 2;
   const double average = scrAVG.Value();
+  const bool normal = optNormal.Value(), maxHold = optMaxhold.Value(), averaged = optAverage.Value();
   for (int i = 0; i <= half; ++i) {
     const auto k = static_cast<size_t>(i);
     const double mag = std::sqrt(FftRe[k] * FftRe[k] + FftIm[k] * FftIm[k]);
     const double dB = 20 * std::log10(mag + 0.0000001);
-    if (optNormal.Value()) SpectrumDb[k] = dB;
-    if (optMaxhold.Value() && dB > SpectrumDb[k]) SpectrumDb[k] = dB;
-    if (optAverage.Value()) SpectrumDb[k] += (dB - SpectrumDb[k]) / average;
+    if (normal) SpectrumDb[k] = dB;
+    if (maxHold && dB > SpectrumDb[k]) SpectrumDb[k] = dB;
+    if (averaged) SpectrumDb[k] += (dB - SpectrumDb[k]) / average;
   }
   DetectTone(half);
   DrawTrace(TraceColour);

@@ -2,6 +2,7 @@
 // tone detector, the keying strip and the scope view.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "station_if/station.h"
 #include "platform/basic/vb.h"
@@ -78,11 +79,17 @@ void SpecDisplay::GridInto() {
   Picture1.BackColor = BackColour;
   Picture1.Scale(-100, -100, s - 100, s - 100);
   GraphImage& g = Surface();
-  g.Clear(BackColour);
-  for (int x = 0; x <= 1000; x += 100) g.Line(x, 0, x, 1000, GridColour);
-  for (int y = 0; y <= 1000; y += 125) g.Line(0, y, 1000, y, GridColour);
-  g.Line(500, -20, 500, 1020, GridColour);
-  g.Line(-20, 500, 1020, 500, GridColour);
+  // the grid is drawn afresh only when its colours change (the image's size or scale too);
+  // otherwise what was drawn over it is put back
+  const uint64_t look = (static_cast<uint64_t>(BackColour & 0xFFFFFF) << 24) | static_cast<uint64_t>(GridColour & 0xFFFFFF);
+  if (!g.RestoreBackground(look)) {
+    g.Clear(BackColour);
+    for (int x = 0; x <= 1000; x += 100) g.Line(x, 0, x, 1000, GridColour);
+    for (int y = 0; y <= 1000; y += 125) g.Line(0, y, 1000, y, GridColour);
+    g.Line(500, -20, 500, 1020, GridColour);
+    g.Line(-20, 500, 1020, 500, GridColour);
+    g.KeepBackground(look);
+  }
   g.Line(0, Thresh.Value(), 1000, Thresh.Value(), Red);
   g.Line(CrossIt.Value(), 0, CrossIt.Value(), 1000, Red);
 }
@@ -235,12 +242,13 @@ void SpecDisplay::WaterFall(int16_t& strength) {
   } else {
     // Picture3 takes the strip's image, which comes back two units further left; the
     // rightmost two columns keep what they held
-    StripSaved = Strip;
-    for (auto& s : Strip) {
+    StripSaved.swap(Strip);
+    Strip.clear();
+    for (StripLine s : StripSaved) {
       s.x1 -= 2;
       s.x2 -= 2;
+      if (s.x1 >= 0 || s.x2 >= 0) Strip.push_back(s);
     }
-    std::erase_if(Strip, [](const StripLine& s) { return s.x1 < 0 && s.x2 < 0; });
     strip_.ScrollLeft(2);
   }
   const int g = std::clamp(12 * strength + 8, 0, 255);

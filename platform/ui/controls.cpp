@@ -985,6 +985,18 @@ void PictureBox::PaintPixels(double x, double y, std::shared_ptr<const PixelBloc
   Add(std::move(d));
 }
 
+void PictureBox::ReplacePixels(double x, double y, std::shared_ptr<const PixelBlock> block) {
+  if (!block) {
+    Cls();
+    return;
+  }
+  list_.clear();
+  ++cleared_;
+  CurrentX.store(userScale_ ? ScaleLeft() : 0.0);
+  CurrentY.store(userScale_ ? ScaleTop() : 0.0);
+  PaintPixels(x, y, std::move(block));
+}
+
 void PictureBox::DrawText(double x, double y, std::string_view text, int flags) {
   DrawItem d;
   d.type = DrawItem::Text;

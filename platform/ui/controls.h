@@ -393,6 +393,8 @@ class PictureBox : public Control {
   double TextHeight(std::string_view text) const;
   // Pixels at (x, y) in scale units.
   void PaintPixels(double x, double y, std::shared_ptr<const PixelBlock> block);
+  // Cls and PaintPixels in one: the drawing replaced by the pixels, one change to show.
+  void ReplacePixels(double x, double y, std::shared_ptr<const PixelBlock> block);
   // Text at (x, y) in Font and ForeColor with TextMnemonic / DrawDisabled flags; CurrentX/Y
   // unchanged.
   void DrawText(double x, double y, std::string_view text, int flags);

@@ -1,14 +1,18 @@
 // The analyser's graph image: a level or upright line (the grid, the threshold and marker
 // lines, the keying strip's ticks) sets exactly the pixels from one end's pixel to the
 // other's that lie in the image, whatever the scale (either way round) and wherever the ends
-// lie, in the image or far outside it; the rest of the image keeps what it held.
+// lie, in the image or far outside it; the rest of the image keeps what it held. The grid
+// kept as a background and put back gives the image drawn afresh.
 #include "sound/graph_image.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
+
+#include "platform/ui/form.h"
 
 namespace {
 
@@ -97,6 +101,78 @@ TEST(GraphImage, ALineLeavesThePixelsBesideIt) {
   EXPECT_EQ(g.At(20, 9), 0x222222);
   EXPECT_EQ(g.At(20, 11), 0x222222);
   EXPECT_EQ(g.At(21, 11), kBack);
+}
+
+class Board : public ui::Form {
+ public:
+  Board() : ui::Form("Board") {}
+  ui::PictureBox Pic{*this, "Pic"};
+};
+
+// The grid kept as the background and put back each frame, with the lines that move drawn
+// over it (level, upright and slanting, in and past the image), the image shown between
+// frames now and then (the two blocks take turns), a clear or a scroll over it now and then,
+// a new look, scale or size: each frame is, pixel by pixel, the frame drawn afresh.
+TEST(GraphImage, ABackgroundPutBackGivesTheImageDrawnAfresh) {
+  ui::Forms::Reset();
+  ui::PictureBox& box = ui::Forms::get<Board>().Pic;
+  std::mt19937 rng(13);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto colour = [&] { return static_cast<vb::Colour>(any(0, 0xFFFFFF)); };
+  auto grid = [](sound::GraphImage& g, uint64_t look) {
+    const auto c = static_cast<vb::Colour>((look * 0x10305) & 0xFFFFFF);
+    g.Clear(static_cast<vb::Colour>((look * 0x2011) & 0xFFFFFF));
+    for (int x = 0; x <= 1000; x += 100) g.Line(x, 0, x, 1000, c);
+    for (int y = 0; y <= 1000; y += 125) g.Line(0, y, 1000, y, c);
+    g.Line(-20, -20, 1020, 700, c);
+  };
+  const Scale sizes[] = {{290, 220, -100, -100, 1200, 1200}, {37, 23, 0, 1000, 1000, -1000}, {9, 1, -100, -100, 1200, 1200}};
+  for (const Scale& s : sizes) {
+    SCOPED_TRACE(::testing::Message() << s.width << " x " << s.height);
+    sound::GraphImage g, fresh;
+    Scale now = s;
+    auto setUp = [&] {
+      for (sound::GraphImage* i : {&g, &fresh}) {
+        i->Resize(now.width, now.height);
+        i->SetScale(now.left, now.top, now.scaleWidth, now.scaleHeight);
+      }
+    };
+    setUp();
+    uint64_t look = 1;
+    for (int frame = 0; frame < 300; ++frame) {
+      if (any(0, 29) == 0) ++look;
+      if (any(0, 59) == 0) now.left = s.left + any(-3, 3) * 10;
+      if (any(0, 79) == 0) now.width = s.width + any(-2, 2);
+      if (any(0, 59) == 0 || now.width != g.Width()) setUp();
+      for (sound::GraphImage* i : {&g, &fresh}) i->SetScale(now.left, now.top, now.scaleWidth, now.scaleHeight);
+      if (!g.RestoreBackground(look)) {
+        grid(g, look);
+        g.KeepBackground(look);
+      }
+      grid(fresh, look);
+      const bool cleared = any(0, 24) == 0;
+      const vb::Colour back = colour();
+      for (sound::GraphImage* i : {&g, &fresh})
+        if (cleared) i->Clear(back);
+      for (int k = any(1, 6); k > 0; --k) {
+        const double x1 = any(-200, 1200), y1 = any(-200, 1200);
+        double x2 = any(-200, 1200), y2 = any(-200, 1200);
+        if (k % 3 == 0) x2 = x1;
+        if (k % 3 == 1) y2 = y1;
+        const vb::Colour c = colour();
+        for (sound::GraphImage* i : {&g, &fresh}) i->Line(x1, y1, x2, y2, c);
+      }
+      if (any(0, 19) == 0) {
+        const int by = any(1, 5);
+        for (sound::GraphImage* i : {&g, &fresh}) i->ScrollLeft(by);
+      }
+      for (int y = 0; y < fresh.Height(); ++y)
+        for (int x = 0; x < fresh.Width(); ++x)
+          ASSERT_EQ(g.At(x, y), fresh.At(x, y)) << "pixel " << x << "," << y << " of frame " << frame;
+      if (any(0, 2) != 0) g.ShowIn(box);
+    }
+  }
+  ui::Forms::Reset();
 }
 
 }  // namespace

@@ -974,8 +974,23 @@ class PictureWidget : public QFrame {
     full_ = true;
     update();
   }
-  // A drawing changes only the inner area: the frame stays as painted.
-  void drawn() { update(contentsRect()); }
+  // A drawing changes only the inner area: the frame stays as painted. A block over the
+  // whole area alone (the analyser's graph, drawn afresh each frame), where the canvas
+  // holds one, goes into the canvas at once where it differs, and only those rows are
+  // painted.
+  void drawn() {
+    const QRect inner = contentsRect();
+    const auto& list = c_.DisplayList();
+    if (!isVisible() || !holdsBlock_ || full_ || !image_.isNull() || list.size() != 1 ||
+        canvas_.size() != inner.size() || !CoversAll(list.front(), canvas_.size())) {
+      update(inner);
+      return;
+    }
+    const QRect rows = ChangedRows(*list.front().pixels);
+    cleared_ = c_.ClearSerial();
+    painted_ = c_.DrawSerial();
+    if (!rows.isEmpty()) update(rows.translated(inner.topLeft()));
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override {
@@ -984,14 +999,21 @@ class PictureWidget : public QFrame {
     const long long first = c_.DrawSerial() - static_cast<long long>(list.size());
     if (canvas_.size() != inner.size() || c_.ClearSerial() != cleared_ || full_) {
       const QSize size = inner.size().expandedTo(QSize(1, 1));
-      if (canvas_.size() != size) canvas_ = QImage(size, QImage::Format_RGB32);
+      if (canvas_.size() != size) {
+        canvas_ = QImage(size, QImage::Format_RGB32);
+        holdsBlock_ = false;
+      }
       painted_ = first;
       if (image_.isNull() && !list.empty() && CoversAll(list.front(), canvas_.size())) {
         // the first drawing is a pixel block over the whole area (the analyser's graph): it
-        // is the canvas, nothing under it shows
-        PixelsInto(*list.front().pixels, canvas_);
+        // is the canvas, nothing under it shows; the rows the canvas holds already stay
+        const ui::PixelBlock& px = *list.front().pixels;
+        if (!holdsBlock_) HoldBlock(px);
+        ChangedRows(px);
+        holdsBlock_ = true;
         ++painted_;
       } else {
+        holdsBlock_ = false;
         canvas_.fill(ToQColor(c_.BackColor()));
         QPainter p(&canvas_);
         if (!image_.isNull()) p.drawImage(0, 0, image_);
@@ -1000,6 +1022,7 @@ class PictureWidget : public QFrame {
       full_ = false;
     }
     if (painted_ < c_.DrawSerial()) {
+      holdsBlock_ = false;  // drawn over
       QPainter p(&canvas_);
       for (long long s = std::max(painted_, first); s < c_.DrawSerial(); ++s) Draw(p, list[static_cast<size_t>(s - first)]);
       painted_ = c_.DrawSerial();
@@ -1025,18 +1048,40 @@ class PictureWidget : public QFrame {
            px->colours.size() >= static_cast<size_t>(px->width) * static_cast<size_t>(px->height) &&
            std::round(d.x1 * k) == 0 && std::round(d.y1 * k) == 0;
   }
-  // The block's pixels (&HBBGGRR) into the image (0xFFRRGGBB) from its top left, as far as
-  // both reach.
+  // A colour number (&HBBGGRR) as the image holds it (0xFFRRGGBB).
+  static uint32_t Rgb(uint32_t c) { return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+  // The block's pixels into the image from its top left, as far as both reach.
   static void PixelsInto(const ui::PixelBlock& px, QImage& img) {
     const int w = std::min(px.width, img.width()), h = std::min(px.height, img.height());
     for (int y = 0; y < h; ++y) {
       const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
       auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-      for (int x = 0; x < w; ++x) {
-        const uint32_t c = from[x];
-        line[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-      }
+      for (int x = 0; x < w; ++x) line[x] = Rgb(from[x]);
     }
+  }
+  // A block over the whole canvas to go into it: its pixels are kept beside the canvas (to
+  // tell the rows of the next block that differ), first all unlike it.
+  void HoldBlock(const ui::PixelBlock& px) {
+    const auto w = static_cast<size_t>(canvas_.width()), h = static_cast<size_t>(canvas_.height());
+    held_.resize(w * h);
+    for (size_t y = 0; y < h; ++y)
+      for (size_t x = 0; x < w; ++x) held_[y * w + x] = ~px.colours[y * static_cast<size_t>(px.width) + x];
+  }
+  // The block the canvas holds replaced by another where they differ: the rows changed.
+  QRect ChangedRows(const ui::PixelBlock& px) {
+    const int w = canvas_.width(), h = canvas_.height();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
+      uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+      if (std::equal(from, from + w, held)) continue;
+      std::copy_n(from, w, held);
+      auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
+      for (int x = 0; x < w; ++x) line[x] = Rgb(from[x]);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(0, top, w, bottom - top + 1);
   }
 
   static void Draw(QPainter& p, const ui::DrawItem& d) {
@@ -1130,6 +1175,8 @@ class PictureWidget : public QFrame {
   ui::PictureBox& c_;
   QImage image_;
   QImage canvas_;
+  bool holdsBlock_ = false;     // the canvas holds a block over it all and nothing else
+  std::vector<uint32_t> held_;  // that block's pixels, row by row as far as the canvas reaches
   long long painted_ = 0;
   long long cleared_ = -1;
   bool full_ = true;

@@ -105,6 +105,26 @@ TEST_F(DrawnControl, PixelBlocksAndWhatAnOpaqueItemHides) {
   p.DrawText(15, 15, "&Go", ui::TextMnemonic | ui::DrawDisabled);
   EXPECT_EQ(p.DisplayList().back().flags, ui::TextMnemonic | ui::DrawDisabled);
   EXPECT_EQ(p.CurrentX(), x) << "the print position stays";
+  // a block in place of the drawing (even of what reaches past it), as Cls and the block
+  // would leave it, with one change told
+  struct Changes : ui::Observer {
+    int drawings = 0;
+    void changed(ui::Control&, std::string_view property) override { drawings += property == "Drawing"; }
+    void removed(ui::Control&) override {}
+  } changes;
+  p.Line(30, 30, 900, 30, vb::RGB(0, 255, 0));
+  p.CurrentX = 77;
+  const long long clearedBefore = p.ClearSerial();
+  ui::Observer* was = p.observer();
+  p.setObserver(&changes);
+  p.ReplacePixels(0, 0, block);
+  p.setObserver(was);
+  ASSERT_EQ(p.DisplayList().size(), 1u);
+  EXPECT_EQ(p.DisplayList()[0].pixels, block);
+  EXPECT_GT(p.ClearSerial(), clearedBefore);
+  EXPECT_EQ(p.CurrentX(), 0);
+  EXPECT_EQ(p.Point(400, 30), p.BackColor());
+  EXPECT_EQ(changes.drawings, 1);
 }
 
 TEST_F(DrawnControl, ShapesAndFocusOfAControlThatKeepsItsInput) {
@@ -218,7 +238,8 @@ TEST_F(DrawnControl, APictureShowsItsListAsTheModelHoldsIt) {
       const int w = static_cast<int>(p->ScaleWidth()), h = static_cast<int>(p->ScaleHeight());
       switch (any(0, 9)) {
         case 0: p->Cls(); break;
-        case 1: case 2: case 3: p->Cls(); p->PaintPixels(0, 0, block(w + any(0, 1) * any(1, 5), h + any(0, 1) * any(1, 5))); break;
+        case 1: case 2: p->Cls(); p->PaintPixels(0, 0, block(w + any(0, 1) * any(1, 5), h + any(0, 1) * any(1, 5))); break;
+        case 3: p->ReplacePixels(0, 0, block(w + any(0, 1) * any(1, 5), h + any(0, 1) * any(1, 5))); break;
         case 4: p->PaintPixels(any(-5, w - 1), any(-5, h - 1), block(any(1, w + 5), any(1, h + 5))); break;
         case 8: p->Cls(); p->PaintPixels(any(-2, 2), any(-2, 2), block(w - any(-2, 2), h - any(-2, 2))); break;
         case 5: p->PaintPixels(0, 0, block(w, h)); break;
@@ -253,6 +274,84 @@ TEST_F(DrawnControl, APictureShowsItsListAsTheModelHoldsIt) {
         }
   }
   EXPECT_GT(compared, 100);
+}
+
+// A graph drawn afresh each turn as one block over the whole box (the analyser's): each
+// block the last with a few rows changed, none, a band or all of them, now and then a line
+// over it or a picture of the box taken before the screen is painted, shown in place of the
+// last or after a Cls. The screen and a picture show the block the model holds, pixel by
+// pixel; a block in place of the same block paints nothing.
+TEST_F(DrawnControl, AGraphRedrawnAsABlockShowsEachBlockWhole) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Canvas& f = ui::Forms::get<Canvas>();
+  f.Show();
+  QCoreApplication::processEvents();
+  std::mt19937 rng(11);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto colour = [&] { return static_cast<uint32_t>(vb::RGB(any(0, 255), any(0, 255), any(0, 255))); };
+  struct Painted : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  for (ui::PictureBox* p : {&f.Bare, &f.Framed}) {
+    SCOPED_TRACE(p->Name());
+    QWidget* widget = ui::qt::WidgetOf(*p);
+    Painted painted;
+    widget->installEventFilter(&painted);
+    const int w = static_cast<int>(p->ScaleWidth()), h = static_cast<int>(p->ScaleHeight());
+    const int border = p->BorderStyle() == 1 ? 2 : 0;
+    auto last = Block(w, h, colour());
+    bool lined = true;  // the last turn drew over its block
+    for (int step = 0; step < 150; ++step) {
+      auto next = std::make_shared<ui::PixelBlock>(*last);
+      auto row = [&](int y) {
+        for (int x = 0; x < w; ++x)
+          if (any(0, 2) == 0) next->colours[static_cast<size_t>(y * w + x)] = colour();
+        next->colours[static_cast<size_t>(y * w + any(0, w - 1))] ^= 0x10;  // one pixel at least
+      };
+      const int kind = any(0, 5);
+      if (kind == 1) row(any(0, h - 1));
+      if (kind == 2 || kind == 3) {
+        const int top = any(0, h - 1);
+        for (int y = top; y <= std::min(h - 1, top + any(0, 5)); ++y) row(y);
+      }
+      if (kind == 4) row(0), row(h - 1);
+      if (kind == 5)
+        for (int y = 0; y < h; ++y) row(y);
+      const bool cleared = any(0, 3) == 0;
+      if (cleared) {
+        p->Cls();
+        p->PaintPixels(0, 0, next);
+      } else {
+        p->ReplacePixels(0, 0, next);
+      }
+      last = next;
+      const bool wasLined = lined;
+      lined = any(0, 9) == 0;
+      if (lined) p->Line(any(0, w - 1), any(0, h - 1), any(0, w - 1), any(0, h - 1), colour(), 2);
+      std::vector<QImage> shown;
+      if (any(0, 4) == 0) shown.push_back(widget->grab().toImage());
+      painted.paints = 0;
+      QCoreApplication::processEvents();
+      if (kind == 0 && !cleared && !lined && !wasLined && shown.empty()) {
+        EXPECT_EQ(painted.paints, 0) << "nothing changed at step " << step;
+      }
+      shown.push_back(OnScreen(widget));
+      shown.push_back(widget->grab().toImage());
+      for (const QImage& image : shown)
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const vb::Rgb c = vb::ToRgb(p->Point(x, y));
+            ASSERT_EQ(image.pixelColor(x + border, y + border), QColor(c.r, c.g, c.b))
+                << "at " << x << "," << y << " after step " << step << " (kind " << kind << ")";
+          }
+    }
+    widget->removeEventFilter(&painted);
+  }
 }
 
 // Two bars that a program moves many times a second (the analyser's threshold follows the
