@@ -216,8 +216,9 @@ TEST_F(FnCsv, ARecordTheFileEndsInsideIsLeftOut) {
     EXPECT_EQ(Column("rigfn", "RigName"), c.rigs);
     EXPECT_EQ(dialogs.prompts().back(),
               c.said.empty() ? "DONE" : "DONE\r\nLeft out: 1 line:\r\nRigFunctions.csv, " + c.said);
-    if (c.form == FnCsvForm::Full && c.rigs.size() == 2 && c.file.find("\"note\"") != std::string::npos)
+    if (c.form == FnCsvForm::Full && c.rigs.size() == 2 && c.file.find("\"note\"") != std::string::npos) {
       EXPECT_EQ(Value("rigfn", "RigName", "B", "Desc"), "note");
+    }
   }
 }
 

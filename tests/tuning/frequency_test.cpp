@@ -94,8 +94,12 @@ TEST(FrequencyValue, EveryWritersDigitsRoundTripThroughAnEdit) {
         return decimals == 0 ? whole : whole + "." + part.substr(0, static_cast<size_t>(decimals));
       };
       EXPECT_EQ(FrequencyValue::Fixed(hz, 3, 5).Text(), fixed(3, 5));
-      if (hz % 10 == 0) EXPECT_EQ(FrequencyValue::Fixed(hz, 2, 6).Text(), fixed(2, 6));
-      if (hz % 1000 == 0) EXPECT_EQ(FrequencyValue::Fixed(hz, 0).Text(), fixed(0, 1));
+      if (hz % 10 == 0) {
+        EXPECT_EQ(FrequencyValue::Fixed(hz, 2, 6).Text(), fixed(2, 6));
+      }
+      if (hz % 1000 == 0) {
+        EXPECT_EQ(FrequencyValue::Fixed(hz, 0).Text(), fixed(0, 1));
+      }
     }
     EXPECT_EQ(FrequencyValue::Number(hz).Text(), vb::CStr(kHz));
     EXPECT_EQ(FrequencyValue::Blank(hz).Text(), vb::Str(kHz));
@@ -367,7 +371,7 @@ TEST_F(Frequency, TheRigServiceReadsTheValueTheBoxShows) {
     ASSERT_EQ(f->Frequency.Hz(), hz);
     const auto answer = f->HandleDDECallback(request).data;
     if (hz >= 1'000'000 && hz < 99'000'000) {
-      char want[16];
+      char want[24];
       std::snprintf(want, sizeof want, "%08lld", static_cast<long long>(hz / 10 * 10));
       EXPECT_EQ(answer, std::optional<std::string>(want)) << v.Text();
     } else {
