@@ -417,46 +417,35 @@ TEST_F(Model, ASlowerSendersDotsAloneTellHisDot) {
 }
 
 // The same over generated: the first word of dots alone at 0.5 to 0.65 times the speed,
-// keyed by a machine or a hand, whatever the speed as it stood.
+// keyed by a machine or a hand, whatever the speed as it stood. And a first word opening
+// with a letter of one dot, "E" (a hand's timing shaken by up to 8 %): no gap inside it
+// tells his dot, and his letter space after it, five of the old dots at 0.6 times the
+// speed, was read as a word space ("ES" as "E S", "EM" as "E M").
 TEST_F(Model, GeneratedSlowerOversOfDotsAloneAreReadAsSent) {
   std::mt19937 rng(63);
-  const std::string dotted = "ISH5";
-  for (int n = 0; n < 200; ++n) {
-    const double wpm = std::uniform_real_distribution<double>(16, 30)(rng);
-    const double factor = std::uniform_real_distribution<double>(0.5, 0.65)(rng);
-    const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.05, 0.12)(rng);
-    std::string word;
-    const int length = std::uniform_int_distribution<int>(2, 4)(rng);
-    for (int k = 0; k < length; ++k)
-      word += dotted[std::uniform_int_distribution<size_t>(0, dotted.size() - 1)(rng)];
-    const double dot0 = 1200 / wpm, dot = dot0 / factor;
-    NewOver(dot0);
-    KeyWord("TU", 7 * dot0, dot0);
-    KeyWord(word, 7 * dot0, dot, hand);
-    KeyWord("DE", 7 * dot, dot, hand);
-    Silence(5000);
-    EXPECT_EQ(Written(), "TU " + word + " DE") << wpm << " wpm x" << factor << ", hand " << hand;
-  }
-}
-
-// The same, the slower over opening with a letter of one dot: no gap inside it tells his
-// dot, and his letter space after it (five of the old dots at 0.6 times the speed) was
-// read as a word space ("ES" as "E S", "EST" as "E ST").
-TEST_F(Model, ASlowerOverOpeningWithOneDotKeepsItsFirstWordWhole) {
-  std::mt19937 rng(67);
-  const char* const firsts[] = {"ES", "EST", "EE", "ET", "EM", "EA", "EU"};
-  for (int n = 0; n < 200; ++n) {
-    const double wpm = std::uniform_real_distribution<double>(16, 30)(rng);
-    const double factor = std::uniform_real_distribution<double>(0.5, 0.65)(rng);
-    const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.03, 0.08)(rng);
-    const std::string word = firsts[std::uniform_int_distribution<size_t>(0, std::size(firsts) - 1)(rng)];
-    const double dot0 = 1200 / wpm, dot = dot0 / factor;
-    NewOver(dot0);
-    KeyWord("TU", 7 * dot0, dot0);
-    KeyWord(word, 7 * dot0, dot, hand);
-    KeyWord("DE", 7 * dot, dot, hand);
-    Silence(5000);
-    EXPECT_EQ(Written(), "TU " + word + " DE") << wpm << " wpm x" << factor << ", hand " << hand;
+  struct Words {
+    std::string first, rest;  // the letters the word's first letter and the others are drawn from
+    double handMost;
+  };
+  for (const Words& words : {Words{"ISH5", "ISH5", 0.12}, Words{"E", "EISH5TMAU", 0.08}}) {
+    auto letter = [&](const std::string& from) {
+      return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int n = 0; n < 200; ++n) {
+      const double wpm = std::uniform_real_distribution<double>(16, 30)(rng);
+      const double factor = std::uniform_real_distribution<double>(0.5, 0.65)(rng);
+      const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.05, words.handMost)(rng);
+      std::string word(1, letter(words.first));
+      const int length = std::uniform_int_distribution<int>(2, 4)(rng);
+      for (int k = 1; k < length; ++k) word += letter(words.rest);
+      const double dot0 = 1200 / wpm, dot = dot0 / factor;
+      NewOver(dot0);
+      KeyWord("TU", 7 * dot0, dot0);
+      KeyWord(word, 7 * dot0, dot, hand);
+      KeyWord("DE", 7 * dot, dot, hand);
+      Silence(5000);
+      EXPECT_EQ(Written(), "TU " + word + " DE") << wpm << " wpm x" << factor << ", hand " << hand;
+    }
   }
 }
 
