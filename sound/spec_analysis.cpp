@@ -120,6 +120,7 @@ bool SpecDisplay::AnalyserPass() {
       }
     }
   }
+  if (AudioStopped()) OverEnds();
   // audio lost all the same: said once, outside the pass
   if (SpecInputOpen) {
     const auto lost = SpecInputLost();
@@ -152,7 +153,22 @@ void SpecDisplay::GetAudio() {
     return;
   }
   for (int i = 0; i < n; ++i) GetSample(i, FftRe[static_cast<size_t>(i)]);
+  if (m.DecoderOn && !panel_.Transmitting()) {
+    hearing_.over = true;  // the decoder hears this block
+    hearing_.at = clk::Monotonic();
+  }
   TransformBlock();
+}
+
+bool SpecDisplay::AudioStopped() const {
+  const double late = MorseDecoder::LateMs(Morse().AgcOn) / 1000;
+  return hearing_.over && clk::Monotonic() - hearing_.at >= FftSize / SampleRate + late;
+}
+
+void SpecDisplay::OverEnds() {
+  if (!hearing_.over) return;
+  hearing_.over = false;
+  decoder_.Finish(Frame());
 }
 
 void SpecDisplay::TransformBlock() {

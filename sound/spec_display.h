@@ -76,6 +76,13 @@ class SpecDisplay : public ui::Form {
   // The capture's next block into the transform (the decoder's clock moves on by it); while
   // the decoder settles, kept for it instead.
   void GetAudio();
+  // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
+  // OverEnds first), or no block has reached the decoder for a block's length and the time
+  // it decides late (a device that failed, the transmit lamp lit). The over it heard is
+  // then over, as when "Decode CW" is clicked off: what waits is decided and written, and
+  // the word ends.
+  bool AudioStopped() const;
+  void OverEnds();
   // The block in FftRe through the decoder's narrow detector and the transform.
   void TransformBlock();
   // The transformed block through the spectrum, the tone pass and the keying strip.
@@ -302,6 +309,11 @@ class SpecDisplay : public ui::Form {
 
   GraphImage graph_;
   GraphImage strip_;  // the keying strip's pixels
+  // The decoder hears an over, and when its last block came (clk seconds).
+  struct {
+    bool over = false;
+    double at = 0;
+  } hearing_;
   int batchDepth_ = 0;
   struct {
     bool grid = false, trace = false, graphShown = false, stripShown = false;

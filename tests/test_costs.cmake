@@ -6,6 +6,7 @@ set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
   AnalyserOvers.AnOverReadsWholeWhereverAgcIsSwitched 38
   AnalyserOvers.AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing 15
+  AnalyserOvers.AudioStoppingMidOverWritesItsLastLetters 16
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36
