@@ -143,6 +143,11 @@ void SpecDisplay::GetAudio() {
     DecoderClockMs += 1000.0 * n / SampleRate;
     if (Timer2.Enabled() && Settling.Due(DecoderClockMs)) Timer2_Timer();
   }
+  // the decoder hears this block (at once, or once the settling has passed)
+  if (m.DecoderOn && !panel_.Transmitting()) {
+    hearing_.over = true;
+    hearing_.at = clk::Monotonic();
+  }
   if (m.AudioHold) {
     // the settling second is kept for the decoder to hear once it has passed
     if (m.DecoderOn && Timer2.Enabled()) {
@@ -153,10 +158,6 @@ void SpecDisplay::GetAudio() {
     return;
   }
   for (int i = 0; i < n; ++i) GetSample(i, FftRe[static_cast<size_t>(i)]);
-  if (m.DecoderOn && !panel_.Transmitting()) {
-    hearing_.over = true;  // the decoder hears this block
-    hearing_.at = clk::Monotonic();
-  }
   TransformBlock();
 }
 
@@ -168,6 +169,8 @@ bool SpecDisplay::AudioStopped() const {
 void SpecDisplay::OverEnds() {
   if (!hearing_.over) return;
   hearing_.over = false;
+  // a settling cut short: the decoder hears what was kept of it first
+  if (Morse().DecoderOn && Morse().AudioHold && Timer2.Enabled() && Settling.Blocks() > 0) Timer2_Timer();
   decoder_.Finish(Frame());
 }
 

@@ -79,8 +79,8 @@ class SpecDisplay : public ui::Form {
   // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
   // OverEnds first), or no block has reached the decoder for a block's length and the time
   // it decides late (a device that failed, the transmit lamp lit). The over it heard is
-  // then over, as when "Decode CW" is clicked off: what waits is decided and written, and
-  // the word ends.
+  // then over, as when "Decode CW" is clicked off: what waits (the settling's audio too,
+  // when the stop cut it short) is decided and written, and the word ends.
   bool AudioStopped() const;
   void OverEnds();
   // The block in FftRe through the decoder's narrow detector and the transform.

@@ -7,6 +7,7 @@ set(costs
   AnalyserOvers.AnOverReadsWholeWhereverAgcIsSwitched 38
   AnalyserOvers.AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing 15
   AnalyserOvers.AudioStoppingMidOverWritesItsLastLetters 16
+  AnalyserOvers.FreezeAnywhereInAnOverEndsItThere 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36

@@ -457,6 +457,49 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   fs::remove_all(folder, ec);
 }
 
+// Freeze clicked anywhere in an over, inside a mark or between two, AGC on and off, and in
+// the second after "Decode CW" while the decoder settles on its audio: the letters heard
+// before it are written (a mark the audio ended inside was heard only in part: it is no
+// element), nothing else, and the over played again after Start is read whole after them,
+// not joined to them.
+TEST_F(AnalyserOvers, FreezeAnywhereInAnOverEndsItThere) {
+  std::string folder = (fs::temp_directory_path() / "torvin-freeze-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const auto& over = r.sent[0];
+  const std::string sent = Letters(over.text);
+  for (const bool agc : {true, false}) {
+    // (the first, 0.9 s in: "C" and the first mark of "Q" heard while the decoder settles)
+    for (const double share : {0.9 / (over.end - over.start), 0.2, 0.37, 0.5, 0.66, 0.83}) {
+      SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", at " + std::to_string(share));
+      auto& w = Decoding(r.path, agc);
+      const double stopMs = 1000 * (over.start + share * (over.end - over.start));
+      for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs;) {
+        ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the stop";
+        Loop(0.001);
+      }
+      w.CmdSwitch.InputClick();  // Freeze
+      Loop(sound::MorseDecoder::LateMs(agc) / 1000 + 0.4);
+      const std::string stopped = Letters(w.RichTextBox1.Text());
+      // (the letter the stop fell in may be read as another)
+      EXPECT_FALSE(stopped.empty());
+      EXPECT_TRUE(sent.starts_with(stopped.substr(0, stopped.size() - 1)))
+          << "the over so far: " << w.RichTextBox1.Text();
+      w.CmdSwitch.InputClick();  // Start: the recording from its start
+      Loop(over.end + 1.5);
+      const std::string all = w.RichTextBox1.Text();
+      EXPECT_EQ(Letters(all), stopped + sent) << "the over so far, then whole: " << all;
+      const size_t end = AfterLetters(all, stopped.size());
+      EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the over runs into it: " << all;
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 // The window closed a moment after an over's last mark, before the decoder decided it, and
 // opened again: the decoder started there reads the recording from its start with nothing
 // of the last window's over before it.
