@@ -422,6 +422,7 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
        true},
       {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { main(true); },
        [&](sound::SpecDisplay&) { main(false); }, false},
+      // (hidden, the window goes on taking its audio: no stop, the over is read as shown)
       {"the window hidden, then shown", [](sound::SpecDisplay& w) { w.Hide(); },
        [](sound::SpecDisplay& w) { w.Show(); }, false},
   };
