@@ -69,6 +69,8 @@ constexpr double kSteadyDash = 0.05;     // a dash this near the estimate leaves
 constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark ended in smears it
 constexpr double kSameSpeed = 1.15;      // an over's dashes this near the speed as it stood keep it
 constexpr double kSpeedChange = 1.6;     // the speed as it stood tells dots from dashes of an over this near it
+constexpr double kFastestMark = 0.35;    // a faster sender's dots are no shorter than this many dots of the speed
+constexpr double kBetterFit = 0.5;       // and the misfit of his speed to the one as it stood, at most
 constexpr double kClickAboveDb = 5;      // a mark that begins an over stands this much over the line, or is noise
 constexpr double kSmearFromDb = 25;      // a mark this much over the noise has its end moved back by a share
 constexpr double kSmearWholeDb = 35;     // of the window's smear, and by all of it from this much
@@ -80,6 +82,19 @@ constexpr double kAverageReady = 0.25;   // its weight (the share of the steady 
 constexpr double kPeakAbove = 6;         // a peak stands this much over the median bin
 constexpr double kPeakCap = 20;          // a frame's bin counts at most this much over it
 constexpr double kPeakMargin = 2;        // the bin listened to gives way to a peak this much stronger
+
+// How far marks (silence before, length; ms) lie from a dot of `dot` ms: each mark from a
+// dot or a dash, each silence after the first from an element, letter or word space (the
+// sum of the logarithms' distances).
+double Misfit(const std::vector<std::pair<double, double>>& marks, double dot) {
+  auto off = [](double t, double unit) { return std::abs(std::log(t / unit)); };
+  double sum = 0;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    sum += std::min(off(marks[k].second, dot), off(marks[k].second, 3 * dot));
+    if (k > 0) sum += std::min({off(marks[k].first, dot), off(marks[k].first, 3 * dot), off(marks[k].first, 7 * dot)});
+  }
+  return sum;
+}
 
 // The speed box's words a minute for a dash of `dash` ms (at most 50).
 std::string SpeedText(double dash) { return vb::CStr(std::min(50.0, vb::RoundHalfEven(50.0 / (dash / 76)))); }
@@ -761,7 +776,7 @@ void MorseDecoder::StartOver(double now) {
   m.LastPrintTime = now;
   m.SeedMarks.clear();
   m.SeedPending = false;
-  m.ElementBuffer.clear();
+  ClearElements();
   m.CharGapFlag = m.GapBeforeTone = false;
   m.DipPending = false;
   // a key held down stays down from when it went down: the tone standing ends as no mark,
@@ -1057,7 +1072,7 @@ void MorseDecoder::DecodeAt(double now) {
       DecodeCharacter();
       Separate(silence);
     } else {
-      m.ElementBuffer.clear();
+      ClearElements();
     }
   }
   if (m.SeedPending && !m.CharGapFlag && panel_.SpeedLocked()) SettleSeed();
@@ -1162,7 +1177,7 @@ void MorseDecoder::DecodeAt(double now) {
     if (!LoneMark()) DecodeCharacter();
   } else if (!m.CharGapFlag) {
     const bool dash = e >= 0.7 * m.DashEstimate;
-    AddElement(dash ? '-' : '.', m.ToneStartTime - m.EdgeBeforeTone);
+    AddElement(dash ? '-' : '.', m.ToneStartTime - m.EdgeBeforeTone, e);
     if (!dash && e > 0) m.DotAverage = m.DotAverage > 0 ? m.DotAverage + (e - m.DotAverage) * kHeardWeight : e;
   }
 }
@@ -1180,7 +1195,10 @@ void MorseDecoder::FollowSlower(double e) {
   // mark at the cost of the silence next to it, not both.)
   const double before = m.SlowerMark, gap = m.ToneStartTime - m.EdgeBeforeTone;
   auto slower = [&](double t) { return t >= kSlowerLow * m.DotEstimate && t <= kSlowerHigh * m.DotEstimate; };
-  m.SlowerMark = slower(e) && e < 0.7 * m.DashEstimate ? e : 0;
+  // (after an element gap shorter than his would be, the mark is none of his dots: a
+  // faster sender's dash, read as a dot, keeps his letter spaces)
+  const bool shortGap = !m.GapBeforeTone && !m.ElementBuffer.empty() && gap < kSlowerLow * m.DotEstimate;
+  m.SlowerMark = slower(e) && e < 0.7 * m.DashEstimate && !shortGap ? e : 0;
   if (m.SlowerMark > 0 && before > 0 && slower(gap) &&
       std::max({before, gap, e}) <= kSlowerAlike * std::min({before, gap, e}))
     m.SlowerDot = (before + gap + e) / 3;
@@ -1340,13 +1358,55 @@ void MorseDecoder::SettleSeed() {
     if (prior > 0) m.DotAverage = m.GapAverage = 0;  // heard of the sender before
     TakeSpeed(dash);
   }
+  AddMarks(marks, dash);
+  m.CharGapFlag = gap;
+}
+
+void MorseDecoder::AddMarks(const std::vector<std::pair<double, double>>& marks, double dash) {
+  MorseState& m = m_;
   for (size_t k = 0; k < marks.size(); ++k) {
     if (marks[k].first >= 0.6 * dash && (k > 0 || !m.ElementBuffer.empty())) {
       if (!m.ElementBuffer.empty()) DecodeCharacter();
       Separate(marks[k].first);
     }
-    AddElement(marks[k].second >= 0.7 * dash ? '-' : '.', marks[k].first);
+    AddElement(marks[k].second >= 0.7 * dash ? '-' : '.', marks[k].first, marks[k].second);
   }
+}
+
+void MorseDecoder::ReadFaster() {
+  MorseState& m = m_;
+  const auto& marks = m.ElementMarks;
+  const double prior = m.DashEstimate;
+  if (panel_.SpeedLocked() || marks.size() < 2 || !(prior > 0) || marks.size() != m.ElementBuffer.size()) return;
+  const auto [lo, hi] = std::minmax_element(marks.begin(), marks.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double shortest = lo->second, longest = hi->second;
+  if (longest < 2 * shortest || shortest < kFastestMark * prior / 3) return;
+  // the long marks are his dashes (split where the lengths' ratio is the same to both ends)
+  double dashes = 0;
+  int n = 0;
+  for (const auto& mark : marks)
+    if (mark.second >= std::sqrt(shortest * longest)) {
+      dashes += mark.second;
+      ++n;
+    }
+  const double dash = dashes / n;
+  // read otherwise as they came (his dashes as dots), faster than the speed as it stands
+  // but no faster than kSpeedChange (a dot a fade halves beside one it lengthens by half
+  // reads as a dot and a dash of a sender twice as fast); the marks and
+  // silences must fit his speed far better than the one as it stands (a fade shortens a
+  // mark here and there, a faster sender all of them)
+  std::string again;
+  for (const auto& mark : marks) again += mark.second >= 0.7 * dash ? '-' : '.';
+  if (again == m.ElementBuffer || !(dash < prior && dash >= prior / kSpeedChange)) return;
+  if (!(Misfit(marks, dash / 3) < kBetterFit * Misfit(marks, prior / 3))) return;
+  const auto heard = std::move(m.ElementMarks);
+  const bool gap = m.CharGapFlag;
+  ClearElements();
+  m.OutlierCount = m.OddRun = 0;
+  m.DotAverage = m.GapAverage = 0;
+  TakeSpeed(dash);
+  AddMarks(heard, dash);
   m.CharGapFlag = gap;
 }
 
@@ -1363,13 +1423,14 @@ void MorseDecoder::OutputWhole(const std::string& d) {
   }
 }
 
-void MorseDecoder::AddElement(char element, double silence) {
+void MorseDecoder::AddElement(char element, double silence, double mark) {
   MorseState& m = m_;
   if (m.ElementBuffer.empty()) {
     m.FirstSilence = silence;
     m.AloneSilence = kAloneDots * m.DotEstimate;
   }
   m.ElementBuffer += element;
+  m.ElementMarks.emplace_back(silence, mark);
 }
 
 bool MorseDecoder::LoneMark() const {
@@ -1383,7 +1444,7 @@ void MorseDecoder::DecodeCharacter() {
   std::string partA, partB;
   auto finish = [&] {
     m.StartCounter = 256;
-    m.ElementBuffer.clear();
+    ClearElements();
   };
   for (int attempt = 1; attempt <= 20; ++attempt) {
     bool foundA = false, foundB = false;
@@ -1425,10 +1486,13 @@ void MorseDecoder::DecodeCharacter() {
 }
 
 void MorseDecoder::GapStep() {
-  if (m_.SeedPending) SettleSeed();
+  if (m_.SeedPending)
+    SettleSeed();
+  else
+    ReadFaster();
   DECode();
   // a lone mark that began an over and no mark after it: the noise
-  if (LoneMark() && Now() - m_.LastEdgeTime > m_.AloneSilence) m_.ElementBuffer.clear();
+  if (LoneMark() && Now() - m_.LastEdgeTime > m_.AloneSilence) ClearElements();
   Separate(Now() - m_.LastEdgeTime);
 }
 

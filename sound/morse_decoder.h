@@ -99,6 +99,7 @@ struct MorseState {
 
   // character and word state
   std::string ElementBuffer;
+  std::vector<std::pair<double, double>> ElementMarks;  // its marks (silence before, length; ms)
   // The silence before the first mark of the character under way (ms), and the silence
   // (kAloneDots dots as the speed stood then; 0: none) past which that mark began an over.
   // A character of one mark that began an over waits: a mark within that silence after it
@@ -325,7 +326,18 @@ class MorseDecoder {
   bool SpeedUnknown() const;
   void DecodeCharacter();
   // An element ('.' or '-') joins the character under way after `silence` ms without a mark.
-  void AddElement(char element, double silence);
+  void AddElement(char element, double silence, double mark);
+  // Marks (silence before, length; ms) join the text as elements, a dash of `dash` ms
+  // telling dots from dashes and letter spaces from element gaps.
+  void AddMarks(const std::vector<std::pair<double, double>>& marks, double dash);
+  void ClearElements() {
+    m_.ElementBuffer.clear();
+    m_.ElementMarks.clear();
+  }
+  // At the gap after a character: where its long marks were read as dots but tell a
+  // faster sender's dashes (the short ones his dots and gaps), it is read again at his
+  // speed, and the speed is his.
+  void ReadFaster();
   // The character under way is one mark that began an over: it waits (see FirstSilence).
   bool LoneMark() const;
   void OutputWhole(const std::string& d);

@@ -9,6 +9,7 @@ set(costs
   AnalyserOvers.AudioStoppingMidOverWritesItsLastLetters 16
   AnalyserOvers.FreezeAnywhereInAnOverEndsItThere 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
+  FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36
   RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30

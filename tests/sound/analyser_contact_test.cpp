@@ -215,6 +215,36 @@ const Contact kContacts[] = {
      {{"QRZ DE N4XYZ K", 16, 400}, {"N4XYZ DE OH2BH K", 15, 650}, {"ES TNX UR 599 K", 20, 400}},
      true,
      true},
+    // a station a third to a half again as fast about a word space after the one before (no
+    // new over): his dashes, two of the old dots long or less, were read as dots until the
+    // speed had followed him ("R R" as "SR", "RST" as "SST", "K" as "S")
+    {"faster_word_space_r",
+     48000,
+     kNoPause,
+     0,
+     {{"CQ DE N4XYZ K", 17, 700}, {"R R 599 K", 25, 700}},
+     true,
+     true,
+     1801,
+     0.25},
+    {"faster_word_space_rst",
+     22050,
+     kNoPause,
+     0,
+     {{"QRZ DE G4XYZ K", 16, 600}, {"RST 599 K", 23, 800}},
+     true,
+     true,
+     1802,
+     0.28},
+    {"faster_word_space_k",
+     8000,
+     kNoPause,
+     0,
+     {{"CQ DE MK1ABC K", 14, 900}, {"K TNX K", 21, 500}},
+     true,
+     true,
+     1803,
+     0.32},
     // a slower station after a faster one: 0.7 s after it at another pitch (a new over, its
     // speed taken afresh), and 0.3 s after it (a word space of the faster one: the same over
     // to the decoder) at about half the speed, where his first letter space was read as a
@@ -558,6 +588,57 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
   std::string report;
   for (const auto& line : wrong) report += line + "\n";
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << 2 * kCases << " contacts misread:\n" << report;
+}
+
+// A station a third to a half again as fast, a word space to 9 of the old dots after the
+// one before (no new over), at the same pitch or another: generated contacts (ebook2cw,
+// +20 dB, 8000 to 48000 samples a second) through the listener with AGC off, the reply
+// opening with a letter of dots and dashes. His first word is read as he sent it.
+TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  std::string folder = (fs::temp_directory_path() / "torvin-faster-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const char* const replies[] = {"R R 599 K", "N4XYZ DE G4XYZ K", "K TNX K", "AGN PSE K", "RST 599 K", "UR 599 K", "WX FB K", "BK"};
+  const int rates[] = {8000, 22050, 48000};
+  std::mt19937 rng(6217);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::string> lost;
+  constexpr int kCases = 12;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = rates[n % 3];
+    const auto [a, other] = PitchPair(uniform);
+    const int b = n % 2 == 0 ? a : other;
+    const double wpmA = uniform(12, 22);
+    const double wpmB = std::round(wpmA * uniform(133, 150) / 100.0);
+    const double gap = uniform(75, 90) / 10.0 * 1.2 / wpmA;  // 7.5 to 9 of his dots
+    const std::string textA = "CQ DE MK1ABC K", textB = replies[uniform(0, static_cast<int>(std::size(replies)) - 1)];
+    const auto seed = static_cast<unsigned>(6200 + 11 * n);
+    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
+    for (const auto& [text, wpm, pitch] : {std::tuple{textA, wpmA, a}, std::tuple{textB, wpmB, b}}) {
+      cwgen::Sending sending;
+      sending.toneHz = pitch;
+      const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
+      ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
+      o.Send(clean, text, 20, gap / 2);
+    }
+    const std::string path = folder + "/faster" + std::to_string(n) + ".wav";
+    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
+    const auto wave = audio::ReadWave(path);
+    ASSERT_TRUE(wave);
+    sound::MorseListener l;
+    cwgen::OverTexts texts(o.Sent(), sound::MorseDecoder::LateMs(false));
+    const auto heard = texts.Split(l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+    ASSERT_EQ(heard.size(), 2U);
+    if (!cwgen::FirstWordRead(textB, heard[1]))
+      lost.push_back(std::to_string(a) + " Hz " + std::to_string(static_cast<int>(wpmA)) + " wpm -> " +
+                     std::to_string(b) + " Hz " + std::to_string(static_cast<int>(wpmB)) + " wpm, " +
+                     std::to_string(rate) + "/s: sent \"" + textB + "\", heard \"" + heard[1] + "\"");
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  std::string report;
+  for (const auto& line : lost) report += line + "\n";
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << kCases << " first words lost:\n" << report;
 }
 
 }  // namespace contact

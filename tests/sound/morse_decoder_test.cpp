@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class Model : public ::testing::Test {
     AtSpeed(dot);
     m.OddRun = m.OutlierCount = 0;
     m.ElementBuffer.clear();
+    m.ElementMarks.clear();
     m.LastEdgeTime = now;
   }
   // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence;
@@ -478,6 +480,67 @@ TEST_F(Model, DotsLengthenedIntoTheSilenceAfterThemKeepTheSpeed) {
       Silence(5000);
       EXPECT_EQ(Written(), "HI ES 5NN EE") << 1200 / dot0 << " wpm, dots " << longer << " of a dot longer";
     }
+  }
+}
+
+// A station a third to 0.6 times again as fast that follows with no pause (7 to 9.5 dots
+// of the one before: no over starts) keyed by a machine or a hand: his dashes, as long as
+// two of the old dots or less, were read as dots until the speed had followed him ("R R"
+// as "SR", "BK" as "HK", "RST" as "SST"). His first letter of dots and dashes tells his
+// speed: it is read again at it, and so is all he sends after it.
+TEST_F(Model, AFasterSenderWithNoPauseIsReadFromHisFirstLetter) {
+  std::mt19937 rng(65);
+  const char* const replies[] = {"R R 599", "BK", "RST 599", "K TNX", "AGN PSE", "N4XYZ DE G4XYZ", "WX FB", "UR 599"};
+  for (int n = 0; n < 200; ++n) {
+    const double wpm = std::uniform_real_distribution<double>(12, 24)(rng);
+    const double factor = std::uniform_real_distribution<double>(1.33, 1.5)(rng);
+    const double pause = std::uniform_real_distribution<double>(7, 9.5)(rng);
+    const double hand = n % 2 == 0 ? 0 : std::uniform_real_distribution<double>(0.03, 0.08)(rng);
+    const std::string reply = replies[std::uniform_int_distribution<size_t>(0, std::size(replies) - 1)(rng)];
+    const double dot0 = 1200 / wpm, dot = dot0 / factor;
+    NewOver(dot0);
+    KeyWord("CQ", 7 * dot0, dot0);
+    KeyWord("DE", 7 * dot0, dot0);
+    double before = pause * dot0;
+    std::istringstream words(reply);
+    for (std::string w; words >> w; before = 7 * dot) KeyWord(w, before, dot, hand);
+    Silence(5000);
+    EXPECT_EQ(Written(), "CQ DE " + reply) << wpm << " wpm x" << factor << ", " << pause << " dots later, hand "
+                                            << hand;
+  }
+}
+
+// At the speed as it stands, dots a fade or the noise shortens or lengthens by up to a third
+// (the silence next to them as much longer or shorter) are no faster sender: his speed is
+// not taken from a character whose marks fit the speed as it stands.
+TEST_F(Model, DotsAFadeShortensAreNoFasterSender) {
+  std::mt19937 rng(66);
+  const std::string letters = "ABCDFGHIJKLNOPQRSTUVWXYZ";
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  for (int n = 0; n < 200; ++n) {
+    const double dot0 = 1200 / uniform(14, 30);
+    NewOver(dot0);
+    std::string sent;
+    double silence = 7 * dot0;
+    for (int w = 0; w < 3; ++w) {
+      for (int k = 0; k < 4; ++k) {
+        const char l = letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(rng)];
+        sent += l;
+        const auto slot = std::string(sound::MorseCharacters).find(l);
+        for (char e : std::string(sound::MorsePatterns[slot])) {
+          Silence(silence);
+          const double x = e == '.' ? uniform(-0.35, 0.35) * dot0 : uniform(-0.1, 0.1) * 3 * dot0;
+          Mark((e == '-' ? 3 * dot0 : dot0) + x);
+          silence = dot0 - x;
+        }
+        silence += 2 * dot0;
+      }
+      sent += ' ';
+      silence += 4 * dot0;
+    }
+    sent.pop_back();
+    Silence(5000);
+    EXPECT_EQ(Written(), sent) << 1200 / dot0 << " wpm";
   }
 }
 
