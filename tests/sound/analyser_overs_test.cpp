@@ -396,15 +396,14 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   fs::copy_file(r.path, full);
   const auto& over = r.sent[0];
   const double stopMs = 1000 * (over.end + 0.1);
-  auto main = [](bool on) {
-    auto& m = ui::Forms::get<mainwin::RigForm>();
-    m.Show();
-    m.SetTransmitting(on);
-  };
+  // (the main window is shown before the over: its first showing may take seconds of the
+  // clock, looking for the logger)
+  auto lamp = [](bool on) { ui::Forms::get<mainwin::RigForm>().SetTransmitting(on); };
   struct Stop {
     const char* what;
     std::function<void(sound::SpecDisplay&)> stop, resume;
-    bool again;  // the recording starts again
+    bool again;         // the recording starts again
+    bool main = false;  // the main window is shown
   };
   const Stop stops[] = {
       {"Freeze, then Start", [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); },
@@ -420,8 +419,8 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
          w.Combo1.InputSelect(1);
        },
        true},
-      {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { main(true); },
-       [&](sound::SpecDisplay&) { main(false); }, false},
+      {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { lamp(true); },
+       [&](sound::SpecDisplay&) { lamp(false); }, false, true},
       // (hidden, the window goes on taking its audio: no stop, the over is read as shown)
       {"the window hidden, then shown", [](sound::SpecDisplay& w) { w.Hide(); },
        [](sound::SpecDisplay& w) { w.Show(); }, false},
@@ -429,6 +428,7 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   for (const bool agc : {true, false}) {
     for (const Stop& s : stops) {
       SCOPED_TRACE(std::string(s.what) + (agc ? ", AGC on" : ", AGC off"));
+      if (s.main) ui::Forms::Show<mainwin::RigForm>();
       auto& w = Decoding(r.path, agc);
       if (!s.stop) {
         const auto rate = audio::WaveReader::Open(r.path)->Rate();
