@@ -143,10 +143,16 @@ void SpecDisplay::GetAudio() {
     DecoderClockMs += 1000.0 * n / SampleRate;
     if (Timer2.Enabled() && Settling.Due(DecoderClockMs)) Timer2_Timer();
   }
-  // the decoder hears this block (at once, or once the settling has passed)
-  if (m.DecoderOn && !panel_.Transmitting()) {
-    hearing_.over = true;
-    hearing_.at = clk::Monotonic();
+  // the decoder hears this block (at once, or once the settling has passed), or not while
+  // the transmit lamp is lit
+  if (m.DecoderOn) {
+    if (panel_.Transmitting()) {
+      hearing_.unheard += FftSize / SampleRate;
+    } else {
+      hearing_.over = true;
+      hearing_.at = clk::Monotonic();
+      hearing_.unheard = 0;
+    }
   }
   if (m.AudioHold) {
     // the settling second is kept for the decoder to hear once it has passed
@@ -162,8 +168,11 @@ void SpecDisplay::GetAudio() {
 }
 
 bool SpecDisplay::AudioStopped() const {
+  if (!hearing_.over) return false;
+  // judged by the audio taken, not the clock: a capture that delivers late is no stop
   const double late = MorseDecoder::LateMs(Morse().AgcOn) / 1000;
-  return hearing_.over && clk::Monotonic() - hearing_.at >= FftSize / SampleRate + late;
+  if (hearing_.unheard >= FftSize / SampleRate + late) return true;
+  return clk::Monotonic() - hearing_.at >= kAudioGoneSeconds;
 }
 
 void SpecDisplay::OverEnds() {

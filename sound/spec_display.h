@@ -77,12 +77,15 @@ class SpecDisplay : public ui::Form {
   // the decoder settles, kept for it instead.
   void GetAudio();
   // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
-  // OverEnds first), or no block has reached the decoder for a block's length and the time
-  // it decides late (a device that failed, the transmit lamp lit). The over it heard is
-  // then over, as when "Decode CW" is clicked off: what waits (the settling's audio too,
-  // when the stop cut it short) is decided and written, and the word ends.
+  // OverEnds first), the blocks taken have gone unheard for a block's length and the time
+  // the decoder decides late (the transmit lamp lit), or no block has come for
+  // kAudioGoneSeconds of the clock (a device that failed; a capture merely late delivers
+  // sooner, what it kept meanwhile, and the over goes on). The over it heard is then over,
+  // as when "Decode CW" is clicked off: what waits (the settling's audio too, when the stop
+  // cut it short) is decided and written, and the word ends.
   bool AudioStopped() const;
   void OverEnds();
+  static constexpr double kAudioGoneSeconds = 5;  // well beyond the two seconds the capture keeps
   // The block in FftRe through the decoder's narrow detector and the transform.
   void TransformBlock();
   // The transformed block through the spectrum, the tone pass and the keying strip.
@@ -309,10 +312,12 @@ class SpecDisplay : public ui::Form {
 
   GraphImage graph_;
   GraphImage strip_;  // the keying strip's pixels
-  // The decoder hears an over, and when its last block came (clk seconds).
+  // The decoder hears an over, when its last block came (clk seconds), and the seconds of
+  // audio taken since that it did not hear.
   struct {
     bool over = false;
     double at = 0;
+    double unheard = 0;
   } hearing_;
   int batchDepth_ = 0;
   struct {

@@ -382,11 +382,12 @@ size_t AfterLetters(const std::string& text, size_t letters) {
 
 // The audio stops a moment after an over's last mark while "Decode CW" stays on, AGC on and
 // off, each way it can: the over's last letters are written once the time the decoder
-// decides late has passed on the event loop, without more audio. When audio comes again
-// (the capture opened anew plays the recording from its start, straight into the over's
-// first mark; the transmit lamp out, the recording goes on) what comes is another over:
-// nothing is written twice, and the next over's first letter does not run into the last
-// over's.
+// decides late has passed on the event loop (a device that failed unannounced: once it has
+// delivered nothing for longer than a late one would), without more audio. When audio
+// comes again (the capture opened anew plays the recording from its start, straight into
+// the over's first mark; the transmit lamp out, the recording goes on) what comes is
+// another over: nothing is written twice, and the next over's first letter does not run
+// into the last over's.
 TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   std::string folder = (fs::temp_directory_path() / "torvin-audio-stop-XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);
@@ -439,7 +440,8 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
         Loop(0.001);
       }
       if (s.stop) s.stop(w);
-      Loop(sound::MorseDecoder::LateMs(agc) / 1000 + 0.4);
+      // (a device that fails without a word is waited for longer: a late one delivers sooner)
+      Loop((s.stop ? sound::MorseDecoder::LateMs(agc) / 1000 : sound::SpecDisplay::kAudioGoneSeconds) + 0.4);
       const std::string stopped = w.RichTextBox1.Text();
       EXPECT_EQ(Letters(stopped), Letters(over.text)) << "written by the decoder's late time: " << stopped;
       if (s.resume) s.resume(w);
@@ -452,6 +454,46 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
       TearDown();
       SetUp();
       fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The capture delivering late against the clock in the middle of an over, as a reader
+// starved on a loaded machine does: nothing for a while, then what it kept meanwhile, in
+// bursts. AGC on and off, the hold inside a mark or between two, for up to as long as the
+// capture keeps: the over is read whole, its words as sent, as when the audio came on time.
+TEST_F(AnalyserOvers, AudioLateAgainstTheClockLeavesTheOverWhole) {
+  std::string folder = (fs::temp_directory_path() / "torvin-late-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const auto& over = r.sent[0];
+  for (const bool agc : {true, false}) {
+    for (const double share : {0.2, 0.37, 0.5, 0.66, 0.83}) {
+      for (const double hold : {0.0, 0.7, 1.6}) {
+        SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", at " + std::to_string(share) + ", held " +
+                     std::to_string(hold) + " s");
+        auto& w = Decoding(r.path, agc);
+        const double holdMs = 1000 * (over.start + share * (over.end - over.start));
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < holdMs;) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the hold";
+          Loop(0.001);
+        }
+        // (the passes find no block done: the capture's audio waits in its backlog)
+        sound::SpecInputOpen = false;
+        Loop(hold);
+        sound::SpecInputOpen = true;
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < 1000 * (over.end + 1);) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came after the hold";
+          Loop(0.001);
+        }
+        EXPECT_EQ(sound::SpecInputLost().count, 0) << "the capture kept all it held back";
+        EXPECT_EQ(Words(w.RichTextBox1.Text()), over.text);
+        TearDown();
+        SetUp();
+      }
     }
   }
   std::error_code ec;
