@@ -172,7 +172,7 @@ bool SpecDisplay::AudioStopped() const {
   // judged by the audio taken, not the clock: a capture that delivers late is no stop
   const double late = MorseDecoder::LateMs(Morse().AgcOn) / 1000;
   if (hearing_.unheard >= FftSize / SampleRate + late) return true;
-  return clk::Monotonic() - hearing_.at >= kAudioGoneSeconds;
+  return clk::Monotonic() - hearing_.at >= FftSize / SampleRate + kAudioGoneSeconds;
 }
 
 void SpecDisplay::OverEnds() {

@@ -78,14 +78,14 @@ class SpecDisplay : public ui::Form {
   void GetAudio();
   // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
   // OverEnds first), the blocks taken have gone unheard for a block's length and the time
-  // the decoder decides late (the transmit lamp lit), or no block has come for
-  // kAudioGoneSeconds of the clock (a device that failed; a capture merely late delivers
-  // sooner, what it kept meanwhile, and the over goes on). The over it heard is then over,
-  // as when "Decode CW" is clicked off: what waits (the settling's audio too, when the stop
-  // cut it short) is decided and written, and the word ends.
+  // the decoder decides late (the transmit lamp lit), or no block has come for a block's
+  // length and kAudioGoneSeconds of the clock (a device that failed; a capture merely late
+  // delivers sooner, what it kept meanwhile, and the over goes on). The over it heard is
+  // then over, as when "Decode CW" is clicked off: what waits (the settling's audio too,
+  // when the stop cut it short) is decided and written, and the word ends.
   bool AudioStopped() const;
   void OverEnds();
-  static constexpr double kAudioGoneSeconds = 5;  // well beyond the two seconds the capture keeps
+  static constexpr double kAudioGoneSeconds = 5;  // well beyond a capture's stall
   // The block in FftRe through the decoder's narrow detector and the transform.
   void TransformBlock();
   // The transformed block through the spectrum, the tone pass and the keying strip.
