@@ -167,6 +167,8 @@ bool OpenSpecInput() {
 
 void CloseSpecInput() {
   SpecCapture& s = S();
+  // the audio stops: the analyser's decoder ends the over it heard
+  if (auto* w = ui::Forms::find<SpecDisplay>(); w && SpecInputOpen) w->OverEnds();
   SpecInputOpen = false;
   s.in.Reset();
   s.in.Stop();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/basic/vb.h"
@@ -529,10 +530,13 @@ void MorseDecoder::Finish(const SpectrumFrame& fr) {
   if (!m.DecoderOn || m.AudioHold) return;
   if (narrowFed_) DecideRest(fr, now_());
   DecideBinsRest();
-  if (!m.ToneOn && !m.ElementBuffer.empty()) {
+  if (m.ToneOn) DropMark();  // the audio ended inside it: heard only in part
+  if (!m.ElementBuffer.empty()) {
     m.CharGapFlag = true;
     GapStep();
   }
+  // the over ends, and its last word with it: what comes next is not joined to it
+  if (!panel_.Text().Text().empty()) Separate(std::numeric_limits<double>::infinity());
 }
 
 void MorseDecoder::Fed() {

@@ -269,8 +269,9 @@ class MorseDecoder {
   // AGC off, or the audio ends: what the narrow detector heard and has not yet decided is
   // decided now (at the times it came); the bins decide from the next frame.
   void DecideRest(const SpectrumFrame& fr, double now);
-  // The decoder stops: what was heard and not yet decided (with AGC on or off) is decided
-  // now, and the character under way written.
+  // The decoder stops, or its audio does: what was heard and not yet decided (with AGC on
+  // or off) is decided now, the character under way written (without a mark the audio
+  // ended inside) and the word ended.
   void Finish(const SpectrumFrame& fr);
 
   MorseState& State() { return m_; }

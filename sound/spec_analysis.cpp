@@ -120,6 +120,7 @@ bool SpecDisplay::AnalyserPass() {
       }
     }
   }
+  if (AudioStopped()) OverEnds();
   // audio lost all the same: said once, outside the pass
   if (SpecInputOpen) {
     const auto lost = SpecInputLost();
@@ -142,6 +143,17 @@ void SpecDisplay::GetAudio() {
     DecoderClockMs += 1000.0 * n / SampleRate;
     if (Timer2.Enabled() && Settling.Due(DecoderClockMs)) Timer2_Timer();
   }
+  // the decoder hears this block (at once, or once the settling has passed), or not while
+  // the transmit lamp is lit
+  if (m.DecoderOn) {
+    if (panel_.Transmitting()) {
+      hearing_.unheard += FftSize / SampleRate;
+    } else {
+      hearing_.over = true;
+      hearing_.at = clk::Monotonic();
+      hearing_.unheard = 0;
+    }
+  }
   if (m.AudioHold) {
     // the settling second is kept for the decoder to hear once it has passed
     if (m.DecoderOn && Timer2.Enabled()) {
@@ -153,6 +165,22 @@ void SpecDisplay::GetAudio() {
   }
   for (int i = 0; i < n; ++i) GetSample(i, FftRe[static_cast<size_t>(i)]);
   TransformBlock();
+}
+
+bool SpecDisplay::AudioStopped() const {
+  if (!hearing_.over) return false;
+  // judged by the audio taken, not the clock: a capture that delivers late is no stop
+  const double late = MorseDecoder::LateMs(Morse().AgcOn) / 1000;
+  if (hearing_.unheard >= FftSize / SampleRate + late) return true;
+  return clk::Monotonic() - hearing_.at >= FftSize / SampleRate + kAudioGoneSeconds;
+}
+
+void SpecDisplay::OverEnds() {
+  if (!hearing_.over) return;
+  hearing_.over = false;
+  // a settling cut short: the decoder hears what was kept of it first
+  if (Morse().DecoderOn && Morse().AudioHold && Timer2.Enabled() && Settling.Blocks() > 0) Timer2_Timer();
+  decoder_.Finish(Frame());
 }
 
 void SpecDisplay::TransformBlock() {

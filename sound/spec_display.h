@@ -76,6 +76,16 @@ class SpecDisplay : public ui::Form {
   // The capture's next block into the transform (the decoder's clock moves on by it); while
   // the decoder settles, kept for it instead.
   void GetAudio();
+  // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
+  // OverEnds first), the blocks taken have gone unheard for a block's length and the time
+  // the decoder decides late (the transmit lamp lit), or no block has come for a block's
+  // length and kAudioGoneSeconds of the clock (a device that failed; a capture merely late
+  // delivers sooner, what it kept meanwhile, and the over goes on). The over it heard is
+  // then over, as when "Decode CW" is clicked off: what waits (the settling's audio too,
+  // when the stop cut it short) is decided and written, and the word ends.
+  bool AudioStopped() const;
+  void OverEnds();
+  static constexpr double kAudioGoneSeconds = 5;  // well beyond a capture's stall
   // The block in FftRe through the decoder's narrow detector and the transform.
   void TransformBlock();
   // The transformed block through the spectrum, the tone pass and the keying strip.
@@ -302,6 +312,13 @@ class SpecDisplay : public ui::Form {
 
   GraphImage graph_;
   GraphImage strip_;  // the keying strip's pixels
+  // The decoder hears an over, when its last block came (clk seconds), and the seconds of
+  // audio taken since that it did not hear.
+  struct {
+    bool over = false;
+    double at = 0;
+    double unheard = 0;
+  } hearing_;
   int batchDepth_ = 0;
   struct {
     bool grid = false, trace = false, graphShown = false, stripShown = false;

@@ -6,6 +6,9 @@ set(costs
   MorseReception.HandSentAtTheLevelItComesIn 40
   AnalyserOvers.AnOverReadsWholeWhereverAgcIsSwitched 38
   AnalyserOvers.AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing 15
+  AnalyserOvers.AudioStoppingMidOverWritesItsLastLetters 18
+  AnalyserOvers.AudioLateAgainstTheClockLeavesTheOverWhole 14
+  AnalyserOvers.FreezeAnywhereInAnOverEndsItThere 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30

@@ -116,6 +116,7 @@ struct WaveIn::Impl {
   std::vector<float> block;    // samples blockStart.. of the recording
   long long blockStart = 0;
   double startTime = 0;  // clock time of Start
+  bool failed = false;   // the recording could no longer be read: nothing more comes
 
   struct Queued {
     CaptureBuffer* buffer;
@@ -142,21 +143,24 @@ struct WaveIn::Impl {
     return static_cast<long long>(std::floor((clk::Monotonic() - startTime) * format.rate + 1e-9));
   }
 
-  // Sample idx of the recording (0 past its end or when it cannot be read): from the block
-  // in hand, else the block that starts there is read.
-  float fileSample(long long idx) {
+  // Sample idx of the recording into v: from the block in hand, else the block that starts
+  // there is read. False when it cannot be read.
+  bool fileSample(long long idx, float& v) {
     const long long have = static_cast<long long>(block.size());
     if (idx < blockStart || idx >= blockStart + have) {
       if (idx != blockStart + have && !wav->Seek(idx)) idx = -1;
       block.resize(kFileBlock);
       block.resize(idx < 0 ? 0 : wav->Read(block.data(), block.size()));
       blockStart = idx;
-      if (block.empty()) return 0;
+      if (block.empty()) return false;
     }
-    return block[static_cast<size_t>(idx - blockStart)];
+    v = block[static_cast<size_t>(idx - blockStart)];
+    return true;
   }
 
-  void fillFromFile(CaptureBuffer& b, long long from) {
+  // The buffer from the recording's sample `from` on, silence past its end. False when the
+  // recording can no longer be read (the file was cut or went bad while it played).
+  bool fillFromFile(CaptureBuffer& b, long long from) {
     const size_t bps = bytesPerSample();
     const size_t count = b.data.size() / bps;
     const long long length = wav->Frames();
@@ -165,7 +169,9 @@ struct WaveIn::Impl {
       // nearest earlier sample of the file at its own rate
       long long idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wav->Rate() / format.rate + 1e-9));
       if (loop && length > 0) idx %= length;
-      double v = (idx >= 0 && idx < length) ? fileSample(idx) : 0.0;
+      float read = 0;
+      if (idx >= 0 && idx < length && !fileSample(idx, read)) return false;
+      const double v = read;
       if (bps == 1) {
         const long q = std::clamp(std::lround(std::floor(v * 128.0)) + 128, 0L, 255L);
         b.data[k] = static_cast<uint8_t>(q);
@@ -176,16 +182,22 @@ struct WaveIn::Impl {
         b.data[2 * k + 1] = static_cast<uint8_t>(u >> 8);
       }
     }
+    return true;
   }
 
+  // (a recording that can no longer be read is a device that failed, as a sound card that
+  // cannot be recovered: its buffers are never done)
   void serviceFile() {
-    if (!started) return;
+    if (!started || failed) return;
     const long long now = filePos();
     while (!queue.empty()) {
       Queued& q = queue.front();
       const size_t samples = q.buffer->data.size() / bytesPerSample();
       if (now < q.startPos + static_cast<long long>(samples)) break;
-      fillFromFile(*q.buffer, q.startPos);
+      if (!fillFromFile(*q.buffer, q.startPos)) {
+        failed = true;
+        return;
+      }
       q.buffer->recorded = q.buffer->data.size();
       q.buffer->done = true;
       queue.pop_front();
@@ -361,6 +373,7 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
     d_->wav = std::move(wav);
     d_->block.clear();
     d_->blockStart = 0;
+    d_->failed = false;
     d_->isFile = true;
     d_->loop = loop;
     d_->open = true;

@@ -4,6 +4,7 @@
 // then AGC) and through the headless listener. The first word of every over is read,
 // whether the decoder has just started or has run through the pauses before it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "main/rig_form.h"
 #include "platform/audio/audio.h"
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
@@ -109,14 +111,30 @@ class AnalyserOvers : public SoundTest {
     if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
   }
 
+  // The window decoding the recording as the operator starts it.
+  sound::SpecDisplay& Decoding(const std::string& path, bool agc) {
+    Inputs("file:" + path);
+    auto& w = Shown();
+    w.DCW.InputClick();  // the capture opens anew: the recording starts here
+    if (agc) w.Command11.InputClick();  // AGC
+    return w;
+  }
+  // The event loop for `seconds` of the clock, or until the window unloads: a pass every
+  // 0.1 s, a millisecond apart while a pass has left audio.
+  void Loop(double seconds) {
+    const double end = clock.monotonic() + seconds;
+    while (clock.monotonic() < end) {
+      auto* w = ui::Forms::find<sound::SpecDisplay>();
+      if (!w) return;
+      clock.advance(w->AudioWaiting ? 0.001 : 0.1);
+      w->Timer1.Fire();
+    }
+  }
   // The window started on the recording as the operator starts it; `during` runs once
   // when the decoder's clock reaches `atMs`. The text of each over.
   std::vector<std::string> Window(const Recording& r, double atMs = -1,
                                   const std::function<void(sound::SpecDisplay&)>& during = {}, bool agc = true) {
-    Inputs("file:" + r.path);
-    auto& w = Shown();
-    w.DCW.InputClick();  // the capture opens anew: the recording starts here
-    if (agc) w.Command11.InputClick();  // AGC
+    auto& w = Decoding(r.path, agc);
     cwgen::OverTexts texts(r.sent, sound::MorseDecoder::LateMs(agc));
     // (until the recording's end, or "Decode CW" clicked off: the decoder's clock stops)
     while (sound::DecoderClockMs < 1000 * r.seconds + 500 && sound::SpecInputOpen && sound::Morse().DecoderOn) {
@@ -143,13 +161,20 @@ class AnalyserOvers : public SoundTest {
   }
 
   // A station's over, a pause of band noise, a reply: keyed by ebook2cw into the noise at
-  // `snr` (made in `folder`).
-  static Recording NoisePause(const std::string& folder, unsigned seed, double snr, double pauseSeconds) {
+  // `snr` (made in `folder`). `atOnce`: the recording opens on the over, without the noise
+  // before it.
+  static Recording NoisePause(const std::string& folder, unsigned seed, double snr, double pauseSeconds,
+                              bool atOnce = false) {
     cwgen::Overs o(22050, cwgen::NoiseSigma(0.3, snr, 22050), seed);
     const auto a = cwgen::Encoded(false, "CQ DE G4XYZ K", 20, 22050, seed, folder);
     const auto b = cwgen::Encoded(false, "G4XYZ DE N4XYZ K", 22, 22050, seed + 1, folder);
     if (a.empty() || b.empty()) return {};
-    o.Send(a, "CQ DE G4XYZ K", snr);
+    if (atOnce) {
+      o.Send(a, "CQ DE G4XYZ K", snr, 0);
+      o.Wait(cwgen::Overs::Noise, 0.3);
+    } else {
+      o.Send(a, "CQ DE G4XYZ K", snr);
+    }
     o.Wait(cwgen::Overs::Noise, pauseSeconds);
     o.Send(b, "G4XYZ DE N4XYZ K", snr);
     const std::string path = folder + "/noise_pause" + std::to_string(seed) + ".wav";
@@ -339,6 +364,207 @@ TEST_F(AnalyserOvers, DecodeCwClickedOffWritesWhatWasHeardBefore) {
            Window(r, 1000 * (r.sent[0].end + after), [](sound::SpecDisplay& w) { w.DCW.InputClick(); }, agc))
         all += t;
       EXPECT_EQ(Letters(all), Letters(r.sent[0].text)) << "heard: " << all;
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The characters of `text` up to its `letters`-th letter (blanks and "_" are no letters).
+size_t AfterLetters(const std::string& text, size_t letters) {
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size() && seen < letters; ++at)
+    if (text[at] != ' ' && text[at] != '_') ++seen;
+  return at;
+}
+
+// The audio stops a moment after an over's last mark while "Decode CW" stays on, AGC on and
+// off, each way it can: the over's last letters are written once the time the decoder
+// decides late has passed on the event loop (a device that failed unannounced: once it has
+// delivered nothing for longer than a late one would), without more audio. When audio
+// comes again (the capture opened anew plays the recording from its start, straight into
+// the over's first mark; the transmit lamp out, the recording goes on) what comes is
+// another over: nothing is written twice, and the next over's first letter does not run
+// into the last over's.
+TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
+  std::string folder = (fs::temp_directory_path() / "torvin-audio-stop-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const std::string full = folder + "/full.wav";
+  fs::copy_file(r.path, full);
+  const auto& over = r.sent[0];
+  const double stopMs = 1000 * (over.end + 0.1);
+  // (the main window is shown before the over: its first showing may take seconds of the
+  // clock, looking for the logger)
+  auto lamp = [](bool on) { ui::Forms::get<mainwin::RigForm>().SetTransmitting(on); };
+  struct Stop {
+    const char* what;
+    std::function<void(sound::SpecDisplay&)> stop, resume;
+    bool again;         // the recording starts again
+    bool main = false;  // the main window is shown
+  };
+  const Stop stops[] = {
+      {"Freeze, then Start", [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); },
+       [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); }, true},
+      {"another rate chosen", [](sound::SpecDisplay& w) { w.cboSRate.InputSelect(2); }, {}, true},
+      {"another size chosen", [](sound::SpecDisplay& w) { w.cboBins.InputSelect(5); }, {}, true},
+      {"the device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(1); }, {}, true},
+      {"Setup opened", [](sound::SpecDisplay& w) { w.SS.InputClick(); }, {}, true},
+      // (the recording is cut at the stop from the start on: the device fails there)
+      {"the device failed, then chosen again", {},
+       [&](sound::SpecDisplay& w) {
+         fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
+         w.Combo1.InputSelect(1);
+       },
+       true},
+      {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { lamp(true); },
+       [&](sound::SpecDisplay&) { lamp(false); }, false, true},
+      // (hidden, the window goes on taking its audio: no stop, the over is read as shown)
+      {"the window hidden, then shown", [](sound::SpecDisplay& w) { w.Hide(); },
+       [](sound::SpecDisplay& w) { w.Show(); }, false},
+  };
+  for (const bool agc : {true, false}) {
+    for (const Stop& s : stops) {
+      SCOPED_TRACE(std::string(s.what) + (agc ? ", AGC on" : ", AGC off"));
+      if (s.main) ui::Forms::Show<mainwin::RigForm>();
+      auto& w = Decoding(r.path, agc);
+      if (!s.stop) {
+        const auto rate = audio::WaveReader::Open(r.path)->Rate();
+        ASSERT_EQ(::truncate(r.path.c_str(), 44 + 2 * static_cast<long long>(stopMs / 1000 * rate)), 0);
+      }
+      for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs - 20;) {
+        ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the stop";
+        Loop(0.001);
+      }
+      if (s.stop) s.stop(w);
+      // (a device that fails without a word is waited for longer: a late one delivers sooner)
+      Loop((s.stop ? sound::MorseDecoder::LateMs(agc) / 1000 : sound::SpecDisplay::kAudioGoneSeconds) + 0.4);
+      const std::string stopped = w.RichTextBox1.Text();
+      EXPECT_EQ(Letters(stopped), Letters(over.text)) << "written by the decoder's late time: " << stopped;
+      if (s.resume) s.resume(w);
+      Loop(s.again ? over.end + 1.5 : r.seconds - stopMs / 1000 + 1);
+      const std::string all = w.RichTextBox1.Text();
+      const std::string next = s.again ? over.text : r.sent[1].text;
+      EXPECT_EQ(Letters(all), Letters(over.text + next)) << "the over, then the next: " << all;
+      const size_t end = AfterLetters(all, Letters(over.text).size());
+      EXPECT_TRUE(end == all.size() || all[end] == ' ' || all[end] == '_') << "the next over runs into it: " << all;
+      TearDown();
+      SetUp();
+      fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The capture delivering late against the clock in the middle of an over, as a reader
+// starved on a loaded machine does: nothing for a while, then what it kept meanwhile, in
+// bursts. AGC on and off, the hold inside a mark or between two, for up to as long as the
+// capture keeps: the over is read whole, its words as sent, as when the audio came on time.
+TEST_F(AnalyserOvers, AudioLateAgainstTheClockLeavesTheOverWhole) {
+  std::string folder = (fs::temp_directory_path() / "torvin-late-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const auto& over = r.sent[0];
+  for (const bool agc : {true, false}) {
+    for (const double share : {0.2, 0.37, 0.5, 0.66, 0.83}) {
+      for (const double hold : {0.0, 0.7, 1.6}) {
+        SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", at " + std::to_string(share) + ", held " +
+                     std::to_string(hold) + " s");
+        auto& w = Decoding(r.path, agc);
+        const double holdMs = 1000 * (over.start + share * (over.end - over.start));
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < holdMs;) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the hold";
+          Loop(0.001);
+        }
+        // (the passes find no block done: the capture's audio waits in its backlog)
+        sound::SpecInputOpen = false;
+        Loop(hold);
+        sound::SpecInputOpen = true;
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < 1000 * (over.end + 1);) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came after the hold";
+          Loop(0.001);
+        }
+        EXPECT_EQ(sound::SpecInputLost().count, 0) << "the capture kept all it held back";
+        EXPECT_EQ(Words(w.RichTextBox1.Text()), over.text);
+        TearDown();
+        SetUp();
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// Freeze clicked anywhere in an over, inside a mark or between two, AGC on and off, and in
+// the second after "Decode CW" while the decoder settles on its audio: the letters heard
+// before it are written (a mark the audio ended inside was heard only in part: it is no
+// element), nothing else, and the over played again after Start is read whole after them,
+// not joined to them.
+TEST_F(AnalyserOvers, FreezeAnywhereInAnOverEndsItThere) {
+  std::string folder = (fs::temp_directory_path() / "torvin-freeze-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const auto& over = r.sent[0];
+  const std::string sent = Letters(over.text);
+  for (const bool agc : {true, false}) {
+    // (the first, 0.9 s in: "C" and the first mark of "Q" heard while the decoder settles)
+    for (const double share : {0.9 / (over.end - over.start), 0.2, 0.37, 0.5, 0.66, 0.83}) {
+      SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", at " + std::to_string(share));
+      auto& w = Decoding(r.path, agc);
+      const double stopMs = 1000 * (over.start + share * (over.end - over.start));
+      for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs;) {
+        ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the stop";
+        Loop(0.001);
+      }
+      w.CmdSwitch.InputClick();  // Freeze
+      Loop(sound::MorseDecoder::LateMs(agc) / 1000 + 0.4);
+      const std::string stopped = Letters(w.RichTextBox1.Text());
+      // (the letter the stop fell in may be read as another)
+      EXPECT_FALSE(stopped.empty());
+      EXPECT_TRUE(sent.starts_with(stopped.substr(0, stopped.size() - 1)))
+          << "the over so far: " << w.RichTextBox1.Text();
+      w.CmdSwitch.InputClick();  // Start: the recording from its start
+      Loop(over.end + 1.5);
+      const std::string all = w.RichTextBox1.Text();
+      EXPECT_EQ(Letters(all), stopped + sent) << "the over so far, then whole: " << all;
+      const size_t end = AfterLetters(all, stopped.size());
+      EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the over runs into it: " << all;
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The window closed a moment after an over's last mark, before the decoder decided it, and
+// opened again: the decoder started there reads the recording from its start with nothing
+// of the last window's over before it.
+TEST_F(AnalyserOvers, WindowClosedMidOverLeavesNothingForTheNext) {
+  std::string folder = (fs::temp_directory_path() / "torvin-closed-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const Action closes[] = {
+      {"Close", [](sound::SpecDisplay& w) { w.Command1.InputClick(); }},
+      {"the close box", [](sound::SpecDisplay& w) { w.InputClose(); }},
+  };
+  for (const bool agc : {true, false}) {
+    for (const Action& a : closes) {
+      SCOPED_TRACE(std::string(a.what) + (agc ? ", AGC on" : ", AGC off"));
+      Window(r, 1000 * (r.sent[0].end + 0.1), a.press, agc);
+      Loop(1);
+      ASSERT_FALSE(ui::Forms::find<sound::SpecDisplay>()) << "the window unloads";
+      auto& again = Decoding(r.path, agc);
+      Loop(r.seconds + 1);
+      const std::string all = again.RichTextBox1.Text();
+      EXPECT_EQ(Letters(all), Letters(r.sent[0].text + r.sent[1].text)) << "heard: " << all;
       TearDown();
       SetUp();
     }

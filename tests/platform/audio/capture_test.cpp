@@ -1,6 +1,7 @@
 #include "platform/audio/capture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -168,6 +169,41 @@ TEST_F(Capture, FormatsAreConvertedAndTheFileEndsInSilence) {
     ASSERT_TRUE(in.Done(b));
     for (size_t i = 0; i < c.expected.size(); ++i)
       EXPECT_EQ(c.bits == 8 ? int(b.data[i]) : Sample16(b, i), c.expected[i]) << c.fileBits << "->" << c.bits << " at " << i;
+    in.Close();
+  }
+}
+
+// A recording cut while it plays is a device that failed: it gives what could be read and
+// then nothing (its buffers are never done, as a sound card's that cannot be recovered), not
+// silence. Opened again, the recording is as long as it now is and ends in silence.
+TEST_F(Capture, FileCutWhilePlayingGivesNothingMore) {
+  WriteWav("ramp.wav", 8000, 16, Ramp(30000));
+  const std::string path = files::Resolve("ramp.wav").string();
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened after the cut" : "cut while playing");
+    ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), audio::kCaptureOk);
+    in.KeepBacklog(2);  // the buffers follow one another without a gap
+    auto b = Buffer(800);  // 400 samples
+    in.Prepare(b);
+    in.AddBuffer(b);
+    in.Start();
+    int last = -1;  // the last sample taken
+    bool silence = false;
+    for (int k = 0; k < 200; ++k) {  // 10 s of the clock
+      if (k == 10 && !reopened) {
+        ASSERT_EQ(::truncate(path.c_str(), 44 + 2 * 20000), 0);
+      }
+      clock.advance(0.05);
+      if (!in.Done(b)) continue;
+      if (Sample16(b, 0) == 0 && Sample16(b, 399) == 0) {
+        silence = true;
+      } else {
+        last = Sample16(b, 399);
+      }
+      in.AddBuffer(b);
+    }
+    EXPECT_EQ(last, 19999);
+    EXPECT_EQ(silence, reopened);
     in.Close();
   }
 }
