@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -471,6 +474,29 @@ std::pair<int, int> PitchPair(Uniform& uniform) {
   }
 }
 
+// Two overs, each at its own speed and pitch, `gap` s apart in noise at +20 dB (ebook2cw):
+// the recording as read back and what was sent when (nothing: the encoder did not run).
+struct TwoOvers {
+  audio::Wave wave;
+  std::vector<cwgen::Overs::Span> sent;
+};
+std::optional<TwoOvers> RecordTwo(const std::string& path, int rate, unsigned seed,
+                                  const std::array<std::tuple<std::string, double, int>, 2>& overs, double gap) {
+  cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
+  const std::string folder = fs::path(path).parent_path().string();
+  for (const auto& [text, wpm, pitch] : overs) {
+    cwgen::Sending sending;
+    sending.toneHz = pitch;
+    const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
+    if (clean.empty()) return std::nullopt;
+    o.Send(clean, text, 20, gap / 2);
+  }
+  if (!cwgen::WriteWav(path, o.Samples(), rate)) return std::nullopt;
+  auto wave = audio::ReadWave(path);
+  if (!wave) return std::nullopt;
+  return TwoOvers{std::move(*wave), o.Sent()};
+}
+
 // With AGC off, a station 100 to 600 Hz from the one before (both between 400 and 1000 Hz) is
 // read from its first element: generated contacts of two overs (ebook2cw, +20 dB, no pause
 // or a pause of silence or noise, 8000 to 48000 samples a second) through the listener, the
@@ -557,24 +583,14 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
     const std::string textA = firsts[uniform(0, 3)], textB = replies[uniform(0, 3)];
     // (a speed of its own, inside the change the speed follows within an over)
     const double wpmA = uniform(16, 28), wpmB = wpmA + uniform(-2, 2);
-    const auto seed = static_cast<unsigned>(6100 + 13 * n);
-    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
-    for (const auto& [text, wpm, pitch] : {std::tuple{textA, wpmA, a}, std::tuple{textB, wpmB, b}}) {
-      cwgen::Sending sending;
-      sending.toneHz = pitch;
-      const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
-      ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
-      o.Send(clean, text, 20, gap / 2);
-    }
-    const std::string path = folder + "/close" + std::to_string(n) + ".wav";
-    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
-    const auto wave = audio::ReadWave(path);
-    ASSERT_TRUE(wave);
+    const auto r = RecordTwo(folder + "/close" + std::to_string(n) + ".wav", rate, static_cast<unsigned>(6100 + 13 * n),
+                             {{{textA, wpmA, a}, {textB, wpmB, b}}}, gap);
+    ASSERT_TRUE(r) << "ebook2cw did not run";
     for (const bool agc : {true, false}) {
       sound::MorseListener l;
       l.State().AgcOn = agc;
-      cwgen::OverTexts texts(o.Sent(), sound::MorseDecoder::LateMs(agc));
-      const auto heard = texts.Split(l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+      cwgen::OverTexts texts(r->sent, sound::MorseDecoder::LateMs(agc));
+      const auto heard = texts.Split(l.Decode(r->wave, [&](double ms, size_t written) { texts.At(ms, written); }));
       ASSERT_EQ(heard.size(), 2U);
       if (letters(heard[0]) != letters(textA) || letters(heard[1]) != letters(textB))
         wrong.push_back(std::string(agc ? "AGC on: " : "AGC off: ") + std::to_string(a) + " Hz " +
@@ -612,22 +628,12 @@ TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
     const double wpmB = std::round(wpmA * uniform(133, 150) / 100.0);
     const double gap = uniform(75, 90) / 10.0 * 1.2 / wpmA;  // 7.5 to 9 of his dots
     const std::string textA = "CQ DE MK1ABC K", textB = replies[uniform(0, static_cast<int>(std::size(replies)) - 1)];
-    const auto seed = static_cast<unsigned>(6200 + 11 * n);
-    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
-    for (const auto& [text, wpm, pitch] : {std::tuple{textA, wpmA, a}, std::tuple{textB, wpmB, b}}) {
-      cwgen::Sending sending;
-      sending.toneHz = pitch;
-      const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
-      ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
-      o.Send(clean, text, 20, gap / 2);
-    }
-    const std::string path = folder + "/faster" + std::to_string(n) + ".wav";
-    ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), rate));
-    const auto wave = audio::ReadWave(path);
-    ASSERT_TRUE(wave);
+    const auto r = RecordTwo(folder + "/faster" + std::to_string(n) + ".wav", rate, static_cast<unsigned>(6200 + 11 * n),
+                             {{{textA, wpmA, a}, {textB, wpmB, b}}}, gap);
+    ASSERT_TRUE(r) << "ebook2cw did not run";
     sound::MorseListener l;
-    cwgen::OverTexts texts(o.Sent(), sound::MorseDecoder::LateMs(false));
-    const auto heard = texts.Split(l.Decode(*wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+    cwgen::OverTexts texts(r->sent, sound::MorseDecoder::LateMs(false));
+    const auto heard = texts.Split(l.Decode(r->wave, [&](double ms, size_t written) { texts.At(ms, written); }));
     ASSERT_EQ(heard.size(), 2U);
     if (!cwgen::FirstWordRead(textB, heard[1]))
       lost.push_back(std::to_string(a) + " Hz " + std::to_string(static_cast<int>(wpmA)) + " wpm -> " +
