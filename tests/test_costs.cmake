@@ -13,7 +13,7 @@ set(costs
   RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
-  ModemDsp.RttyAWeakNeighbourThatPrintsNothingDoesNotKeepTheChannel 10
+  ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13
   ProgramEnd.EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed 13

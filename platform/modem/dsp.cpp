@@ -260,6 +260,9 @@ void Receiver::Configure(Mode mode, double baud, int bpf) {
   mode_ = mode;
   baud_ = NearestSpeed(mode, baud);
   bpf_ = std::clamp(bpf, 0, 3);
+  // the loops start again on the channel: where it was tuned, or the station it held last (a
+  // search may have left the oscillator off it, as far as the old mode's reach)
+  carrier_ = anchor_;
   Rebuild();
 }
 

@@ -357,7 +357,7 @@ TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
 // held would, deaf to the station that then comes on the tuning's other side (it kept it in 18
 // of these 32 cases). The channel ends on the station and reads it; its first characters may
 // go while the search moves (a lost shift garbles the letters after it).
-TEST(ModemDsp, RttyAWeakNeighbourThatPrintsNothingDoesNotKeepTheChannel) {
+TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
   const std::string text = modemtest::RandomText(Mode::Rtty, 30, 31);
   const std::string other = modemtest::RandomText(Mode::Rtty, 200, 32);
   size_t lost = 0, errors = 0, cases = 0;
@@ -421,6 +421,54 @@ TEST(ModemDsp, RttyAStationOneShiftFromTheChannelIsMovedTo) {
         const bool read = std::fabs(rx.Carrier() - station) <= 5 && modemtest::EditDistance(text, heard) <= 3;
         if (!read) ++lost;
         EXPECT_TRUE(read) << "the channel at " << rx.Carrier() << " Hz, heard '" << heard << "'";
+      }
+  EXPECT_EQ(lost, 0u) << "of " << cases;
+}
+
+// The mode switched from BPSK to RTTY (as the window switches a channel's mode, without tuning
+// it again): the BPSK search may have left the oscillator off the channel's frequency (where it
+// was tuned, or the station it held last): on a station's line it never held (a short over at
+// 31.25 baud), or through a held station's pause, as far as its return may lie (0.4 of the
+// speed, 100 Hz at 250 baud). The RTTY receiver kept the oscillator there: with its frequency
+// control off it listened off the channel and read nothing. It listens on the channel, and
+// reads the station that comes there, its frequency control on or off.
+TEST(ModemDsp, RttyAfterBpskListensWhereTheChannelWasTuned) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 30, 23);
+  size_t lost = 0, cases = 0;
+  unsigned seed = 90;
+  for (double baud : {31.25, 250.0})
+    for (bool afc : {true, false})
+      for (int run = 0; run < 3; ++run) {
+        ++cases;
+        SCOPED_TRACE(testing::Message() << "BPSK at " << baud << " baud, then RTTY with AFC " << (afc ? "on" : "off")
+                                        << ", run " << run);
+        // BPSK: noise and a station off the tuning for two seconds (within the search's reach)
+        const double reach = std::max(50.0, 1.6 * baud);
+        const double off = (run % 2 == 0 ? 1 : -1) * 0.8 * reach;
+        std::vector<float> psk = Sound(Mode::Bpsk, baud, 1500 + off, modemtest::RandomText(Mode::Bpsk, baud > 100 ? 60 : 8, seed));
+        psk.resize(std::min(psk.size(), static_cast<size_t>(2 * sndmodem::kRate)));
+        psk.resize(static_cast<size_t>(3 * sndmodem::kRate), 0.0f);
+        std::mt19937 rng(++seed);
+        std::normal_distribution<double> noise(0, std::sqrt(0.125 / (2500.0 / (sndmodem::kRate / 2))));
+        for (float& v : psk) v += static_cast<float>(noise(rng));
+        // the channel: where it was tuned, or the 250-baud station, held within its two seconds
+        const double channel = baud > 100 ? 1500 + off : 1500;
+        const auto rtty = Band({{channel, 1, 0, text}}, 10, ++seed);
+        sndmodem::Receiver rx;
+        rx.Configure(Mode::Bpsk, baud, 1);
+        rx.SetCarrier(1500);
+        rx.SetAfc(true);
+        std::string out;
+        rx.Process(psk.data(), psk.size(), out);
+        const double left = rx.Carrier();
+        rx.Configure(Mode::Rtty, 45.45, 1);
+        rx.SetAfc(afc);
+        std::string heard;
+        rx.Process(rtty.data(), rtty.size(), heard);
+        const bool read = std::fabs(rx.Carrier() - channel) <= 5 && modemtest::EditDistance(text, heard) <= 3;
+        if (!read) ++lost;
+        EXPECT_TRUE(read) << "the channel at " << channel << " Hz; BPSK left the oscillator at " << left << " Hz; RTTY ended at " << rx.Carrier() << " Hz, heard '"
+                          << heard << "'";
       }
   EXPECT_EQ(lost, 0u) << "of " << cases;
 }
