@@ -581,14 +581,16 @@ void Receiver::PskAcquire(std::complex<float> z) {
   // (its reply beside a neighbour, before the loop holds it again) was left for one of those.
   const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
   // ... and a far line only where it is twice the line of a station a few hertz off the
-  // channel too (as far as the loop's own reach): a station beginning there beside a
-  // neighbour, its first reversals and the neighbour's carrier squared show their product
+  // channel too (as far as the loop's own reach; a line clear of the noise, which near the
+  // channel stands some twice its mean over the spectrum): a station beginning there beside
+  // a neighbour, its first reversals and the neighbour's carrier squared show their product
   // within the reach as strong as the station's own line, and the search moved onto that
   const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
   double held = std::max({power(here - 1), power(here), power(here + 1)});
   if (std::abs(peak - here) > few)
     for (long k = here - few; k <= here + few; ++k)
-      if (std::abs(k - peak) > 2) held = std::max(held, static_cast<double>(power(k)));  // not the line's own lobe
+      if (std::abs(k - peak) > 2 && power(k) >= 12 * total / kAcquire)  // not the far line's own lobe
+        held = std::max(held, static_cast<double>(power(k)));
   const bool move = (std::fabs(offset) > kFar && power(peak) > 2 * held) ||
                     (std::fabs(offset) > 0.2 && std::fabs(offset) <= kFar && lock_ < 0.2 && !acquired_);
   acquired_ = move;
