@@ -17,6 +17,8 @@ set(costs
   RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
+  ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
+  BpskSquelch.AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl 20
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13
   ProgramEnd.EveryWayOutEndsTheProcessWithItsFilesWrittenAndThePortClosed 13

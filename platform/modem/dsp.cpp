@@ -248,6 +248,9 @@ constexpr double kHeard = 4;          // ... or against noise alone's in a bit (
                                       //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
+constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
+                                      // -8 dB in 2500 Hz; clear of the noise: 4)
+constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -257,6 +260,9 @@ void Receiver::Configure(Mode mode, double baud, int bpf) {
   mode_ = mode;
   baud_ = NearestSpeed(mode, baud);
   bpf_ = std::clamp(bpf, 0, 3);
+  // the loops start again on the channel: where it was tuned, or the station it held last (a
+  // search may have left the oscillator off it, as far as the old mode's reach)
+  carrier_ = anchor_;
   Rebuild();
 }
 
@@ -574,7 +580,17 @@ void Receiver::PskAcquire(std::complex<float> z) {
   // holds: two stations squared show lines between them too, and a station on the channel
   // (its reply beside a neighbour, before the loop holds it again) was left for one of those.
   const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
-  const double held = std::max({power(here - 1), power(here), power(here + 1)});
+  // ... and a far line only where it is twice the line of a station a few hertz off the
+  // channel too (as far as the loop's own reach; a line clear of the noise, which near the
+  // channel stands some twice its mean over the spectrum): a station beginning there beside
+  // a neighbour, its first reversals and the neighbour's carrier squared show their product
+  // within the reach as strong as the station's own line, and the search moved onto that
+  const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
+  double held = std::max({power(here - 1), power(here), power(here + 1)});
+  if (std::abs(peak - here) > few)
+    for (long k = here - few; k <= here + few; ++k)
+      if (std::abs(k - peak) > 2 && power(k) >= 12 * total / kAcquire)  // not the far line's own lobe
+        held = std::max(held, static_cast<double>(power(k)));
   const bool move = (std::fabs(offset) > kFar && power(peak) > 2 * held) ||
                     (std::fabs(offset) > 0.2 && std::fabs(offset) <= kFar && lock_ < 0.2 && !acquired_);
   acquired_ = move;
@@ -726,6 +742,10 @@ void Receiver::RttyView(std::complex<float> z) {
   // clear of the noise counts (a station, however weak, stands far above it in a bin).
   const double floor = (viewBlocks_ < kViewSettle ? 4 : 1) * 3 * median;
   auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
+  // a pair's strength: twice its weaker tone's. A station one shift from the pair has one tone
+  // on it and fills only half of it; summed, that half weighed as much as the station's whole
+  // pair, and the search never moved onto it.
+  auto pair = [&](double o) { return 2 * std::min(tone(o - kShift / 2), tone(o + kShift / 2)); };
   // the pairs within the reach of the anchor, wherever a search left the oscillator (the
   // offsets from it, as far past the reach either way as the oscillator stands off the anchor)
   double best = 0, bestScore = -1;
@@ -736,19 +756,24 @@ void Receiver::RttyView(std::complex<float> z) {
     const double o = -reach_ + static_cast<double>(k) * binHz;
     if (std::fabs(carrier_ + o - anchor_) > reach + binHz / 2) continue;  // a held station's channel stays
     if (!clear(o)) continue;  // both tones clear of the noise
-    const double score = tone(o - kShift / 2) + tone(o + kShift / 2);
+    const double score = pair(o);
     if (score > bestScore) {
       bestScore = score;
       best = o;
     }
   }
   const bool onPair = bestScore > 0 && std::fabs(best) <= 2 * binHz;
-  const double here = tone(-kShift / 2) + tone(kShift / 2);
-  // the channel's own pair clear of the noise: a station there, held while no pair in reach
-  // is twice as strong (what would move the channel)
+  const double here = pair(0);
+  // the channel's own pair clear of the noise: a station there
   ours_ = clear(0);
   const bool moves = bestScore > 2 * here && !onPair;
-  if (ours_ && (Holding() || !moves)) {
+  // ... held while no pair in reach is twice as strong (what would move the channel), where it
+  // is a station that decodes: its characters' bits told apart, or its tones far enough clear
+  // of the noise to be. A faint neighbour stands just clear of the noise now and then, its
+  // characters lost in it; held, it kept the channel for a minute, deaf to a station beside it.
+  const bool decodes = quality_ > kToldApart ||
+                       (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
+  if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
     anchor_ = carrier_;  // the station held is where the channel is
   }
@@ -874,16 +899,17 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   // ... and its bits told apart: noise alone scores some 0.39 (a character far above the
   // noise may score less where a neighbour's tone lies in the other tone's filter)
   const bool open = strength >= kSquelch && steady >= kSteady && everyBit && (sure > 0.4 || strength >= kClear);
-  // the framing tunes the channel only on a character of the station it holds: one the
+  // the framing tunes the channel only on a character of the station on it: one the
   // squelch lets through while the view sees its tones (a neighbour's sound leaking onto
-  // them in its pause moves nothing), a little at a time
+  // them in its pause moves nothing), a little at a time; a station held takes the anchor
+  // along (a faint one the view does not hold leaves it where it was)
   // A neighbour's tone beating against one of them turns that one's phase too: the tone
   // held steadier through its bits tells the frequency.
   auto steadiness = [&](int t) { return toneHalves[t] > 0 ? toneWhole[t] / toneHalves[t] : 0.0; };
   const std::complex<double> tuned = turn[steadiness(0) >= steadiness(1) ? 0 : 1];
   if (afc_ && open && ours_ && sure > 0.55 && std::abs(tuned) > 0) {
     const double hz = std::arg(tuned) * decRate_ / (kPi * bit);
-    Retune(carrier_ + std::clamp(0.25 * hz, -kFrameStep, kFrameStep), true);
+    Retune(carrier_ + std::clamp(0.25 * hz, -kFrameStep, kFrameStep), Holding());
   }
   if (open) RttyChar(code, out);
   scan_ = std::lround(best + 6 * bit);

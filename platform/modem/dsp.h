@@ -120,7 +120,8 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // the receiver holds a signal it follows it wherever it drifts. A station it held keeps the
 // channel for a minute after it was last heard: through its pause the searches look only as
 // far as the station's own return may lie (BPSK: 0.4 of the speed; RTTY: the framing's own
-// frequency control tunes it), however strong a neighbour within the reach.
+// frequency control tunes it), however strong a neighbour within the reach. (RTTY: a station
+// held is one that decodes, not a faint pair standing just clear of the noise.)
 class Receiver {
  public:
   Receiver();

@@ -614,6 +614,35 @@ TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyCont
   EXPECT_LE(errors, sent / 20) << "of " << sent << report;
 }
 
+// The same, over a grid: the neighbour 60 to 70 Hz either side, the station on the channel or
+// 3 Hz off it, at 20 and 10 dB, 8000 and 48000 Hz sound. As the station began, its first
+// reversals (two tones, half the speed either side of its carrier) and the neighbour's carrier
+// squared showed their product within the search's reach, as strong as the station's own line
+// a few hertz off the channel; the search moved the oscillator onto it, and back only once the
+// station's line was twice it: the station's first characters went (25 errors in 2160). The
+// station a few hertz off counts as the channel's own: a far line must be twice it.
+TEST(BpskSquelch, AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl) {
+  std::vector<OffTune> cases;
+  for (const int rate : {8000, 48000})
+    for (const double neighbour : {-70.0, -65.0, -60.0, 60.0, 65.0, 70.0})
+      for (const double offset : {0.0, 3.0, -3.0})
+        for (const double snr : {20.0, 10.0}) cases.push_back({offset, snr, rate, true, neighbour});
+  std::mt19937 rng(29);
+  std::string report;
+  size_t errors = 0, sent = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const OffTune& c = cases[i];
+    const std::string text = PskText(30, 950 + 7 * static_cast<unsigned>(i));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    const size_t e = modemtest::OversErrors(heard, {text});
+    errors += e;
+    sent += text.size();
+    EXPECT_LE(e, 8u) << Describe(c, text, heard);
+    if (e > 0) report += "\n" + Describe(c, text, heard);
+  }
+  EXPECT_LE(errors, sent / 150) << "of " << sent << report;
+}
+
 // A contact with frequency control on: the station on the channel sends an over, pauses 20 s
 // and replies; an equal neighbour 40 to 60 Hz off starts 3 s into the pause and sends on
 // through the reply. Two stations squared show lines between them, some within the reach of

@@ -266,6 +266,40 @@ TEST(ModemDsp, FindsTheSignalAgainAfterAPause) {
   }
 }
 
+// A stretch of band: RTTY 45.45 stations, each at its level in dB against the transmitter's,
+// and white noise at 0 dB in 2500 Hz against a station at the transmitter's level (its power
+// 0.125), as a sound card at `rate` takes it (noise over its whole band) and the modem's
+// resampler brings it to 8000.
+struct Station {
+  double carrier, start, levelDb;
+  std::string text;
+};
+std::vector<float> Band(const std::vector<Station>& stations, double seconds, unsigned seed, long rate = sndmodem::kRate) {
+  std::vector<float> x(static_cast<size_t>(seconds * sndmodem::kRate), 0.0f);
+  for (const Station& s : stations) {
+    const std::vector<float> sent = Sound(Mode::Rtty, 45.45, s.carrier, s.text);
+    const size_t from = static_cast<size_t>(s.start * sndmodem::kRate);
+    const double gain = std::pow(10.0, s.levelDb / 20);
+    for (size_t i = 0; i < sent.size() && from + i < x.size(); ++i) x[from + i] += static_cast<float>(gain * sent[i]);
+  }
+  if (rate != sndmodem::kRate) x = modemtest::Resampled(x, sndmodem::kRate, rate);
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> noise(0, std::sqrt(0.125 / (2500.0 / (static_cast<double>(rate) / 2))));
+  for (float& v : x) v += static_cast<float>(noise(rng));
+  if (rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, static_cast<double>(rate));
+  return x;
+}
+
+// Two tones 170 Hz apart around `centre`, from 1 s to 4/3 s: a search moves the channel onto them
+// (and, never held, leaves it there).
+void AddPairMoment(std::vector<float>& x, double centre) {
+  for (size_t i = static_cast<size_t>(sndmodem::kRate); i < static_cast<size_t>(sndmodem::kRate * 4 / 3); ++i) {
+    const double t = static_cast<double>(i) / sndmodem::kRate;
+    x[i] += static_cast<float>(0.25 * (std::sin(2 * 3.14159265358979 * (centre - 85) * t) +
+                                        std::sin(2 * 3.14159265358979 * (centre + 85) * t)));
+  }
+}
+
 // RTTY with frequency control: the search looks as far as its reach (100 Hz) from where the
 // channel was tuned, wherever the channel stands. A search moves the channel onto a pair of
 // tones; where it never holds that pair (a neighbour too weak to stand clear of the noise more
@@ -273,25 +307,6 @@ TEST(ModemDsp, FindsTheSignalAgainAfterAPause) {
 // and the search once looked only around it: a station within the reach on the tuning's far
 // side was never found.
 TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
-  // the audio: stations (RTTY 45.45, each at its level in dB against the transmitter's), and
-  // white noise at 0 dB in 2500 Hz against a station at the transmitter's level (its power 0.125)
-  struct Station {
-    double carrier, start, levelDb;
-    std::string text;
-  };
-  auto scene = [](const std::vector<Station>& stations, double seconds, unsigned seed) {
-    std::vector<float> x(static_cast<size_t>(seconds * sndmodem::kRate), 0.0f);
-    for (const Station& s : stations) {
-      const std::vector<float> sent = Sound(Mode::Rtty, 45.45, s.carrier, s.text);
-      const size_t from = static_cast<size_t>(s.start * sndmodem::kRate);
-      const double gain = std::pow(10.0, s.levelDb / 20);
-      for (size_t i = 0; i < sent.size() && from + i < x.size(); ++i) x[from + i] += static_cast<float>(gain * sent[i]);
-    }
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> noise(0, std::sqrt(0.125 / (2500.0 / (sndmodem::kRate / 2))));
-    for (float& v : x) v += static_cast<float>(noise(rng));
-    return x;
-  };
   const std::string text = modemtest::RandomText(Mode::Rtty, 30, 21);
   auto receiver = [](sndmodem::Receiver& rx) {
     rx.Configure(Mode::Rtty, 45.45, 1);
@@ -301,7 +316,7 @@ TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
 
   {
     SCOPED_TRACE("a weak neighbour 90 Hz under the tuning, the station 60 Hz over it");
-    const auto x = scene({{1410, 1, -16, modemtest::RandomText(Mode::Rtty, 200, 22)}, {1560, 8, 0, text}}, 16, 3);
+    const auto x = Band({{1410, 1, -16, modemtest::RandomText(Mode::Rtty, 200, 22)}, {1560, 8, 0, text}}, 16, 3);
     sndmodem::Receiver rx;
     receiver(rx);
     std::string heard;
@@ -317,12 +332,8 @@ TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
   for (double d : {-90.0, -50.0, 50.0, 90.0})
     for (double e : {-160.0, -130.0, -95.0, -60.0, -30.0, 30.0, 60.0, 95.0, 130.0, 160.0}) {
       SCOPED_TRACE(testing::Message() << "the channel " << d << " Hz off, the station " << e << " Hz off");
-      std::vector<float> x = scene({{1500 + e, 3, 0, text}}, 12, 5);
-      for (size_t i = static_cast<size_t>(sndmodem::kRate); i < static_cast<size_t>(sndmodem::kRate * 4 / 3); ++i) {
-        const double t = static_cast<double>(i) / sndmodem::kRate;
-        x[i] += static_cast<float>(0.25 * (std::sin(2 * 3.14159265358979 * (1500 + d - 85) * t) +
-                                            std::sin(2 * 3.14159265358979 * (1500 + d + 85) * t)));
-      }
+      std::vector<float> x = Band({{1500 + e, 3, 0, text}}, 12, 5);
+      AddPairMoment(x, 1500 + d);
       sndmodem::Receiver rx;
       receiver(rx);
       std::string before, heard;
@@ -338,6 +349,128 @@ TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
         EXPECT_GE(std::fabs(rx.Carrier() - (1500 + e)), 25);
       }
     }
+}
+
+// RTTY with frequency control: a weak neighbour (12 to 14 dB under the station) stands clear
+// of the noise in the search's spectrum, now and then, but its characters are mostly lost in
+// the noise. The search moves the channel onto it; it must not keep the channel as a station
+// held would, deaf to the station that then comes on the tuning's other side (it kept it in 18
+// of these 32 cases). The channel ends on the station and reads it; its first characters may
+// go while the search moves (a lost shift garbles the letters after it).
+TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 30, 31);
+  const std::string other = modemtest::RandomText(Mode::Rtty, 200, 32);
+  size_t lost = 0, errors = 0, cases = 0;
+  unsigned seed = 40;
+  for (long rate : {8000L, 48000L})
+    for (double level : {-12.0, -14.0})
+      for (double side : {1.0, -1.0})
+        for (double neighbour : {60.0, 90.0})
+          for (double station : {40.0, 70.0}) {
+            ++cases;
+            const double n = 1500 + side * neighbour, st = 1500 - side * station;
+            SCOPED_TRACE(testing::Message() << rate << " Hz sound, neighbour at " << n << " Hz, " << level
+                                            << " dB, the station at " << st << " Hz");
+            const auto x = Band({{n, 1, level, other}, {st, 7, 0, text}}, 18, ++seed, rate);
+            sndmodem::Receiver rx;
+            rx.Configure(Mode::Rtty, 45.45, 1);
+            rx.SetCarrier(1500);
+            rx.SetAfc(true);
+            std::string before, heard;
+            const size_t at = static_cast<size_t>(7 * sndmodem::kRate);
+            rx.Process(x.data(), at, before);
+            rx.Process(x.data() + at, x.size() - at, heard);
+            const size_t e = modemtest::EditDistance(text, heard);
+            errors += e;
+            if (std::fabs(rx.Carrier() - st) > 5 || e > 10) ++lost;
+            EXPECT_NEAR(rx.Carrier(), st, 5) << "heard '" << heard << "'";
+            EXPECT_LE(e, 10u) << "heard '" << heard << "'";
+          }
+  EXPECT_EQ(lost, 0u) << "of " << cases;
+  EXPECT_LE(errors, cases * text.size() / 10) << "of " << cases * text.size();
+}
+
+// RTTY with frequency control: a station one shift (170 Hz) from where the channel stands has
+// one of its tones on the channel's own other tone. The search took the channel's pair, half
+// filled by it, for a station there as strong as it, and never moved. Left off the tuning by
+// two tones sent for a moment, the channel moves onto such a station within the reach and
+// reads it.
+TEST(ModemDsp, RttyAStationOneShiftFromTheChannelIsMovedTo) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 30, 21);
+  size_t lost = 0, cases = 0;
+  unsigned seed = 70;
+  for (long rate : {8000L, 48000L})
+    for (double d : {-90.0, -75.0, 75.0, 90.0})
+      for (double near : {-6.0, 0.0, 6.0}) {
+        const double station = 1500 + d - std::copysign(sndmodem::kShift, d) + near;
+        if (std::fabs(station - 1500) > 100) continue;
+        ++cases;
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the channel at " << 1500 + d << " Hz, the station at " << station
+                                        << " Hz");
+        std::vector<float> x = Band({{station, 3, 0, text}}, 12, ++seed, rate);
+        AddPairMoment(x, 1500 + d);
+        sndmodem::Receiver rx;
+        rx.Configure(Mode::Rtty, 45.45, 1);
+        rx.SetCarrier(1500);
+        rx.SetAfc(true);
+        std::string before, heard;
+        const size_t at = static_cast<size_t>(3 * sndmodem::kRate);
+        rx.Process(x.data(), at, before);
+        ASSERT_NEAR(rx.Carrier(), 1500 + d, 3) << "the two tones did not move the channel";
+        rx.Process(x.data() + at, x.size() - at, heard);
+        const bool read = std::fabs(rx.Carrier() - station) <= 5 && modemtest::EditDistance(text, heard) <= 3;
+        if (!read) ++lost;
+        EXPECT_TRUE(read) << "the channel at " << rx.Carrier() << " Hz, heard '" << heard << "'";
+      }
+  EXPECT_EQ(lost, 0u) << "of " << cases;
+}
+
+// The mode switched from BPSK to RTTY (as the window switches a channel's mode, without tuning
+// it again): the BPSK search may have left the oscillator off the channel's frequency (where it
+// was tuned, or the station it held last): on a station's line it never held (a short over at
+// 31.25 baud), or through a held station's pause, as far as its return may lie (0.4 of the
+// speed, 100 Hz at 250 baud). The RTTY receiver kept the oscillator there: with its frequency
+// control off it listened off the channel and read nothing. It listens on the channel, and
+// reads the station that comes there, its frequency control on or off.
+TEST(ModemDsp, RttyAfterBpskListensWhereTheChannelWasTuned) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 30, 23);
+  size_t lost = 0, cases = 0;
+  unsigned seed = 90;
+  for (double baud : {31.25, 250.0})
+    for (bool afc : {true, false})
+      for (int run = 0; run < 3; ++run) {
+        ++cases;
+        SCOPED_TRACE(testing::Message() << "BPSK at " << baud << " baud, then RTTY with AFC " << (afc ? "on" : "off")
+                                        << ", run " << run);
+        // BPSK: noise and a station off the tuning for two seconds (within the search's reach)
+        const double reach = std::max(50.0, 1.6 * baud);
+        const double off = (run % 2 == 0 ? 1 : -1) * 0.8 * reach;
+        std::vector<float> psk = Sound(Mode::Bpsk, baud, 1500 + off, modemtest::RandomText(Mode::Bpsk, baud > 100 ? 60 : 8, seed));
+        psk.resize(std::min(psk.size(), static_cast<size_t>(2 * sndmodem::kRate)));
+        psk.resize(static_cast<size_t>(3 * sndmodem::kRate), 0.0f);
+        std::mt19937 rng(++seed);
+        std::normal_distribution<double> noise(0, std::sqrt(0.125 / (2500.0 / (sndmodem::kRate / 2))));
+        for (float& v : psk) v += static_cast<float>(noise(rng));
+        // the channel: where it was tuned, or the 250-baud station, held within its two seconds
+        const double channel = baud > 100 ? 1500 + off : 1500;
+        const auto rtty = Band({{channel, 1, 0, text}}, 10, ++seed);
+        sndmodem::Receiver rx;
+        rx.Configure(Mode::Bpsk, baud, 1);
+        rx.SetCarrier(1500);
+        rx.SetAfc(true);
+        std::string out;
+        rx.Process(psk.data(), psk.size(), out);
+        const double left = rx.Carrier();
+        rx.Configure(Mode::Rtty, 45.45, 1);
+        rx.SetAfc(afc);
+        std::string heard;
+        rx.Process(rtty.data(), rtty.size(), heard);
+        const bool read = std::fabs(rx.Carrier() - channel) <= 5 && modemtest::EditDistance(text, heard) <= 3;
+        if (!read) ++lost;
+        EXPECT_TRUE(read) << "the channel at " << channel << " Hz; BPSK left the oscillator at " << left << " Hz; RTTY ended at " << rx.Carrier() << " Hz, heard '"
+                          << heard << "'";
+      }
+  EXPECT_EQ(lost, 0u) << "of " << cases;
 }
 
 }  // namespace
