@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -502,9 +504,10 @@ std::string Describe(const OffTune& c, const std::string& text, const std::strin
          "', heard '" + heard + "'";
 }
 
-// Each case sends its own text (seeded from `seed`): a strong station (20 dB) reads whole,
-// its first character too; all the cases together lose at most 2 characters.
-void ExpectReadWhole(const std::vector<OffTune>& cases, unsigned seed, std::mt19937& rng) {
+// Each case sends its own text (seeded from `seed`): a case loses at most `inCase(c)`
+// characters, all the cases together at most `all(sent)` of the characters sent.
+void ExpectErrorsWithin(const std::vector<OffTune>& cases, unsigned seed, std::mt19937& rng,
+                        const std::function<size_t(const OffTune&)>& inCase, const std::function<size_t(size_t)>& all) {
   std::string report;
   size_t errors = 0, sent = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -514,12 +517,25 @@ void ExpectReadWhole(const std::vector<OffTune>& cases, unsigned seed, std::mt19
     const size_t e = modemtest::OversErrors(heard, {text});
     errors += e;
     sent += text.size();
-    if (c.snr >= 20) {
-      EXPECT_EQ(e, 0u) << Describe(c, text, heard);
-    }
+    EXPECT_LE(e, inCase(c)) << Describe(c, text, heard);
     if (e > 0) report += "\n" + Describe(c, text, heard);
   }
-  EXPECT_LE(errors, 2u) << "of " << sent << report;
+  EXPECT_LE(errors, all(sent)) << "of " << sent << report;
+}
+
+// A strong station (20 dB) reads whole, its first character too; all the cases together
+// lose at most 2 characters.
+void ExpectReadWhole(const std::vector<OffTune>& cases, unsigned seed, std::mt19937& rng) {
+  ExpectErrorsWithin(
+      cases, seed, rng, [](const OffTune& c) { return c.snr >= 20 ? size_t{0} : SIZE_MAX; },
+      [](size_t) { return size_t{2}; });
+}
+
+// Beside a neighbour no over is lost to it (at most 8 characters a case), and all the cases
+// together lose at most one character in `share` of those sent.
+void ExpectKeptBesideANeighbour(const std::vector<OffTune>& cases, unsigned seed, std::mt19937& rng, size_t share) {
+  ExpectErrorsWithin(
+      cases, seed, rng, [](const OffTune&) { return size_t{8}; }, [share](size_t sent) { return sent / share; });
 }
 
 // A station clicked on a few hertz off, frequency control off: the carrier loop alone pulls
@@ -598,20 +614,7 @@ TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyCont
     for (const double offset : {0.0, 3.0})
       for (int i = 0; i < 2; ++i) cases.push_back({offset, 20.0, sndmodem::kRate, true, neighbour});
   std::mt19937 rng(25);
-  std::string report;
-  size_t errors = 0, sent = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const OffTune& c = cases[i];
-    const std::string text = PskText(30, 900 + 7 * static_cast<unsigned>(i));
-    const std::string heard = HearOffTune(c, text, rng).over;
-    const size_t e = modemtest::OversErrors(heard, {text});
-    errors += e;
-    sent += text.size();
-    // no over lost to the neighbour
-    EXPECT_LE(e, 8u) << Describe(c, text, heard);
-    if (e > 0) report += "\n" + Describe(c, text, heard);
-  }
-  EXPECT_LE(errors, sent / 20) << "of " << sent << report;
+  ExpectKeptBesideANeighbour(cases, 900, rng, 20);
 }
 
 // The same, over a grid: the neighbour 60 to 70 Hz either side, the station on the channel or
@@ -628,19 +631,7 @@ TEST(BpskSquelch, AStationStartingBesideANeighbourReadsFromItsFirstCharactersWit
       for (const double offset : {0.0, 3.0, -3.0})
         for (const double snr : {20.0, 10.0}) cases.push_back({offset, snr, rate, true, neighbour});
   std::mt19937 rng(29);
-  std::string report;
-  size_t errors = 0, sent = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const OffTune& c = cases[i];
-    const std::string text = PskText(30, 950 + 7 * static_cast<unsigned>(i));
-    const std::string heard = HearOffTune(c, text, rng).over;
-    const size_t e = modemtest::OversErrors(heard, {text});
-    errors += e;
-    sent += text.size();
-    EXPECT_LE(e, 8u) << Describe(c, text, heard);
-    if (e > 0) report += "\n" + Describe(c, text, heard);
-  }
-  EXPECT_LE(errors, sent / 150) << "of " << sent << report;
+  ExpectKeptBesideANeighbour(cases, 950, rng, 150);
 }
 
 // A contact with frequency control on: the station on the channel sends an over, pauses 20 s
