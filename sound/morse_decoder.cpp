@@ -71,6 +71,7 @@ constexpr double kWiderWindow = 1.2;     // a window this much wider than a mark
 constexpr double kSameSpeed = 1.15;      // an over's dashes this near the speed as it stood keep it
 constexpr double kSpeedChange = 1.6;     // the speed as it stood tells dots from dashes of an over this near it
 constexpr double kFastestMark = 0.35;    // a faster sender's dots are no shorter than this many dots of the speed
+constexpr double kFastestChange = 1.75;  // his speed this many times the speed's at most
 constexpr double kBetterFit = 0.5;       // and the misfit of his speed to the one as it stood, at most
 constexpr double kClickAboveDb = 5;      // a mark that begins an over stands this much over the line, or is noise
 constexpr double kSmearFromDb = 25;      // a mark this much over the noise has its end moved back by a share
@@ -1393,13 +1394,13 @@ void MorseDecoder::ReadFaster() {
     }
   const double dash = dashes / n;
   // read otherwise as they came (his dashes as dots), faster than the speed as it stands
-  // but no faster than kSpeedChange (a dot a fade halves beside one it lengthens by half
+  // but no faster than kFastestChange (a dot a fade halves beside one it lengthens by half
   // reads as a dot and a dash of a sender twice as fast); the marks and
   // silences must fit his speed far better than the one as it stands (a fade shortens a
   // mark here and there, a faster sender all of them)
   std::string again;
   for (const auto& mark : marks) again += mark.second >= 0.7 * dash ? '-' : '.';
-  if (again == m.ElementBuffer || !(dash < prior && dash >= prior / kSpeedChange)) return;
+  if (again == m.ElementBuffer || !(dash < prior && dash >= prior / kFastestChange)) return;
   if (!(Misfit(marks, dash / 3) < kBetterFit * Misfit(marks, prior / 3))) return;
   const auto heard = std::move(m.ElementMarks);
   const bool gap = m.CharGapFlag;
