@@ -1395,9 +1395,9 @@ void MorseDecoder::ReadFaster() {
   const double dash = dashes / n;
   // read otherwise as they came (his dashes as dots), faster than the speed as it stands
   // but no faster than kFastestChange (a dot a fade halves beside one it lengthens by half
-  // reads as a dot and a dash of a sender twice as fast); the marks and
-  // silences must fit his speed far better than the one as it stands (a fade shortens a
-  // mark here and there, a faster sender all of them)
+  // reads as a dot and a dash of a sender twice as fast); the marks and silences must fit
+  // his speed far better than the one as it stands (a fade shortens a mark here and there,
+  // a faster sender all of them)
   std::string again;
   for (const auto& mark : marks) again += mark.second >= 0.7 * dash ? '-' : '.';
   if (again == m.ElementBuffer || !(dash < prior && dash >= prior / kFastestChange)) return;

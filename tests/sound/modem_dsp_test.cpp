@@ -290,6 +290,13 @@ std::vector<float> Band(const std::vector<Station>& stations, double seconds, un
   return x;
 }
 
+// A receiver for RTTY at 45.45 baud tuned to 1500 Hz, its frequency control on.
+void RttyOn1500WithAfc(sndmodem::Receiver& rx) {
+  rx.Configure(Mode::Rtty, 45.45, 1);
+  rx.SetCarrier(1500);
+  rx.SetAfc(true);
+}
+
 // Two tones 170 Hz apart around `centre`, from 1 s to 4/3 s: a search moves the channel onto them
 // (and, never held, leaves it there).
 void AddPairMoment(std::vector<float>& x, double centre) {
@@ -300,6 +307,20 @@ void AddPairMoment(std::vector<float>& x, double centre) {
   }
 }
 
+// A station's band `x`, two tones first moving the channel `d` Hz off the tuning (see
+// AddPairMoment), heard by the receiver (RttyOn1500WithAfc): false where the tones did not
+// move it there (within 3 Hz); else what it printed after them is in `heard`.
+bool HeardAfterAMove(sndmodem::Receiver& rx, std::vector<float> x, double d, std::string& heard) {
+  AddPairMoment(x, 1500 + d);
+  RttyOn1500WithAfc(rx);
+  std::string before;
+  const size_t at = static_cast<size_t>(3 * sndmodem::kRate);
+  rx.Process(x.data(), at, before);
+  if (std::fabs(rx.Carrier() - (1500 + d)) > 3) return false;
+  rx.Process(x.data() + at, x.size() - at, heard);
+  return true;
+}
+
 // RTTY with frequency control: the search looks as far as its reach (100 Hz) from where the
 // channel was tuned, wherever the channel stands. A search moves the channel onto a pair of
 // tones; where it never holds that pair (a neighbour too weak to stand clear of the noise more
@@ -308,17 +329,12 @@ void AddPairMoment(std::vector<float>& x, double centre) {
 // side was never found.
 TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
   const std::string text = modemtest::RandomText(Mode::Rtty, 30, 21);
-  auto receiver = [](sndmodem::Receiver& rx) {
-    rx.Configure(Mode::Rtty, 45.45, 1);
-    rx.SetCarrier(1500);
-    rx.SetAfc(true);
-  };
 
   {
     SCOPED_TRACE("a weak neighbour 90 Hz under the tuning, the station 60 Hz over it");
     const auto x = Band({{1410, 1, -16, modemtest::RandomText(Mode::Rtty, 200, 22)}, {1560, 8, 0, text}}, 16, 3);
     sndmodem::Receiver rx;
-    receiver(rx);
+    RttyOn1500WithAfc(rx);
     std::string heard;
     rx.Process(x.data(), x.size(), heard);
     EXPECT_NEAR(rx.Carrier(), 1560, 3) << "heard: " << heard;
@@ -332,15 +348,10 @@ TEST(ModemDsp, RttySearchReachesAsFarFromTheTuningWhereverTheChannelStands) {
   for (double d : {-90.0, -50.0, 50.0, 90.0})
     for (double e : {-160.0, -130.0, -95.0, -60.0, -30.0, 30.0, 60.0, 95.0, 130.0, 160.0}) {
       SCOPED_TRACE(testing::Message() << "the channel " << d << " Hz off, the station " << e << " Hz off");
-      std::vector<float> x = Band({{1500 + e, 3, 0, text}}, 12, 5);
-      AddPairMoment(x, 1500 + d);
       sndmodem::Receiver rx;
-      receiver(rx);
-      std::string before, heard;
-      const size_t at = static_cast<size_t>(3 * sndmodem::kRate);
-      rx.Process(x.data(), at, before);
-      ASSERT_NEAR(rx.Carrier(), 1500 + d, 3) << "the two tones did not move the channel";
-      rx.Process(x.data() + at, x.size() - at, heard);
+      std::string heard;
+      ASSERT_TRUE(HeardAfterAMove(rx, Band({{1500 + e, 3, 0, text}}, 12, 5), d, heard))
+          << "the two tones did not move the channel: it stands at " << rx.Carrier() << " Hz";
       if (std::fabs(e) <= 100) {
         EXPECT_NEAR(rx.Carrier(), 1500 + e, 5);
         EXPECT_LE(modemtest::EditDistance(text, heard), 3u) << heard;
@@ -373,9 +384,7 @@ TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
                                             << " dB, the station at " << st << " Hz");
             const auto x = Band({{n, 1, level, other}, {st, 7, 0, text}}, 18, ++seed, rate);
             sndmodem::Receiver rx;
-            rx.Configure(Mode::Rtty, 45.45, 1);
-            rx.SetCarrier(1500);
-            rx.SetAfc(true);
+            RttyOn1500WithAfc(rx);
             std::string before, heard;
             const size_t at = static_cast<size_t>(7 * sndmodem::kRate);
             rx.Process(x.data(), at, before);
@@ -407,17 +416,10 @@ TEST(ModemDsp, RttyAStationOneShiftFromTheChannelIsMovedTo) {
         ++cases;
         SCOPED_TRACE(testing::Message() << rate << " Hz sound, the channel at " << 1500 + d << " Hz, the station at " << station
                                         << " Hz");
-        std::vector<float> x = Band({{station, 3, 0, text}}, 12, ++seed, rate);
-        AddPairMoment(x, 1500 + d);
         sndmodem::Receiver rx;
-        rx.Configure(Mode::Rtty, 45.45, 1);
-        rx.SetCarrier(1500);
-        rx.SetAfc(true);
-        std::string before, heard;
-        const size_t at = static_cast<size_t>(3 * sndmodem::kRate);
-        rx.Process(x.data(), at, before);
-        ASSERT_NEAR(rx.Carrier(), 1500 + d, 3) << "the two tones did not move the channel";
-        rx.Process(x.data() + at, x.size() - at, heard);
+        std::string heard;
+        ASSERT_TRUE(HeardAfterAMove(rx, Band({{station, 3, 0, text}}, 12, ++seed, rate), d, heard))
+            << "the two tones did not move the channel: it stands at " << rx.Carrier() << " Hz";
         const bool read = std::fabs(rx.Carrier() - station) <= 5 && modemtest::EditDistance(text, heard) <= 3;
         if (!read) ++lost;
         EXPECT_TRUE(read) << "the channel at " << rx.Carrier() << " Hz, heard '" << heard << "'";
