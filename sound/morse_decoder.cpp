@@ -50,6 +50,8 @@ constexpr double kMarkLongMs = 1000;     // their average over this much key-dow
 constexpr double kSlowAbove = 18;        // from kMarkMs at this height
 constexpr double kFastAbove = 22;        // to kFastMarkMs at this
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
+constexpr double kGapUnderPeakDb = 30;   // unless it falls this far under the mark's peak
+constexpr double kWordStartDots = 3.5;   // in a character after a silence of more than this
 constexpr double kWindowDots = 0.5;      // the window: the detection bandwidth is about two dots' inverse
 constexpr double kHeardWeight = 0.25;    // of each new dot or element gap in their averages
 constexpr double kUnknownDotMs = 24;     // the dot taken before the speed is known (50 wpm, the fastest shown)
@@ -924,8 +926,18 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
       m.DipPending = true;
       m.DipStart = now;
       dipLineDb_ = thresholdDb - kLevelHysteresis / 2;
+      dipLowDb_ = levelDb;
     }
-    if (now - m.DipStart >= (narrow ? kHoldDots * DotHeard() : 0)) {
+    dipLowDb_ = std::min(dipLowDb_, levelDb);
+    // (in the first character after more than a letter space, a new sender's perhaps, a dip
+    // far under the mark's own peak is a gap: its frames count whole, each for the time
+    // since the one before; a faster sender's gaps, a few frames long in a window still made
+    // for the slower one, would be ridden through)
+    const double before = m.ElementBuffer.empty() ? m.ToneStartTime - m.EdgeBeforeTone : m.FirstSilence;
+    const bool gap = before > kWordStartDots * m.DotEstimate &&
+                     dipLowDb_ < 10 * std::log10(std::max(markPeak_, 1e-300)) - kGapUnderPeakDb;
+    const double dip = now - m.DipStart + (gap ? dt : 0);
+    if (dip >= (narrow ? kHoldDots * DotHeard() : 0)) {
       if (partialMark_) {
         DropMark();
       } else if (narrow) {
@@ -1378,7 +1390,9 @@ void MorseDecoder::AddMarks(const std::vector<std::pair<double, double>>& marks,
 void MorseDecoder::ReadFaster() {
   MorseState& m = m_;
   const auto& marks = m.ElementMarks;
-  const double prior = m.DashEstimate;
+  // (the speed as it stood before this character: its marks, read as dots too short for
+  // it, already move the speed towards his)
+  const double prior = m.DashEstimate > 0 ? std::max(m.DashEstimate, m.CharDash) : 0;
   if (panel_.SpeedLocked() || marks.size() < 2 || !(prior > 0) || marks.size() != m.ElementBuffer.size()) return;
   const auto [lo, hi] = std::minmax_element(marks.begin(), marks.end(),
                                             [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -1430,6 +1444,7 @@ void MorseDecoder::AddElement(char element, double silence, double mark) {
   if (m.ElementBuffer.empty()) {
     m.FirstSilence = silence;
     m.AloneSilence = kAloneDots * m.DotEstimate;
+    m.CharDash = m.DashEstimate;
   }
   m.ElementBuffer += element;
   m.ElementMarks.emplace_back(silence, mark);

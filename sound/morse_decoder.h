@@ -100,6 +100,7 @@ struct MorseState {
   // character and word state
   std::string ElementBuffer;
   std::vector<std::pair<double, double>> ElementMarks;  // its marks (silence before, length; ms)
+  double CharDash = 0;  // the dash estimate as its first mark came (ms)
   // The silence before the first mark of the character under way (ms), and the silence
   // (kAloneDots dots as the speed stood then; 0: none) past which that mark began an over.
   // A character of one mark that began an over waits: a mark within that silence after it
@@ -409,6 +410,7 @@ class MorseDecoder {
   double downWindowMs_ = 0;   // the window as its key went down,
   double downLineDb_ = 0;     // the level it crossed then,
   double dipLineDb_ = 0;      // and the level the dip that may end it crossed
+  double dipLowDb_ = 0;       // and the lowest it fell to
   bool unmeasured_ = true;    // the automatic level has not measured the noise yet
   bool narrowFed_ = false;    // samples come with the frames: AGC decides on the narrow detector
   bool narrowFresh_ = false;  // and it has a block the level has not yet seen

@@ -606,45 +606,71 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << 2 * kCases << " contacts misread:\n" << report;
 }
 
-// A station a third to a half again as fast, a word space to 9 of the old dots after the
-// one before (no new over), at the same pitch or another: generated contacts (ebook2cw,
-// +20 dB, 8000 to 48000 samples a second) through the listener with AGC off, the reply
-// opening with a letter of dots and dashes. His first word is read as he sent it.
-TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
-  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+// A station a third to `fastest` % again as fast, `fromDots` to `toDots` of the old dots after
+// the one before (no new over), at the same pitch or (every other) another: generated contacts
+// (ebook2cw, +20 dB, 8000 to 48000 samples a second) through the listener. What was lost of
+// his first word, one line a contact.
+std::vector<std::string> FasterRepliesLost(bool agc, bool samePitch, int fastest, double fromDots, double toDots,
+                                           const std::vector<std::string>& replies,
+                                           unsigned seed, unsigned recordSeed, int cases) {
   std::string folder = (fs::temp_directory_path() / "torvin-faster-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const char* const replies[] = {"R R 599 K", "N4XYZ DE G4XYZ K", "K TNX K", "AGN PSE K", "RST 599 K", "UR 599 K", "WX FB K", "BK"};
+  EXPECT_NE(::mkdtemp(folder.data()), nullptr);
   const int rates[] = {8000, 22050, 48000};
-  std::mt19937 rng(6217);
+  std::mt19937 rng(seed);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::vector<std::string> lost;
-  constexpr int kCases = 12;
-  for (int n = 0; n < kCases; ++n) {
+  for (int n = 0; n < cases; ++n) {
     const int rate = rates[n % 3];
     const auto [a, other] = PitchPair(uniform);
-    const int b = n % 2 == 0 ? a : other;
+    const int b = n % 2 == 0 || samePitch ? a : other;
     const double wpmA = uniform(12, 22);
-    const double wpmB = std::round(wpmA * uniform(133, 150) / 100.0);
-    const double gap = uniform(75, 90) / 10.0 * 1.2 / wpmA;  // 7.5 to 9 of his dots
-    const std::string textA = "CQ DE MK1ABC K", textB = replies[uniform(0, static_cast<int>(std::size(replies)) - 1)];
-    const auto r = RecordTwo(folder + "/faster" + std::to_string(n) + ".wav", rate, static_cast<unsigned>(6200 + 11 * n),
+    const double wpmB = std::round(wpmA * uniform(133, fastest) / 100.0);
+    const double gap = uniform(static_cast<int>(fromDots * 10), static_cast<int>(toDots * 10)) / 10.0 * 1.2 / wpmA;
+    const std::string textA = "CQ DE MK1ABC K", textB = replies[static_cast<size_t>(uniform(0, static_cast<int>(replies.size()) - 1))];
+    const auto r = RecordTwo(folder + "/faster" + std::to_string(n) + ".wav", rate, recordSeed + 11 * static_cast<unsigned>(n),
                              {{{textA, wpmA, a}, {textB, wpmB, b}}}, gap);
-    ASSERT_TRUE(r) << "ebook2cw did not run";
+    if (!r) {
+      ADD_FAILURE() << "ebook2cw did not run";
+      break;
+    }
     sound::MorseListener l;
-    cwgen::OverTexts texts(r->sent, sound::MorseDecoder::LateMs(false));
+    l.State().AgcOn = agc;
+    cwgen::OverTexts texts(r->sent, sound::MorseDecoder::LateMs(agc));
     const auto heard = texts.Split(l.Decode(r->wave, [&](double ms, size_t written) { texts.At(ms, written); }));
-    ASSERT_EQ(heard.size(), 2U);
-    if (!cwgen::FirstWordRead(textB, heard[1]))
+    if (heard.size() != 2 || !cwgen::FirstWordRead(textB, heard[1]))
       lost.push_back(std::to_string(a) + " Hz " + std::to_string(static_cast<int>(wpmA)) + " wpm -> " +
-                     std::to_string(b) + " Hz " + std::to_string(static_cast<int>(wpmB)) + " wpm, " +
-                     std::to_string(rate) + "/s: sent \"" + textB + "\", heard \"" + heard[1] + "\"");
+                     std::to_string(b) + " Hz " + std::to_string(static_cast<int>(wpmB)) + " wpm " +
+                     std::to_string(gap) + " s later, " + std::to_string(rate) + "/s: sent \"" + textB + "\", heard \"" +
+                     (heard.size() == 2 ? heard[1] : std::string("(one over)")) + "\"");
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
+  return lost;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
   std::string report;
-  for (const auto& line : lost) report += line + "\n";
-  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << kCases << " first words lost:\n" << report;
+  for (const auto& line : lines) report += line + "\n";
+  return report;
+}
+
+// A word space to 9 of the old dots later, AGC off, the reply opening with a letter of dots
+// and dashes: his first word is read as he sent it.
+TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const auto lost = FasterRepliesLost(
+      false, false, 150, 7.5, 9, {"R R 599 K", "N4XYZ DE G4XYZ K", "K TNX K", "AGN PSE K", "RST 599 K", "UR 599 K", "WX FB K", "BK"}, 6217, 6200, 12);
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of 12 first words lost:\n" << Lines(lost);
+}
+
+// Three to six of the old dots later, AGC on: the narrow detector's window is still the
+// slower sender's, and the gaps of his first letter are a few of its frames long. They
+// part his elements all the same.
+TEST(FasterReply, WithAgcOnHisFirstLetterIsNotRunTogether) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const auto lost =
+      FasterRepliesLost(true, true, 155, 3, 6, {"5NN TU K", "UR 599 K", "WX FB K", "RST 599 K", "BK", "HW CPY K", "SRI QRM K"}, 6311, 6300, 24);
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of 24 first words lost:\n" << Lines(lost);
 }
 
 }  // namespace contact
