@@ -1341,14 +1341,7 @@ void MorseDecoder::SettleSeed() {
   auto same = [&](double d) { return prior > 0 && d > prior / kSameSpeed && d < prior * kSameSpeed; };
   bool kept = false;
   if (longest >= 2 * shortest) {
-    double dashes = 0;
-    int n = 0;
-    for (const auto& mark : marks)
-      if (mark.second >= longest / 2) {
-        dashes += mark.second;
-        ++n;
-      }
-    dash = dashes / n;
+    dash = LongMarks(marks);
     kept = same(dash);
   } else if (marks.size() == 1) {
     kept = prior > 0;  // a lone mark tells nothing of the speed
@@ -1376,6 +1369,22 @@ void MorseDecoder::SettleSeed() {
   m.CharGapFlag = gap;
 }
 
+// The average length of the long marks among marks of two lengths (ms): those longer than
+// where the ratio of lengths is the same to the shortest and the longest.
+double MorseDecoder::LongMarks(const std::vector<std::pair<double, double>>& marks) {
+  const auto [lo, hi] = std::minmax_element(marks.begin(), marks.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double split = std::sqrt(lo->second * hi->second);
+  double sum = 0;
+  int n = 0;
+  for (const auto& mark : marks)
+    if (mark.second >= split) {
+      sum += mark.second;
+      ++n;
+    }
+  return sum / n;
+}
+
 void MorseDecoder::AddMarks(const std::vector<std::pair<double, double>>& marks, double dash) {
   MorseState& m = m_;
   for (size_t k = 0; k < marks.size(); ++k) {
@@ -1398,15 +1407,7 @@ void MorseDecoder::ReadFaster() {
                                             [](const auto& a, const auto& b) { return a.second < b.second; });
   const double shortest = lo->second, longest = hi->second;
   if (longest < 2 * shortest || shortest < kFastestMark * prior / 3) return;
-  // the long marks are his dashes (split where the lengths' ratio is the same to both ends)
-  double dashes = 0;
-  int n = 0;
-  for (const auto& mark : marks)
-    if (mark.second >= std::sqrt(shortest * longest)) {
-      dashes += mark.second;
-      ++n;
-    }
-  const double dash = dashes / n;
+  const double dash = LongMarks(marks);  // his dashes
   // read otherwise as they came (his dashes as dots), faster than the speed as it stands
   // but no faster than kFastestChange (a dot a fade halves beside one it lengthens by half
   // reads as a dot and a dash of a sender twice as fast); the marks and silences must fit

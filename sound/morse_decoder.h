@@ -331,6 +331,7 @@ class MorseDecoder {
   // Marks (silence before, length; ms) join the text as elements, a dash of `dash` ms
   // telling dots from dashes and letter spaces from element gaps.
   void AddMarks(const std::vector<std::pair<double, double>>& marks, double dash);
+  static double LongMarks(const std::vector<std::pair<double, double>>& marks);
   void ClearElements() {
     m_.ElementBuffer.clear();
     m_.ElementMarks.clear();

@@ -554,6 +554,42 @@ TEST_F(Model, DotsAFadeShortensAreNoFasterSender) {
   }
 }
 
+// An over opens at another speed with a dot the noise lengthened by up to two thirds (the
+// silence after it as much shorter): the first marks tell his dots from his dashes all the
+// same, the long dot read as a dot ("UR" as "WR" before) and his speed taken from his dashes.
+TEST_F(Model, AnOverOpeningWithALengthenedDotReadsItsFirstLetter) {
+  std::mt19937 pick(67);
+  const char* const words[] = {"UR 5NN", "VU", "4 TU", "SV HI", "IA", "HR", "FB"};
+  for (int n = 0; n < 100; ++n) {
+    const double dot0 = 1200 / std::uniform_real_distribution<double>(14, 28)(pick);
+    const double dot = dot0 / std::uniform_real_distribution<double>(0.7, 1.4)(pick);
+    const std::string sent = words[std::uniform_int_distribution<size_t>(0, std::size(words) - 1)(pick)];
+    NewOver(dot0);
+    KeyWord("CQ", 7 * dot0, dot0);
+    double silence = 30 * dot0;
+    bool first = true;
+    for (char l : sent) {
+      if (l == ' ') {
+        silence += 4 * dot;
+        continue;
+      }
+      const auto slot = std::string(sound::MorseCharacters).find(l);
+      for (char e : std::string(sound::MorsePatterns[slot])) {
+        // (one dot of the first letter lengthened)
+        const double x = first && e == '.' ? std::uniform_real_distribution<double>(0.4, 0.65)(pick) * dot : 0;
+        if (x > 0) first = false;
+        Silence(silence);
+        Mark(e == '-' ? 3 * dot : dot + x);
+        silence = dot - x;
+      }
+      first = false;
+      silence += 2 * dot;
+    }
+    Silence(5000);
+    EXPECT_EQ(Written(), "CQ " + sent) << 1200 / dot0 << " wpm, then " << 1200 / dot << " wpm";
+  }
+}
+
 // A mark alone between two silences longer than any inside an over (10 dots) is the noise
 // keyed in a pause, whether the speed is locked or not: nothing is written. A mark that
 // begins an over waits for the next; one within 10 dots writes it ("dit dit").
