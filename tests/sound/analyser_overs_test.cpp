@@ -460,6 +460,94 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   fs::remove_all(folder, ec);
 }
 
+// AGC off, the decoder keeps the last audio it heard for AGC switched on. The audio stops
+// (another device chosen, whose recording is 30 dB quieter; Freeze then Start, the same
+// device chosen, Setup opened: the recording starts again, band noise before its over; the
+// transmit lamp lit after the over, then out: the pause goes on) in the middle of an over
+// or after it, and AGC is switched on in the noise after the audio comes back, before the
+// next over: what it starts from (its level too) is the audio since, nothing of before the
+// stop. The over so far, then the next, each read whole, nothing written twice or joined.
+TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
+  std::string folder = (fs::temp_directory_path() / "torvin-agc-after-stop-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  constexpr int kRate = 22050;
+  const std::string call = "CQ DE G4XYZ K", reply = "G4XYZ DE N4XYZ K";
+  const auto a = cwgen::Encoded(false, call, 20, kRate, 5, folder);
+  const auto b = cwgen::Encoded(false, reply, 22, kRate, 6, folder);
+  ASSERT_FALSE(a.empty() || b.empty()) << "the encoders did not run";
+  cwgen::Overs o(kRate, cwgen::NoiseSigma(0.3, 20, kRate), 5);
+  o.Wait(cwgen::Overs::Noise, 1.5);
+  o.Send(a, call, 20, 0);
+  o.Wait(cwgen::Overs::Noise, 3);
+  o.Send(b, reply, 20);
+  const std::string loud = folder + "/loud.wav", quiet = folder + "/quiet.wav";
+  ASSERT_TRUE(cwgen::WriteWav(loud, o.Samples(), kRate));
+  std::vector<float> lower = o.Samples();
+  for (float& v : lower) v *= 0.03f;
+  ASSERT_TRUE(cwgen::WriteWav(quiet, lower, kRate));
+  const auto& over = o.Sent()[0];
+  const std::string sent = Letters(call);
+  auto lamp = [](bool on) { ui::Forms::get<mainwin::RigForm>().SetTransmitting(on); };
+  struct Stop {
+    const char* what;
+    std::function<void(sound::SpecDisplay&)> stop, resume;
+    bool again;         // the recording starts again
+    int16_t first = 0;  // the device heard first: 0 the recording, 1 its quieter copy
+  };
+  const Stop stops[] = {
+      {"a quieter device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(2); }, {}, true},
+      {"a louder device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(1); }, {}, true, 1},
+      {"Freeze, then Start", [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); },
+       [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); }, true},
+      {"the same device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(1); }, {}, true},
+      {"Setup opened", [](sound::SpecDisplay& w) { w.SS.InputClick(); }, {}, true},
+      {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { lamp(true); },
+       [&](sound::SpecDisplay&) { lamp(false); }, false},
+  };
+  for (const Stop& s : stops) {
+    // (the lamp after the over: the pause goes on behind it)
+    for (const double share : s.again ? std::vector<double>{0.5, 1.02} : std::vector<double>{1.02}) {
+      for (const double after : {0.2, 1.0}) {
+        SCOPED_TRACE(std::string(s.what) + " at " + std::to_string(share) + ", AGC on " + std::to_string(after) +
+                     " s after");
+        if (!s.again) ui::Forms::Show<mainwin::RigForm>();
+        Inputs("file:" + loud + ";file:" + quiet);
+        sound::CaptureDevice = s.first;
+        auto& w = Shown();
+        w.DCW.InputClick();
+        const double stopMs = 1000 * (over.start + share * (over.end - over.start));
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs;) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the stop";
+          Loop(0.001);
+        }
+        s.stop(w);
+        // (a capture closed ends the over at once; the lamp, by the decoder's late time)
+        if (!s.again) Loop(sound::MorseDecoder::LateMs(false) / 1000 + 0.4);
+        const std::string stopped = Letters(w.RichTextBox1.Text());
+        if (s.again) {
+          EXPECT_TRUE(sent.starts_with(stopped.substr(0, stopped.empty() ? 0 : stopped.size() - 1)))
+              << "the over so far: " << w.RichTextBox1.Text();
+        } else {
+          EXPECT_EQ(stopped, sent) << "the over: " << w.RichTextBox1.Text();
+        }
+        if (s.resume) s.resume(w);
+        Loop(after);
+        w.Command11.InputClick();  // AGC on
+        Loop(s.again ? over.end + 1.5 : o.Seconds() - stopMs / 1000 + 1);
+        const std::string all = w.RichTextBox1.Text();
+        const std::string next = Letters(s.again ? call : reply);
+        EXPECT_EQ(Letters(all), stopped + next) << "the over so far, then the next: " << all;
+        const size_t end = AfterLetters(all, stopped.size());
+        EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the next over runs into it: " << all;
+        TearDown();
+        SetUp();
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 // The capture delivering late against the clock in the middle of an over, as a reader
 // starved on a loaded machine does: nothing for a while, then what it kept meanwhile, in
 // bursts. AGC on and off, the hold inside a mark or between two, for up to as long as the
