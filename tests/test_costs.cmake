@@ -10,6 +10,7 @@ set(costs
   AnalyserOvers.AudioLateAgainstTheClockLeavesTheOverWhole 14
   AnalyserOvers.FreezeAnywhereInAnOverEndsItThere 9
   AnalyserOvers.AgcSwitchedOnAfterAStopStartsFromTheAudioSince 22
+  AnalyserOvers.AudioLostInAnOverIsAGapNotASplice 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
