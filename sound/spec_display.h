@@ -81,8 +81,8 @@ class SpecDisplay : public ui::Form {
   // gap up to kLostSilence is heard as silence of its length; a longer one ends the over
   // there, and the decoder's clock moves on by it.
   void AudioLost(double seconds);
-  // Longer digital silence takes the noise the automatic level finds (the median of the
-  // last second's key-up frames) down with it, and the marks after the gap are misread.
+  // (seconds: longer digital silence takes the noise the automatic level finds, the median
+  // of the last second's key-up frames, down with it, and the marks after it are misread)
   static constexpr double kLostSilence = 0.2;
   // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
   // OverEnds first; a device that fails closes it), the blocks taken have gone unheard for a

@@ -711,7 +711,8 @@ TEST_F(AnalyserOvers, AudioLostInAnOverIsAGapNotASplice) {
 // sound card unplugged): the window says so once, in the words it has for a device that
 // fails to open, and the over ends at once, its letters written by the time the decoder
 // decides late, not after the wait for a device that stops without a word. The device
-// chosen again opens and its over is read whole, after the last, not joined to it.
+// chosen again opens and its over is read whole, after the last, not joined to it. The
+// plain analyser, without the decoder, says it as well.
 TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
   std::string folder = (fs::temp_directory_path() / "torvin-failed-XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);
@@ -758,6 +759,12 @@ TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
       dialogs.shown.clear();
     }
   }
+  Inputs("file:" + r.path);
+  Shown();
+  ASSERT_EQ(::truncate(r.path.c_str(), 44 + 2 * static_cast<long long>(rate)), 0);  // a second
+  Loop(2);
+  EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{said}) << "the plain analyser";
+  EXPECT_FALSE(sound::SpecInputOpen);
   std::error_code ec;
   fs::remove_all(folder, ec);
 }

@@ -364,18 +364,27 @@ TEST_F(Capture, SoundCardBacklogFillsTheNextBuffersAndOverruns) {
   ASSERT_EQ(in.Prepare(b), 0);
   ASSERT_EQ(in.Start(), 0);
   in.Service();
+  // (the card's own reader goes on meanwhile: what was lost when the buffer was filled lies
+  // between what was counted before and after it was queued)
+  const double l0 = in.Lost().seconds;
   ASSERT_EQ(in.AddBuffer(b), 0);
-  const double before = in.Lost().seconds;
+  const double l1 = in.Lost().seconds;
   EXPECT_TRUE(in.Done(b)) << "taken from what the card delivered before";
   EXPECT_EQ(b.recorded, 160u);
   EXPECT_EQ(Sample16(b, 0), 0);
-  EXPECT_NEAR(b.lostBefore, before, 1e-6);
+  EXPECT_GT(b.lostBefore, 0);
+  EXPECT_GE(b.lostBefore, l0 - 1e-9);
+  EXPECT_LE(b.lostBefore, l1 + 1e-9);
   for (int k = 0; k < 3; ++k) in.Service();  // a second and a half with nothing queued
   EXPECT_GE(in.Lost().count, 1);
-  EXPECT_GT(in.Lost().seconds, before);
+  const double l2 = in.Lost().seconds;
+  EXPECT_GT(l2, l1);
   ASSERT_EQ(in.AddBuffer(b), 0);
+  const double l3 = in.Lost().seconds;
   EXPECT_TRUE(b.done);
-  EXPECT_NEAR(b.lostBefore, in.Lost().seconds - before, 1e-6) << "all lost since the last buffer";
+  // all lost since the last buffer was filled
+  EXPECT_GE(b.lostBefore, l2 - l1 - 1e-9);
+  EXPECT_LE(b.lostBefore, l3 - l0 + 1e-9);
   in.Close();
 }
 
