@@ -270,6 +270,13 @@ void SpecDisplay::Timer2_Timer() {
 
 void SpecDisplay::OverrunNote_Timer() {
   OverrunNote.Enabled = false;
+  if (!CaptureFailure.empty()) {
+    std::string why;
+    why.swap(CaptureFailure);
+    ReportCaptureFailure(why, &CaptureErrorShown);
+  }
+  if (!OverrunWaiting) return;
+  OverrunWaiting = false;
   char lost[32] = "";
   if (OverrunLostSeconds >= 0.05) std::snprintf(lost, sizeof lost, " %.1f s of", OverrunLostSeconds);
   ui::MsgBox(std::string("The sound input lost") + lost +

@@ -50,12 +50,7 @@ SpecCapture& S() {
 // A failure in a message box; with `shown`, not when it is the failure shown last.
 void Report(const audio::WaveIn& in, int result, std::string* shown = nullptr) {
   if (result == audio::kCaptureOk) return;
-  const std::string text = in.ErrorText(result);
-  if (shown) {
-    if (*shown == text) return;
-    *shown = text;
-  }
-  ui::MsgBox(text, ui::vbOKOnly);
+  ReportCaptureFailure(in.ErrorText(result), shown);
 }
 
 // Two buffer lengths (design D5): a device that has stopped delivering costs one tick that
@@ -63,6 +58,14 @@ void Report(const audio::WaveIn& in, int result, std::string* shown = nullptr) {
 double WaitBound(size_t bytes, int bytesPerSecond) { return 2.0 * static_cast<double>(bytes) / bytesPerSecond; }
 
 }  // namespace
+
+void ReportCaptureFailure(const std::string& text, std::string* shown) {
+  if (shown) {
+    if (*shown == text) return;
+    *shown = text;
+  }
+  ui::MsgBox(text, ui::vbOKOnly);
+}
 
 void SetMeterPeakSource(std::function<int16_t()> source) { Source() = std::move(source); }
 
@@ -197,6 +200,13 @@ void GetSample(int32_t i, double& out) {
 int32_t SpecInputRate() { return S().rate; }
 
 audio::WaveIn::Overruns SpecInputLost() { return S().in.Lost(); }
+
+double SpecBufferLostBefore() { return S().in.IsOpen() ? S().buffer.lostBefore : 0; }
+
+std::string SpecInputFailure() {
+  const SpecCapture& s = S();
+  return s.in.Failed() ? s.in.ErrorText(audio::kDeviceError) : std::string();
+}
 
 double SpecSecondsToDone() {
   SpecCapture& s = S();

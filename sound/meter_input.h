@@ -77,5 +77,13 @@ double SpecSecondsToDone();
 // Audio the analyser capture lost since it opened because the analysis fell further
 // behind than its backlog holds (or the sound card overran).
 audio::WaveIn::Overruns SpecInputLost();
+// Seconds of audio the capture lost just before the analyser buffer's first sample (0 when
+// none, or closed).
+double SpecBufferLostBefore();
+// Why the analyser capture's device failed while it ran, in the words of a device that
+// fails to open; "" while it has not (or none is open).
+std::string SpecInputFailure();
+// A capture's failure in a message box; with `shown`, not when it is the failure shown last.
+void ReportCaptureFailure(const std::string& text, std::string* shown = nullptr);
 
 }  // namespace sound

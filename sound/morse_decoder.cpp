@@ -540,6 +540,7 @@ void MorseDecoder::Finish(const SpectrumFrame& fr) {
   }
   // the over ends, and its last word with it: what comes next is not joined to it
   if (!panel_.Text().Text().empty()) Separate(std::numeric_limits<double>::infinity());
+  heard_.clear();  // nor is the audio AGC switched on would start from
 }
 
 void MorseDecoder::Fed() {

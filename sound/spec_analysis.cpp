@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "station_if/station.h"
@@ -110,6 +111,7 @@ bool SpecDisplay::AnalyserPass() {
   {
     FrameBatch batch(*this);
     while (SpecInputOpen && SpecBufferDone()) {
+      AudioLost(SpecBufferLostBefore());
       GetAudio();
       OpenSpecInput();  // the next block is captured while this one is analysed
       AnalyseBlock();
@@ -120,12 +122,23 @@ bool SpecDisplay::AnalyserPass() {
       }
     }
   }
+  // a device that failed: the capture closes, which ends the over at once, and the window
+  // says why, as when it fails to open (outside the pass)
+  if (SpecInputOpen) {
+    if (std::string why = SpecInputFailure(); !why.empty()) {
+      CloseSpecInput();
+      CaptureFailure = std::move(why);
+      OverrunNote.Interval = 1;
+      OverrunNote.Enabled = true;
+    }
+  }
   if (AudioStopped()) OverEnds();
   // audio lost all the same: said once, outside the pass
   if (SpecInputOpen) {
     const auto lost = SpecInputLost();
     if (lost.count > 0 && !OverrunSaid && Morse().DecoderOn) {
       OverrunSaid = true;
+      OverrunWaiting = true;
       OverrunLostSeconds = lost.seconds;
       OverrunNote.Interval = 1;
       OverrunNote.Enabled = true;
@@ -134,7 +147,31 @@ bool SpecDisplay::AnalyserPass() {
   return true;
 }
 
-void SpecDisplay::GetAudio() {
+void SpecDisplay::GetAudio() { TakeBlock(false); }
+
+void SpecDisplay::AudioLost(double seconds) {
+  MorseState& m = Morse();
+  if (seconds <= 0 || !m.DecoderOn) return;
+  if (seconds > kLostSilence) {
+    OverEnds();
+    DecoderClockMs += 1000 * seconds;
+    return;
+  }
+  // (the blocks of silence nearest the length lost)
+  const auto blocks = std::lround(seconds * SampleRate / FftSize);
+  for (long k = 0; k < blocks; ++k) {
+    TakeBlock(true);
+    AnalyseBlock();
+  }
+}
+
+void SpecDisplay::TakeBlock(bool silent) {
+  auto sample = [silent](int i, double& v) {
+    if (silent)
+      v = 0;
+    else
+      GetSample(i, v);
+  };
   TraceColour = 0x10FF10;
   MorseState& m = Morse();
   const int n = static_cast<int>(FftSize);
@@ -158,12 +195,12 @@ void SpecDisplay::GetAudio() {
     // the settling second is kept for the decoder to hear once it has passed
     if (m.DecoderOn && Timer2.Enabled()) {
       std::vector<double> block(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) GetSample(i, block[static_cast<size_t>(i)]);
+      for (int i = 0; i < n; ++i) sample(i, block[static_cast<size_t>(i)]);
       Settling.Keep(block.data(), n, SampleRate);
     }
     return;
   }
-  for (int i = 0; i < n; ++i) GetSample(i, FftRe[static_cast<size_t>(i)]);
+  for (int i = 0; i < n; ++i) sample(i, FftRe[static_cast<size_t>(i)]);
   TransformBlock();
 }
 

@@ -76,13 +76,22 @@ class SpecDisplay : public ui::Form {
   // The capture's next block into the transform (the decoder's clock moves on by it); while
   // the decoder settles, kept for it instead.
   void GetAudio();
+  // The capture lost `seconds` of audio before its next block (the analysis fell further
+  // behind than the capture keeps, or the sound card overran): while the decoder runs, a
+  // gap up to kLostSilence is heard as silence of its length; a longer one ends the over
+  // there, and the decoder's clock moves on by it.
+  void AudioLost(double seconds);
+  // (seconds: longer digital silence takes the noise the automatic level finds, the median
+  // of the last second's key-up frames, down with it, and the marks after it are misread)
+  static constexpr double kLostSilence = 0.2;
   // The audio the decoder hears has stopped: the capture closes (CloseSpecInput calls
-  // OverEnds first), the blocks taken have gone unheard for a block's length and the time
-  // the decoder decides late (the transmit lamp lit), or no block has come for a block's
-  // length and kAudioGoneSeconds of the clock (a device that failed; a capture merely late
-  // delivers sooner, what it kept meanwhile, and the over goes on). The over it heard is
-  // then over, as when "Decode CW" is clicked off: what waits (the settling's audio too,
-  // when the stop cut it short) is decided and written, and the word ends.
+  // OverEnds first; a device that fails closes it), the blocks taken have gone unheard for a
+  // block's length and the time the decoder decides late (the transmit lamp lit), or no
+  // block has come for a block's length and kAudioGoneSeconds of the clock (a device that
+  // stops without a word; a capture merely late delivers sooner, what it kept meanwhile,
+  // and the over goes on). The over it heard is then over, as when "Decode CW" is clicked
+  // off: what waits (the settling's audio too, when the stop cut it short) is decided and
+  // written, and the word ends.
   bool AudioStopped() const;
   void OverEnds();
   static constexpr double kAudioGoneSeconds = 5;  // well beyond a capture's stall
@@ -135,7 +144,7 @@ class SpecDisplay : public ui::Form {
   void DecoderPause();     // the 50 ms pause of the focus handlers while decoding
   // One second of audio after the start (the settling); the analysis loop runs it.
   void Timer2_Timer();
-  // Says once that the capture lost audio.
+  // Says the capture's failure, and once that it lost audio.
   void OverrunNote_Timer();
   void Check1_Click();
   void hh_Click();
@@ -178,7 +187,9 @@ class SpecDisplay : public ui::Form {
   bool AudioWaiting = false;  // the last pass left audio for the next
   SettlingAudio Settling;     // the audio that came while it waited
   bool OverrunSaid = false;   // the capture's lost audio has been said
+  bool OverrunWaiting = false;  // and waits for OverrunNote
   double OverrunLostSeconds = 0;
+  std::string CaptureFailure;  // the device failed while it ran: to be said by OverrunNote
   // The capture failure last shown: the same failure (device and reason) is not shown
   // again, as when the set-up area reopens the capture, until a capture opens.
   std::string CaptureErrorShown;
@@ -202,7 +213,7 @@ class SpecDisplay : public ui::Form {
   ui::ControlArray<ui::StateLabel> Label9{*this, "Label9", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
   ui::Timer Timer1{*this, "Timer1"};
   ui::Timer Timer2{*this, "Timer2"};       // enabled while the settling waits; the audio times it
-  ui::Timer OverrunNote{*this, "OverrunNote"};  // the overrun's message, outside the analysis pass
+  ui::Timer OverrunNote{*this, "OverrunNote"};  // the capture's messages, outside the analysis pass
 
   // sampling
   ui::Frame Frame1{*this, "Frame1"};  // "Sampling"
@@ -309,6 +320,8 @@ class SpecDisplay : public ui::Form {
   // The graph image sized to the picture and in its scale, before drawing.
   GraphImage& Surface();
   void GridInto();
+  // A block of the capture, or of silence, as GetAudio takes it.
+  void TakeBlock(bool silent);
 
   GraphImage graph_;
   GraphImage strip_;  // the keying strip's pixels

@@ -9,6 +9,8 @@ set(costs
   AnalyserOvers.AudioStoppingMidOverWritesItsLastLetters 18
   AnalyserOvers.AudioLateAgainstTheClockLeavesTheOverWhole 14
   AnalyserOvers.FreezeAnywhereInAnOverEndsItThere 9
+  AnalyserOvers.AgcSwitchedOnAfterAStopStartsFromTheAudioSince 22
+  AnalyserOvers.AudioLostInAnOverIsAGapNotASplice 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30

@@ -116,7 +116,8 @@ struct WaveIn::Impl {
   std::vector<float> block;    // samples blockStart.. of the recording
   long long blockStart = 0;
   double startTime = 0;  // clock time of Start
-  bool failed = false;   // the recording could no longer be read: nothing more comes
+  std::string device;    // as opened, for the failure's text
+  bool failed = false;   // the device failed while it ran: nothing more comes
 
   struct Queued {
     CaptureBuffer* buffer;
@@ -130,10 +131,30 @@ struct WaveIn::Impl {
   std::deque<uint8_t> backlog;
   long long next = 0;
   Overruns lost;
+  // seconds lost after the last sample a buffer took, for the next buffer to start with;
+  // when the card was last read to its end
+  double lostPending = 0;
+  std::chrono::steady_clock::time_point drained;
 
   int fail(int code, std::string text) {
     errors[code] = std::move(text);
     return code;
+  }
+  // The device failed while it ran, for the reason given (the text of a failed open).
+  void failedRunning(const std::string& why) {
+    failed = true;
+    errors[kDeviceError] = "Sound input " + device + ": " + why;
+  }
+  void lose(double seconds) {
+    ++lost.count;
+    lost.seconds += seconds;
+    lostPending += seconds;
+  }
+  // The first audio into a buffer: what was lost before it is said there.
+  void firstInto(CaptureBuffer& b) {
+    if (b.recorded > 0 || lostPending == 0) return;
+    b.lostBefore += lostPending;
+    lostPending = 0;
   }
   size_t bytesPerSample() const { return format.bits == 16 ? 2 : 1; }
   long long keepSamples() const { return std::llround(keepSeconds * format.rate); }
@@ -195,7 +216,7 @@ struct WaveIn::Impl {
       const size_t samples = q.buffer->data.size() / bytesPerSample();
       if (now < q.startPos + static_cast<long long>(samples)) break;
       if (!fillFromFile(*q.buffer, q.startPos)) {
-        failed = true;
+        failedRunning(files::Resolve(device.substr(5)).string() + " cannot be read");
         return;
       }
       q.buffer->recorded = q.buffer->data.size();
@@ -215,6 +236,7 @@ struct WaveIn::Impl {
         queue.pop_front();
         continue;
       }
+      firstInto(b);
       std::copy_n(backlog.begin(), n, b.data.begin() + static_cast<long>(b.recorded));
       backlog.erase(backlog.begin(), backlog.begin() + static_cast<long>(n));
       b.recorded += n;
@@ -232,22 +254,42 @@ struct WaveIn::Impl {
     if (backlog.size() <= limit) return;
     const size_t excess = (backlog.size() - limit) / bps * bps;
     backlog.erase(backlog.begin(), backlog.begin() + static_cast<long>(excess));
-    ++lost.count;
-    lost.seconds += static_cast<double>(excess / bps) / format.rate;
+    lose(static_cast<double>(excess / bps) / format.rate);
   }
 
-  // The card lost audio of its own (an overrun, or a suspend): started again.
+  // The card lost audio of its own (an overrun, or a suspend): all it delivered since it
+  // was last read to its end, and with it what waits on this side of the loss (the buffer
+  // under way, the backlog), so that no buffer joins the two sides. Started again; false
+  // when it cannot be (the device failed).
   bool recover(int err) {
-    ++lost.count;
-    if (snd_pcm_recover(pcm, err, 1) < 0) return false;
+    const size_t bps = bytesPerSample();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - drained).count();
+    seconds += static_cast<double>(backlog.size() / bps) / format.rate;
+    backlog.clear();
+    if (!queue.empty()) {
+      CaptureBuffer& b = *queue.front().buffer;
+      seconds += static_cast<double>(b.recorded / bps) / format.rate;
+      if (b.recorded > 0) {
+        seconds += b.lostBefore;  // (said again, before the buffer's new start)
+        b.lostBefore = 0;
+        b.recorded = 0;
+      }
+    }
+    lose(seconds);
+    const int r = snd_pcm_recover(pcm, err, 1);
+    if (r < 0) {
+      failedRunning(snd_strerror(r));
+      return false;
+    }
     snd_pcm_start(pcm);
+    drained = std::chrono::steady_clock::now();
     return true;
   }
 
   // Moves what the card has delivered into the queued buffers, or into the backlog or away
   // when none is queued (mu held; the caller's poll or the reader thread).
   void serviceCard() {
-    if (!pcm || !started) return;
+    if (!pcm || !started || failed) return;
     fromBacklog();
     const size_t bps = bytesPerSample();
     for (int guard = 0; guard < 64; ++guard) {
@@ -256,7 +298,10 @@ struct WaveIn::Impl {
         if (!recover(static_cast<int>(avail))) return;
         continue;
       }
-      if (avail == 0) return;
+      if (avail == 0) {
+        drained = std::chrono::steady_clock::now();
+        return;
+      }
       unsigned char* into;
       size_t want;
       if (queue.empty()) {  // nobody listens: kept or dropped
@@ -274,8 +319,12 @@ struct WaveIn::Impl {
         queue.pop_front();
         continue;
       }
+      if (!queue.empty()) firstInto(*queue.front().buffer);
       snd_pcm_sframes_t got = snd_pcm_readi(pcm, into, want);
-      if (got == -EAGAIN) return;
+      if (got == -EAGAIN) {
+        drained = std::chrono::steady_clock::now();
+        return;
+      }
       if (got < 0) {
         if (!recover(static_cast<int>(got))) return;
         continue;
@@ -332,6 +381,7 @@ struct WaveIn::Impl {
     for (auto& q : queue) q.buffer->done = true;
     queue.clear();
     backlog.clear();
+    lostPending = 0;  // the audio starts afresh
   }
 };
 
@@ -361,6 +411,9 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
   d_->lost = {};
   d_->backlog.clear();
   d_->next = 0;
+  d_->lostPending = 0;
+  d_->failed = false;
+  d_->device = device;
   if ((format.bits != 8 && format.bits != 16) || format.rate <= 0 || format.rate > 1000000)
     return d_->fail(kBadFormat, "The sound input format is not supported.");
   d_->format = format;
@@ -373,7 +426,6 @@ int WaveIn::Open(const std::string& device, CaptureFormat format) {
     d_->wav = std::move(wav);
     d_->block.clear();
     d_->blockStart = 0;
-    d_->failed = false;
     d_->isFile = true;
     d_->loop = loop;
     d_->open = true;
@@ -421,6 +473,7 @@ int WaveIn::AddBuffer(CaptureBuffer& b) {
   d_->service();  // what arrived before this buffer is not its audio (unless kept)
   b.done = false;
   b.recorded = 0;
+  b.lostBefore = 0;
   long long start = -1;
   const auto length = static_cast<long long>(b.data.size() / d_->bytesPerSample());
   if (d_->isFile && d_->started) {
@@ -433,10 +486,10 @@ int WaveIn::AddBuffer(CaptureBuffer& b) {
       start = d_->next;
       if (now - start > d_->keepSamples()) {
         const long long from = now - d_->keepSamples();
-        ++d_->lost.count;
-        d_->lost.seconds += static_cast<double>(from - start) / d_->format.rate;
+        d_->lose(static_cast<double>(from - start) / d_->format.rate);
         start = from;
       }
+      d_->firstInto(b);
     } else {
       start = std::max(0LL, d_->filePos());
     }
@@ -467,6 +520,7 @@ int WaveIn::Start() {
   int r = snd_pcm_start(d_->pcm);
   if (r < 0) return d_->fail(kDeviceError, std::string("Sound input: ") + snd_strerror(r));
   d_->started = true;
+  d_->drained = std::chrono::steady_clock::now();
   d_->wake.notify_all();
   return kCaptureOk;
 }
@@ -554,6 +608,11 @@ void WaveIn::KeepBacklog(double seconds) {
 WaveIn::Overruns WaveIn::Lost() const {
   std::lock_guard g(d_->mu);
   return d_->lost;
+}
+
+bool WaveIn::Failed() const {
+  std::lock_guard g(d_->mu);
+  return d_->open && d_->failed;
 }
 
 std::string WaveIn::ErrorText(int code) const {

@@ -4,14 +4,18 @@
 // buffer takes only audio that arrives after it was queued; audio that arrives while no
 // buffer is queued is dropped, as a wave-input device does, unless the capture keeps a
 // backlog (KeepBacklog): then nothing is dropped, the next buffers take the audio in order,
-// and only audio older than the backlog's length is lost (an overrun, counted).
+// and only audio older than the backlog's length is lost (an overrun, counted). A buffer
+// never holds audio from both sides of a loss: the buffer after it tells how much was lost
+// just before its first sample (lostBefore).
 //
 // Devices by number: -1 is the system's default input ("default"), 0 upward the entries of
 // CaptureDevices(): first the names listed in the environment variable TORVIN_AUDIO_IN
 // (separated by ";"), then the sound cards' capture devices.
 //   - A sound card (an ALSA capture name) is read when the caller polls, and meanwhile by
 //     a thread of the capture's own now and then, so that the card's own buffer never
-//     overruns while the caller is busy.
+//     overruns while the caller is busy. Should it overrun all the same, what it held and
+//     what came until it was read again is lost (timed by the real clock), with the part
+//     of a buffer filled before. A card that cannot be recovered (unplugged) has failed.
 //   - "file:PATH.wav" plays a recording (audio::WaveReader) in real time on the program's
 //     clock (clk::Monotonic; PATH relative to the working folder) from Start, then gives
 //     silence; "loop:PATH.wav" plays it again and again. Buffers are filled when the
@@ -47,6 +51,7 @@ struct CaptureBuffer {
   size_t recorded = 0;        // bytes filled
   bool prepared = false;
   bool done = false;          // filled, or given back by Reset/Close
+  double lostBefore = 0;      // seconds of audio lost just before its first sample
 };
 
 // Result codes (0 is success).
@@ -95,13 +100,15 @@ class WaveIn {
   // Audio that arrives while no buffer is queued is kept, up to `seconds` of it, for the
   // next buffers (0, the start: dropped).
   void KeepBacklog(double seconds);
-  // Audio lost since the capture opened: how often, and how long in all (seconds; a sound
-  // card's own overrun counts once, without a length).
+  // Audio lost since the capture opened: how often, and how long in all (seconds).
   struct Overruns {
     int count = 0;
     double seconds = 0;
   };
   Overruns Lost() const;
+  // The device failed while it ran (a sound card unplugged, a recording that can no longer
+  // be read): nothing more comes. ErrorText(kDeviceError) says why, as an open failure does.
+  bool Failed() const;
 
   // Text of a result code this capture returned last.
   std::string ErrorText(int code) const;

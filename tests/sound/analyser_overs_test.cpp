@@ -13,6 +13,7 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,8 @@ class AnalyserOvers : public SoundTest {
     return w;
   }
   // The event loop for `seconds` of the clock, or until the window unloads: a pass every
-  // 0.1 s, a millisecond apart while a pass has left audio.
+  // 0.1 s, a millisecond apart while a pass has left audio, and the capture's messages
+  // after the pass that asked for them.
   void Loop(double seconds) {
     const double end = clock.monotonic() + seconds;
     while (clock.monotonic() < end) {
@@ -128,6 +130,7 @@ class AnalyserOvers : public SoundTest {
       if (!w) return;
       clock.advance(w->AudioWaiting ? 0.001 : 0.1);
       w->Timer1.Fire();
+      if ((w = ui::Forms::find<sound::SpecDisplay>()) && w->OverrunNote.Running()) w->OverrunNote.Fire();
     }
   }
   // The window started on the recording as the operator starts it; `during` runs once
@@ -460,6 +463,94 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
   fs::remove_all(folder, ec);
 }
 
+// AGC off, the decoder keeps the last audio it heard for AGC switched on. The audio stops
+// (another device chosen, whose recording is 30 dB quieter; Freeze then Start, the same
+// device chosen, Setup opened: the recording starts again, band noise before its over; the
+// transmit lamp lit after the over, then out: the pause goes on) in the middle of an over
+// or after it, and AGC is switched on in the noise after the audio comes back, before the
+// next over: what it starts from (its level too) is the audio since, nothing of before the
+// stop. The over so far, then the next, each read whole, nothing written twice or joined.
+TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
+  std::string folder = (fs::temp_directory_path() / "torvin-agc-after-stop-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  constexpr int kRate = 22050;
+  const std::string call = "CQ DE G4XYZ K", reply = "G4XYZ DE N4XYZ K";
+  const auto a = cwgen::Encoded(false, call, 20, kRate, 5, folder);
+  const auto b = cwgen::Encoded(false, reply, 22, kRate, 6, folder);
+  ASSERT_FALSE(a.empty() || b.empty()) << "the encoders did not run";
+  cwgen::Overs o(kRate, cwgen::NoiseSigma(0.3, 20, kRate), 5);
+  o.Wait(cwgen::Overs::Noise, 1.5);
+  o.Send(a, call, 20, 0);
+  o.Wait(cwgen::Overs::Noise, 3);
+  o.Send(b, reply, 20);
+  const std::string loud = folder + "/loud.wav", quiet = folder + "/quiet.wav";
+  ASSERT_TRUE(cwgen::WriteWav(loud, o.Samples(), kRate));
+  std::vector<float> lower = o.Samples();
+  for (float& v : lower) v *= 0.03f;
+  ASSERT_TRUE(cwgen::WriteWav(quiet, lower, kRate));
+  const auto& over = o.Sent()[0];
+  const std::string sent = Letters(call);
+  auto lamp = [](bool on) { ui::Forms::get<mainwin::RigForm>().SetTransmitting(on); };
+  struct Stop {
+    const char* what;
+    std::function<void(sound::SpecDisplay&)> stop, resume;
+    bool again;         // the recording starts again
+    int16_t first = 0;  // the device heard first: 0 the recording, 1 its quieter copy
+  };
+  const Stop stops[] = {
+      {"a quieter device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(2); }, {}, true},
+      {"a louder device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(1); }, {}, true, 1},
+      {"Freeze, then Start", [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); },
+       [](sound::SpecDisplay& w) { w.CmdSwitch.InputClick(); }, true},
+      {"the same device chosen", [](sound::SpecDisplay& w) { w.Combo1.InputSelect(1); }, {}, true},
+      {"Setup opened", [](sound::SpecDisplay& w) { w.SS.InputClick(); }, {}, true},
+      {"the transmit lamp lit, then out", [&](sound::SpecDisplay&) { lamp(true); },
+       [&](sound::SpecDisplay&) { lamp(false); }, false},
+  };
+  for (const Stop& s : stops) {
+    // (the lamp after the over: the pause goes on behind it)
+    for (const double share : s.again ? std::vector<double>{0.5, 1.02} : std::vector<double>{1.02}) {
+      for (const double after : {0.2, 1.0}) {
+        SCOPED_TRACE(std::string(s.what) + " at " + std::to_string(share) + ", AGC on " + std::to_string(after) +
+                     " s after");
+        if (!s.again) ui::Forms::Show<mainwin::RigForm>();
+        Inputs("file:" + loud + ";file:" + quiet);
+        sound::CaptureDevice = s.first;
+        auto& w = Shown();
+        w.DCW.InputClick();
+        const double stopMs = 1000 * (over.start + share * (over.end - over.start));
+        for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs;) {
+          ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the stop";
+          Loop(0.001);
+        }
+        s.stop(w);
+        // (a capture closed ends the over at once; the lamp, by the decoder's late time)
+        if (!s.again) Loop(sound::MorseDecoder::LateMs(false) / 1000 + 0.4);
+        const std::string stopped = Letters(w.RichTextBox1.Text());
+        if (s.again) {
+          EXPECT_TRUE(sent.starts_with(stopped.substr(0, stopped.empty() ? 0 : stopped.size() - 1)))
+              << "the over so far: " << w.RichTextBox1.Text();
+        } else {
+          EXPECT_EQ(stopped, sent) << "the over: " << w.RichTextBox1.Text();
+        }
+        if (s.resume) s.resume(w);
+        Loop(after);
+        w.Command11.InputClick();  // AGC on
+        Loop(s.again ? over.end + 1.5 : o.Seconds() - stopMs / 1000 + 1);
+        const std::string all = w.RichTextBox1.Text();
+        const std::string next = Letters(s.again ? call : reply);
+        EXPECT_EQ(Letters(all), stopped + next) << "the over so far, then the next: " << all;
+        const size_t end = AfterLetters(all, stopped.size());
+        EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the next over runs into it: " << all;
+        TearDown();
+        SetUp();
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
 // The capture delivering late against the clock in the middle of an over, as a reader
 // starved on a loaded machine does: nothing for a while, then what it kept meanwhile, in
 // bursts. AGC on and off, the hold inside a mark or between two, for up to as long as the
@@ -496,6 +587,184 @@ TEST_F(AnalyserOvers, AudioLateAgainstTheClockLeavesTheOverWhole) {
       }
     }
   }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The silences of a clean over at least `seconds` long between its first and last mark:
+// its word spaces (start and end, seconds from its start).
+std::vector<std::pair<double, double>> Spaces(const std::vector<float>& clean, int rate, double seconds) {
+  std::vector<std::pair<double, double>> out;
+  long long quiet = -1, first = -1;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    const auto k = static_cast<long long>(i);
+    if (std::abs(clean[i]) >= 0.01f) {
+      if (first >= 0 && quiet >= 0 && k - quiet >= seconds * rate)
+        out.emplace_back(static_cast<double>(quiet) / rate, static_cast<double>(k) / rate);
+      if (first < 0) first = k;
+      quiet = -1;
+    } else if (quiet < 0) {
+      quiet = k;
+    }
+  }
+  return out;
+}
+
+// The capture loses audio in the middle of an over (the analysis fell behind by more than
+// the capture keeps): the decoder hears a gap where the audio was lost, not the audio on
+// either side joined. AGC on and off: 0.15 s lost from the middle of each word space, heard
+// as silence, leaves every word whole; 0.3 s ends the over there (as Freeze would: the
+// letter before may be read as another) and the words after are whole; a second lost from
+// the middle of the third word ends the over there: the words before are whole, what comes
+// after the gap is a word of its own, not joined to the part before it, and the last word
+// is whole.
+TEST_F(AnalyserOvers, AudioLostInAnOverIsAGapNotASplice) {
+  std::string folder = (fs::temp_directory_path() / "torvin-lost-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  constexpr int kRate = 22050;
+  const std::string call = "CQ DE G4XYZ K";
+  const auto a = cwgen::Encoded(false, call, 20, kRate, 5, folder);
+  const auto b = cwgen::Encoded(false, "G4XYZ DE N4XYZ K", 22, kRate, 6, folder);
+  ASSERT_FALSE(a.empty() || b.empty()) << "the encoders did not run";
+  cwgen::Overs o(kRate, cwgen::NoiseSigma(0.3, 20, kRate), 5);
+  o.Send(a, call, 20, 0);
+  o.Wait(cwgen::Overs::Noise, 3);
+  o.Send(b, "G4XYZ DE N4XYZ K", 20);
+  const std::string path = folder + "/lost.wav";
+  ASSERT_TRUE(cwgen::WriteWav(path, o.Samples(), kRate));
+  const auto& over = o.Sent()[0];
+  const auto spaces = Spaces(a, kRate, 0.3);
+  ASSERT_EQ(spaces.size(), 3u) << "the word spaces of " << call;
+  struct Loss {
+    double at;       // the middle of the audio lost (seconds into the over)
+    double seconds;  // how much
+    int space;       // the word space it falls in (-1: none)
+  };
+  std::vector<Loss> losses;
+  for (int k = 0; k < 3; ++k)
+    for (const double seconds : {0.15, 0.3})
+      losses.push_back({(spaces[static_cast<size_t>(k)].first + spaces[static_cast<size_t>(k)].second) / 2, seconds, k});
+  // (from the middle of "G4XYZ")
+  losses.push_back({(spaces[1].second + spaces[2].first) / 2 + 0.5, 1.0, -1});
+  const std::vector<std::string> words = {"CQ", "DE", "G4XYZ", "K"};
+  auto split = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+  };
+  constexpr double kKept = 2;  // what the capture keeps for the analysis (256 samples a block)
+  for (const bool agc : {true, false}) {
+    for (const Loss& l : losses) {
+      SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", " + std::to_string(l.seconds) + " s lost at " +
+                   std::to_string(l.at) + " s");
+      auto& w = Decoding(path, agc);
+      const double opened = clock.monotonic();  // the recording starts
+      const double block = w.FftSize / w.SampleRate;
+      // (the buffer queued when the passes stop ends where the audio is lost; the last
+      // blocks a pass at a time)
+      const double holdMs = 1000 * (over.start + l.at - l.seconds / 2 - block);
+      for (const double began = clock.monotonic(); sound::DecoderClockMs < holdMs - 150;) {
+        ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the loss";
+        Loop(0.001);
+      }
+      while (sound::DecoderClockMs < holdMs) {
+        clock.advance(0.001);
+        w.Timer1.Fire();
+      }
+      // (the passes find no block done: the capture keeps what comes, up to its length)
+      const double lostFrom = sound::DecoderClockMs / 1000 + block, come = clock.monotonic() - opened;
+      sound::SpecInputOpen = false;
+      clock.advance(kKept + l.seconds - (come - lostFrom));
+      sound::SpecInputOpen = true;
+      w.Timer1.Fire();
+      Loop(over.end - l.at + 1.5);
+      ASSERT_EQ(sound::SpecInputLost().count, 1);
+      EXPECT_NEAR(sound::SpecInputLost().seconds, l.seconds, 0.01);
+      const std::string heard = Words(w.RichTextBox1.Text());
+      if (l.seconds <= sound::SpecDisplay::kLostSilence) {
+        EXPECT_EQ(heard, call);
+      } else if (l.space >= 0) {
+        const auto got = split(heard);
+        ASSERT_EQ(got.size(), words.size()) << heard;
+        for (size_t k = 0; k < words.size(); ++k) {
+          if (k == static_cast<size_t>(l.space)) {
+            EXPECT_TRUE(!got[k].empty() && words[k].starts_with(got[k].substr(0, got[k].size() - 1))) << heard;
+          } else {
+            EXPECT_EQ(got[k], words[k]) << heard;
+          }
+        }
+      } else {
+        EXPECT_TRUE(heard.starts_with("CQ DE ")) << heard;
+        EXPECT_TRUE(heard.ends_with(" K")) << heard;
+        EXPECT_GE(std::count(heard.begin(), heard.end(), ' '), 4) << "the word the gap fell in is two: " << heard;
+      }
+      TearDown();
+      SetUp();
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+}
+
+// The device fails in the middle of an over (the recording cut there while it plays, as a
+// sound card unplugged): the window says so once, in the words it has for a device that
+// fails to open, and the over ends at once, its letters written by the time the decoder
+// decides late, not after the wait for a device that stops without a word. The device
+// chosen again opens and its over is read whole, after the last, not joined to it. The
+// plain analyser, without the decoder, says it as well.
+TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
+  std::string folder = (fs::temp_directory_path() / "torvin-failed-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const Recording r = NoisePause(folder, 5, 20, 3, true);
+  ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
+  const std::string full = folder + "/full.wav";
+  fs::copy_file(r.path, full);
+  const auto& over = r.sent[0];
+  const std::string sent = Letters(over.text);
+  const auto rate = audio::WaveReader::Open(r.path)->Rate();
+  const std::string said = "Sound input file:" + r.path + ": " + r.path + " cannot be read";
+  for (const bool agc : {true, false}) {
+    for (const double share : {0.5, 1.02}) {
+      SCOPED_TRACE(std::string(agc ? "AGC on" : "AGC off") + ", at " + std::to_string(share));
+      auto& w = Decoding(r.path, agc);
+      const double stopMs = 1000 * (over.start + share * (over.end - over.start));
+      ASSERT_EQ(::truncate(r.path.c_str(), 44 + 2 * static_cast<long long>(stopMs / 1000 * rate)), 0);
+      for (const double began = clock.monotonic(); sound::DecoderClockMs < stopMs - 20;) {
+        ASSERT_LT(clock.monotonic() - began, over.end + 5) << "the audio came to the failure";
+        Loop(0.001);
+      }
+      Loop(sound::MorseDecoder::LateMs(agc) / 1000 + 0.4);
+      const std::string stopped = Letters(w.RichTextBox1.Text());
+      if (share > 1) {
+        EXPECT_EQ(stopped, sent) << "the over: " << w.RichTextBox1.Text();
+      } else {
+        EXPECT_FALSE(stopped.empty());
+        EXPECT_TRUE(sent.starts_with(stopped.substr(0, stopped.size() - 1)))
+            << "the over so far: " << w.RichTextBox1.Text();
+      }
+      EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{said});
+      Loop(sound::SpecDisplay::kAudioGoneSeconds + 1);
+      EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
+      fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
+      w.Combo1.InputSelect(1);
+      Loop(over.end + 1.5);
+      const std::string all = w.RichTextBox1.Text();
+      EXPECT_EQ(Letters(all), stopped + sent) << "the over so far, then whole: " << all;
+      const size_t end = AfterLetters(all, stopped.size());
+      EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the over runs into it: " << all;
+      EXPECT_EQ(dialogs.prompts().size(), 1u);
+      TearDown();
+      SetUp();
+      dialogs.shown.clear();
+    }
+  }
+  Inputs("file:" + r.path);
+  Shown();
+  ASSERT_EQ(::truncate(r.path.c_str(), 44 + 2 * static_cast<long long>(rate)), 0);  // a second
+  Loop(2);
+  EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{said}) << "the plain analyser";
+  EXPECT_FALSE(sound::SpecInputOpen);
   std::error_code ec;
   fs::remove_all(folder, ec);
 }

@@ -124,7 +124,7 @@ TEST_F(Capture, BacklogKeepsTheAudioBetweenBuffers) {
 }
 
 // A buffer queued later than the backlog holds starts that long before now: the audio
-// before is lost, counted with its length.
+// before is lost, counted with its length, and the buffer after the loss says it.
 TEST_F(Capture, BacklogOverrunLosesTheOldestAudio) {
   WriteWav("ramp.wav", 8000, 16, Ramp(8000));
   in.KeepBacklog(0.05);  // 400 samples
@@ -135,12 +135,18 @@ TEST_F(Capture, BacklogOverrunLosesTheOldestAudio) {
   in.Start();
   clock.advance(0.0125);
   ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(a.lostBefore, 0);
   clock.advance(0.2);  // now at sample 1700; the next would start at 100
   in.AddBuffer(a);
   ASSERT_TRUE(in.Done(a));
   EXPECT_EQ(Sample16(a, 0), 1300) << "the newest 400 samples are kept";
+  EXPECT_NEAR(a.lostBefore, 0.15, 1e-9) << "samples 100 to 1299";
   EXPECT_EQ(in.Lost().count, 1);
   EXPECT_NEAR(in.Lost().seconds, 0.15, 1e-9);
+  in.AddBuffer(a);
+  ASSERT_TRUE(in.Done(a));
+  EXPECT_EQ(Sample16(a, 0), 1400);
+  EXPECT_EQ(a.lostBefore, 0) << "the next follows on";
   in.Close();
   ASSERT_EQ(in.Open("file:ramp.wav", {8000, 16}), 0);
   EXPECT_EQ(in.Lost().count, 0) << "counted afresh for each opening";
@@ -175,7 +181,8 @@ TEST_F(Capture, FormatsAreConvertedAndTheFileEndsInSilence) {
 
 // A recording cut while it plays is a device that failed: it gives what could be read and
 // then nothing (its buffers are never done, as a sound card's that cannot be recovered), not
-// silence. Opened again, the recording is as long as it now is and ends in silence.
+// silence, and says so, with the reason, as an open that fails does. Opened again, the
+// recording is as long as it now is and ends in silence.
 TEST_F(Capture, FileCutWhilePlayingGivesNothingMore) {
   WriteWav("ramp.wav", 8000, 16, Ramp(30000));
   const std::string path = files::Resolve("ramp.wav").string();
@@ -204,7 +211,12 @@ TEST_F(Capture, FileCutWhilePlayingGivesNothingMore) {
     }
     EXPECT_EQ(last, 19999);
     EXPECT_EQ(silence, reopened);
+    EXPECT_EQ(in.Failed(), !reopened);
+    if (!reopened) {
+      EXPECT_EQ(in.ErrorText(audio::kDeviceError), "Sound input file:ramp.wav: " + path + " cannot be read");
+    }
     in.Close();
+    EXPECT_FALSE(in.Failed());
   }
 }
 
@@ -342,8 +354,9 @@ TEST_F(Capture, SoundCardPathDeliversPolledBuffers) {
 }
 
 // A sound card with a backlog: what the card delivered while no buffer was queued fills
-// the next buffer at once; more than the backlog holds is an overrun. (ALSA's "null"
-// device always has half a second of silence ready.)
+// the next buffer at once; more than the backlog holds is an overrun, said by the buffer
+// after it. (ALSA's "null" device has half a second of silence ready at every read: each
+// poll with no buffer queued overruns the backlog.)
 TEST_F(Capture, SoundCardBacklogFillsTheNextBuffersAndOverruns) {
   in.KeepBacklog(1.0);
   if (in.Open("null", {8000, 16}) != 0) GTEST_SKIP() << "no ALSA null device";
@@ -351,13 +364,27 @@ TEST_F(Capture, SoundCardBacklogFillsTheNextBuffersAndOverruns) {
   ASSERT_EQ(in.Prepare(b), 0);
   ASSERT_EQ(in.Start(), 0);
   in.Service();
+  // (the card's own reader goes on meanwhile: what was lost when the buffer was filled lies
+  // between what was counted before and after it was queued)
+  const double l0 = in.Lost().seconds;
   ASSERT_EQ(in.AddBuffer(b), 0);
+  const double l1 = in.Lost().seconds;
   EXPECT_TRUE(in.Done(b)) << "taken from what the card delivered before";
   EXPECT_EQ(b.recorded, 160u);
   EXPECT_EQ(Sample16(b, 0), 0);
+  EXPECT_GT(b.lostBefore, 0);
+  EXPECT_GE(b.lostBefore, l0 - 1e-9);
+  EXPECT_LE(b.lostBefore, l1 + 1e-9);
   for (int k = 0; k < 3; ++k) in.Service();  // a second and a half with nothing queued
   EXPECT_GE(in.Lost().count, 1);
-  EXPECT_GT(in.Lost().seconds, 0);
+  const double l2 = in.Lost().seconds;
+  EXPECT_GT(l2, l1);
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  const double l3 = in.Lost().seconds;
+  EXPECT_TRUE(b.done);
+  // all lost since the last buffer was filled
+  EXPECT_GE(b.lostBefore, l2 - l1 - 1e-9);
+  EXPECT_LE(b.lostBefore, l3 - l0 + 1e-9);
   in.Close();
 }
 
