@@ -914,6 +914,10 @@ detail::PressActivation* g_pressActivation = nullptr;
 std::pair<double, double> g_screenBefore;  // the screen size before the view took the window system's
 }
 
+void PrepareDisplay() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void InstallView() {
   if (g_installed) return;
   g_installed = true;
