@@ -1086,14 +1086,14 @@ class PictureWidget : public QFrame {
         const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
         uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         if (std::equal(from, from + w, held)) continue;
+        auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
         for (int t = 0; t < columns; ++t) {
           const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
-          if (!changed[static_cast<size_t>(t)] && !std::equal(from + x0, from + x1, held + x0))
-            changed[static_cast<size_t>(t)] = 1;
+          if (std::equal(from + x0, from + x1, held + x0)) continue;
+          changed[static_cast<size_t>(t)] = 1;
+          std::copy(from + x0, from + x1, held + x0);
+          for (int x = x0; x < x1; ++x) line[x] = Rgb(from[x]);
         }
-        std::copy_n(from, w, held);
-        auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-        for (int x = 0; x < w; ++x) line[x] = Rgb(from[x]);
       }
       for (int t = 0; t < columns;) {
         if (!changed[static_cast<size_t>(t)]) {
