@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   }
   files::SetWorkingFolder(std::filesystem::current_path());
 
+  ui::qt::PrepareDisplay();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Torvin");
   QApplication::setApplicationVersion(mainwin::Version());

@@ -18,6 +18,7 @@ set(costs
   RttyOnTheBand.AfcKeepsItsStationWhileAnEqualNeighbourSends 30
   RttyOnTheBand.NoiseAndPausesPrintNoMoreThanMinimodem 28
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
+  AnalyserOnX.DecodingWakesNotTheXConnectionsReader 9
   ModemDsp.At441And48kHzAsAt8kHz 18
   ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
   BpskSquelch.AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl 28

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -976,8 +977,9 @@ class PictureWidget : public QFrame {
   }
   // A drawing changes only the inner area: the frame stays as painted. A block over the
   // whole area alone (the analyser's graph, drawn afresh each frame), where the canvas
-  // holds one, goes into the canvas at once where it differs, and only those rows are
-  // painted.
+  // holds one, goes into the canvas at once where it differs, and only the tiles where it
+  // differs are painted (a trace drawn again changes a few pixels of each row it crosses:
+  // the whole rows would go to the window system each frame).
   void drawn() {
     const QRect inner = contentsRect();
     const auto& list = c_.DisplayList();
@@ -986,10 +988,10 @@ class PictureWidget : public QFrame {
       update(inner);
       return;
     }
-    const QRect rows = ChangedRows(*list.front().pixels);
+    const QRegion changed = ChangedTiles(*list.front().pixels);
     cleared_ = c_.ClearSerial();
     painted_ = c_.DrawSerial();
-    if (!rows.isEmpty()) update(rows.translated(inner.topLeft()));
+    if (!changed.isEmpty()) update(changed.translated(inner.topLeft()));
   }
 
  protected:
@@ -1009,7 +1011,7 @@ class PictureWidget : public QFrame {
         // is the canvas, nothing under it shows; the rows the canvas holds already stay
         const ui::PixelBlock& px = *list.front().pixels;
         if (!holdsBlock_) HoldBlock(px);
-        ChangedRows(px);
+        ChangedTiles(px);
         holdsBlock_ = true;
         ++painted_;
       } else {
@@ -1028,7 +1030,9 @@ class PictureWidget : public QFrame {
       painted_ = c_.DrawSerial();
     }
     QPainter p(this);
-    p.drawImage(inner.topLeft(), canvas_);
+    // piece by piece: the canvas over a region of many pieces at once goes through Qt's
+    // painting of spans, which shares a large one out to other threads and waits for them
+    for (const QRect& r : e->region() & inner) p.drawImage(r.topLeft(), canvas_, r.translated(-inner.topLeft()));
     if (!inner.contains(e->rect())) {
       // the edge: what lies under the box, then the frame over it
       const QRegion edge = QRegion(rect()) - QRegion(inner);
@@ -1067,21 +1071,45 @@ class PictureWidget : public QFrame {
     for (size_t y = 0; y < h; ++y)
       for (size_t x = 0; x < w; ++x) held_[y * w + x] = ~px.colours[y * static_cast<size_t>(px.width) + x];
   }
-  // The block the canvas holds replaced by another where they differ: the rows changed.
-  QRect ChangedRows(const ui::PixelBlock& px) {
+  // The block the canvas holds replaced by another where they differ: the tiles changed
+  // (kTileWidth x kTileHeight pixels, those side by side in one rectangle).
+  static constexpr int kTileWidth = 16, kTileHeight = 8;
+  QRegion ChangedTiles(const ui::PixelBlock& px) {
     const int w = canvas_.width(), h = canvas_.height();
-    int top = -1, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
-      uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-      if (std::equal(from, from + w, held)) continue;
-      std::copy_n(from, w, held);
-      auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-      for (int x = 0; x < w; ++x) line[x] = Rgb(from[x]);
-      if (top < 0) top = y;
-      bottom = y;
+    const int columns = (w + kTileWidth - 1) / kTileWidth;
+    std::vector<char> changed(static_cast<size_t>(columns));
+    std::vector<QRect> tiles;
+    for (int top = 0; top < h; top += kTileHeight) {
+      const int bottom = std::min(h, top + kTileHeight);
+      std::fill(changed.begin(), changed.end(), 0);
+      for (int y = top; y < bottom; ++y) {
+        const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
+        uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (std::equal(from, from + w, held)) continue;
+        auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
+        for (int t = 0; t < columns; ++t) {
+          const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
+          if (std::equal(from + x0, from + x1, held + x0)) continue;
+          changed[static_cast<size_t>(t)] = 1;
+          std::copy(from + x0, from + x1, held + x0);
+          for (int x = x0; x < x1; ++x) line[x] = Rgb(from[x]);
+        }
+      }
+      for (int t = 0; t < columns;) {
+        if (!changed[static_cast<size_t>(t)]) {
+          ++t;
+          continue;
+        }
+        int end = t + 1;
+        while (end < columns && changed[static_cast<size_t>(end)]) ++end;
+        const int x0 = t * kTileWidth, x1 = std::min(w, end * kTileWidth);
+        tiles.emplace_back(x0, top, x1 - x0, bottom - top);
+        t = end;
+      }
     }
-    return top < 0 ? QRect() : QRect(0, top, w, bottom - top + 1);
+    QRegion region;
+    region.setRects(tiles.data(), static_cast<int>(tiles.size()));
+    return region;
   }
 
   static void Draw(QPainter& p, const ui::DrawItem& d) {

@@ -914,9 +914,22 @@ detail::PressActivation* g_pressActivation = nullptr;
 std::pair<double, double> g_screenBefore;  // the screen size before the view took the window system's
 }
 
+namespace {
+bool g_displayPrepared = false;  // PrepareDisplay set the variable
+}  // namespace
+
+void PrepareDisplay() {
+  if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) return;
+  qputenv("QT_XCB_NO_MITSHM", "1");
+  g_displayPrepared = true;
+}
+
 void InstallView() {
   if (g_installed) return;
   g_installed = true;
+  // the connection is made: the programs started from here get the environment as it was
+  if (g_displayPrepared) qunsetenv("QT_XCB_NO_MITSHM");
+  g_displayPrepared = false;
   if (auto* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
   ui::detail::SetViewHooks(&view());
   ui::SetDialogs(detail::QtDialogs());

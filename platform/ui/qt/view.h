@@ -39,6 +39,14 @@ class QKeyEvent;
 
 namespace ui::qt {
 
+// Before the QApplication exists: how its windows reach an X display. Their pictures go to
+// the server over the connection, not through shared memory: a window repainted through
+// shared memory (the analyser's graph, 25 times a second) first waits for the server to
+// answer a round trip, which wakes the program twice each picture; over the connection
+// nothing waits. An environment that says QT_XCB_NO_MITSHM already is left as it is, and
+// InstallView takes back what this set (programs started later get the environment whole).
+void PrepareDisplay();
+
 // Installs the view, the Qt dialogs, real timers and font metrics. Call once after the
 // QApplication exists. RemoveView undoes it (tests).
 void InstallView();

@@ -9,12 +9,14 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -535,6 +537,113 @@ TEST_F(DrawnControl, ATallBarIsPaintedWithoutWakingAThread) {
     }
     EXPECT_LE(wakeups::WokenSince(before), wakeups::kStray) << c.what;
   }
+}
+
+// A box the size of the analyser's graph.
+class Scope : public ui::Form {
+ public:
+  Scope() : ui::Form("Scope") {
+    Move(0, 0, 5400, 4500);
+    Graph.BorderStyle = 0;
+    Graph.Move(150, 150, 300 * 15, 220 * 15);
+    Graph.Scale(0, 0, 300, 220);
+  }
+  ui::PictureBox Graph{*this, "Graph"};
+};
+
+// The analyser's graph, drawn afresh each turn as one block: a noisy trace with a peak that
+// moves, or a few pixels here and there, or nothing new. Each turn paints only near the
+// pixels that changed (never a whole row for a pixel in it), the screen shows the block
+// whole, and the painting wakes no other thread (Qt's painter shares a region of many
+// pieces out to other threads and waits for them).
+TEST_F(DrawnControl, AGraphPaintsOnlyNearWhatChangedAndWakesNoThread) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Scope& f = ui::Forms::get<Scope>();
+  f.Show();
+  QWidget* widget = ui::qt::WidgetOf(f.Graph);
+  ASSERT_NE(widget, nullptr);
+  const int w = 300, h = 220;
+  const uint32_t back = vb::RGB(0, 0, 0), grid = vb::RGB(255, 255, 255), trace = vb::RGB(16, 255, 16);
+  auto empty = [&] {
+    auto b = Block(w, h, back);
+    for (int y = 0; y < h; y += 25)
+      for (int x = 0; x < w; ++x) b->colours[static_cast<size_t>(y * w + x)] = grid;
+    return b;
+  };
+  f.Graph.ReplacePixels(0, 0, empty());
+  QCoreApplication::processEvents();
+  std::mt19937 rng(5);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto noisyTrace = [&] {
+    auto b = empty();
+    const int peak = any(20, w - 20);
+    int last = -1;
+    for (int x = 0; x < w; ++x) {
+      int y = std::clamp(160 + any(-20, 20) - (std::abs(x - peak) < 6 ? any(100, 140) : 0), 0, h - 1);
+      for (int v = last < 0 ? y : std::min(y, last); v <= (last < 0 ? y : std::max(y, last)); ++v)
+        b->colours[static_cast<size_t>(v * w + x)] = trace;
+      last = y;
+    }
+    return b;
+  };
+  PaintLog log(widget);
+  auto last = std::make_shared<ui::PixelBlock>(*empty());
+  int traces = 0, scattered = 0, same = 0;
+  const wakeups::Counts before = wakeups::OtherThreadsQuiet([] { QCoreApplication::processEvents(); });
+  for (int turn = 0; turn < 60; ++turn) {
+    std::shared_ptr<ui::PixelBlock> next;
+    const int kind = any(0, 3);
+    if (kind <= 1) {
+      next = noisyTrace();
+      ++traces;
+    } else if (kind == 2) {
+      next = std::make_shared<ui::PixelBlock>(*last);
+      for (int n = any(1, 6); n > 0; --n) next->colours[static_cast<size_t>(any(0, h - 1) * w + any(0, w - 1))] ^= 0x80;
+      ++scattered;
+    } else {
+      next = std::make_shared<ui::PixelBlock>(*last);
+      ++same;
+    }
+    log.paints.clear();
+    f.Graph.ReplacePixels(0, 0, next);
+    QCoreApplication::processEvents();
+    QRegion painted;
+    for (const QRegion& r : log.paints) painted += r;
+    // each pixel changed is painted, and each one painted lies within 31 columns and 15
+    // rows of one changed (counted over a table of sums of the changes)
+    std::vector<int> sums(static_cast<size_t>((w + 1) * (h + 1)), 0);
+    auto sum = [&](int x, int y) -> int& { return sums[static_cast<size_t>(y * (w + 1) + x)]; };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t i = static_cast<size_t>(y * w + x);
+        const bool changed = next->colours[i] != last->colours[i];
+        sum(x + 1, y + 1) = changed + sum(x, y + 1) + sum(x + 1, y) - sum(x, y);
+        if (changed) {
+          ASSERT_TRUE(painted.contains(QPoint(x, y))) << "turn " << turn << ": " << x << "," << y << " changed, not painted";
+        }
+      }
+    auto changedNear = [&](int x, int y) {
+      const int x0 = std::max(0, x - 31), x1 = std::min(w, x + 32), y0 = std::max(0, y - 15), y1 = std::min(h, y + 16);
+      return sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0;
+    };
+    for (const QRect& r : painted & QRect(0, 0, w, h))
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          ASSERT_TRUE(changedNear(x, y)) << "turn " << turn << " (kind " << kind << "): " << x << "," << y
+                                         << " painted, nothing changed near it";
+    const QImage screen = OnScreen(widget);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const vb::Rgb c = vb::ToRgb(next->colours[static_cast<size_t>(y * w + x)]);
+        ASSERT_EQ(screen.pixelColor(x, y), QColor(c.r, c.g, c.b)) << "turn " << turn << " at " << x << "," << y;
+      }
+    last = next;
+  }
+  EXPECT_LE(wakeups::WokenSince(before), wakeups::kStray);
+  EXPECT_GT(traces, 10);
+  EXPECT_GT(scattered, 5);
+  EXPECT_GT(same, 5);
 }
 
 }  // namespace
