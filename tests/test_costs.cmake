@@ -18,6 +18,7 @@ set(costs
   LoggerLink.LoggerBeforePowerHamlibReadsAndSets 20
   ModemDsp.At441And48kHzAsAt8kHz 18
   ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
+  ModemDsp.RttyAStationFoundWhileSendingKeepsItsLetters 10
   BpskSquelch.AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl 28
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13

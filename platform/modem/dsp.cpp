@@ -374,6 +374,7 @@ void Receiver::Reset() {
   toneOsc_ = 0;
   prevD_ = 1;
   shift_ = kLtrs;
+  pendingShift_ = 0;
   heard_ = -1;
   ours_ = false;
   heldNu_ = 0;
@@ -778,6 +779,10 @@ void Receiver::RttyView(std::complex<float> z) {
     anchor_ = carrier_;  // the station held is where the channel is
   }
   if (moves) {
+    // the case the framing was in is the old channel's (noise, a neighbour): letters, as
+    // after a space
+    shift_ = kLtrs;
+    pendingShift_ = 0;
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;
@@ -839,7 +844,8 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   long long room = nb / 2;
   // right after the last character's stop bits: its timing is the better guess
   const double follows = lastFrame_ + 7.5 * bit;
-  if (std::fabs(guess - follows) < bit / 2) {
+  const bool inStep = std::fabs(guess - follows) < bit / 2;
+  if (inStep) {
     guess = std::round(follows);
     room = nb / 8;
   }
@@ -856,6 +862,16 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   Window w[7];
   for (int i = 0; i < 7; ++i) w[i] = window(best + i * bit);
   if (w[0].d() >= 0 || w[6].d() <= 0) return false;
+  // A shift counts once the next character follows it in step, or comes after a pause. The
+  // framing finds a station already sending (the channel just moved onto it) out of step with
+  // its characters now and then, and keeps to that step for a few: the last of them ends on
+  // the next one's start bit, its code the marks of both, often a shift, and the sender's own
+  // shift within it is lost. Taken, a letters shift left the text after it in figures (to the
+  // next space). The next character found within a character of it, out of step, shows it.
+  if (pendingShift_ != 0) {
+    if (inStep || best - lastFrame_ > 15 * bit) shift_ = pendingShift_;
+    pendingShift_ = 0;
+  }
 
   int code = 0;
   double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
@@ -920,7 +936,7 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
 
 void Receiver::RttyChar(int code, std::string& out) {
   if (code == kLtrs || code == kFigs) {
-    shift_ = code;
+    pendingShift_ = code;  // counted as the next character comes (RttyFrame)
     return;
   }
   const char c = Ita2Char(code, shift_);

@@ -216,6 +216,7 @@ class Receiver {
   double toneOsc_ = 0, prevD_ = 1;
   double lastFrame_ = -1e9;  // where the last character's start bit ended
   int shift_ = 0x1F;
+  int pendingShift_ = 0;     // a shift code framed, counted as the next character comes (0: none)
   double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
   bool ours_ = false;        // the view sees the channel's own tones clear of the noise
   int viewBlocks_ = 0;       // blocks the view's spectrum has averaged since it restarted

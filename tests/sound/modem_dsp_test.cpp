@@ -321,6 +321,22 @@ bool HeardAfterAMove(sndmodem::Receiver& rx, std::vector<float> x, double d, std
   return true;
 }
 
+// Letters of `sent` that `heard` printed in figures: each run of three letters of it found in
+// `heard` as their figures.
+size_t LettersAsFigures(const std::string& sent, const std::string& heard) {
+  size_t n = 0;
+  for (size_t i = 0; i + 3 <= sent.size(); ++i) {
+    std::string figures;
+    for (size_t j = i; j < i + 3; ++j) {
+      const sndmodem::Ita2Code c = sndmodem::Ita2Of(sent[j]);
+      if (c.shift != sndmodem::kLtrs) break;
+      figures += sndmodem::Ita2Char(c.code, sndmodem::kFigs);
+    }
+    if (figures.size() == 3 && heard.find(figures) != std::string::npos) ++n;
+  }
+  return n;
+}
+
 // RTTY with frequency control: the search looks as far as its reach (100 Hz) from where the
 // channel was tuned, wherever the channel stands. A search moves the channel onto a pair of
 // tones; where it never holds that pair (a neighbour too weak to stand clear of the noise more
@@ -394,9 +410,46 @@ TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
             if (std::fabs(rx.Carrier() - st) > 5 || e > 10) ++lost;
             EXPECT_NEAR(rx.Carrier(), st, 5) << "heard '" << heard << "'";
             EXPECT_LE(e, 10u) << "heard '" << heard << "'";
+            EXPECT_EQ(LettersAsFigures(text, heard), 0u) << "heard '" << heard << "'";
           }
   EXPECT_EQ(lost, 0u) << "of " << cases;
   EXPECT_LE(errors, cases * text.size() / 10) << "of " << cases * text.size();
+}
+
+// RTTY with frequency control: the search moves the channel onto a station already sending,
+// anywhere in its characters. The framing finds them out of step now and then for a few
+// characters, the last of which ends on the next one's start bit and reads the marks of both,
+// often a figures shift, while the sender's own letters shift is lost in it: the text after it
+// printed in figures to the next space (2 of these 48 overs, none of them with a space, printed
+// whole in figures). A figure among the station's first characters, the station 60 Hz either
+// side of the tuning, starting anywhere against the search's blocks: its letters print as
+// letters.
+TEST(ModemDsp, RttyAStationFoundWhileSendingKeepsItsLetters) {
+  size_t shifted = 0, cases = 0;
+  unsigned seed = 100;
+  for (long rate : {8000L, 48000L})
+    for (double d : {-60.0, 60.0})
+      for (int k = 0; k < 12; ++k) {
+        std::mt19937 rng(++seed);
+        std::string text;
+        while (text.size() < 30) text += static_cast<char>('A' + rng() % 26);
+        text[static_cast<size_t>(k % 4)] = static_cast<char>('0' + rng() % 10);
+        const double start = 2 + k * 0.256 / 12;  // a block of the search is 0.256 s
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station at " << 1500 + d << " Hz from " << start << " s");
+        const auto x = Band({{1500 + d, start, 0, text}}, 12, seed, rate);
+        sndmodem::Receiver rx;
+        RttyOn1500WithAfc(rx);
+        std::string heard;
+        rx.Process(x.data(), x.size(), heard);
+        ++cases;
+        const size_t n = LettersAsFigures(text, heard);
+        if (n > 0) ++shifted;
+        EXPECT_EQ(n, 0u) << "sent '" << text << "', heard '" << heard << "'";
+        // the first characters may go as the search moves
+        EXPECT_LE(modemtest::EditDistance(text, heard), 6u) << "sent '" << text << "', heard '" << heard << "'";
+        EXPECT_NEAR(rx.Carrier(), 1500 + d, 3);
+      }
+  EXPECT_EQ(shifted, 0u) << "of " << cases;
 }
 
 // RTTY with frequency control: a station one shift (170 Hz) from where the channel stands has
