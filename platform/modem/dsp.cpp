@@ -250,6 +250,8 @@ constexpr double kFrameStep = 2;      // Hz the framing moves the channel at mos
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
                                       // -8 dB in 2500 Hz; clear of the noise: 4)
+constexpr int kClearRun = 3;          // blocks in a row a pair on the channel's tuning stands clear of the noise
+                                      // where it is a station
 constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
 }  // namespace
 
@@ -375,6 +377,7 @@ void Receiver::Reset() {
   prevD_ = 1;
   shift_ = kLtrs;
   pendingShift_ = 0;
+  clearRun_ = 0;
   heard_ = -1;
   ours_ = false;
   heldNu_ = 0;
@@ -772,7 +775,14 @@ void Receiver::RttyView(std::complex<float> z) {
   // is a station that decodes: its characters' bits told apart, or its tones far enough clear
   // of the noise to be. A faint neighbour stands just clear of the noise now and then, its
   // characters lost in it; held, it kept the channel for a minute, deaf to a station beside it.
-  const bool decodes = quality_ > kToldApart ||
+  // On the channel's tuning (where it was tuned, or the station held last stood), a pair clear
+  // of the noise block after block is a station too, however faint: noise alone stood clear
+  // there not once in half an hour of blocks, a station at -10 dB in 2500 Hz for several blocks
+  // at a time, its bits told apart only about half the time; not held, it lost the channel to a
+  // neighbour in its pause. (Off the tuning, where a search moved the channel onto a pair, it
+  // may be a faint neighbour: it must decode.)
+  clearRun_ = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz ? clearRun_ + 1 : 0;
+  const bool decodes = quality_ > kToldApart || clearRun_ >= kClearRun ||
                        (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
   if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
@@ -783,6 +793,7 @@ void Receiver::RttyView(std::complex<float> z) {
     // after a space
     shift_ = kLtrs;
     pendingShift_ = 0;
+    clearRun_ = 0;
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;
