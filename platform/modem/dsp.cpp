@@ -565,10 +565,29 @@ void Receiver::PskAcquire(std::complex<float> z) {
       if (power(k + side + j) > power(k) || power(k - side + j) > power(k)) return true;
     return false;
   };
+  // the channel's own line, and how far from it a station stands that the loop pulls in on
+  const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
+  const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
+  // A station beginning near the channel beside a neighbour: its first reversals (two tones
+  // half the speed either side of its carrier) times the neighbour's carrier show as lines half
+  // way between the two stations' lines, half the speed either side of it, as strong as the
+  // station's own line while the block is still filling with its reversals. The search moved
+  // onto one, and back only once the station's line stood twice it, seconds into the over. A
+  // line with one more than twice as strong where a neighbour's would stand for such a pair,
+  // with a station within the loop's reach of the channel, is one of those.
+  auto product = [&](long k) {
+    if (std::abs(k - here) <= few) return false;
+    for (long sign : {-1L, 1L})
+      for (long s = here - few; s <= here + few; ++s) {
+        const long n = 2 * k + sign * side - s;
+        if (std::abs(n) < static_cast<long>(kAcquire / 2) && std::abs(n - k) > 2 && power(n) > 2 * power(k)) return true;
+      }
+    return false;
+  };
   long peak = 0;
   bool any = false;
   for (long k = -span; k <= span; ++k)
-    if (within(k) && (!any || power(k) > power(peak)) && !sideband(k)) {
+    if (within(k) && (!any || power(k) > power(peak)) && !sideband(k) && !product(k)) {
       peak = k;
       any = true;
     }
@@ -583,13 +602,11 @@ void Receiver::PskAcquire(std::complex<float> z) {
   // just get a move. A far line moves it only where it is twice what the channel's own line
   // holds: two stations squared show lines between them too, and a station on the channel
   // (its reply beside a neighbour, before the loop holds it again) was left for one of those.
-  const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
   // ... and a far line only where it is twice the line of a station a few hertz off the
   // channel too (as far as the loop's own reach; a line clear of the noise, which near the
   // channel stands some twice its mean over the spectrum): a station beginning there beside
   // a neighbour, its first reversals and the neighbour's carrier squared show their product
   // within the reach as strong as the station's own line, and the search moved onto that
-  const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
   double held = std::max({power(here - 1), power(here), power(here + 1)});
   if (std::abs(peak - here) > few)
     for (long k = here - few; k <= here + few; ++k)
