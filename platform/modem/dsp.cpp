@@ -893,9 +893,10 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   // A shift counts once the next character follows it in step, or comes after a pause. The
   // framing finds a station already sending (the channel just moved onto it) out of step with
   // its characters now and then, and keeps to that step for a few: the last of them ends on
-  // the next one's start bit, its code the marks of both, often a shift, and the sender's own
-  // shift within it is lost. Taken, a letters shift left the text after it in figures (to the
-  // next space). The next character found within a character of it, out of step, shows it.
+  // the next one's start bit, its code the marks of both, often a figures shift, and the
+  // sender's own letters shift within it is lost. Taken, that shift left the letters after it
+  // in figures (to the next space). The next character found out of step within a character
+  // of it shows it.
   if (pendingShift_ != 0) {
     if (inStep || best - lastFrame_ > 15 * bit) shift_ = pendingShift_;
     pendingShift_ = 0;
