@@ -21,6 +21,8 @@ set(costs
   AnalyserOnX.DecodingWakesNotTheXConnectionsReader 9
   ModemDsp.At441And48kHzAsAt8kHz 18
   ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
+  ModemDsp.RttyAStationFoundWhileSendingKeepsItsLetters 10
+  ModemDsp.RttyAFaintStationKeepsTheChannelThroughItsPause 35
   BpskSquelch.AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl 28
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13

@@ -250,6 +250,8 @@ constexpr double kFrameStep = 2;      // Hz the framing moves the channel at mos
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
                                       // -8 dB in 2500 Hz; clear of the noise: 4)
+constexpr int kClearRun = 3;          // blocks in a row a pair on the channel's tuning stands clear of the noise
+                                      // where it is a station
 constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
 }  // namespace
 
@@ -374,6 +376,8 @@ void Receiver::Reset() {
   toneOsc_ = 0;
   prevD_ = 1;
   shift_ = kLtrs;
+  pendingShift_ = 0;
+  clearRun_ = 0;
   heard_ = -1;
   ours_ = false;
   heldNu_ = 0;
@@ -561,10 +565,29 @@ void Receiver::PskAcquire(std::complex<float> z) {
       if (power(k + side + j) > power(k) || power(k - side + j) > power(k)) return true;
     return false;
   };
+  // the channel's own line, and how far from it a station stands that the loop pulls in on
+  const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
+  const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
+  // A station beginning near the channel beside a neighbour: its first reversals (two tones
+  // half the speed either side of its carrier) times the neighbour's carrier show as lines half
+  // way between the two stations' lines, half the speed either side of it, as strong as the
+  // station's own line while the block is still filling with its reversals. The search moved
+  // onto one, and back only once the station's line stood twice it, seconds into the over. A
+  // line with one more than twice as strong where a neighbour's would stand for such a pair,
+  // with a station within the loop's reach of the channel, is one of those.
+  auto product = [&](long k) {
+    if (std::abs(k - here) <= few) return false;
+    for (long sign : {-1L, 1L})
+      for (long s = here - few; s <= here + few; ++s) {
+        const long n = 2 * k + sign * side - s;
+        if (std::abs(n) < static_cast<long>(kAcquire / 2) && std::abs(n - k) > 2 && power(n) > 2 * power(k)) return true;
+      }
+    return false;
+  };
   long peak = 0;
   bool any = false;
   for (long k = -span; k <= span; ++k)
-    if (within(k) && (!any || power(k) > power(peak)) && !sideband(k)) {
+    if (within(k) && (!any || power(k) > power(peak)) && !sideband(k) && !product(k)) {
       peak = k;
       any = true;
     }
@@ -579,13 +602,11 @@ void Receiver::PskAcquire(std::complex<float> z) {
   // just get a move. A far line moves it only where it is twice what the channel's own line
   // holds: two stations squared show lines between them too, and a station on the channel
   // (its reply beside a neighbour, before the loop holds it again) was left for one of those.
-  const long here = std::lround(2 * (carrier_ - searchRef_) / binHz);
   // ... and a far line only where it is twice the line of a station a few hertz off the
   // channel too (as far as the loop's own reach; a line clear of the noise, which near the
   // channel stands some twice its mean over the spectrum): a station beginning there beside
   // a neighbour, its first reversals and the neighbour's carrier squared show their product
   // within the reach as strong as the station's own line, and the search moved onto that
-  const long few = std::lround(2 * kMaxTurn * baud_ / (2 * kPi) / binHz);
   double held = std::max({power(here - 1), power(here), power(here + 1)});
   if (std::abs(peak - here) > few)
     for (long k = here - few; k <= here + few; ++k)
@@ -771,13 +792,25 @@ void Receiver::RttyView(std::complex<float> z) {
   // is a station that decodes: its characters' bits told apart, or its tones far enough clear
   // of the noise to be. A faint neighbour stands just clear of the noise now and then, its
   // characters lost in it; held, it kept the channel for a minute, deaf to a station beside it.
-  const bool decodes = quality_ > kToldApart ||
+  // On the channel's tuning (where it was tuned, or the station held last stood), a pair clear
+  // of the noise block after block is a station too, however faint: noise alone stood clear
+  // there not once in half an hour of blocks, a station at -10 dB in 2500 Hz for several blocks
+  // at a time, its bits told apart only about half the time; not held, it lost the channel to a
+  // neighbour in its pause. (Off the tuning, where a search moved the channel onto a pair, it
+  // may be a faint neighbour: it must decode.)
+  clearRun_ = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz ? clearRun_ + 1 : 0;
+  const bool decodes = quality_ > kToldApart || clearRun_ >= kClearRun ||
                        (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
   if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
     anchor_ = carrier_;  // the station held is where the channel is
   }
   if (moves) {
+    // the case the framing was in is the old channel's (noise, a neighbour): letters, as
+    // after a space
+    shift_ = kLtrs;
+    pendingShift_ = 0;
+    clearRun_ = 0;
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;
@@ -839,7 +872,8 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   long long room = nb / 2;
   // right after the last character's stop bits: its timing is the better guess
   const double follows = lastFrame_ + 7.5 * bit;
-  if (std::fabs(guess - follows) < bit / 2) {
+  const bool inStep = std::fabs(guess - follows) < bit / 2;
+  if (inStep) {
     guess = std::round(follows);
     room = nb / 8;
   }
@@ -856,6 +890,17 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
   Window w[7];
   for (int i = 0; i < 7; ++i) w[i] = window(best + i * bit);
   if (w[0].d() >= 0 || w[6].d() <= 0) return false;
+  // A shift counts once the next character follows it in step, or comes after a pause. The
+  // framing finds a station already sending (the channel just moved onto it) out of step with
+  // its characters now and then, and keeps to that step for a few: the last of them ends on
+  // the next one's start bit, its code the marks of both, often a figures shift, and the
+  // sender's own letters shift within it is lost. Taken, that shift left the letters after it
+  // in figures (to the next space). The next character found out of step within a character
+  // of it shows it.
+  if (pendingShift_ != 0) {
+    if (inStep || best - lastFrame_ > 15 * bit) shift_ = pendingShift_;
+    pendingShift_ = 0;
+  }
 
   int code = 0;
   double sure = 0, energy = 0, weakest = 0, whole = 0, halves = 0;
@@ -920,7 +965,7 @@ bool Receiver::RttyFrame(long long crossing, std::string& out) {
 
 void Receiver::RttyChar(int code, std::string& out) {
   if (code == kLtrs || code == kFigs) {
-    shift_ = code;
+    pendingShift_ = code;  // counted as the next character comes (RttyFrame)
     return;
   }
   const char c = Ita2Char(code, shift_);

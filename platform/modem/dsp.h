@@ -121,7 +121,8 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // channel for a minute after it was last heard: through its pause the searches look only as
 // far as the station's own return may lie (BPSK: 0.4 of the speed; RTTY: the framing's own
 // frequency control tunes it), however strong a neighbour within the reach. (RTTY: a station
-// held is one that decodes, not a faint pair standing just clear of the noise.)
+// held is one that decodes, or a pair on the channel's tuning standing clear of the noise block
+// after block; not a faint pair a search moved onto, clear of the noise now and then.)
 class Receiver {
  public:
   Receiver();
@@ -216,9 +217,11 @@ class Receiver {
   double toneOsc_ = 0, prevD_ = 1;
   double lastFrame_ = -1e9;  // where the last character's start bit ended
   int shift_ = 0x1F;
+  int pendingShift_ = 0;     // a shift code framed, counted as the next character comes (0: none)
   double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
   bool ours_ = false;        // the view sees the channel's own tones clear of the noise
   int viewBlocks_ = 0;       // blocks the view's spectrum has averaged since it restarted
+  int clearRun_ = 0;         // blocks in a row the view saw the channel's own pair clear of the noise on its tuning
   // both modes: samples seen after decimation, and when the station held was last heard
   // (-1: none held)
   long long samples_ = 0;

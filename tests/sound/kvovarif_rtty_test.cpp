@@ -623,7 +623,11 @@ TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyCont
 // squared showed their product within the search's reach, as strong as the station's own line
 // a few hertz off the channel; the search moved the oscillator onto it, and back only once the
 // station's line was twice it: the station's first characters went (25 errors in 2160). The
-// station a few hertz off counts as the channel's own: a far line must be twice it.
+// station a few hertz off counts as the channel's own: a far line must be twice it. Where the
+// block held only the station's first quarter second or so, its own line stood too weak for
+// that, and the search still moved onto their product (12 errors here, 59 in the same grid
+// over four seeds); a line with a stronger one where the neighbour's line would stand for such
+// a product is none.
 TEST(BpskSquelch, AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl) {
   std::vector<OffTune> cases;
   for (const int rate : {8000, 48000})
@@ -631,7 +635,7 @@ TEST(BpskSquelch, AStationStartingBesideANeighbourReadsFromItsFirstCharactersWit
       for (const double offset : {0.0, 3.0, -3.0})
         for (const double snr : {20.0, 10.0}) cases.push_back({offset, snr, rate, true, neighbour});
   std::mt19937 rng(29);
-  ExpectKeptBesideANeighbour(cases, 950, rng, 150);
+  ExpectKeptBesideANeighbour(cases, 950, rng, 500);
 }
 
 // A contact with frequency control on: the station on the channel sends an over, pauses 20 s

@@ -321,6 +321,22 @@ bool HeardAfterAMove(sndmodem::Receiver& rx, std::vector<float> x, double d, std
   return true;
 }
 
+// Letters of `sent` that `heard` printed in figures: each run of three letters of it found in
+// `heard` as their figures.
+size_t LettersAsFigures(const std::string& sent, const std::string& heard) {
+  size_t n = 0;
+  for (size_t i = 0; i + 3 <= sent.size(); ++i) {
+    std::string figures;
+    for (size_t j = i; j < i + 3; ++j) {
+      const sndmodem::Ita2Code c = sndmodem::Ita2Of(sent[j]);
+      if (c.shift != sndmodem::kLtrs) break;
+      figures += sndmodem::Ita2Char(c.code, sndmodem::kFigs);
+    }
+    if (figures.size() == 3 && heard.find(figures) != std::string::npos) ++n;
+  }
+  return n;
+}
+
 // RTTY with frequency control: the search looks as far as its reach (100 Hz) from where the
 // channel was tuned, wherever the channel stands. A search moves the channel onto a pair of
 // tones; where it never holds that pair (a neighbour too weak to stand clear of the noise more
@@ -394,9 +410,98 @@ TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
             if (std::fabs(rx.Carrier() - st) > 5 || e > 10) ++lost;
             EXPECT_NEAR(rx.Carrier(), st, 5) << "heard '" << heard << "'";
             EXPECT_LE(e, 10u) << "heard '" << heard << "'";
+            EXPECT_EQ(LettersAsFigures(text, heard), 0u) << "heard '" << heard << "'";
           }
   EXPECT_EQ(lost, 0u) << "of " << cases;
   EXPECT_LE(errors, cases * text.size() / 10) << "of " << cases * text.size();
+}
+
+// RTTY with frequency control: the station on the channel's tuning sends an over, pauses 15 s
+// and replies; an equal neighbour 60 to 150 Hz off starts 3 s into the pause and sends on into
+// the reply. A station from -6 dB in 2500 Hz down to where it hardly reads (-14 dB): from -10
+// dB its characters' bits are told apart only about half the time and its tones stand clear of
+// the noise but not far, and it was not held; the neighbour took the channel in the pause (3 of
+// these 12 at -10 dB, 13 of the 60 in all). Down to -10 dB the channel keeps its station and
+// its overs read as well as with frequency control off; weaker, where the station reads hardly
+// at all either way, the channel may go, but reads no less for it.
+TEST(ModemDsp, RttyAFaintStationKeepsTheChannelThroughItsPause) {
+  constexpr double kOver = 30 * 7.5 / 45.45 + 0.5;  // seconds of 30 characters
+  size_t left = 0, cases = 0, withAfc = 0, without = 0, faintWithAfc = 0, faintWithout = 0;
+  unsigned seed = 200;
+  for (long rate : {8000L, 48000L})
+    for (double level : {-6.0, -8.0, -10.0, -12.0, -14.0})
+      for (double offset : {-150.0, -100.0, -60.0, 60.0, 100.0, 150.0}) {
+        ++seed;
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station at " << level << " dB, the neighbour " << offset
+                                        << " Hz off");
+        const std::string first = modemtest::RandomText(Mode::Rtty, 30, seed), reply = modemtest::RandomText(Mode::Rtty, 30, seed + 1000);
+        const auto x = Band({{1500, 1, level, first},
+                             {1500 + offset, 1 + kOver + 3, level, modemtest::RandomText(Mode::Rtty, 150, seed + 2000)},
+                             {1500, 1 + kOver + 15, level, reply}},
+                            2 * kOver + 17, seed, rate);
+        size_t errors[2] = {};
+        double carrier = 0;
+        for (bool afc : {false, true}) {
+          sndmodem::Receiver rx;
+          rx.Configure(Mode::Rtty, 45.45, 1);
+          rx.SetCarrier(1500);
+          rx.SetAfc(afc);
+          std::string heard;
+          for (size_t i = 0; i < x.size(); i += 256) rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+          heard.erase(std::remove_if(heard.begin(), heard.end(), [](char c) { return c == '\r' || c == '\n'; }), heard.end());
+          errors[afc] = modemtest::EditDistance(first + reply, heard);
+          carrier = rx.Carrier();
+        }
+        ++cases;
+        if (level >= -10) {
+          if (std::fabs(carrier - 1500) > 10) ++left;
+          EXPECT_NEAR(carrier, 1500, 10) << "the channel left its station";
+          withAfc += errors[1];
+          without += errors[0];
+        } else {
+          faintWithAfc += errors[1];
+          faintWithout += errors[0];
+        }
+      }
+  EXPECT_EQ(left, 0u) << "of the " << cases * 3 / 5 << " down to -10 dB";
+  EXPECT_LE(withAfc, without + without / 20) << "characters lost with frequency control and without";
+  EXPECT_LE(faintWithAfc, faintWithout + faintWithout / 20) << "characters lost with frequency control and without, under -10 dB";
+}
+
+// RTTY with frequency control: the search moves the channel onto a station already sending,
+// anywhere in its characters. The framing finds them out of step now and then for a few
+// characters, the last of which ends on the next one's start bit and reads the marks of both,
+// often a figures shift, while the sender's own letters shift is lost in it: the text after it
+// printed in figures to the next space (2 of these 48 overs, none of them with a space, printed
+// whole in figures). A figure among the station's first characters, the station 60 Hz either
+// side of the tuning, starting anywhere against the search's blocks: its letters print as
+// letters.
+TEST(ModemDsp, RttyAStationFoundWhileSendingKeepsItsLetters) {
+  size_t shifted = 0, cases = 0;
+  unsigned seed = 100;
+  for (long rate : {8000L, 48000L})
+    for (double d : {-60.0, 60.0})
+      for (int k = 0; k < 12; ++k) {
+        std::mt19937 rng(++seed);
+        std::string text;
+        while (text.size() < 30) text += static_cast<char>('A' + rng() % 26);
+        text[static_cast<size_t>(k % 4)] = static_cast<char>('0' + rng() % 10);
+        const double start = 2 + k * 0.256 / 12;  // a block of the search is 0.256 s
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station at " << 1500 + d << " Hz from " << start << " s");
+        const auto x = Band({{1500 + d, start, 0, text}}, 12, seed, rate);
+        sndmodem::Receiver rx;
+        RttyOn1500WithAfc(rx);
+        std::string heard;
+        rx.Process(x.data(), x.size(), heard);
+        ++cases;
+        const size_t n = LettersAsFigures(text, heard);
+        if (n > 0) ++shifted;
+        EXPECT_EQ(n, 0u) << "sent '" << text << "', heard '" << heard << "'";
+        // the first characters may go as the search moves
+        EXPECT_LE(modemtest::EditDistance(text, heard), 6u) << "sent '" << text << "', heard '" << heard << "'";
+        EXPECT_NEAR(rx.Carrier(), 1500 + d, 3);
+      }
+  EXPECT_EQ(shifted, 0u) << "of " << cases;
 }
 
 // RTTY with frequency control: a station one shift (170 Hz) from where the channel stands has
