@@ -27,6 +27,7 @@
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/cw_generator.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/cw_overs.h"
 
 namespace soundtest {
@@ -503,8 +504,9 @@ std::optional<TwoOvers> RecordTwo(const std::string& path, int rate, unsigned se
 // reply opening with a word whose first element is short or whose first mark may be cut.
 TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
   if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
-  std::string folder = (fs::temp_directory_path() / "torvin-jump-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-jump");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const char* const firsts[] = {"5NN", "EE", "SIS", "HI", "IS", "ES", "MK1ABC", "N4XYZ", "TNX", "R"};
   const int rates[] = {8000, 22050, 48000};
   const int pauses[] = {kNoPause, cwgen::Overs::Silence, cwgen::Overs::Noise};
@@ -546,8 +548,6 @@ TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
                        ": sent \"" + sent + "\", heard \"" + heard[k] + "\"");
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
   std::string report;
   for (const auto& line : lost) report += line + "\n";
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << 2 * kCases << " first words lost:\n" << report;
@@ -561,8 +561,9 @@ TEST(PitchJump, AStationAtAnotherPitchIsReadFromItsFirstElementWithAgcOff) {
 // second one's first.
 TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
   if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
-  std::string folder = (fs::temp_directory_path() / "torvin-close-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-close");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const char* const firsts[] = {"CQ DE N4XYZ K", "QRZ DE MK1ABC K", "TU 5NN K", "HI OM TNX K"};
   const char* const replies[] = {"N4XYZ DE G4XYZ K", "EE TNX K", "TEST DE OH2BH K", "R R 599 K"};
   const int rates[] = {8000, 22050, 48000};
@@ -599,8 +600,6 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
                         std::to_string(rate) + "/s: heard \"" + heard[0] + "\" and \"" + heard[1] + "\"");
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
   std::string report;
   for (const auto& line : wrong) report += line + "\n";
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << 2 * kCases << " contacts misread:\n" << report;
@@ -613,8 +612,9 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
 std::vector<std::string> FasterRepliesLost(bool agc, bool samePitch, int fastest, double fromDots, double toDots,
                                            const std::vector<std::string>& replies,
                                            unsigned seed, unsigned recordSeed, int cases) {
-  std::string folder = (fs::temp_directory_path() / "torvin-faster-XXXXXX").string();
-  EXPECT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-faster");
+  EXPECT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const int rates[] = {8000, 22050, 48000};
   std::mt19937 rng(seed);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -643,8 +643,6 @@ std::vector<std::string> FasterRepliesLost(bool agc, bool samePitch, int fastest
                      std::to_string(gap) + " s later, " + std::to_string(rate) + "/s: sent \"" + textB + "\", heard \"" +
                      (heard.size() == 2 ? heard[1] : std::string("(one over)")) + "\"");
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
   return lost;
 }
 

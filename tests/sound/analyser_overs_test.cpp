@@ -22,6 +22,7 @@
 #include "sound/morse_listener.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/cw_generator.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/cw_overs.h"
 
 namespace soundtest {
@@ -269,8 +270,9 @@ TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
          w.Command2.InputClick();
        }},
   };
-  std::string folder = (fs::temp_directory_path() / "torvin-noise-pause-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-noise-pause");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 1, 10, 30);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   for (bool agc : {false, true}) {
@@ -284,8 +286,6 @@ TEST_F(AnalyserOvers, NoiseInAPauseWritesNothingWhateverIsPressed) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // Filter pressed on and off, Sync, or Lock Speed on and off in the middle of an over with
@@ -306,8 +306,9 @@ TEST_F(AnalyserOvers, ControlsPressedInTheMiddleOfAnOverLoseAndRepeatNothing) {
          w.Command4.InputClick();
        }},
   };
-  std::string folder = (fs::temp_directory_path() / "torvin-mid-over-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-mid-over");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 3, 20, 3);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   // in the over's third word ("G4XYZ"), between its letters
@@ -321,16 +322,15 @@ TEST_F(AnalyserOvers, ControlsPressedInTheMiddleOfAnOverLoseAndRepeatNothing) {
     TearDown();
     SetUp();
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // AGC pressed in the middle of an over, off from on and on from off: the key goes on being
 // decided on the other detector from there on (with the threshold the level had found),
 // so the over reads whole, no letter lost or written twice, and the reply from its first word.
 TEST_F(AnalyserOvers, AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing) {
-  std::string folder = (fs::temp_directory_path() / "torvin-mid-agc-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-mid-agc");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 3, 20, 3);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const auto press = [](sound::SpecDisplay& w) { w.Command11.InputClick(); };
@@ -348,15 +348,14 @@ TEST_F(AnalyserOvers, AgcPressedInTheMiddleOfAnOverLosesAndRepeatsNothing) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // "Decode CW" clicked off a moment after an over's last mark, AGC on and off: the key is
 // decided a little late, and what was heard before the click is written all the same.
 TEST_F(AnalyserOvers, DecodeCwClickedOffWritesWhatWasHeardBefore) {
-  std::string folder = (fs::temp_directory_path() / "torvin-stop-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-stop");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   for (const bool agc : {true, false}) {
@@ -371,8 +370,6 @@ TEST_F(AnalyserOvers, DecodeCwClickedOffWritesWhatWasHeardBefore) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // The characters of `text` up to its `letters`-th letter (blanks and "_" are no letters).
@@ -392,8 +389,9 @@ size_t AfterLetters(const std::string& text, size_t letters) {
 // another over: nothing is written twice, and the next over's first letter does not run
 // into the last over's.
 TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
-  std::string folder = (fs::temp_directory_path() / "torvin-audio-stop-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-audio-stop");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3, true);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const std::string full = folder + "/full.wav";
@@ -459,8 +457,6 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
       fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // AGC off, the decoder keeps the last audio it heard for AGC switched on. The audio stops
@@ -471,8 +467,9 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
 // next over: what it starts from (its level too) is the audio since, nothing of before the
 // stop. The over so far, then the next, each read whole, nothing written twice or joined.
 TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
-  std::string folder = (fs::temp_directory_path() / "torvin-agc-after-stop-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-agc-after-stop");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   constexpr int kRate = 22050;
   const std::string call = "CQ DE G4XYZ K", reply = "G4XYZ DE N4XYZ K";
   const auto a = cwgen::Encoded(false, call, 20, kRate, 5, folder);
@@ -547,8 +544,6 @@ TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
       }
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // The capture delivering late against the clock in the middle of an over, as a reader
@@ -556,8 +551,9 @@ TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
 // bursts. AGC on and off, the hold inside a mark or between two, for up to as long as the
 // capture keeps: the over is read whole, its words as sent, as when the audio came on time.
 TEST_F(AnalyserOvers, AudioLateAgainstTheClockLeavesTheOverWhole) {
-  std::string folder = (fs::temp_directory_path() / "torvin-late-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-late");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3, true);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const auto& over = r.sent[0];
@@ -587,8 +583,6 @@ TEST_F(AnalyserOvers, AudioLateAgainstTheClockLeavesTheOverWhole) {
       }
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // The silences of a clean over at least `seconds` long between its first and last mark:
@@ -619,8 +613,9 @@ std::vector<std::pair<double, double>> Spaces(const std::vector<float>& clean, i
 // after the gap is a word of its own, not joined to the part before it, and the last word
 // is whole.
 TEST_F(AnalyserOvers, AudioLostInAnOverIsAGapNotASplice) {
-  std::string folder = (fs::temp_directory_path() / "torvin-lost-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-lost");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   constexpr int kRate = 22050;
   const std::string call = "CQ DE G4XYZ K";
   const auto a = cwgen::Encoded(false, call, 20, kRate, 5, folder);
@@ -703,8 +698,6 @@ TEST_F(AnalyserOvers, AudioLostInAnOverIsAGapNotASplice) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // The device fails in the middle of an over (the recording cut there while it plays, as a
@@ -714,8 +707,9 @@ TEST_F(AnalyserOvers, AudioLostInAnOverIsAGapNotASplice) {
 // chosen again opens and its over is read whole, after the last, not joined to it. The
 // plain analyser, without the decoder, says it as well.
 TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
-  std::string folder = (fs::temp_directory_path() / "torvin-failed-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-failed");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3, true);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const std::string full = folder + "/full.wav";
@@ -765,8 +759,6 @@ TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
   Loop(2);
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{said}) << "the plain analyser";
   EXPECT_FALSE(sound::SpecInputOpen);
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // Freeze clicked anywhere in an over, inside a mark or between two, AGC on and off, and in
@@ -775,8 +767,9 @@ TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
 // element), nothing else, and the over played again after Start is read whole after them,
 // not joined to them.
 TEST_F(AnalyserOvers, FreezeAnywhereInAnOverEndsItThere) {
-  std::string folder = (fs::temp_directory_path() / "torvin-freeze-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-freeze");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3, true);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const auto& over = r.sent[0];
@@ -808,16 +801,15 @@ TEST_F(AnalyserOvers, FreezeAnywhereInAnOverEndsItThere) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // The window closed a moment after an over's last mark, before the decoder decided it, and
 // opened again: the decoder started there reads the recording from its start with nothing
 // of the last window's over before it.
 TEST_F(AnalyserOvers, WindowClosedMidOverLeavesNothingForTheNext) {
-  std::string folder = (fs::temp_directory_path() / "torvin-closed-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-closed");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 5, 20, 3);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   const Action closes[] = {
@@ -838,8 +830,6 @@ TEST_F(AnalyserOvers, WindowClosedMidOverLeavesNothingForTheNext) {
       SetUp();
     }
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 // AGC switched off or on anywhere in an over, through the listener: generated calls and
@@ -848,8 +838,9 @@ TEST_F(AnalyserOvers, WindowClosedMidOverLeavesNothingForTheNext) {
 // listener reads the call whole and the reply from its first word with AGC on all the
 // while and with it off all the while, it reads them so wherever the switch fell.
 TEST_F(AnalyserOvers, AnOverReadsWholeWhereverAgcIsSwitched) {
-  std::string folder = (fs::temp_directory_path() / "torvin-agc-switch-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-agc-switch");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const char* const calls[] = {"CQ DE G4XYZ K", "DL1ABC DE EI5XY K", "5NN TU DE OH2BH K", "HI ES TNX FER QSO"};
   const std::string reply = "R R DE N4XYZ K";
   const int rates[] = {8000, 22050, 48000};
@@ -908,8 +899,6 @@ TEST_F(AnalyserOvers, AnOverReadsWholeWhereverAgcIsSwitched) {
                       std::to_string(rate) + "/s +" + std::to_string(static_cast<int>(snr)) + " dB: \"" + call +
                       "\" heard \"" + (h.empty() ? "" : h[0]) + "\", reply heard \"" + (h.size() < 2 ? "" : h[1]) + "\"");
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
   std::string report;
   for (const auto& line : wrong) report += line + "\n";
   EXPECT_GE(counted, kCases / 2) << "too few contacts read right without the switch";
@@ -921,8 +910,9 @@ TEST_F(AnalyserOvers, AnOverReadsWholeWhereverAgcIsSwitched) {
 // burst that stood 5 dB over the line began an over and the next burst within 10 dots was
 // taken as its second mark: "E E").
 TEST_F(AnalyserOvers, ListenerWritesNothingInFiveMinutesOfNoise) {
-  std::string folder = (fs::temp_directory_path() / "torvin-noise-pause-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const ScratchFolder scratch("torvin-noise-pause");
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string& folder = scratch.path();
   const Recording r = NoisePause(folder, 2, 20, 300);
   ASSERT_FALSE(r.path.empty()) << "the encoders did not run";
   auto wave = audio::ReadWave(r.path);
@@ -939,8 +929,6 @@ TEST_F(AnalyserOvers, ListenerWritesNothingInFiveMinutesOfNoise) {
     EXPECT_EQ(LettersIn(all.substr(from, to - from)), 0u) << "AGC " << (agc ? "on" : "off") << ": " << all;
     EXPECT_EQ(Letters(all), Letters(r.sent[0].text + r.sent[1].text)) << "AGC " << (agc ? "on" : "off");
   }
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh working folder for one test, removed afterwards.
 #include <filesystem>
+#include <string>
 
 #include "platform/files/files.h"
 
@@ -13,4 +14,18 @@ class TempFolder {
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+};
+
+// A fresh folder for a test's own files, removed afterwards; the working folder stays as it
+// is. Its path is empty when none could be made.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
 };
