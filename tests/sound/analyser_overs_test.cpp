@@ -380,6 +380,14 @@ size_t AfterLetters(const std::string& text, size_t letters) {
   return at;
 }
 
+// The window's text `all`: the letters `before`, then those of `next` as an over of its own
+// (a blank or "_" where it begins: it does not run into the last letter before it).
+void ExpectOverAfter(const std::string& all, const std::string& before, const std::string& next, const char* what) {
+  EXPECT_EQ(Letters(all), before + next) << what << ": " << all;
+  const size_t end = AfterLetters(all, before.size());
+  EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "it runs into the one before: " << all;
+}
+
 // The audio stops a moment after an over's last mark while "Decode CW" stays on, AGC on and
 // off, each way it can: the over's last letters are written once the time the decoder
 // decides late has passed on the event loop (a device that failed unannounced: once it has
@@ -449,9 +457,7 @@ TEST_F(AnalyserOvers, AudioStoppingMidOverWritesItsLastLetters) {
       Loop(s.again ? over.end + 1.5 : r.seconds - stopMs / 1000 + 1);
       const std::string all = w.RichTextBox1.Text();
       const std::string next = s.again ? over.text : r.sent[1].text;
-      EXPECT_EQ(Letters(all), Letters(over.text + next)) << "the over, then the next: " << all;
-      const size_t end = AfterLetters(all, Letters(over.text).size());
-      EXPECT_TRUE(end == all.size() || all[end] == ' ' || all[end] == '_') << "the next over runs into it: " << all;
+      ExpectOverAfter(all, Letters(over.text), Letters(next), "the over, then the next");
       TearDown();
       SetUp();
       fs::copy_file(full, r.path, fs::copy_options::overwrite_existing);
@@ -536,9 +542,7 @@ TEST_F(AnalyserOvers, AgcSwitchedOnAfterAStopStartsFromTheAudioSince) {
         Loop(s.again ? over.end + 1.5 : o.Seconds() - stopMs / 1000 + 1);
         const std::string all = w.RichTextBox1.Text();
         const std::string next = Letters(s.again ? call : reply);
-        EXPECT_EQ(Letters(all), stopped + next) << "the over so far, then the next: " << all;
-        const size_t end = AfterLetters(all, stopped.size());
-        EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the next over runs into it: " << all;
+        ExpectOverAfter(all, stopped, next, "the over so far, then the next");
         TearDown();
         SetUp();
       }
@@ -744,9 +748,7 @@ TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
       w.Combo1.InputSelect(1);
       Loop(over.end + 1.5);
       const std::string all = w.RichTextBox1.Text();
-      EXPECT_EQ(Letters(all), stopped + sent) << "the over so far, then whole: " << all;
-      const size_t end = AfterLetters(all, stopped.size());
-      EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the over runs into it: " << all;
+      ExpectOverAfter(all, stopped, sent, "the over so far, then whole");
       EXPECT_EQ(dialogs.prompts().size(), 1u);
       TearDown();
       SetUp();
@@ -794,9 +796,7 @@ TEST_F(AnalyserOvers, FreezeAnywhereInAnOverEndsItThere) {
       w.CmdSwitch.InputClick();  // Start: the recording from its start
       Loop(over.end + 1.5);
       const std::string all = w.RichTextBox1.Text();
-      EXPECT_EQ(Letters(all), stopped + sent) << "the over so far, then whole: " << all;
-      const size_t end = AfterLetters(all, stopped.size());
-      EXPECT_TRUE(end < all.size() && (all[end] == ' ' || all[end] == '_')) << "the over runs into it: " << all;
+      ExpectOverAfter(all, stopped, sent, "the over so far, then whole");
       TearDown();
       SetUp();
     }
