@@ -726,16 +726,35 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
   const double fmax = panel_.FMax();
   if (!(fmax > fmin) || b.fftSize == 0 || b.rate == 0) return;
   decideAt_ = b.at;
-  // listening band around the span's centre as the centre bar set it (a centre moved a
-  // little since, settling on the tone or after a peak of the noise, leaves it)
-  const double half = m.FilterOn ? 5 : 100;
-  const double centre = std::abs(fmax - fmin / 2 - b.centre) < half ? b.centre : fmax - fmin / 2;
-  m.BandLow = centre - half;
-  m.BandHigh = centre + half;
   if (!m.BinLock) m.LockedBin = 0;
   const double thresh = b.thresh;
   // (a bin under the screen's bottom holds no tone, wherever the line lies)
   const double upAt = std::min(thresh * 1.03, 1000.0);
+  // listening band around the span's centre as the centre bar set it (a centre moved a
+  // little since, settling on the tone or after a peak of the noise, leaves it). Where the
+  // centre has since moved to a station at another pitch, the frame is heard in the band
+  // it came in while that holds the stronger tone (the last marks of the station before),
+  // else in the band now (the new station's first; a harmonic of his in the band before is
+  // the weaker).
+  const double half = m.FilterOn ? 5 : 100;
+  auto strongest = [&](double c) {  // the highest in-band bin's height (the screen's bottom: none)
+    double top = 1000;
+    for (size_t k = 0; k < b.y.size(); ++k) {
+      const auto i = static_cast<int32_t>(k);
+      const float f = static_cast<float>(i / b.fftSize * b.rate);
+      if (static_cast<float>(c - half) < f && f < static_cast<float>(c + half) && (m.LockedBin == 0 || m.LockedBin == i))
+        top = std::min(top, b.y[k]);
+    }
+    return top;
+  };
+  double centre = fmax - fmin / 2;
+  if (std::abs(centre - b.centre) < half) {
+    centre = b.centre;
+  } else if (const double before = strongest(b.centre); before < thresh && before < strongest(centre)) {
+    centre = b.centre;
+  }
+  m.BandLow = centre - half;
+  m.BandHigh = centre + half;
   bool keyUp = false;  // an in-band bin lost the tone
   bool held = false;   // an in-band bin still holds it
   for (size_t k = 0; k < b.y.size(); ++k) {
@@ -754,7 +773,7 @@ void MorseDecoder::DecideBins(const BinFrame& b) {
       m.CharGapFlag = true;
       GapStep();
     }
-    if (f > fmax) break;  // the span's last bin
+    if (f > std::max<double>(fmax, m.BandHigh)) break;  // the span's last bin, or the band's before it moved
   }
   // The key goes up once no bin of the band holds the tone (one bin losing it while
   // another still holds it would cut a mark in two).

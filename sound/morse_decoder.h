@@ -217,7 +217,7 @@ class MorseDecoder {
   // With AGC off the key is decided this late (ms) on the bins, while the samples come
   // with the frames: the centre moves to a station that starts at another pitch before its
   // first mark is decided, and the band there hears it.
-  static constexpr double kBinsLateMs = 250;
+  static constexpr double kBinsLateMs = 500;
   // How late the key is decided (ms), AGC on or off.
   static constexpr double LateMs(bool agc) { return agc ? kLateMs : kBinsLateMs; }
 
@@ -382,9 +382,9 @@ class MorseDecoder {
     int32_t rate = 0;
     std::vector<double> y;
   };
-  // The key on a frame's bins at its time, in the listening band as it lay then, or as it
-  // lies now when the centre has since moved by the band's half width or more (to a
-  // station at another pitch).
+  // The key on a frame's bins at its time, in the listening band as it lay then; where the
+  // centre has since moved by the band's half width or more (to a station at another
+  // pitch), in the band then while it holds the stronger tone, else in the band now.
   void DecideBins(const BinFrame& b);
   // The frames that wait and are kBinsLateMs old by `now`, decided in turn.
   void DecideBinsDue(double now);

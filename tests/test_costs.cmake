@@ -12,6 +12,7 @@ set(costs
   AnalyserOvers.AgcSwitchedOnAfterAStopStartsFromTheAudioSince 22
   AnalyserOvers.AudioLostInAnOverIsAGapNotASplice 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
+  CloseOvers.AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole 35
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36

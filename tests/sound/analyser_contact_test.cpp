@@ -605,13 +605,15 @@ TEST(CloseOvers, EachStationIsReadWholeWhenTheNextFollowsAtOnce) {
   EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << 2 * kCases << " contacts misread:\n" << report;
 }
 
-// A station a third to `fastest` % again as fast, `fromDots` to `toDots` of the old dots after
-// the one before (no new over), at the same pitch or (every other) another: generated contacts
+// Where the reply is sent: at the pitch before, at another every other contact, or at another.
+enum class ReplyPitch { kSame, kEveryOther, kOther };
+
+// A station at `speedPct` (from, to) % of the one before, `fromDots` to `toDots` of the old
+// dots after it (no new over), at the pitch `pitch` says: generated contacts
 // (ebook2cw, +20 dB, 8000 to 48000 samples a second) through the listener. What was lost of
 // his first word, one line a contact.
-std::vector<std::string> FasterRepliesLost(bool agc, bool samePitch, int fastest, double fromDots, double toDots,
-                                           const std::vector<std::string>& replies,
-                                           unsigned seed, unsigned recordSeed, int cases) {
+std::vector<std::string> RepliesLost(bool agc, ReplyPitch pitch, std::pair<int, int> speedPct, double fromDots, double toDots,
+                                     const std::vector<std::string>& replies, unsigned seed, unsigned recordSeed, int cases) {
   const ScratchFolder scratch("torvin-faster");
   EXPECT_FALSE(scratch.path().empty());
   const std::string& folder = scratch.path();
@@ -622,9 +624,9 @@ std::vector<std::string> FasterRepliesLost(bool agc, bool samePitch, int fastest
   for (int n = 0; n < cases; ++n) {
     const int rate = rates[n % 3];
     const auto [a, other] = PitchPair(uniform);
-    const int b = n % 2 == 0 || samePitch ? a : other;
+    const int b = pitch == ReplyPitch::kSame || (pitch == ReplyPitch::kEveryOther && n % 2 == 0) ? a : other;
     const double wpmA = uniform(12, 22);
-    const double wpmB = std::round(wpmA * uniform(133, fastest) / 100.0);
+    const double wpmB = std::round(wpmA * uniform(speedPct.first, speedPct.second) / 100.0);
     const double gap = uniform(static_cast<int>(fromDots * 10), static_cast<int>(toDots * 10)) / 10.0 * 1.2 / wpmA;
     const std::string textA = "CQ DE MK1ABC K", textB = replies[static_cast<size_t>(uniform(0, static_cast<int>(replies.size()) - 1))];
     const auto r = RecordTwo(folder + "/faster" + std::to_string(n) + ".wav", rate, recordSeed + 11 * static_cast<unsigned>(n),
@@ -656,8 +658,8 @@ std::string Lines(const std::vector<std::string>& lines) {
 // and dashes: his first word is read as he sent it.
 TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
   if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
-  const auto lost = FasterRepliesLost(
-      false, false, 150, 7.5, 9, {"R R 599 K", "N4XYZ DE G4XYZ K", "K TNX K", "AGN PSE K", "RST 599 K", "UR 599 K", "WX FB K", "BK"}, 6217, 6200, 12);
+  const auto lost = RepliesLost(
+      false, ReplyPitch::kEveryOther, {133, 150}, 7.5, 9, {"R R 599 K", "N4XYZ DE G4XYZ K", "K TNX K", "AGN PSE K", "RST 599 K", "UR 599 K", "WX FB K", "BK"}, 6217, 6200, 12);
   EXPECT_TRUE(lost.empty()) << lost.size() << " of 12 first words lost:\n" << Lines(lost);
 }
 
@@ -667,8 +669,24 @@ TEST(FasterReply, AStationHalfAgainAsFastIsReadFromHisFirstLetter) {
 TEST(FasterReply, WithAgcOnHisFirstLetterIsNotRunTogether) {
   if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
   const auto lost =
-      FasterRepliesLost(true, true, 155, 3, 6, {"5NN TU K", "UR 599 K", "WX FB K", "RST 599 K", "BK", "HW CPY K", "SRI QRM K"}, 6311, 6300, 24);
+      RepliesLost(true, ReplyPitch::kSame, {133, 155}, 3, 6, {"5NN TU K", "UR 599 K", "WX FB K", "RST 599 K", "BK", "HW CPY K", "SRI QRM K"}, 6311, 6300, 24);
   EXPECT_TRUE(lost.empty()) << lost.size() << " of 24 first words lost:\n" << Lines(lost);
+}
+
+// Two to five of the old dots later, at another pitch, a third slower to half again as fast,
+// the reply opening with an "E": the centre has not yet moved to him as his one dot is
+// decided, and the station before has his last marks still to be decided. Each is heard in
+// the band he sent in. AGC on and off.
+TEST(CloseOvers, AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const std::vector<std::string> replies = {"EE TNX K", "ES 599 K", "ET TU K", "EL QSL K"};
+  for (const bool agc : {false, true}) {
+    const auto slower = RepliesLost(agc, ReplyPitch::kOther, {67, 80}, 2, 5, replies, 6401, 6400, 12);
+    const auto faster = RepliesLost(agc, ReplyPitch::kOther, {120, 150}, 2, 5, replies, 6403, 6420, 12);
+    EXPECT_TRUE(slower.empty() && faster.empty())
+        << (agc ? "AGC on: " : "AGC off: ") << slower.size() + faster.size() << " of 24 first words lost:\n"
+        << Lines(slower) << Lines(faster);
+  }
 }
 
 }  // namespace contact
