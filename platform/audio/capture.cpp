@@ -515,10 +515,11 @@ int WaveIn::Start() {
     d_->next = pos;
     return kCaptureOk;
   }
-  if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) snd_pcm_prepare(d_->pcm);
+  int r = 0;
+  if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) r = snd_pcm_prepare(d_->pcm);
   // what the card held before the start is not this capture's audio
-  int r = snd_pcm_start(d_->pcm);
-  if (r < 0) return d_->fail(kDeviceError, std::string("Sound input: ") + snd_strerror(r));
+  if (r >= 0) r = snd_pcm_start(d_->pcm);
+  if (r < 0) return d_->fail(kDeviceError, "Sound input " + d_->device + ": " + snd_strerror(r));
   d_->started = true;
   d_->drained = std::chrono::steady_clock::now();
   d_->wake.notify_all();
