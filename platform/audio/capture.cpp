@@ -595,7 +595,7 @@ double WaveIn::SecondsToDone(CaptureBuffer& b) {
 bool WaveIn::WaitDone(CaptureBuffer& b, double maxSeconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   while (!Done(b)) {
-    if (!IsOpen() || std::chrono::steady_clock::now() >= until) return false;
+    if (!IsOpen() || Failed() || std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return true;
