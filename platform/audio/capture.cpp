@@ -259,8 +259,8 @@ struct WaveIn::Impl {
 
   // The card lost audio of its own (an overrun, or a suspend): all it delivered since it
   // was last read to its end, and with it what waits on this side of the loss (the buffer
-  // under way, the backlog), so that no buffer joins the two sides. Started again; false
-  // when it cannot be (the device failed).
+  // under way, the backlog), so that no buffer joins the two sides. Prepared and started
+  // again; false when either fails (the device failed).
   bool recover(int err) {
     const size_t bps = bytesPerSample();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - drained).count();
@@ -276,12 +276,12 @@ struct WaveIn::Impl {
       }
     }
     lose(seconds);
-    const int r = snd_pcm_recover(pcm, err, 1);
+    int r = snd_pcm_recover(pcm, err, 1);
+    if (r >= 0) r = snd_pcm_start(pcm);
     if (r < 0) {
       failedRunning(snd_strerror(r));
       return false;
     }
-    snd_pcm_start(pcm);
     drained = std::chrono::steady_clock::now();
     return true;
   }

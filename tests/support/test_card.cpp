@@ -3,7 +3,6 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 TestCard::TestCard() {
@@ -28,4 +27,9 @@ TestCard::~TestCard() {
 
 void TestCard::Say(const std::string& word) { std::ofstream(control_) << word << "\n"; }
 
-bool TestCard::Heard() const { return !std::filesystem::exists(control_); }
+bool TestCard::Heard() const {
+  std::ifstream in(control_);
+  for (std::string word; in >> word;)
+    if (word == "overrun") return false;
+  return true;
+}

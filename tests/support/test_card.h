@@ -1,8 +1,8 @@
 #pragma once
 // A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture device kDevice while
 // the object lives: the ALSA library reads a configuration that adds it to the system's.
-// Say() steers it ("overrun", "start-fails", "read-fails", "unplugged"; "" for a card that
-// works).
+// Say() steers it with words ("overrun", "start-fails", "read-fails", "unplugged", several
+// apart by blanks; "" for a card that works).
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -16,7 +16,7 @@ class TestCard {
   TestCard& operator=(const TestCard&) = delete;
 
   void Say(const std::string& word);
-  // The card took the last "overrun" said.
+  // The card took the "overrun" said.
   bool Heard() const;
 
  private:

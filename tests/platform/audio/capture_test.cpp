@@ -424,7 +424,7 @@ TEST_F(Capture, SoundCardOverrunIsAGapBeforeTheNextBuffer) {
 }
 
 // A card that fails at its start (at the first, or at one after a stop) or while it runs
-// (unplugged, or its data can no longer be read) says so in the words of a device that fails
+// (unplugged, its data no longer read, or not started again after an overrun) says so in the words of a device that fails
 // to open; one that fails while it runs has failed (Failed()): its buffers are never done.
 // Closed and opened again, it is afresh.
 TEST_F(Capture, SoundCardFailuresAreSaidAsAnOpenFailure) {
@@ -440,6 +440,9 @@ TEST_F(Capture, SoundCardFailuresAreSaidAsAnOpenFailure) {
       {"unplugged", kAfterStop, "No such device"},
       {"unplugged", kRunning, "No such device"},
       {"read-fails", kRunning, "Input/output error"},
+      // an overrun the card does not come back from: prepared again, or started again
+      {"overrun unplugged", kRunning, "No such device"},
+      {"overrun start-fails", kRunning, "Input/output error"},
   };
   TestCard card;
   for (const auto& c : cases) {

@@ -4,21 +4,24 @@
 // from its start, sample n of a run being n modulo 20000 (16 bits; 8 bits: silence), and
 // overruns as a card does when more than its buffer waits unread.
 //
-// The test steers it by a control file (the PCM's "control" field), read at each look at
-// the card's position:
-//   overrun      the next look finds the card overrun (the word is then removed)
+// The test steers it by a control file (the PCM's "control" field) of words, read at each
+// call:
+//   overrun      the next look at the card's position finds it overrun (the word is then
+//                removed, the others kept)
 //   start-fails  the card refuses to start (EIO)
 //   read-fails   the card's data cannot be read (EIO)
 //   unplugged    the card is gone: every call fails with ENODEV
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,11 +31,27 @@ struct Card {
   std::chrono::steady_clock::time_point start;
   bool running = false;
 
-  std::string Word() const {
+  std::vector<std::string> Words() const {
     std::ifstream in(control);
-    std::string word;
-    in >> word;
-    return word;
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+  bool Has(const std::string& word) const {
+    const auto words = Words();
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+  // The word is taken from the file, the others left.
+  bool Take(const std::string& word) {
+    auto words = Words();
+    const auto at = std::find(words.begin(), words.end(), word);
+    if (at == words.end()) return false;
+    words.erase(at);
+    std::ofstream out(control + ".new");
+    for (const auto& w : words) out << w << "\n";
+    out.close();
+    std::rename((control + ".new").c_str(), control.c_str());
+    return true;
   }
 };
 
@@ -40,9 +59,8 @@ Card& Of(snd_pcm_ioplug_t* io) { return *static_cast<Card*>(io->private_data); }
 
 int Start(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
-  const std::string word = c.Word();
-  if (word == "unplugged") return -ENODEV;
-  if (word == "start-fails") return -EIO;
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Has("start-fails")) return -EIO;
   c.start = std::chrono::steady_clock::now();
   c.running = true;
   return 0;
@@ -55,17 +73,13 @@ int Stop(snd_pcm_ioplug_t* io) {
 
 int Prepare(snd_pcm_ioplug_t* io) {
   Of(io).running = false;
-  return Of(io).Word() == "unplugged" ? -ENODEV : 0;
+  return Of(io).Has("unplugged") ? -ENODEV : 0;
 }
 
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
-  const std::string word = c.Word();
-  if (word == "unplugged") return -ENODEV;
-  if (word == "overrun") {
-    std::remove(c.control.c_str());
-    return -EPIPE;
-  }
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Take("overrun")) return -EPIPE;
   if (!c.running || io->buffer_size == 0) return 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
   const auto delivered = static_cast<snd_pcm_uframes_t>(seconds * io->rate);
@@ -75,9 +89,9 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                            snd_pcm_uframes_t size) {
-  const std::string word = Of(io).Word();
-  if (word == "unplugged") return -ENODEV;
-  if (word == "read-fails") return -EIO;
+  const Card& c = Of(io);
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Has("read-fails")) return -EIO;
   auto* base = static_cast<unsigned char*>(areas[0].addr) + areas[0].first / 8;
   const unsigned step = areas[0].step / 8;
   for (snd_pcm_uframes_t k = 0; k < size; ++k) {
