@@ -63,9 +63,9 @@ inline bool SpecInputOpen = false;  // the analyser capture is open
 // Opens the analyser capture when it is not open (rate from the analyser's rate box,
 // 16 bits, one buffer of CaptureBytes) and queues its buffer; when it is open, queues the
 // buffer again. False, after a message box, when the device does not open or start (the
-// capture is then closed, as one that did not open). Nothing is lost
-// between two buffers: audio that comes while the buffer is being read waits for the next
-// ones, up to two seconds of it (or four buffers when they are longer).
+// capture is then closed, as one that did not open). Nothing is lost between two buffers:
+// audio that comes while the buffer is being read waits for the next ones, up to two
+// seconds of it (or four buffers when they are longer).
 bool OpenSpecInput();
 // Stops and closes the analyser capture.
 void CloseSpecInput();
