@@ -147,7 +147,11 @@ void FastTimer::LevelStops() {
   if (fn.Visible() && scan.RecordVuStop) {
     clk::DoEvents();
     if (!me || !window) return;
-    if (LevelReached(fn)) scan.RecordScanning = false;
+    if (LevelReached(fn)) {
+      scan.RecordScanning = false;
+    } else if (!sound::MeterInputOpen()) {
+      fn.SetLevelStop(false);  // the meter failed (and said why): only an open input feeds this stop
+    }
   }
 }
 

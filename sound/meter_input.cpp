@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/audio/capture.h"
@@ -53,6 +55,26 @@ void Report(const audio::WaveIn& in, int result, std::string* shown = nullptr) {
   ReportCaptureFailure(in.ErrorText(result), shown);
 }
 
+// The steps of an open after the device opened, in turn until one fails: its result, or
+// kCaptureOk when none did.
+int FirstFailure(std::initializer_list<std::function<int()>> steps) {
+  for (const auto& step : steps)
+    if (const int r = step(); r != audio::kCaptureOk) return r;
+  return audio::kCaptureOk;
+}
+
+// Stops and closes the meter's capture, whatever of its open was done.
+void Release(Meter& m) {
+  m.in.Reset();
+  m.in.Stop();
+  for (auto& b : m.buffers) {
+    m.in.Unprepare(b);
+    b = {};
+  }
+  m.in.Close();
+  m.open = false;
+}
+
 // Two buffer lengths (design D5): a device that has stopped delivering costs one tick that
 // long, then reads as silence.
 double WaitBound(size_t bytes, int bytesPerSecond) { return 2.0 * static_cast<double>(bytes) / bytesPerSecond; }
@@ -81,14 +103,19 @@ bool OpenMeterInput() {
     b = {};
     b.data.assign(static_cast<size_t>(CaptureBytes), 0);
   }
-  const int r = m.in.Open(CaptureDevice, {8000, 8});
+  int r = m.in.Open(CaptureDevice, {8000, 8});
+  if (r == audio::kCaptureOk) {
+    r = FirstFailure({[&] { return m.in.Prepare(m.buffers[0]); }, [&] { return m.in.Prepare(m.buffers[1]); },
+                      [&] { return m.in.AddBuffer(m.buffers[0]); }, [&] { return m.in.AddBuffer(m.buffers[1]); },
+                      [&] { return m.in.Start(); }});
+  }
   if (r != audio::kCaptureOk) {
-    Report(m.in, r);
+    // a step that fails fails the open: said once, in its own words, and nothing stays open
+    const std::string why = m.in.ErrorText(r);
+    Release(m);
+    ReportCaptureFailure(why);
     return false;
   }
-  for (auto& b : m.buffers) Report(m.in, m.in.Prepare(b));
-  for (auto& b : m.buffers) Report(m.in, m.in.AddBuffer(b));
-  m.in.Start();
   m.open = true;
   return true;
 }
@@ -96,15 +123,7 @@ bool OpenMeterInput() {
 void CloseMeterInput() {
   Meter& m = M();
   m.sourced = false;
-  if (!m.open) return;
-  m.in.Reset();
-  m.in.Stop();
-  for (auto& b : m.buffers) {
-    m.in.Unprepare(b);
-    b = {};
-  }
-  m.in.Close();
-  m.open = false;
+  if (m.open) Release(m);
 }
 
 bool MeterInputOpen() { return M().open || M().sourced; }
@@ -114,7 +133,16 @@ int16_t ReadMeterPeak() {
   Meter& m = M();
   if (!m.open) return 0;  // the callers arm the level stop even when the meter did not open
   audio::CaptureBuffer& b = m.buffers[0];
-  if (!m.in.WaitDone(b, WaitBound(b.data.size(), 8000))) return 0;
+  if (!m.in.WaitDone(b, WaitBound(b.data.size(), 8000))) {
+    // a device that failed while it ran: closed first, so that the ticks while the message
+    // is up read silence and say nothing more, then said as when it fails to open
+    if (m.in.Failed()) {
+      const std::string why = m.in.ErrorText(audio::kDeviceError);
+      CloseMeterInput();
+      ReportCaptureFailure(why);
+    }
+    return 0;
+  }
   const std::vector<uint8_t> copy = b.data;  // the whole buffer, however long
   m.in.AddBuffer(b);
   int16_t peak = 0;
@@ -158,12 +186,18 @@ bool OpenSpecInput() {
       Report(s.in, r, w ? &w->CaptureErrorShown : nullptr);
       return false;
     }
-    if (w) w->CaptureErrorShown.clear();
     s.rate = static_cast<int32_t>(rate);
   }
-  Report(s.in, s.in.Prepare(s.buffer));
-  s.in.Start();
-  Report(s.in, s.in.AddBuffer(s.buffer));
+  const int r = FirstFailure({[&] { return s.in.Prepare(s.buffer); }, [&] { return s.in.Start(); },
+                              [&] { return s.in.AddBuffer(s.buffer); }});
+  if (r != audio::kCaptureOk) {
+    // a step that fails fails the open: said once, in its own words, the capture closed
+    const std::string why = s.in.ErrorText(r);
+    CloseSpecInput();
+    ReportCaptureFailure(why, w ? &w->CaptureErrorShown : nullptr);
+    return false;
+  }
+  if (w && !SpecInputOpen) w->CaptureErrorShown.clear();
   SpecInputOpen = true;
   return true;
 }

@@ -25,8 +25,9 @@ inline int16_t CaptureDevice = 0;
 inline int32_t CaptureBytes = 800;
 
 // ---- level meter
-// Opens the meter on CaptureDevice (8000 Hz, 8 bits, two buffers of CaptureBytes). False,
-// after a message box with the device's error text, when the device does not open.
+// Opens the meter on CaptureDevice (8000 Hz, 8 bits, two buffers of CaptureBytes) and starts
+// it. False, after a message box with the device's error text, when the device does not open
+// or start; nothing is left open then.
 bool OpenMeterInput();
 // Stops and closes the meter; nothing happens when none is open.
 void CloseMeterInput();
@@ -34,7 +35,8 @@ bool MeterInputOpen();
 // The peak of the next filled meter buffer 0: the largest distance of its bytes from 128
 // (0 to 128), taken over the whole buffer whatever CaptureBytes says now; the buffer is
 // queued again. Waits without serving events, at most two buffer lengths; gives 0 when the
-// meter is not open or nothing arrives.
+// meter is not open or nothing arrives. A device that failed while it ran closes the meter,
+// after which a message box says why, as when it fails to open.
 int16_t ReadMeterPeak();
 
 // Test hook: a peak source stands in for the meter's capture. Empty: the real capture.
@@ -60,9 +62,10 @@ void DrawSoundTicks(const SoundMenu& items, int chosen);
 inline bool SpecInputOpen = false;  // the analyser capture is open
 // Opens the analyser capture when it is not open (rate from the analyser's rate box,
 // 16 bits, one buffer of CaptureBytes) and queues its buffer; when it is open, queues the
-// buffer again. False, after a message box, when the device does not open. Nothing is lost
-// between two buffers: audio that comes while the buffer is being read waits for the next
-// ones, up to two seconds of it (or four buffers when they are longer).
+// buffer again. False, after a message box, when the device does not open or start (the
+// capture is then closed, as one that did not open). Nothing is lost between two buffers:
+// audio that comes while the buffer is being read waits for the next ones, up to two
+// seconds of it (or four buffers when they are longer).
 bool OpenSpecInput();
 // Stops and closes the analyser capture.
 void CloseSpecInput();

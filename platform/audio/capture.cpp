@@ -259,8 +259,8 @@ struct WaveIn::Impl {
 
   // The card lost audio of its own (an overrun, or a suspend): all it delivered since it
   // was last read to its end, and with it what waits on this side of the loss (the buffer
-  // under way, the backlog), so that no buffer joins the two sides. Started again; false
-  // when it cannot be (the device failed).
+  // under way, the backlog), so that no buffer joins the two sides. Prepared and started
+  // again; false when either fails (the device failed).
   bool recover(int err) {
     const size_t bps = bytesPerSample();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - drained).count();
@@ -276,12 +276,12 @@ struct WaveIn::Impl {
       }
     }
     lose(seconds);
-    const int r = snd_pcm_recover(pcm, err, 1);
+    int r = snd_pcm_recover(pcm, err, 1);
+    if (r >= 0) r = snd_pcm_start(pcm);
     if (r < 0) {
       failedRunning(snd_strerror(r));
       return false;
     }
-    snd_pcm_start(pcm);
     drained = std::chrono::steady_clock::now();
     return true;
   }
@@ -515,10 +515,11 @@ int WaveIn::Start() {
     d_->next = pos;
     return kCaptureOk;
   }
-  if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) snd_pcm_prepare(d_->pcm);
+  int r = 0;
+  if (snd_pcm_state(d_->pcm) != SND_PCM_STATE_PREPARED) r = snd_pcm_prepare(d_->pcm);
   // what the card held before the start is not this capture's audio
-  int r = snd_pcm_start(d_->pcm);
-  if (r < 0) return d_->fail(kDeviceError, std::string("Sound input: ") + snd_strerror(r));
+  if (r >= 0) r = snd_pcm_start(d_->pcm);
+  if (r < 0) return d_->fail(kDeviceError, "Sound input " + d_->device + ": " + snd_strerror(r));
   d_->started = true;
   d_->drained = std::chrono::steady_clock::now();
   d_->wake.notify_all();
@@ -594,7 +595,7 @@ double WaveIn::SecondsToDone(CaptureBuffer& b) {
 bool WaveIn::WaitDone(CaptureBuffer& b, double maxSeconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   while (!Done(b)) {
-    if (!IsOpen() || std::chrono::steady_clock::now() >= until) return false;
+    if (!IsOpen() || Failed() || std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return true;

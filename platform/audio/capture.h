@@ -91,7 +91,8 @@ class WaveIn {
   // done.
   bool Done(CaptureBuffer& b);
   void Service();
-  // Waits, without serving events, until b is done or maxSeconds of real time passed.
+  // Waits, without serving events, until b is done or maxSeconds of real time passed (not
+  // at all once the device failed: nothing more comes).
   bool WaitDone(CaptureBuffer& b, double maxSeconds);
 
   // Seconds of audio still missing before b is done (0 when done or not queued).

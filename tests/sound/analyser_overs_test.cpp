@@ -15,6 +15,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "main/rig_form.h"
@@ -24,6 +26,7 @@
 #include "tests/support/cw_generator.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/cw_overs.h"
+#include "tests/support/test_card.h"
 
 namespace soundtest {
 namespace {
@@ -761,6 +764,41 @@ TEST_F(AnalyserOvers, DeviceFailingMidOverIsSaidAndEndsTheOver) {
   Loop(2);
   EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{said}) << "the plain analyser";
   EXPECT_FALSE(sound::SpecInputOpen);
+}
+
+// The plain analyser on a sound card that fails while it runs (unplugged, its data no longer
+// read, or not started again after an overrun): said once, in the card's words, as a device
+// that fails to open, and the capture closed. (The card runs on the real clock: the loop
+// waits for it a little at a time.)
+TEST_F(AnalyserOvers, CardFailingWhileItRunsIsSaidOnceAndClosesTheCapture) {
+  TestCard card;
+  const std::pair<const char*, const char*> failures[] = {
+      {"unplugged", "No such device"},
+      {"read-fails", "Input/output error"},
+      {"overrun start-fails", "Input/output error"},
+  };
+  for (const auto& [word, why] : failures) {
+    SCOPED_TRACE(word);
+    card.Say("");
+    Inputs(TestCard::kDevice);
+    Shown();
+    for (int k = 0; k < 20; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Loop(0.01);
+    }
+    ASSERT_TRUE(sound::SpecInputOpen);
+    card.Say(word);
+    for (int k = 0; k < 500 && sound::SpecInputOpen; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Loop(0.01);
+    }
+    EXPECT_FALSE(sound::SpecInputOpen);
+    Loop(1);
+    EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{std::string("Sound input ") + TestCard::kDevice + ": " + why});
+    TearDown();
+    SetUp();
+    dialogs.shown.clear();
+  }
 }
 
 // Freeze clicked anywhere in an over, inside a mark or between two, AGC on and off, and in

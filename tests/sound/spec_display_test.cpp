@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "main/rig_form.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/faces.h"
+#include "tests/support/test_card.h"
 
 namespace soundtest {
 namespace {
@@ -362,6 +365,48 @@ TEST_F(Analyser, CaptureThatCannotOpenIsReportedAndTheLoopIdles) {
   EXPECT_EQ(sound::CaptureDevice, static_cast<int>(names.size()) - 1);
   EXPECT_EQ(dialogs.prompts().size(), 2u);
   EXPECT_EQ(dialogs.prompts()[1].find("missing.wav"), std::string::npos);
+}
+
+// A card that opens but does not start is a capture that did not open, whichever control
+// opened it: said once, in its own words, nothing left open, the loop idling, the window as
+// after any failed open (still running, so that the next opening tries again, and runs).
+TEST_F(Analyser, CaptureThatFailsToStartIsOneThatDidNotOpen) {
+  TestCard card;
+  const std::string said = std::string("Sound input ") + TestCard::kDevice + ": Input/output error";
+  auto fails = [&card] { card.Say("start-fails"); };
+  const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+      {"shown", [&] { fails(); Shown(); }},
+      {"device chosen", [&] { auto& w = Shown(); fails(); w.Combo1.InputSelect(1); }},
+      {"rate changed", [&] { auto& w = Shown(); fails(); w.cboSRate.Text = "11025"; w.cboSRate_Click(); }},
+      {"size changed", [&] { auto& w = Shown(); fails(); w.cboBins.Text = "1024"; w.cboBins_Click(); }},
+      {"setup opened", [&] { auto& w = Shown(); fails(); w.SS_Click(); }},
+      {"started after a freeze", [&] { auto& w = Shown(); w.CmdSwitch.InputClick(); fails(); w.CmdSwitch.InputClick(); }},
+      {"decoder started", [&] { auto& w = Shown(); fails(); w.DCW.InputClick(); }},
+      {"decoder stopped", [&] { auto& w = Shown(); w.DCW.InputClick(); fails(); w.DCW.InputClick(); }},
+  };
+  for (const auto& [name, open] : paths) {
+    SCOPED_TRACE(name);
+    card.Say("");
+    Inputs(TestCard::kDevice);
+    open();
+    auto& w = W();
+    EXPECT_EQ(dialogs.prompts(), Strings{said});
+    EXPECT_FALSE(sound::SpecInputOpen);
+    EXPECT_EQ(sound::SpecInputRate(), 0);
+    EXPECT_EQ(ReadFace(w.CmdSwitch).Caption(), "Freeze");
+    Run(0.3);
+    EXPECT_TRUE(ui::Forms::find<SpecDisplay>());
+    EXPECT_EQ(w.Timer1.Interval(), SpecDisplay::kIdlePassMs) << "a closed capture is looked at now and then";
+    EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
+    card.Say("");
+    w.cboBins_Click();
+    EXPECT_TRUE(sound::SpecInputOpen) << "the card starts again";
+    EXPECT_EQ(dialogs.prompts().size(), 1u);
+    TearDown();
+    SetUp();
+    std::filesystem::remove(files::Resolve(SpecDisplay::PosFile));
+    dialogs.shown.clear();
+  }
 }
 
 TEST_F(Analyser, TimerWaitsForTheNextBuffer) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 #include "platform/clock/test_clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_card.h"
 
 namespace {
 
@@ -386,6 +389,100 @@ TEST_F(Capture, SoundCardBacklogFillsTheNextBuffersAndOverruns) {
   EXPECT_GE(b.lostBefore, l2 - l1 - 1e-9);
   EXPECT_LE(b.lostBefore, l3 - l0 + 1e-9);
   in.Close();
+}
+
+// A card that overruns (ALSA's xrun) lost what it held and what came until it was read
+// again: the buffer after the loss says how long before its first sample, holds only audio
+// from after it, and the loss is counted; the capture goes on.
+TEST_F(Capture, SoundCardOverrunIsAGapBeforeTheNextBuffer) {
+  TestCard card;
+  ASSERT_EQ(in.Open(TestCard::kDevice, {8000, 16}), audio::kCaptureOk) << in.ErrorText(audio::kNoDevice);
+  auto b = Buffer(800);  // 400 samples, 50 ms
+  ASSERT_EQ(in.Prepare(b), 0);
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  ASSERT_EQ(in.Start(), 0);
+  ASSERT_TRUE(in.WaitDone(b, 3.0));
+  EXPECT_EQ(b.lostBefore, 0);
+  EXPECT_EQ(in.Lost().count, 0);
+  auto c = Buffer(8000);  // 4000 samples, half a second: the overrun comes while it fills
+  ASSERT_EQ(in.Prepare(c), 0);
+  ASSERT_EQ(in.AddBuffer(c), 0);
+  card.Say("overrun");
+  ASSERT_TRUE(in.WaitDone(c, 5.0));
+  EXPECT_TRUE(card.Heard());
+  EXPECT_EQ(in.Lost().count, 1);
+  EXPECT_GT(c.lostBefore, 0);
+  EXPECT_NEAR(c.lostBefore, in.Lost().seconds, 1e-9);
+  EXPECT_EQ(c.recorded, 8000u);
+  // the card starts again from its first sample: the buffer holds nothing from before
+  for (size_t k = 0; k < 4000; ++k) ASSERT_EQ(Sample16(c, k), static_cast<int>(k)) << k;
+  EXPECT_FALSE(in.Failed());
+  ASSERT_EQ(in.AddBuffer(b), 0);
+  ASSERT_TRUE(in.WaitDone(b, 3.0));
+  EXPECT_EQ(b.lostBefore, 0) << "the next buffer follows on";
+  in.Close();
+}
+
+// A card that fails at its start (at the first, or at one after a stop) or while it runs
+// (unplugged, its data no longer read, or not started again after an overrun) says so in the words of a device that fails
+// to open; one that fails while it runs has failed (Failed()): its buffers are never done.
+// Closed and opened again, it is afresh.
+TEST_F(Capture, SoundCardFailuresAreSaidAsAnOpenFailure) {
+  enum When { kAtStart, kAfterStop, kRunning };
+  struct Case {
+    const char* word;
+    When when;
+    const char* why;  // the reason after the device's name
+  } cases[] = {
+      {"start-fails", kAtStart, "Input/output error"},
+      {"unplugged", kAtStart, "No such device"},
+      {"start-fails", kAfterStop, "Input/output error"},
+      {"unplugged", kAfterStop, "No such device"},
+      {"unplugged", kRunning, "No such device"},
+      {"read-fails", kRunning, "Input/output error"},
+      // an overrun the card does not come back from: prepared again, or started again
+      {"overrun unplugged", kRunning, "No such device"},
+      {"overrun start-fails", kRunning, "Input/output error"},
+  };
+  TestCard card;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.when == kAtStart ? " at the start" : c.when == kAfterStop ? " after a stop" : " while running"));
+    card.Say("");
+    ASSERT_EQ(in.Open(TestCard::kDevice, {8000, 16}), audio::kCaptureOk);
+    auto b = Buffer(800);
+    ASSERT_EQ(in.Prepare(b), 0);
+    ASSERT_EQ(in.AddBuffer(b), 0);
+    const std::string said = std::string("Sound input ") + TestCard::kDevice + ": " + c.why;
+    if (c.when == kRunning) {
+      ASSERT_EQ(in.Start(), 0);
+      ASSERT_TRUE(in.WaitDone(b, 3.0));
+      card.Say(c.word);
+      in.AddBuffer(b);
+      EXPECT_FALSE(in.WaitDone(b, 0.5));
+      EXPECT_TRUE(in.Failed());
+      EXPECT_EQ(in.ErrorText(audio::kDeviceError), said);
+    } else {
+      if (c.when == kAfterStop) {
+        ASSERT_EQ(in.Start(), 0);
+        card.Say(c.word);
+        in.Stop();
+      } else {
+        card.Say(c.word);
+      }
+      EXPECT_EQ(in.Start(), audio::kDeviceError);
+      EXPECT_EQ(in.ErrorText(audio::kDeviceError), said);
+      EXPECT_FALSE(in.Done(b));
+    }
+    in.Close();
+    EXPECT_FALSE(in.Failed());
+    card.Say("");
+    ASSERT_EQ(in.Open(TestCard::kDevice, {8000, 16}), audio::kCaptureOk);
+    ASSERT_EQ(in.Prepare(b), 0);
+    ASSERT_EQ(in.AddBuffer(b), 0);
+    ASSERT_EQ(in.Start(), 0);
+    EXPECT_TRUE(in.WaitDone(b, 3.0)) << "opened again";
+    in.Close();
+  }
 }
 
 TEST_F(Capture, WaitDoneIsBoundedWhenNothingArrives) {

@@ -1,0 +1,27 @@
+#pragma once
+// A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture device kDevice while
+// the object lives: the ALSA library reads a configuration that adds it to the system's.
+// Say() steers it with words ("overrun", "start-fails", "read-fails", "unplugged", several
+// apart by blanks; "" for a card that works).
+#include <string>
+
+#include "tests/support/temp_folder.h"
+
+class TestCard {
+ public:
+  static constexpr const char* kDevice = "torvin_card";
+  TestCard();
+  ~TestCard();  // the ALSA configuration as it was
+  TestCard(const TestCard&) = delete;
+  TestCard& operator=(const TestCard&) = delete;
+
+  void Say(const std::string& word);
+  // The card took the "overrun" said.
+  bool Heard() const;
+
+ private:
+  ScratchFolder folder_{"torvin-card"};
+  std::string control_;
+  bool hadPath_ = false;
+  std::string path_;  // ALSA_CONFIG_PATH before
+};

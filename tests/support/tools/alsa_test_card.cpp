@@ -1,0 +1,173 @@
+// A pretend sound card for the capture tests: an ALSA I/O plugin loaded by the real ALSA
+// library from a configuration of the test's own (tests/support/test_card.h), so that the
+// capture's card paths run as with a card, without one. It delivers mono audio in real time
+// from its start, sample n of a run being n modulo 20000 (16 bits; 8 bits: silence), and
+// overruns as a card does when more than its buffer waits unread.
+//
+// The test steers it by a control file (the PCM's "control" field) of words, read at each
+// call:
+//   overrun      the next look at the card's position finds it overrun (the word is then
+//                removed, the others kept)
+//   start-fails  the card refuses to start (EIO)
+//   read-fails   the card's data cannot be read (EIO)
+//   unplugged    the card is gone: every call fails with ENODEV
+#include <alsa/asoundlib.h>
+#include <alsa/pcm_external.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Card {
+  snd_pcm_ioplug_t io{};
+  std::string control;
+  std::chrono::steady_clock::time_point start;
+  bool running = false;
+
+  std::vector<std::string> Words() const {
+    std::ifstream in(control);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+  }
+  bool Has(const std::string& word) const {
+    const auto words = Words();
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+  // The word is taken from the file, the others left.
+  bool Take(const std::string& word) {
+    auto words = Words();
+    const auto at = std::find(words.begin(), words.end(), word);
+    if (at == words.end()) return false;
+    words.erase(at);
+    std::ofstream out(control + ".new");
+    for (const auto& w : words) out << w << "\n";
+    out.close();
+    std::rename((control + ".new").c_str(), control.c_str());
+    return true;
+  }
+};
+
+Card& Of(snd_pcm_ioplug_t* io) { return *static_cast<Card*>(io->private_data); }
+
+int Start(snd_pcm_ioplug_t* io) {
+  Card& c = Of(io);
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Has("start-fails")) return -EIO;
+  c.start = std::chrono::steady_clock::now();
+  c.running = true;
+  return 0;
+}
+
+int Stop(snd_pcm_ioplug_t* io) {
+  Of(io).running = false;
+  return 0;
+}
+
+int Prepare(snd_pcm_ioplug_t* io) {
+  Of(io).running = false;
+  return Of(io).Has("unplugged") ? -ENODEV : 0;
+}
+
+snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
+  Card& c = Of(io);
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Take("overrun")) return -EPIPE;
+  if (!c.running || io->buffer_size == 0) return 0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
+  const auto delivered = static_cast<snd_pcm_uframes_t>(seconds * io->rate);
+  if (delivered >= io->appl_ptr + io->buffer_size) return -EPIPE;  // its buffer is full: overrun
+  return static_cast<snd_pcm_sframes_t>(delivered % io->buffer_size);
+}
+
+snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
+                           snd_pcm_uframes_t size) {
+  const Card& c = Of(io);
+  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Has("read-fails")) return -EIO;
+  auto* base = static_cast<unsigned char*>(areas[0].addr) + areas[0].first / 8;
+  const unsigned step = areas[0].step / 8;
+  for (snd_pcm_uframes_t k = 0; k < size; ++k) {
+    unsigned char* p = base + (offset + k) * step;
+    if (io->format == SND_PCM_FORMAT_S16_LE) {
+      const auto v = static_cast<unsigned>((io->appl_ptr + k) % 20000);
+      p[0] = static_cast<unsigned char>(v & 0xFF);
+      p[1] = static_cast<unsigned char>(v >> 8);
+    } else {
+      p[0] = 128;
+    }
+  }
+  return static_cast<snd_pcm_sframes_t>(size);
+}
+
+int Close(snd_pcm_ioplug_t* io) {
+  delete &Of(io);
+  return 0;
+}
+
+const snd_pcm_ioplug_callback_t kCallbacks = [] {
+  snd_pcm_ioplug_callback_t cb{};
+  cb.start = Start;
+  cb.stop = Stop;
+  cb.pointer = Pointer;
+  cb.transfer = Transfer;
+  cb.close = Close;
+  cb.prepare = Prepare;
+  return cb;
+}();
+
+}  // namespace
+
+extern "C" {
+
+SND_PCM_PLUGIN_DEFINE_FUNC(torvin_card) {
+  (void)root;
+  const char* control = nullptr;
+  snd_config_iterator_t i, next;
+  snd_config_for_each(i, next, conf) {
+    snd_config_t* n = snd_config_iterator_entry(i);
+    const char* id;
+    if (snd_config_get_id(n, &id) < 0) continue;
+    if (!std::strcmp(id, "comment") || !std::strcmp(id, "type") || !std::strcmp(id, "hint")) continue;
+    if (!std::strcmp(id, "control") && snd_config_get_string(n, &control) >= 0) continue;
+    return -EINVAL;
+  }
+  if (!control || stream != SND_PCM_STREAM_CAPTURE) return -EINVAL;
+  auto* c = new Card;
+  c->control = control;
+  c->io.version = SND_PCM_IOPLUG_VERSION;
+  c->io.name = "Torvin test card";
+  c->io.poll_fd = -1;
+  c->io.poll_events = POLLIN;
+  c->io.callback = &kCallbacks;
+  c->io.private_data = c;
+  int err = snd_pcm_ioplug_create(&c->io, name, stream, mode);
+  if (err < 0) {
+    delete c;
+    return err;
+  }
+  static const unsigned access[] = {SND_PCM_ACCESS_RW_INTERLEAVED};
+  static const unsigned formats[] = {SND_PCM_FORMAT_U8, SND_PCM_FORMAT_S16_LE};
+  if ((err = snd_pcm_ioplug_set_param_list(&c->io, SND_PCM_IOPLUG_HW_ACCESS, 1, access)) < 0 ||
+      (err = snd_pcm_ioplug_set_param_list(&c->io, SND_PCM_IOPLUG_HW_FORMAT, 2, formats)) < 0 ||
+      (err = snd_pcm_ioplug_set_param_minmax(&c->io, SND_PCM_IOPLUG_HW_CHANNELS, 1, 1)) < 0 ||
+      (err = snd_pcm_ioplug_set_param_minmax(&c->io, SND_PCM_IOPLUG_HW_RATE, 4000, 192000)) < 0 ||
+      (err = snd_pcm_ioplug_set_param_minmax(&c->io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 1 << 20)) < 0 ||
+      (err = snd_pcm_ioplug_set_param_minmax(&c->io, SND_PCM_IOPLUG_HW_PERIODS, 2, 1024)) < 0) {
+    snd_pcm_ioplug_delete(&c->io);  // (closes: the card goes with it)
+    return err;
+  }
+  *pcmp = c->io.pcm;
+  return 0;
+}
+
+SND_PCM_PLUGIN_SYMBOL(torvin_card);
+
+}  // extern "C"
