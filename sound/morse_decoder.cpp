@@ -1368,11 +1368,17 @@ void MorseDecoder::SettleSeed() {
   } else {
     // Marks of one length are dots or dashes. The speed as it stood tells which, where
     // one of them lies within a change of kSpeedChange of it (a sender a third slower or
-    // half again as fast); otherwise the silences between them do.
+    // half again as fast); otherwise the silences between them do. Where both readings
+    // change the speed, a silence of two marks or more between them (a dot's letter space,
+    // more than a word space of dashes) with no dash's element gap says dots: a sender at
+    // half the speed sends "EE" so, not "T T".
     const double asDots = 3 * mean, asDashes = mean;
     auto off = [&](double d) { return std::abs(std::log(d / prior)); };
     bool dots = gaps >= 0.6 * mean;
-    if (prior > 0 && std::min(off(asDots), off(asDashes)) < std::log(kSpeedChange)) dots = off(asDots) < off(asDashes);
+    bool spaced = false;
+    for (size_t k = 1; k < marks.size(); ++k) spaced = spaced || marks[k].first >= 2 * mean;
+    if (prior > 0 && std::min(off(asDots), off(asDashes)) < std::log(kSpeedChange))
+      dots = off(asDots) < off(asDashes) || (dots && spaced && !same(asDashes));
     dash = dots ? asDots : asDashes;
     kept = same(dash);
   }

@@ -13,6 +13,7 @@ set(costs
   AnalyserOvers.AudioLostInAnOverIsAGapNotASplice 9
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   CloseOvers.AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole 35
+  SlowerReply.AStationAtHalfTheSpeedOpeningWithDotsReadsThemAsDots 21
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36

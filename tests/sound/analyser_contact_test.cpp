@@ -689,5 +689,18 @@ TEST(CloseOvers, AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole) {
   }
 }
 
+// Half to 0.6 of the speed, after a word space or more, the reply opening with a word of
+// dots alone: read at the speed before, his dots are as long as its dashes. The silences
+// between them, a letter space of his dots and more than a word space of those dashes, say
+// which they are. AGC on and off.
+TEST(SlowerReply, AStationAtHalfTheSpeedOpeningWithDotsReadsThemAsDots) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const std::vector<std::string> replies = {"EE TNX K", "HI OM K", "IS UR RST K", "SIS DE OK", "ES 599 K"};
+  for (const bool agc : {false, true}) {
+    const auto lost = RepliesLost(agc, ReplyPitch::kEveryOther, {50, 62}, 8, 14, replies, 6501, 6500, 12);
+    EXPECT_TRUE(lost.empty()) << (agc ? "AGC on: " : "AGC off: ") << lost.size() << " of 12 first words lost:\n" << Lines(lost);
+  }
+}
+
 }  // namespace contact
 }  // namespace soundtest
