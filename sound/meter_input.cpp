@@ -231,6 +231,14 @@ void GetSample(int32_t i, double& out) {
   out = v / 32768.0;
 }
 
+void GetSamples(double* out, int32_t n) {
+  const auto& d = S().buffer.data;
+  const auto count = static_cast<size_t>(std::max(0, n));
+  const size_t have = std::min(count, d.size() / 2);
+  for (size_t i = 0; i < have; ++i) out[i] = static_cast<int16_t>(d[2 * i] | (d[2 * i + 1] << 8)) / 32768.0;
+  std::fill(out + have, out + count, 0.0);
+}
+
 int32_t SpecInputRate() { return S().rate; }
 
 audio::WaveIn::Overruns SpecInputLost() { return S().in.Lost(); }

@@ -73,6 +73,8 @@ void CloseSpecInput();
 bool SpecBufferDone();
 // Sample i of the analyser buffer / 32768 (-1 .. 32767/32768); 0 outside the buffer.
 void GetSample(int32_t i, double& out);
+// Samples 0 .. n - 1 of the analyser buffer into out, each as GetSample gives it.
+void GetSamples(double* out, int32_t n);
 // The rate the analyser capture was opened with (0 when closed).
 int32_t SpecInputRate();
 // Seconds of audio the analyser buffer still waits for (0 when done or closed).

@@ -25,6 +25,30 @@ constexpr double kChoiceMargin = 2;    // dB by which another detector must stan
 constexpr double kKeptMs = 1400;       // the samples kept for a new centre: the latest blocks and a window
 }  // namespace
 
+namespace {
+// The filter's real and imaginary sums over `taps` inputs from `from`, four sums to each
+// part, in loops of their own: the additions overlap, and each part's loop runs two sums to
+// an instruction, or four where the processor has AVX (built for both, chosen as the
+// program starts: each sum adds the same products in the same order either way).
+[[gnu::target_clones("avx", "default")]] void FilterSums(const double* tapRe, const double* tapIm, const double* from,
+                                                         size_t taps, double* re, double* im) {
+  const size_t whole = taps - taps % 4;
+  double r[4] = {}, i[4] = {};
+  for (size_t k = 0; k < whole; k += 4)
+    for (size_t j = 0; j < 4; ++j) r[j] += tapRe[k + j] * from[k + j];
+  for (size_t k = 0; k < whole; k += 4)
+    for (size_t j = 0; j < 4; ++j) i[j] += tapIm[k + j] * from[k + j];
+  for (size_t k = whole; k < taps; ++k) {
+    r[0] += tapRe[k] * from[k];
+    i[0] += tapIm[k] * from[k];
+  }
+  for (size_t j = 0; j < 4; ++j) {
+    re[j] = r[j];
+    im[j] = i[j];
+  }
+}
+}  // namespace
+
 struct ToneFilter::Chain {
   double rate = 0, centre = 0, baseband = 0;
   int decim = 0;
@@ -54,6 +78,9 @@ struct ToneFilter::Chain {
   // the choice average's weight for a block of `weightFor` samples (worked out once a size)
   int weightFor = 0;
   double weight = 0;
+  // the detectors in the band of half width `bandFor`, in order (worked out once a width)
+  double bandFor = -1;
+  std::vector<int> band;
 
   Chain(double r, double c) : rate(r), centre(c) {
     decim = std::max(2, static_cast<int>(std::lround(rate / kBasebandRate)));
@@ -120,19 +147,10 @@ struct ToneFilter::Chain {
     }
   }
   // The filter on the taps' worth of input from `from` (input number `at` its last), turned
-  // by e^(-j w at). Four sums at a time, the real and imaginary parts in loops of their own:
-  // the additions overlap, and each part's loop runs two sums to an instruction.
+  // by e^(-j w at).
   std::complex<double> Output(const double* from, long long at) const {
-    const size_t taps = tapRe.size(), whole = taps - taps % 4;
     double re[4] = {}, im[4] = {};
-    for (size_t k = 0; k < whole; k += 4)
-      for (size_t j = 0; j < 4; ++j) re[j] += tapRe[k + j] * from[k + j];
-    for (size_t k = 0; k < whole; k += 4)
-      for (size_t j = 0; j < 4; ++j) im[j] += tapIm[k + j] * from[k + j];
-    for (size_t k = whole; k < taps; ++k) {
-      re[0] += tapRe[k] * from[k];
-      im[0] += tapIm[k] * from[k];
-    }
+    FilterSums(tapRe.data(), tapIm.data(), from, tapRe.size(), re, im);
     // the whole turns taken off the phase first
     const double turns = centre * static_cast<double>(at) / rate;
     const std::complex<double> phase = std::polar(1.0, -2 * kPi * (turns - std::floor(turns)));
@@ -230,24 +248,32 @@ void ToneFilter::Run(const float* samples, int n, double half) {
   // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
   // transform to a / 2 times n.
   const double scale = std::pow(static_cast<double>(n) / window_, 2);
-  bool nothing = true;  // a window of digital silence (a muted input) moves no choice
+  // (each loop below on its own, with nothing to stop it early: the processor takes several
+  // detectors a step)
+  bool something = false;  // a window of digital silence (a muted input) moves no choice
   for (int k = 0; k < kPoints; ++k) {
     const double p = scale * (c.out[k][0] * c.out[k][0] + c.out[k][1] * c.out[k][1]);
     c.power[static_cast<size_t>(k)] = p;
-    nothing = nothing && p == 0;
+    something |= p != 0;
   }
   if (c.weightFor != n) {
     c.weightFor = n;
     c.weight = 1 - std::exp(-1000.0 * n / c.rate / kChoiceMs);
   }
-  const double a = nothing ? 0 : c.weight;
+  const double a = something ? c.weight : 0;
+  for (size_t k = 0; k < static_cast<size_t>(kPoints); ++k) c.average[k] += (c.power[k] - c.average[k]) * a;
+  if (c.bandFor != half) {
+    c.bandFor = half;
+    c.band.clear();
+    for (int k = 0; k < kPoints; ++k)
+      if (std::abs(c.offsets[static_cast<size_t>(k)]) < half) c.band.push_back(k);
+  }
   int best = -1;
   double bestAverage = 0;
-  for (size_t k = 0; k < static_cast<size_t>(kPoints); ++k) {
-    const double average = c.average[k] + (c.power[k] - c.average[k]) * a;
-    c.average[k] = average;
-    if (std::abs(c.offsets[k]) < half && (best < 0 || average > bestAverage)) {
-      best = static_cast<int>(k);
+  for (int k : c.band) {
+    const double average = c.average[static_cast<size_t>(k)];
+    if (best < 0 || average > bestAverage) {
+      best = k;
       bestAverage = average;
     }
   }

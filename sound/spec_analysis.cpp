@@ -166,11 +166,11 @@ void SpecDisplay::AudioLost(double seconds) {
 }
 
 void SpecDisplay::TakeBlock(bool silent) {
-  auto sample = [silent](int i, double& v) {
+  auto samples = [silent](double* into, int count) {
     if (silent)
-      v = 0;
+      std::fill(into, into + count, 0.0);
     else
-      GetSample(i, v);
+      GetSamples(into, count);
   };
   TraceColour = 0x10FF10;
   MorseState& m = Morse();
@@ -195,12 +195,12 @@ void SpecDisplay::TakeBlock(bool silent) {
     // the settling second is kept for the decoder to hear once it has passed
     if (m.DecoderOn && Timer2.Enabled()) {
       std::vector<double> block(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) sample(i, block[static_cast<size_t>(i)]);
+      samples(block.data(), n);
       Settling.Keep(block.data(), n, SampleRate);
     }
     return;
   }
-  for (int i = 0; i < n; ++i) sample(i, FftRe[static_cast<size_t>(i)]);
+  samples(FftRe.data(), n);
   TransformBlock();
 }
 

@@ -26,6 +26,7 @@ namespace audio {
 namespace {
 
 constexpr size_t kFileBlock = 16384;  // samples of a recording read at a time
+constexpr long long kExactPositions = 1LL << 53;  // a sample's position times a rate is exact below this
 
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -164,44 +165,66 @@ struct WaveIn::Impl {
     return static_cast<long long>(std::floor((clk::Monotonic() - startTime) * format.rate + 1e-9));
   }
 
-  // Sample idx of the recording into v: from the block in hand, else the block that starts
-  // there is read. False when it cannot be read.
-  bool fileSample(long long idx, float& v) {
+  // The block that holds sample idx of the recording in hand: the block in hand, else the
+  // block that starts there is read. False when it cannot be read.
+  bool fileBlockAt(long long idx) {
     const long long have = static_cast<long long>(block.size());
-    if (idx < blockStart || idx >= blockStart + have) {
-      if (idx != blockStart + have && !wav->Seek(idx)) idx = -1;
-      block.resize(kFileBlock);
-      block.resize(idx < 0 ? 0 : wav->Read(block.data(), block.size()));
-      blockStart = idx;
-      if (block.empty()) return false;
+    if (idx >= blockStart && idx < blockStart + have) return true;
+    if (idx != blockStart + have && !wav->Seek(idx)) idx = -1;
+    block.resize(kFileBlock);
+    block.resize(idx < 0 ? 0 : wav->Read(block.data(), block.size()));
+    blockStart = idx;
+    return !block.empty();
+  }
+
+  // Samples of the recording (-1..1) into the buffer's format from sample k on.
+  void putSamples(CaptureBuffer& b, size_t k, const float* v, size_t n) const {
+    // floor(x) of the sample scaled, x within the format's range or a step beyond it
+    const auto floorOf = [](double x) {
+      const auto t = static_cast<long>(x);
+      return static_cast<double>(t) > x ? t - 1 : t;
+    };
+    if (bytesPerSample() == 1) {
+      for (size_t i = 0; i < n; ++i)
+        b.data[k + i] = static_cast<uint8_t>(std::clamp(floorOf(static_cast<double>(v[i]) * 128.0) + 128, 0L, 255L));
+      return;
     }
-    v = block[static_cast<size_t>(idx - blockStart)];
-    return true;
+    uint8_t* to = b.data.data() + 2 * k;
+    for (size_t i = 0; i < n; ++i) {
+      const long q = std::clamp(floorOf(static_cast<double>(v[i]) * 32768.0), -32768L, 32767L);
+      const auto u = static_cast<uint16_t>(static_cast<int16_t>(q));
+      to[2 * i] = static_cast<uint8_t>(u & 0xFF);
+      to[2 * i + 1] = static_cast<uint8_t>(u >> 8);
+    }
   }
 
   // The buffer from the recording's sample `from` on, silence past its end. False when the
-  // recording can no longer be read (the file was cut or went bad while it played).
+  // recording can no longer be read (the file was cut or went bad while it played). At the
+  // recording's own rate a run of samples goes from the block in hand at once; at another,
+  // each sample is the nearest earlier one of the file.
   bool fillFromFile(CaptureBuffer& b, long long from) {
-    const size_t bps = bytesPerSample();
-    const size_t count = b.data.size() / bps;
+    const size_t count = b.data.size() / bytesPerSample();
     const long long length = wav->Frames();
-    for (size_t k = 0; k < count; ++k) {
+    // (at the same rate, and with every position times the rate exact, idx is the position)
+    const bool runs = wav->Rate() == format.rate && from + static_cast<long long>(count) < kExactPositions / format.rate;
+    constexpr float kSilence = 0;
+    for (size_t k = 0; k < count;) {
       const long long pos = from + static_cast<long long>(k);
-      // nearest earlier sample of the file at its own rate
       long long idx = static_cast<long long>(std::floor(static_cast<double>(pos) * wav->Rate() / format.rate + 1e-9));
       if (loop && length > 0) idx %= length;
-      float read = 0;
-      if (idx >= 0 && idx < length && !fileSample(idx, read)) return false;
-      const double v = read;
-      if (bps == 1) {
-        const long q = std::clamp(std::lround(std::floor(v * 128.0)) + 128, 0L, 255L);
-        b.data[k] = static_cast<uint8_t>(q);
-      } else {
-        const long q = std::clamp(std::lround(std::floor(v * 32768.0)), -32768L, 32767L);
-        const auto u = static_cast<uint16_t>(static_cast<int16_t>(q));
-        b.data[2 * k] = static_cast<uint8_t>(u & 0xFF);
-        b.data[2 * k + 1] = static_cast<uint8_t>(u >> 8);
+      if (idx < 0 || idx >= length) {
+        putSamples(b, k, &kSilence, 1);
+        ++k;
+        continue;
       }
+      if (!fileBlockAt(idx)) return false;
+      const float* at = block.data() + (idx - blockStart);
+      size_t run = 1;
+      if (runs)
+        run = static_cast<size_t>(std::min({static_cast<long long>(count - k), blockStart + static_cast<long long>(block.size()) - idx,
+                                            length - idx}));
+      putSamples(b, k, at, run);
+      k += run;
     }
     return true;
   }

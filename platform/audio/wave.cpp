@@ -24,6 +24,10 @@ std::mutex g_openLock;
 
 constexpr size_t kChunkSamples = 16384;  // interleaved samples read at a time
 
+// A channel's sample within -1..1 (a value that is no number: 0; an infinite one the end
+// of its side).
+float InRange(float v) { return v != v ? 0.0f : std::min(std::max(v, -1.0f), 1.0f); }
+
 bool Fail(std::string* error, std::string why) {
   if (error) *error = std::move(why);
   return false;
@@ -120,18 +124,32 @@ size_t WaveReader::Read(float* out, size_t count) {
   auto* f = static_cast<SNDFILE*>(file_);
   const auto channels = static_cast<size_t>(channels_);
   const size_t chunkFrames = std::max<size_t>(1, kChunkSamples / channels);
-  interleaved_.resize(chunkFrames * channels);
   size_t done = 0;
+  if (channels == 1) {  // read in place (the sum of one channel: 0 + its sample)
+    while (done < count) {
+      const size_t want = std::min(chunkFrames, count - done);
+      const sf_count_t got = sf_readf_float(f, out + done, static_cast<sf_count_t>(want));
+      if (got <= 0) break;
+      // (eight at a time where they are: the processor takes several a step)
+      float* v = out + done;
+      const auto n = static_cast<size_t>(got);
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8)
+        for (size_t j = 0; j < 8; ++j) v[i + j] = 0.0f + InRange(v[i + j]);
+      for (; i < n; ++i) v[i] = 0.0f + InRange(v[i]);
+      done += static_cast<size_t>(got);
+      if (static_cast<size_t>(got) < want) break;
+    }
+    return done;
+  }
+  interleaved_.resize(chunkFrames * channels);
   while (done < count) {
     const size_t want = std::min(chunkFrames, count - done);
     const sf_count_t got = sf_readf_float(f, interleaved_.data(), static_cast<sf_count_t>(want));
     if (got <= 0) break;
     for (size_t i = 0; i < static_cast<size_t>(got); ++i) {
       float sum = 0;
-      for (size_t c = 0; c < channels; ++c) {
-        const float v = interleaved_[i * channels + c];
-        sum += std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : (std::isnan(v) ? 0.0f : (v > 0 ? 1.0f : -1.0f));
-      }
+      for (size_t c = 0; c < channels; ++c) sum += InRange(interleaved_[i * channels + c]);
       out[done + i] = sum / static_cast<float>(channels);
     }
     done += static_cast<size_t>(got);
