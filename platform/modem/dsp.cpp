@@ -207,6 +207,7 @@ struct Receiver::Filter {
   // PSK: the squared signal's last block on the search's frame, a ring (oldest at acquirePos_)
   std::vector<std::complex<float>> history;
   std::vector<double> averaged;  // RTTY: the search's power spectrum, averaged over blocks
+  std::vector<double> inSpan;    // PSK: the squared signal's power within the search's span
   fftplan fft = nullptr;
   ~Filter() {
     if (nco) nco_crcf_destroy(nco);
@@ -224,6 +225,7 @@ constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
 // the carrier loop: its phase gain, the others from it
 constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * kAlpha * kAlpha / 8;
 constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
+constexpr double kLine = 25;     // a line the search moves to against the median within its span
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
@@ -592,8 +594,19 @@ void Receiver::PskAcquire(std::complex<float> z) {
       any = true;
     }
   if (!any) return;
-  // a line well clear of the noise (the strongest of 512 noise bins is some 6 times the mean)
-  if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
+  // a line well clear of the noise: the noise squared stands highest near the channel and
+  // falls away from it, and within the span its strongest bin reached 20 times the mean over
+  // the spectrum in one block of a hundred: the search moved the oscillator onto noise some
+  // twice a minute, up to its reach off the channel, and left it there for the station that
+  // came. Against the median within the span, noise alone's strongest bin passed 25 once in
+  // some four minutes of blocks (43 at most in five hours), a station's line at -9 dB in
+  // 2500 Hz within a second of its start.
+  auto& near = f_->inSpan;
+  near.clear();
+  for (long k = -span; k <= span; ++k) near.push_back(power(k));
+  std::nth_element(near.begin(), near.begin() + static_cast<long>(near.size() / 2), near.end());
+  const double median = near[near.size() / 2];
+  if (total <= 0 || power(peak) < 20 * total / kAcquire || power(peak) < kLine * median) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
   const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
   const double offset = searchRef_ + (static_cast<double>(peak) + frac) * binHz / 2 - carrier_;

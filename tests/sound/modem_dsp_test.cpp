@@ -234,6 +234,37 @@ TEST(ModemDsp, NoiseAloneKeepsTheCarrierNear) {
   }
 }
 
+// BPSK31 with frequency control on noise alone: the search's strongest bin within its reach
+// stood 20 times the squared noise's mean over the spectrum in one block of a hundred, and the
+// search moved the oscillator onto it some twice a minute, up to its reach from the channel
+// (where a station then began beside a neighbour, it read only seconds into its over). Over
+// noise seeds and at 8 and 48 kHz, the oscillator stays on the channel.
+TEST(ModemDsp, BpskSearchLeavesNoiseAlone) {
+  size_t moved = 0, runs = 0;
+  for (long rate : {8000L, 48000L})
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      ++runs;
+      std::vector<float> x(static_cast<size_t>(20 * rate));
+      std::mt19937 rng(seed);
+      std::normal_distribution<float> gauss(0, 0.1f);
+      for (float& v : x) v = gauss(rng);
+      if (rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, static_cast<double>(rate));
+      sndmodem::Receiver rx;
+      rx.Configure(Mode::Bpsk, 31.25, 1);
+      rx.SetCarrier(1500);
+      rx.SetAfc(true);
+      std::string text;
+      double furthest = 0;
+      for (size_t i = 0; i < x.size(); i += 256) {
+        rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), text);
+        furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+      }
+      if (furthest > 3) ++moved;
+      EXPECT_LE(furthest, 3) << rate << " Hz sound, seed " << seed << ": the oscillator went that far off the channel";
+    }
+  EXPECT_EQ(moved, 0u) << "of " << runs;
+}
+
 // The other station pauses: half a minute of noise alone, then its signal again at -12 dB in
 // 2500 Hz. The receiver finds it again and reads it as it read the first part, never left
 // tuned away or turning on noise it learnt as a drift (these recordings once gave six
