@@ -5,6 +5,7 @@
 #include <liquid/liquid.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include "platform/modem/codes.h"
 
@@ -252,8 +253,8 @@ constexpr double kFrameStep = 2;      // Hz the framing moves the channel at mos
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
                                       // -8 dB in 2500 Hz; clear of the noise: 4)
-constexpr int kClearRun = 3;          // blocks in a row a pair on the channel's tuning stands clear of the noise
-                                      // where it is a station
+constexpr int kClearOf = 16;          // blocks (4 s) within which a pair on the channel's tuning stands clear of
+constexpr int kClearIn = 2;           // ... the noise this often where it is a station
 constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
 }  // namespace
 
@@ -379,7 +380,7 @@ void Receiver::Reset() {
   prevD_ = 1;
   shift_ = kLtrs;
   pendingShift_ = 0;
-  clearRun_ = 0;
+  clearBlocks_ = 0;
   heard_ = -1;
   ours_ = false;
   heldNu_ = 0;
@@ -806,13 +807,16 @@ void Receiver::RttyView(std::complex<float> z) {
   // of the noise to be. A faint neighbour stands just clear of the noise now and then, its
   // characters lost in it; held, it kept the channel for a minute, deaf to a station beside it.
   // On the channel's tuning (where it was tuned, or the station held last stood), a pair clear
-  // of the noise block after block is a station too, however faint: noise alone stood clear
-  // there not once in half an hour of blocks, a station at -10 dB in 2500 Hz for several blocks
-  // at a time, its bits told apart only about half the time; not held, it lost the channel to a
-  // neighbour in its pause. (Off the tuning, where a search moved the channel onto a pair, it
-  // may be a faint neighbour: it must decode.)
-  clearRun_ = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz ? clearRun_ + 1 : 0;
-  const bool decodes = quality_ > kToldApart || clearRun_ >= kClearRun ||
+  // of the noise now and again is a station too, however faint: noise alone stood clear there
+  // not once in two hours of blocks (its weaker tone 3.2 of the 4 floors at most), a station at
+  // -10 dB in 2500 Hz in some half of its blocks, at -12 dB in a quarter, at -14 dB in one of
+  // fifteen, its bits told apart only now and then; not held, it lost the channel to a
+  // neighbour in its pause. Three blocks in a row held it at -10 dB and seldom weaker; twice
+  // within four seconds holds it at -12 dB too. (Off the tuning, where a search moved the
+  // channel onto a pair, it may be a faint neighbour: it must decode.)
+  const bool onTuning = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz;
+  clearBlocks_ = ((clearBlocks_ << 1) | (onTuning ? 1u : 0u)) & ((1u << kClearOf) - 1);
+  const bool decodes = quality_ > kToldApart || std::popcount(clearBlocks_) >= kClearIn ||
                        (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
   if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
@@ -823,7 +827,7 @@ void Receiver::RttyView(std::complex<float> z) {
     // after a space
     shift_ = kLtrs;
     pendingShift_ = 0;
-    clearRun_ = 0;
+    clearBlocks_ = 0;
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;
