@@ -25,6 +25,7 @@ set(costs
   ModemDsp.RttyAFaintNeighbourDoesNotKeepTheChannel 10
   ModemDsp.RttyAStationFoundWhileSendingKeepsItsLetters 10
   ModemDsp.RttyAFaintStationKeepsTheChannelThroughItsPause 35
+  ModemDsp.RttyAStationAtMinus12dBKeepsTheChannelThroughItsPause 9
   BpskSquelch.AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl 28
   StartFiles.OwnSettingsBehindManyForeignLinesAreKept 16
   RigEchoEndToEnd.TheRigsSplitIsTheStationsSplit 13

@@ -5,6 +5,7 @@
 #include <liquid/liquid.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include "platform/modem/codes.h"
 
@@ -207,6 +208,7 @@ struct Receiver::Filter {
   // PSK: the squared signal's last block on the search's frame, a ring (oldest at acquirePos_)
   std::vector<std::complex<float>> history;
   std::vector<double> averaged;  // RTTY: the search's power spectrum, averaged over blocks
+  std::vector<double> inSpan;    // PSK: the squared signal's power within the search's span
   fftplan fft = nullptr;
   ~Filter() {
     if (nco) nco_crcf_destroy(nco);
@@ -224,6 +226,7 @@ constexpr long long kSettle = 64;  // symbols the timing loop takes to pull in
 // the carrier loop: its phase gain, the others from it
 constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * kAlpha * kAlpha / 8;
 constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
+constexpr double kLine = 25;     // a line the search moves to against the median within its span
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
@@ -250,8 +253,8 @@ constexpr double kFrameStep = 2;      // Hz the framing moves the channel at mos
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
                                       // -8 dB in 2500 Hz; clear of the noise: 4)
-constexpr int kClearRun = 3;          // blocks in a row a pair on the channel's tuning stands clear of the noise
-                                      // where it is a station
+constexpr int kClearOf = 16;          // blocks (4 s) within which a pair on the channel's tuning stands clear of
+constexpr int kClearIn = 2;           // ... the noise this often where it is a station
 constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
 }  // namespace
 
@@ -377,7 +380,7 @@ void Receiver::Reset() {
   prevD_ = 1;
   shift_ = kLtrs;
   pendingShift_ = 0;
-  clearRun_ = 0;
+  clearBlocks_ = 0;
   heard_ = -1;
   ours_ = false;
   heldNu_ = 0;
@@ -592,8 +595,19 @@ void Receiver::PskAcquire(std::complex<float> z) {
       any = true;
     }
   if (!any) return;
-  // a line well clear of the noise (the strongest of 512 noise bins is some 6 times the mean)
-  if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
+  // a line well clear of the noise: the noise squared stands highest near the channel and
+  // falls away from it, and within the span its strongest bin reached 20 times the mean over
+  // the spectrum in one block of a hundred: the search moved the oscillator onto noise some
+  // twice a minute, up to its reach off the channel, and left it there for the station that
+  // came. Against the median within the span, noise alone's strongest bin passed 25 once in
+  // some four minutes of blocks (43 at most in five hours), a station's line at -9 dB in
+  // 2500 Hz within a second of its start.
+  auto& near = f_->inSpan;
+  near.clear();
+  for (long k = -span; k <= span; ++k) near.push_back(power(k));
+  std::nth_element(near.begin(), near.begin() + static_cast<long>(near.size() / 2), near.end());
+  const double median = near[near.size() / 2];
+  if (total <= 0 || power(peak) < 20 * total / kAcquire || power(peak) < kLine * median) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
   const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
   const double offset = searchRef_ + (static_cast<double>(peak) + frac) * binHz / 2 - carrier_;
@@ -793,13 +807,16 @@ void Receiver::RttyView(std::complex<float> z) {
   // of the noise to be. A faint neighbour stands just clear of the noise now and then, its
   // characters lost in it; held, it kept the channel for a minute, deaf to a station beside it.
   // On the channel's tuning (where it was tuned, or the station held last stood), a pair clear
-  // of the noise block after block is a station too, however faint: noise alone stood clear
-  // there not once in half an hour of blocks, a station at -10 dB in 2500 Hz for several blocks
-  // at a time, its bits told apart only about half the time; not held, it lost the channel to a
-  // neighbour in its pause. (Off the tuning, where a search moved the channel onto a pair, it
-  // may be a faint neighbour: it must decode.)
-  clearRun_ = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz ? clearRun_ + 1 : 0;
-  const bool decodes = quality_ > kToldApart || clearRun_ >= kClearRun ||
+  // of the noise now and again is a station too, however faint: noise alone stood clear there
+  // not once in two hours of blocks (its weaker tone 3.2 of the 4 floors at most), a station at
+  // -10 dB in 2500 Hz in some half of its blocks, at -12 dB in a quarter, at -14 dB in one of
+  // fifteen, its bits told apart only now and then; not held, it lost the channel to a
+  // neighbour in its pause. Three blocks in a row held it at -10 dB and seldom weaker; twice
+  // within four seconds holds it at -12 dB too. (Off the tuning, where a search moved the
+  // channel onto a pair, it may be a faint neighbour: it must decode.)
+  const bool onTuning = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz;
+  clearBlocks_ = ((clearBlocks_ << 1) | (onTuning ? 1u : 0u)) & ((1u << kClearOf) - 1);
+  const bool decodes = quality_ > kToldApart || std::popcount(clearBlocks_) >= kClearIn ||
                        (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
   if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
@@ -810,7 +827,7 @@ void Receiver::RttyView(std::complex<float> z) {
     // after a space
     shift_ = kLtrs;
     pendingShift_ = 0;
-    clearRun_ = 0;
+    clearBlocks_ = 0;
     Retune(carrier_ + best, false);
     std::fill(avg.begin(), avg.end(), 0.0);
     ours_ = false;

@@ -121,8 +121,8 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // channel for a minute after it was last heard: through its pause the searches look only as
 // far as the station's own return may lie (BPSK: 0.4 of the speed; RTTY: the framing's own
 // frequency control tunes it), however strong a neighbour within the reach. (RTTY: a station
-// held is one that decodes, or a pair on the channel's tuning standing clear of the noise block
-// after block; not a faint pair a search moved onto, clear of the noise now and then.)
+// held is one that decodes, or a pair on the channel's tuning standing clear of the noise now
+// and again; not a faint pair a search moved onto, clear of the noise now and then.)
 class Receiver {
  public:
   Receiver();
@@ -221,7 +221,8 @@ class Receiver {
   double noiseBit_ = 0;      // noise alone's energy in one tone's correlation over a bit; 0 not known
   bool ours_ = false;        // the view sees the channel's own tones clear of the noise
   int viewBlocks_ = 0;       // blocks the view's spectrum has averaged since it restarted
-  int clearRun_ = 0;         // blocks in a row the view saw the channel's own pair clear of the noise on its tuning
+  unsigned clearBlocks_ = 0;  // the view's last blocks, a bit each (the latest lowest): the channel's own pair clear
+                              // of the noise on its tuning
   // both modes: samples seen after decimation, and when the station held was last heard
   // (-1: none held)
   long long samples_ = 0;

@@ -461,7 +461,12 @@ struct OffTune {
 struct OffTuneHeard {
   std::string over, all;
 };
-OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937& rng) {
+// The sound of it at the case's rate, and when the over starts and ends (seconds).
+struct OffTuneSound {
+  std::vector<float> x;
+  double start = 0, end = 0;
+};
+OffTuneSound OffTuneAudio(const OffTune& c, const std::string& text, std::mt19937& rng) {
   constexpr double kPi = 3.14159265358979323846;
   std::uniform_real_distribution<double> u(0, 1);
   const double rate = c.rate;
@@ -483,7 +488,12 @@ OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937
           0.5 * other[k] * std::cos(2 * kPi * (1500 + c.neighbour) * static_cast<double>(k) / rate + otherPhase));
   }
   AddBandNoise(x, 0.125, c.snr, rng, rate);
-  if (c.rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, rate);
+  return {std::move(x), start, end};
+}
+OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937& rng) {
+  OffTuneSound s = OffTuneAudio(c, text, rng);
+  std::vector<float>& x = s.x;
+  if (c.rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, c.rate);
   sndmodem::Receiver rx;
   TuneBpsk(rx, c.afc);
   OffTuneHeard heard;
@@ -491,7 +501,7 @@ OffTuneHeard HearOffTune(const OffTune& c, const std::string& text, std::mt19937
     std::string out;
     rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), out);
     const double at = static_cast<double>(k) / sndmodem::kRate;
-    if (at >= start && at < end) heard.over += out;
+    if (at >= s.start && at < s.end) heard.over += out;
     heard.all += out;
   }
   return heard;
@@ -617,6 +627,16 @@ TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyCont
   ExpectKeptBesideANeighbour(cases, 900, rng, 20);
 }
 
+// The cases of the grid below.
+std::vector<OffTune> StartingBesideANeighbour() {
+  std::vector<OffTune> cases;
+  for (const int rate : {8000, 48000})
+    for (const double neighbour : {-70.0, -65.0, -60.0, 60.0, 65.0, 70.0})
+      for (const double offset : {0.0, 3.0, -3.0})
+        for (const double snr : {20.0, 10.0}) cases.push_back({offset, snr, rate, true, neighbour});
+  return cases;
+}
+
 // The same, over a grid: the neighbour 60 to 70 Hz either side, the station on the channel or
 // 3 Hz off it, at 20 and 10 dB, 8000 and 48000 Hz sound. As the station began, its first
 // reversals (two tones, half the speed either side of its carrier) and the neighbour's carrier
@@ -629,13 +649,31 @@ TEST(BpskSquelch, ANeighbourAlreadySendingDoesNotTakeTheChannelWithFrequencyCont
 // over four seeds); a line with a stronger one where the neighbour's line would stand for such
 // a product is none.
 TEST(BpskSquelch, AStationStartingBesideANeighbourReadsFromItsFirstCharactersWithFrequencyControl) {
-  std::vector<OffTune> cases;
-  for (const int rate : {8000, 48000})
-    for (const double neighbour : {-70.0, -65.0, -60.0, 60.0, 65.0, 70.0})
-      for (const double offset : {0.0, 3.0, -3.0})
-        for (const double snr : {20.0, 10.0}) cases.push_back({offset, snr, rate, true, neighbour});
   std::mt19937 rng(29);
-  ExpectKeptBesideANeighbour(cases, 950, rng, 500);
+  ExpectKeptBesideANeighbour(StartingBesideANeighbour(), 950, rng, 500);
+}
+
+// Two cases of that grid as the generator gives them on other seeds. The neighbour begins a
+// moment before the search's first block ends: that block holds noise alone, its strongest bin
+// within the reach some 20 times the spectrum's mean, and the search moved the oscillator 12 and
+// 21 Hz onto it. The station began seconds later beside the neighbour, their product's line
+// stood near where the oscillator was left, and the search came back to the station only well
+// into its over (8 and 9 of its 30 characters lost). Each reads whole but for a character or two.
+TEST(BpskSquelch, AStationBesideANeighbourReadsAfterTheSearchsFirstBlockOfNoise) {
+  struct Case {
+    unsigned seed;
+    size_t index;  // in the grid
+  } cases[] = {{30, 8}, {32, 42}};
+  const std::vector<OffTune> grid = StartingBesideANeighbour();
+  for (const Case& k : cases) {
+    std::mt19937 rng(k.seed);
+    // the generator's draws for the grid's cases before it
+    for (size_t i = 0; i < k.index; ++i) OffTuneAudio(grid[i], PskText(30, 950 + 7 * static_cast<unsigned>(i)), rng);
+    const OffTune& c = grid[k.index];
+    const std::string text = PskText(30, 950 + 7 * static_cast<unsigned>(k.index));
+    const std::string heard = HearOffTune(c, text, rng).over;
+    EXPECT_LE(modemtest::OversErrors(heard, {text}), 2u) << Describe(c, text, heard);
+  }
 }
 
 // A contact with frequency control on: the station on the channel sends an over, pauses 20 s

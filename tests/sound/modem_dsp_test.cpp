@@ -234,6 +234,37 @@ TEST(ModemDsp, NoiseAloneKeepsTheCarrierNear) {
   }
 }
 
+// BPSK31 with frequency control on noise alone: the search's strongest bin within its reach
+// stood 20 times the squared noise's mean over the spectrum in one block of a hundred, and the
+// search moved the oscillator onto it some twice a minute, up to its reach from the channel
+// (where a station then began beside a neighbour, it read only seconds into its over). Over
+// noise seeds and at 8 and 48 kHz, the oscillator stays on the channel.
+TEST(ModemDsp, BpskSearchLeavesNoiseAlone) {
+  size_t moved = 0, runs = 0;
+  for (long rate : {8000L, 48000L})
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      ++runs;
+      std::vector<float> x(static_cast<size_t>(20 * rate));
+      std::mt19937 rng(seed);
+      std::normal_distribution<float> gauss(0, 0.1f);
+      for (float& v : x) v = gauss(rng);
+      if (rate != sndmodem::kRate) x = sndmodem::ToModemRate(x, static_cast<double>(rate));
+      sndmodem::Receiver rx;
+      rx.Configure(Mode::Bpsk, 31.25, 1);
+      rx.SetCarrier(1500);
+      rx.SetAfc(true);
+      std::string text;
+      double furthest = 0;
+      for (size_t i = 0; i < x.size(); i += 256) {
+        rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), text);
+        furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+      }
+      if (furthest > 3) ++moved;
+      EXPECT_LE(furthest, 3) << rate << " Hz sound, seed " << seed << ": the oscillator went that far off the channel";
+    }
+  EXPECT_EQ(moved, 0u) << "of " << runs;
+}
+
 // The other station pauses: half a minute of noise alone, then its signal again at -12 dB in
 // 2500 Hz. The receiver finds it again and reads it as it read the first part, never left
 // tuned away or turning on noise it learnt as a drift (these recordings once gave six
@@ -421,9 +452,10 @@ TEST(ModemDsp, RttyAFaintNeighbourDoesNotKeepTheChannel) {
 // the reply. A station from -6 dB in 2500 Hz down to where it hardly reads (-14 dB): from -10
 // dB its characters' bits are told apart only about half the time and its tones stand clear of
 // the noise but not far, and it was not held; the neighbour took the channel in the pause (3 of
-// these 12 at -10 dB, 13 of the 60 in all). Down to -10 dB the channel keeps its station and
-// its overs read as well as with frequency control off; weaker, where the station reads hardly
-// at all either way, the channel may go, but reads no less for it.
+// these 12 at -10 dB, 13 of the 60 in all; once its pair had to stand clear three blocks in a
+// row, 1 of the 12 at -12 dB). Down to -12 dB the channel keeps its station and its overs read
+// as well as with frequency control off; weaker, where the station reads hardly at all either
+// way, the channel may go, but reads no less for it.
 TEST(ModemDsp, RttyAFaintStationKeepsTheChannelThroughItsPause) {
   constexpr double kOver = 30 * 7.5 / 45.45 + 0.5;  // seconds of 30 characters
   size_t left = 0, cases = 0, withAfc = 0, without = 0, faintWithAfc = 0, faintWithout = 0;
@@ -453,7 +485,7 @@ TEST(ModemDsp, RttyAFaintStationKeepsTheChannelThroughItsPause) {
           carrier = rx.Carrier();
         }
         ++cases;
-        if (level >= -10) {
+        if (level >= -12) {
           if (std::fabs(carrier - 1500) > 10) ++left;
           EXPECT_NEAR(carrier, 1500, 10) << "the channel left its station";
           withAfc += errors[1];
@@ -463,9 +495,43 @@ TEST(ModemDsp, RttyAFaintStationKeepsTheChannelThroughItsPause) {
           faintWithout += errors[0];
         }
       }
-  EXPECT_EQ(left, 0u) << "of the " << cases * 3 / 5 << " down to -10 dB";
+  EXPECT_EQ(left, 0u) << "of the " << cases * 4 / 5 << " down to -12 dB";
   EXPECT_LE(withAfc, without + without / 20) << "characters lost with frequency control and without";
-  EXPECT_LE(faintWithAfc, faintWithout + faintWithout / 20) << "characters lost with frequency control and without, under -10 dB";
+  EXPECT_LE(faintWithAfc, faintWithout + faintWithout / 20) << "characters lost with frequency control and without, under -12 dB";
+}
+
+// The same at -12 dB over more seeds, frequency control on: the station's pair stands clear of
+// the noise in about a quarter of the view's blocks, seldom three in a row, and the neighbour
+// took the channel in the pause (8 of these 24 contacts, some of them only for a while). The
+// channel keeps its station through the pause and the reply.
+TEST(ModemDsp, RttyAStationAtMinus12dBKeepsTheChannelThroughItsPause) {
+  constexpr double kOver = 30 * 7.5 / 45.45 + 0.5;
+  size_t left = 0, cases = 0;
+  unsigned seed = 600;
+  for (long rate : {8000L, 48000L})
+    for (double offset : {-150.0, -100.0, -60.0, 60.0, 100.0, 150.0})
+      for (int run = 0; run < 2; ++run) {
+        ++seed;
+        ++cases;
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the neighbour " << offset << " Hz off, seed " << seed);
+        const auto x = Band({{1500, 1, -12, modemtest::RandomText(Mode::Rtty, 30, seed)},
+                             {1500 + offset, 1 + kOver + 3, -12, modemtest::RandomText(Mode::Rtty, 150, seed + 2000)},
+                             {1500, 1 + kOver + 15, -12, modemtest::RandomText(Mode::Rtty, 30, seed + 1000)}},
+                            2 * kOver + 17, seed, rate);
+        sndmodem::Receiver rx;
+        RttyOn1500WithAfc(rx);
+        std::string heard;
+        // from the first over's end: through the pause and the reply
+        const size_t pause = static_cast<size_t>((1 + kOver) * sndmodem::kRate);
+        double furthest = 0;
+        for (size_t i = 0; i < x.size(); i += 256) {
+          rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+          if (i >= pause) furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+        }
+        if (furthest > 10) ++left;
+        EXPECT_LE(furthest, 10) << "the channel left its station, heard '" << heard << "'";
+      }
+  EXPECT_EQ(left, 0u) << "of " << cases;
 }
 
 // RTTY with frequency control: the search moves the channel onto a station already sending,
