@@ -22,6 +22,7 @@ constexpr unsigned kDecimDelay = 3;    // the decimator's half length, in decima
 constexpr float kDecimStop = 60;       // dB
 constexpr double kChoiceMs = 250;      // the detectors' powers are averaged over this to choose the tone's
 constexpr double kChoiceMargin = 2;    // dB by which another detector must stand over the chosen one
+constexpr double kWiderChoice = 1.2;   // a window grown this much since the choice makes it again near by
 constexpr double kKeptMs = 1400;       // the samples kept for a new centre: the latest blocks and a window
 }  // namespace
 
@@ -77,6 +78,8 @@ struct ToneFilter::Chain {
   int chosen = -1;
   // the choice average's weight for a block of `weightFor` samples (worked out once a size)
   int weightFor = 0;
+  int pickedWindow = 0;  // the narrowest window since the choice was last made (0: none yet)
+  std::vector<double> fresh;  // scratch: the averages as a new window would have made them
   double weight = 0;
   // the detectors in the band of half width `bandFor`, in order (worked out once a width)
   double bandFor = -1;
@@ -158,6 +161,42 @@ struct ToneFilter::Chain {
   }
   // The detector's offset from the centre, Hz.
   double Offset(int k) const { return offsets[static_cast<size_t>(k)]; }
+  // Each detector's power (into `power`) through the `window` decimated samples up to
+  // `end`, for a block of `n` samples; false for a window of digital silence.
+  bool Powers(long long end, int window, int n) {
+    // the window, zero-padded: each bin of its transform is a detector
+    auto h = static_cast<size_t>((end - window) % kHistory);
+    for (int k = 0; k < window; ++k) {
+      in[k][0] = history[h].real();
+      in[k][1] = history[h].imag();
+      if (++h == kHistory) h = 0;
+    }
+    for (int k = window; k < zeroFrom; ++k) in[k][0] = in[k][1] = 0;
+    zeroFrom = window;
+    fftw_execute(plan);
+    // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
+    // transform to a / 2 times n.
+    const double scale = std::pow(static_cast<double>(n) / window, 2);
+    // (each loop below on its own, with nothing to stop it early: the processor takes
+    // several detectors a step)
+    bool something = false;
+    for (int k = 0; k < kPoints; ++k) {
+      const double p = scale * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
+      power[static_cast<size_t>(k)] = p;
+      something |= p != 0;
+    }
+    return something;
+  }
+  // The powers into the choice's averages, for a block of `n` samples (a window of digital
+  // silence, a muted input, moves no choice).
+  void Average(bool something, int n) {
+    if (weightFor != n) {
+      weightFor = n;
+      weight = 1 - std::exp(-1000.0 * n / rate / kChoiceMs);
+    }
+    const double a = something ? weight : 0;
+    for (size_t k = 0; k < static_cast<size_t>(kPoints); ++k) average[k] += (power[k] - average[k]) * a;
+  }
 };
 
 ToneFilter::ToneFilter() = default;
@@ -235,33 +274,33 @@ void ToneFilter::Run(const float* samples, int n, double half) {
     power_ = -1;
     return;
   }
-  // the last window, zero-padded: each bin of its transform is a detector
-  auto h = static_cast<size_t>((c.count - window_) % kHistory);
-  for (int k = 0; k < window_; ++k) {
-    c.in[k][0] = c.history[h].real();
-    c.in[k][1] = c.history[h].imag();
-    if (++h == kHistory) h = 0;
+  // (a window grown a good deal narrows each detector: the one chosen beside the tone
+  // through the narrower window may lie in a null of this one. The choice moves to the
+  // detector near it, within the lobe it had, that the last blocks through this window
+  // would have made the strongest; the averages stand, so no detector far off takes it)
+  if (c.pickedWindow == 0 || window_ < c.pickedWindow) c.pickedWindow = window_;
+  if (window_ >= kWiderChoice * c.pickedWindow) {
+    if (c.chosen >= 0 && !hold_) {
+      const auto since = c.count - static_cast<long long>(4 * kChoiceMs / 1000 * c.baseband);
+      std::vector<double>& fresh = c.fresh;
+      fresh.assign(static_cast<size_t>(kPoints), 0.0);
+      for (size_t j = 0; j + 1 < c.ends.size(); ++j)
+        if (c.ends[j] >= since && c.ends[j] >= window_ && c.count - (c.ends[j] - window_) <= kHistory &&
+            c.Powers(c.ends[j], window_, c.lengths[j])) {
+          const double a = 1 - std::exp(-1000.0 * c.lengths[j] / c.rate / kChoiceMs);
+          for (size_t k = 0; k < fresh.size(); ++k) fresh[k] += (c.power[k] - fresh[k]) * a;
+        }
+      const int reach = (kPoints + c.pickedWindow - 1) / c.pickedWindow;
+      int best = c.chosen;
+      for (int d = -reach; d <= reach; ++d) {
+        const int k = (c.chosen + d + kPoints) % kPoints;
+        if (std::abs(c.Offset(k)) < half && fresh[static_cast<size_t>(k)] > fresh[static_cast<size_t>(best)]) best = k;
+      }
+      c.chosen = best;
+    }
+    c.pickedWindow = window_;
   }
-  for (int k = window_; k < c.zeroFrom; ++k) c.in[k][0] = c.in[k][1] = 0;
-  c.zeroFrom = window_;
-  fftw_execute(c.plan);
-  // A tone of amplitude a sums to a / 2 times the window; its bin of the block's own
-  // transform to a / 2 times n.
-  const double scale = std::pow(static_cast<double>(n) / window_, 2);
-  // (each loop below on its own, with nothing to stop it early: the processor takes several
-  // detectors a step)
-  bool something = false;  // a window of digital silence (a muted input) moves no choice
-  for (int k = 0; k < kPoints; ++k) {
-    const double p = scale * (c.out[k][0] * c.out[k][0] + c.out[k][1] * c.out[k][1]);
-    c.power[static_cast<size_t>(k)] = p;
-    something |= p != 0;
-  }
-  if (c.weightFor != n) {
-    c.weightFor = n;
-    c.weight = 1 - std::exp(-1000.0 * n / c.rate / kChoiceMs);
-  }
-  const double a = something ? c.weight : 0;
-  for (size_t k = 0; k < static_cast<size_t>(kPoints); ++k) c.average[k] += (c.power[k] - c.average[k]) * a;
+  c.Average(c.Powers(c.count, window_, n), n);
   if (c.bandFor != half) {
     c.bandFor = half;
     c.band.clear();
@@ -284,8 +323,10 @@ void ToneFilter::Run(const float* samples, int n, double half) {
   }
   const bool chosenInBand = c.chosen >= 0 && std::abs(c.Offset(c.chosen)) < half;
   if (!chosenInBand || (!hold_ && c.average[static_cast<size_t>(best)] >
-                                      c.average[static_cast<size_t>(c.chosen)] * std::pow(10.0, kChoiceMargin / 10)))
+                                      c.average[static_cast<size_t>(c.chosen)] * std::pow(10.0, kChoiceMargin / 10))) {
     c.chosen = best;
+    c.pickedWindow = window_;
+  }
   power_ = c.power[static_cast<size_t>(c.chosen)];
   frequency_ = c.centre + c.Offset(c.chosen);
 }

@@ -14,6 +14,7 @@ set(costs
   CloseOvers.EachStationIsReadWholeWhenTheNextFollowsAtOnce 22
   CloseOvers.AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole 35
   SlowerReply.AStationAtHalfTheSpeedOpeningWithDotsReadsThemAsDots 21
+  SlowStart.HisFirstLetterIsReadWholeOnTheNarrowDetector 19
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36

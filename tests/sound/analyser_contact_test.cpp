@@ -702,5 +702,40 @@ TEST(SlowerReply, AStationAtHalfTheSpeedOpeningWithDotsReadsThemAsDots) {
   }
 }
 
+// A slow station from a fresh start, AGC on: the narrow detectors are chosen on his first
+// marks through a window made for a speed not yet known, and widened once his speed is
+// measured. The detector chosen then still hears his tone: no dash of his first letter is
+// cut in two ("CQ" read "6Q", "QRZ" read "7RZ").
+TEST(SlowStart, HisFirstLetterIsReadWholeOnTheNarrowDetector) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const ScratchFolder scratch("torvin-slow-start");
+  ASSERT_FALSE(scratch.path().empty());
+  const char* const texts[] = {"CQ DE N4XYZ K", "QRZ DE MK1ABC K", "CQ CQ DE G4XYZ K", "QRL QRL K"};
+  std::mt19937 rng(6601);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::string> lost;
+  constexpr int kCases = 32;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = 8000;
+    const int pitch = uniform(40, 100) * 10;
+    const double wpm = uniform(10, 14);
+    const std::string text = texts[uniform(0, static_cast<int>(std::size(texts)) - 1)];
+    const auto seed = static_cast<unsigned>(6600 + 13 * n);
+    cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
+    cwgen::Sending sending;
+    sending.toneHz = pitch;
+    const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), scratch.path(), sending);
+    ASSERT_FALSE(clean.empty()) << "ebook2cw did not run";
+    o.Send(clean, text, 20);
+    sound::MorseListener l;
+    l.State().AgcOn = true;
+    const std::string heard = l.Decode(audio::Wave{rate, o.Samples()});
+    if (!cwgen::FirstWordRead(text, heard))
+      lost.push_back(std::to_string(pitch) + " Hz " + std::to_string(static_cast<int>(wpm)) + " wpm, " +
+                     std::to_string(rate) + "/s: sent \"" + text + "\", heard \"" + heard + "\"");
+  }
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << kCases << " first words lost:\n" << Lines(lost);
+}
+
 }  // namespace contact
 }  // namespace soundtest
