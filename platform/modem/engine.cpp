@@ -231,7 +231,14 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     }
     dev->rate = rate;
     dev->resampler = input ? std::make_unique<Resampler>(rate, kRate) : std::make_unique<Resampler>(kRate, rate);
-    if (input) snd_pcm_start(dev->pcm);
+    if (input) {
+      // a card that will not start did not open
+      const int started = snd_pcm_start(dev->pcm);
+      if (started < 0) {
+        error = snd_strerror(started);
+        return nullptr;
+      }
+    }
     return dev;
   }
 
@@ -431,6 +438,15 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     Fail("Sound TX " + out->name + ": " + out->why);
   }
 
+  // The input card failed: said once, as one that does not open, and closed.
+  void LoseInput(snd_pcm_t* pcm, const std::string& why) {
+    std::unique_ptr<Device> gone;
+    std::lock_guard<std::mutex> g(m);
+    if (!in || in->pcm != pcm) return;
+    gone.swap(in);
+    Fail("Sound RX " + gone->name + ": " + why);
+  }
+
   // The next block of an input file at the modem's rate, read as it is played (this thread
   // alone replaces the devices, so the file is read without holding m). Empty at its end.
   static std::vector<float> FileBlock(Device& d) {
@@ -468,11 +484,15 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     }
     std::vector<float> device;
     if (pcm) {
-      if (snd_pcm_wait(pcm, 20) <= 0) return false;
+      const int ready = snd_pcm_wait(pcm, 20);
+      if (ready == 0) return false;
       std::vector<int16_t> s(kBlock * 6);
-      snd_pcm_sframes_t n = snd_pcm_readi(pcm, s.data(), s.size());
+      snd_pcm_sframes_t n = ready < 0 ? ready : snd_pcm_readi(pcm, s.data(), s.size());
       if (n < 0) {
-        snd_pcm_recover(pcm, static_cast<int>(n), 1);
+        // an overrun or a suspend: prepared and started again; a card that cannot be is lost
+        int r = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+        if (r >= 0 && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) r = snd_pcm_start(pcm);
+        if (r < 0) LoseInput(pcm, snd_strerror(r));
         return false;
       }
       device.resize(static_cast<size_t>(n));
