@@ -4,6 +4,7 @@
 // modem alike; a device that does not exist, and a sound card that fails at its start or
 // while it runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -426,6 +427,40 @@ TEST(SoundcardModemCard, InputCardFailingIsSaidOnceAsAnOpenFailure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word) + (c.when == kAtStart ? " at the start" : " while running"));
     run(c);
+  }
+}
+
+// A recording for Sound RX cut while the modem plays it ("file:" at its own speed, "loop:"
+// in real time) is an input that failed, as a card's: said once as one that does not open,
+// and no longer open.
+TEST_F(SoundcardModemTest, InputRecordingCutWhilePlayedIsSaidOnce) {
+  auto run = [&](const std::string& prefix) {
+    const std::string path = (folder.path() / "cut.wav").string();
+    {
+      const std::string bytes = audio::MakeWave(std::vector<int16_t>(8000 * 120, 1000), 8000);  // 2 minutes
+      std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    sndmodem::Engine e;
+    std::vector<std::string> failures;
+    int levels = 0;
+    auto serve = [&] {
+      for (const auto& ev : e.Take()) {
+        if (ev.kind == sndmodem::Event::Failure) failures.push_back(ev.text);
+        if (ev.kind == sndmodem::Event::Level) ++levels;
+      }
+    };
+    e.SetDevices(prefix + path, "");
+    ASSERT_TRUE(RunUntil([&] { serve(); return levels > 0; })) << "heard";
+    ASSERT_EQ(::truncate(path.c_str(), 44 + 2 * 800), 0);
+    ASSERT_TRUE(RunUntil([&] { serve(); return !failures.empty(); }));
+    EXPECT_FALSE(e.Active(true));
+    RunUntil([] { return false; }, 0.5);
+    serve();
+    EXPECT_EQ(failures, std::vector<std::string>{"Sound RX " + prefix + path + ": " + path + " cannot be read"});
+  };
+  for (const std::string prefix : {"file:", "loop:"}) {
+    SCOPED_TRACE(prefix);
+    run(prefix);
   }
 }
 
