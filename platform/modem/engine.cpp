@@ -35,6 +35,7 @@ struct Device {
   bool loop = false;        // "loop:": the recording over and over, in real time
   std::unique_ptr<audio::WaveReader> reader;  // input file, read in blocks as it is played
   bool ended = false;                         // the input file's last samples are out
+  long long played = 0;                       // the input file's frames read in this round
   std::vector<int16_t> written;  // output file samples
   bool unsaved = false;          // written holds samples the file lacks
   bool null = false;
@@ -231,7 +232,14 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     }
     dev->rate = rate;
     dev->resampler = input ? std::make_unique<Resampler>(rate, kRate) : std::make_unique<Resampler>(kRate, rate);
-    if (input) snd_pcm_start(dev->pcm);
+    if (input) {
+      // a card that will not start did not open
+      const int started = snd_pcm_start(dev->pcm);
+      if (started < 0) {
+        error = snd_strerror(started);
+        return nullptr;
+      }
+    }
     return dev;
   }
 
@@ -431,14 +439,32 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     Fail("Sound TX " + out->name + ": " + out->why);
   }
 
+  // The input failed: said once, as one that does not open, and closed.
+  void LoseInput(const Device* dev, const std::string& why) {
+    std::unique_ptr<Device> gone;
+    std::lock_guard<std::mutex> g(m);
+    if (!in || in.get() != dev) return;
+    gone.swap(in);
+    Fail("Sound RX " + gone->name + ": " + why);
+  }
+
   // The next block of an input file at the modem's rate, read as it is played (this thread
-  // alone replaces the devices, so the file is read without holding m). Empty at its end.
-  static std::vector<float> FileBlock(Device& d) {
+  // alone replaces the devices, so the file is read without holding m). Empty at its end,
+  // and when the file, cut while it plays, can no longer be read (`cut` then).
+  static std::vector<float> FileBlock(Device& d, bool& cut) {
     std::vector<float> buf;
     if (d.ended) return buf;
     std::vector<float> block(std::max<size_t>(1, kBlock * d.rate / kRate));
     size_t n = d.reader->Read(block.data(), block.size());
-    if (n == 0 && d.loop && d.reader->Frames() > 0 && d.reader->Seek(0)) n = d.reader->Read(block.data(), block.size());
+    d.played += static_cast<long long>(n);
+    if (n == 0 && d.loop && d.played >= d.reader->Frames() && d.reader->Frames() > 0) {
+      d.played = 0;
+      if (d.reader->Seek(0)) d.played = static_cast<long long>(n = d.reader->Read(block.data(), block.size()));
+    }
+    if (n == 0 && d.played < d.reader->Frames()) {
+      cut = true;
+      return buf;
+    }
     if (n == 0) {
       // the filters' last samples out: a twentieth of a second of silence after the end
       d.ended = true;
@@ -453,26 +479,34 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     std::vector<float> buf;
     snd_pcm_t* pcm = nullptr;
     Device* file = nullptr;
+    Device* dev = nullptr;
     {
       std::lock_guard<std::mutex> g(m);
       if (!in) return false;
+      dev = in.get();
       if (in->pcm) pcm = in->pcm;
       else if (in->reader) file = in.get();
       else return false;
     }
     if (file) {
-      buf = FileBlock(*file);
+      bool cut = false;
+      buf = FileBlock(*file, cut);
+      if (cut) LoseInput(file, file->name.substr(5) + " cannot be read");
       if (buf.empty()) return false;
       const size_t speed = file->loop ? 1 : kFileSpeed;
       std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate / speed));
     }
     std::vector<float> device;
     if (pcm) {
-      if (snd_pcm_wait(pcm, 20) <= 0) return false;
+      const int ready = snd_pcm_wait(pcm, 20);
+      if (ready == 0) return false;
       std::vector<int16_t> s(kBlock * 6);
-      snd_pcm_sframes_t n = snd_pcm_readi(pcm, s.data(), s.size());
+      snd_pcm_sframes_t n = ready < 0 ? ready : snd_pcm_readi(pcm, s.data(), s.size());
       if (n < 0) {
-        snd_pcm_recover(pcm, static_cast<int>(n), 1);
+        // an overrun or a suspend: prepared and started again; a card that cannot be is lost
+        int r = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+        if (r >= 0 && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) r = snd_pcm_start(pcm);
+        if (r < 0) LoseInput(dev, snd_strerror(r));
         return false;
       }
       device.resize(static_cast<size_t>(n));

@@ -11,6 +11,9 @@
 // real time; "loop:PATH.wav" (input) plays a recording over and over, in real time, as a
 // sound card would;
 // "null" plays nothing, in real time.
+// An input that does not open, does not start or fails while it runs (a card unplugged or
+// not coming back from an overrun, a recording cut) is said once, "Sound RX NAME: why" (a
+// Failure), and is no longer open.
 #include <cstdint>
 #include <functional>
 #include <memory>

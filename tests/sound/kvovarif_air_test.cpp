@@ -34,6 +34,7 @@
 #include "tests/sound/kvovarif_fixture.h"
 #include "tests/support/modem_channel.h"
 #include "tests/support/faces.h"
+#include "tests/support/test_card.h"
 
 namespace {
 
@@ -573,6 +574,47 @@ TEST_F(DigitalOnAir, ReopenedWindowListensInItsSavedModeOnItsSavedInput) {
       << again.RxWindow(0).Text();
   EXPECT_EQ(again.CBSpeed(0).Text(), "45.45");
   EXPECT_EQ(again.RxWindow(0).Text().find("Sound RX default"), std::string::npos) << "the default is never opened";
+}
+
+// Sound RX on a sound card that will not start, or that is unplugged while the window
+// listens: the receive window says so once, in the words of a device that does not open.
+TEST_F(DigitalOnAir, SoundRxCardFailingIsSaidOnceInTheReceiveWindow) {
+  TestCard card;
+  setenv("TORVIN_AUDIO_IN", TestCard::kDevice, 1);
+  const std::string device = std::string("Sound RX ") + TestCard::kDevice + ": ";
+  struct Case {
+    const char* word;
+    bool running;
+    std::string said;
+  } cases[] = {
+      {"start-fails", false, device + "Input/output error"},
+      {"unplugged", true, device + "No such device"},
+  };
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  auto run = [&](const Case& c) {
+    // (an overrun it comes back from first: the card is being read)
+    card.Say(c.running ? "overrun" : c.word);
+    auto& w = Open();
+    w.S0.InputClick();  // "Sound RX": the card
+    if (c.running) {
+      ASSERT_TRUE(RunUntil([&] { return card.Heard(); }));
+      card.Say(c.word);
+    }
+    ASSERT_TRUE(RunUntil([&] { return count(w.RxWindow(0).Text(), c.said) > 0; })) << w.RxWindow(0).Text();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) clk::DoEvents();
+    EXPECT_EQ(count(w.RxWindow(0).Text(), c.said), 1u) << w.RxWindow(0).Text();
+    EXPECT_EQ(count(w.RxWindow(0).Text(), "Sound RX"), 1u) << w.RxWindow(0).Text();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.running ? " while listening" : " at the start"));
+    run(c);
+    ui::Forms::Unload<KVOVARIF>();
+  }
 }
 
 TEST_F(DigitalOnAir, TypedTextReachesTheNextWindowsReceiveWindow) {

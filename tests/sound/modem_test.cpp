@@ -1,8 +1,10 @@
 // The sound-card modem through "file:" sound devices: text sent by one modem comes back
 // from a second one reading its output, on both channels, tuned 20 Hz off with its
 // frequency control on; the contract the window relies on, for the fake and the real
-// modem alike; a device that does not exist.
+// modem alike; a device that does not exist, and a sound card that fails at its start or
+// while it runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,12 +23,14 @@
 #include "platform/audio/capture.h"
 #include "platform/audio/wave.h"
 #include "platform/clock/test_clock.h"
+#include "platform/modem/engine.h"
 #include "platform/modem/resample.h"
 #include "sound/modem_soundcard.h"
 #include "tests/support/bounds.h"
 #include "tests/support/fake_modem.h"
 #include "tests/support/modem_channel.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_card.h"
 
 namespace {
 
@@ -357,6 +361,107 @@ TEST_F(SoundcardModemTest, OutputThatCannotBeOpenedOrGoesKeepsTheText) {
   EXPECT_EQ(b, text.substr(text.size() - static_cast<size_t>(left))) << "the rest, from the character cut off";
   EXPECT_LE(modemtest::EditDistance(text, a + b), 1u) << a << " | " << b;
   unsetenv("TORVIN_AUDIO_OUT");
+}
+
+// A sound card for Sound RX that fails at its start or while the modem listens (unplugged,
+// its data no longer read, or not prepared or started again after an overrun) is said once,
+// in the words of a device that does not open, and the input is no longer open: nothing
+// more is heard or said. An overrun it comes back from is no failure: the modem goes on
+// hearing it. Chosen again once it works, the card is heard afresh.
+TEST(SoundcardModemCard, InputCardFailingIsSaidOnceAsAnOpenFailure) {
+  enum When { kAtStart, kRunning };
+  struct Case {
+    const char* word;
+    When when;
+    const char* why;  // the reason after the device's name; "" for none
+  } cases[] = {
+      {"start-fails", kAtStart, "Input/output error"},
+      {"unplugged", kAtStart, "No such device"},
+      {"unplugged", kRunning, "No such device"},
+      {"read-fails", kRunning, "Input/output error"},
+      {"overrun unplugged", kRunning, "No such device"},
+      {"overrun start-fails", kRunning, "Input/output error"},
+      {"overrun", kRunning, ""},
+  };
+  TestCard card;
+  auto run = [&](const Case& c) {
+    card.Say(c.when == kAtStart ? c.word : "");
+    sndmodem::Engine e;
+    std::vector<std::string> failures;
+    int levels = 0;  // views of what came in
+    auto serve = [&] {
+      for (const auto& ev : e.Take()) {
+        if (ev.kind == sndmodem::Event::Failure) failures.push_back(ev.text);
+        if (ev.kind == sndmodem::Event::Level) ++levels;
+      }
+    };
+    auto until = [&](const std::function<bool()>& cond) { return RunUntil([&] { serve(); return cond(); }); };
+    e.SetDevices(TestCard::kDevice, "");
+    if (c.when == kRunning) {
+      ASSERT_TRUE(until([&] { return levels > 0; })) << "the card is heard";
+      card.Say(c.word);
+    }
+    if (*c.why) {
+      ASSERT_TRUE(until([&] { return !failures.empty(); }));
+      EXPECT_FALSE(e.Active(true));
+      levels = 0;
+      RunUntil([] { return false; }, 0.5);
+      serve();
+      EXPECT_EQ(failures, std::vector<std::string>{std::string("Sound RX ") + TestCard::kDevice + ": " + c.why});
+      EXPECT_EQ(levels, 0) << "nothing is heard";
+    } else {
+      ASSERT_TRUE(until([&] { return card.Heard(); }));
+      levels = 0;
+      EXPECT_TRUE(until([&] { return levels > 0; })) << "heard again after the overrun";
+      EXPECT_TRUE(e.Active(true));
+      EXPECT_EQ(failures, std::vector<std::string>{});
+    }
+    card.Say("");
+    failures.clear();
+    levels = 0;
+    e.SetDevices(TestCard::kDevice, "");
+    EXPECT_TRUE(until([&] { return levels > 0; })) << "chosen again";
+    EXPECT_TRUE(e.Active(true));
+    EXPECT_EQ(failures, std::vector<std::string>{});
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.when == kAtStart ? " at the start" : " while running"));
+    run(c);
+  }
+}
+
+// A recording for Sound RX cut while the modem plays it ("file:" at its own speed, "loop:"
+// in real time) is an input that failed, as a card's: said once as one that does not open,
+// and no longer open.
+TEST_F(SoundcardModemTest, InputRecordingCutWhilePlayedIsSaidOnce) {
+  auto run = [&](const std::string& prefix) {
+    const std::string path = (folder.path() / "cut.wav").string();
+    {
+      const std::string bytes = audio::MakeWave(std::vector<int16_t>(8000 * 120, 1000), 8000);  // 2 minutes
+      std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    sndmodem::Engine e;
+    std::vector<std::string> failures;
+    int levels = 0;
+    auto serve = [&] {
+      for (const auto& ev : e.Take()) {
+        if (ev.kind == sndmodem::Event::Failure) failures.push_back(ev.text);
+        if (ev.kind == sndmodem::Event::Level) ++levels;
+      }
+    };
+    e.SetDevices(prefix + path, "");
+    ASSERT_TRUE(RunUntil([&] { serve(); return levels > 0; })) << "heard";
+    ASSERT_EQ(::truncate(path.c_str(), 44 + 2 * 800), 0);
+    ASSERT_TRUE(RunUntil([&] { serve(); return !failures.empty(); }));
+    EXPECT_FALSE(e.Active(true));
+    RunUntil([] { return false; }, 0.5);
+    serve();
+    EXPECT_EQ(failures, std::vector<std::string>{"Sound RX " + prefix + path + ": " + path + " cannot be read"});
+  };
+  for (const std::string prefix : {"file:", "loop:"}) {
+    SCOPED_TRACE(prefix);
+    run(prefix);
+  }
 }
 
 // ---- the contract the window relies on, for both modems

@@ -2,7 +2,8 @@
 // library from a configuration of the test's own (tests/support/test_card.h), so that the
 // capture's card paths run as with a card, without one. It delivers mono audio in real time
 // from its start, sample n of a run being n modulo 20000 (16 bits; 8 bits: silence), and
-// overruns as a card does when more than its buffer waits unread.
+// overruns as a card does when more than its buffer waits unread. While it runs, a poll on it
+// (snd_pcm_wait) wakes once a period, as a card's interrupt would; stopped, never.
 //
 // The test steers it by a control file (the PCM's "control" field) of words, read at each
 // call:
@@ -13,10 +14,13 @@
 //   unplugged    the card is gone: every call fails with ENODEV
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,6 +34,16 @@ struct Card {
   std::string control;
   std::chrono::steady_clock::time_point start;
   bool running = false;
+  int timer = -1;  // the poll descriptor: a period's tick while it runs
+
+  // Ticks every `seconds` from now; 0: never again (a tick not yet taken goes too).
+  void Tick(double seconds) const {
+    itimerspec t{};
+    const auto ns = static_cast<long long>(seconds * 1e9);
+    t.it_value.tv_sec = t.it_interval.tv_sec = static_cast<time_t>(ns / 1000000000);
+    t.it_value.tv_nsec = t.it_interval.tv_nsec = static_cast<long>(ns % 1000000000);
+    timerfd_settime(timer, 0, &t, nullptr);
+  }
 
   std::vector<std::string> Words() const {
     std::ifstream in(control);
@@ -63,16 +77,19 @@ int Start(snd_pcm_ioplug_t* io) {
   if (c.Has("start-fails")) return -EIO;
   c.start = std::chrono::steady_clock::now();
   c.running = true;
+  c.Tick(static_cast<double>(io->period_size) / io->rate);
   return 0;
 }
 
 int Stop(snd_pcm_ioplug_t* io) {
   Of(io).running = false;
+  Of(io).Tick(0);
   return 0;
 }
 
 int Prepare(snd_pcm_ioplug_t* io) {
   Of(io).running = false;
+  Of(io).Tick(0);
   return Of(io).Has("unplugged") ? -ENODEV : 0;
 }
 
@@ -107,7 +124,16 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
   return static_cast<snd_pcm_sframes_t>(size);
 }
 
+// A tick is taken as it is seen.
+int PollRevents(snd_pcm_ioplug_t*, struct pollfd* pfd, unsigned int nfds, unsigned short* revents) {
+  *revents = nfds > 0 ? pfd[0].revents : 0;
+  uint64_t ticks = 0;
+  if (*revents & POLLIN) (void)!read(pfd[0].fd, &ticks, sizeof ticks);
+  return 0;
+}
+
 int Close(snd_pcm_ioplug_t* io) {
+  close(Of(io).timer);
   delete &Of(io);
   return 0;
 }
@@ -120,6 +146,7 @@ const snd_pcm_ioplug_callback_t kCallbacks = [] {
   cb.transfer = Transfer;
   cb.close = Close;
   cb.prepare = Prepare;
+  cb.poll_revents = PollRevents;
   return cb;
 }();
 
@@ -144,12 +171,14 @@ SND_PCM_PLUGIN_DEFINE_FUNC(torvin_card) {
   c->control = control;
   c->io.version = SND_PCM_IOPLUG_VERSION;
   c->io.name = "Torvin test card";
-  c->io.poll_fd = -1;
+  c->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  c->io.poll_fd = c->timer;
   c->io.poll_events = POLLIN;
   c->io.callback = &kCallbacks;
   c->io.private_data = c;
   int err = snd_pcm_ioplug_create(&c->io, name, stream, mode);
   if (err < 0) {
+    close(c->timer);
     delete c;
     return err;
   }
