@@ -466,6 +466,7 @@ TEST_F(Capture, SoundCardFailuresAreSaidAsAnOpenFailure) {
         ASSERT_EQ(in.Start(), 0);
         card.Say(c.word);
         in.Stop();
+        in.AddBuffer(b);  // (filled before the stop, on a busy machine: asked for again)
       } else {
         card.Say(c.word);
       }
