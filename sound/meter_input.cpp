@@ -220,22 +220,23 @@ bool SpecBufferDone() {
   return s.in.IsOpen() && s.in.Done(s.buffer);
 }
 
+namespace {
+// The 16-bit sample whose two bytes start at `pair`, / 32768.
+double SampleOf(const uint8_t* pair) { return static_cast<int16_t>(pair[0] | (pair[1] << 8)) / 32768.0; }
+}  // namespace
+
 void GetSample(int32_t i, double& out) {
   const auto& d = S().buffer.data;
   const size_t at = 2 * static_cast<size_t>(i);
-  if (i < 0 || at + 1 >= d.size()) {  // the buffer is shorter than the FFT asks for
-    out = 0;
-    return;
-  }
-  const auto v = static_cast<int16_t>(d[at] | (d[at + 1] << 8));
-  out = v / 32768.0;
+  // (0 where the buffer is shorter than the FFT asks for)
+  out = i < 0 || at + 1 >= d.size() ? 0 : SampleOf(d.data() + at);
 }
 
 void GetSamples(double* out, int32_t n) {
   const auto& d = S().buffer.data;
   const auto count = static_cast<size_t>(std::max(0, n));
   const size_t have = std::min(count, d.size() / 2);
-  for (size_t i = 0; i < have; ++i) out[i] = static_cast<int16_t>(d[2 * i] | (d[2 * i + 1] << 8)) / 32768.0;
+  for (size_t i = 0; i < have; ++i) out[i] = SampleOf(d.data() + 2 * i);
   std::fill(out + have, out + count, 0.0);
 }
 

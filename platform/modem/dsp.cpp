@@ -602,12 +602,12 @@ void Receiver::PskAcquire(std::complex<float> z) {
   // came. Against the median within the span, noise alone's strongest bin passed 25 once in
   // some four minutes of blocks (43 at most in five hours), a station's line at -9 dB in
   // 2500 Hz within a second of its start.
+  if (total <= 0 || power(peak) < 20 * total / kAcquire) return;
   auto& near = f_->inSpan;
   near.clear();
   for (long k = -span; k <= span; ++k) near.push_back(power(k));
   std::nth_element(near.begin(), near.begin() + static_cast<long>(near.size() / 2), near.end());
-  const double median = near[near.size() / 2];
-  if (total <= 0 || power(peak) < 20 * total / kAcquire || power(peak) < kLine * median) return;
+  if (power(peak) < kLine * near[near.size() / 2]) return;
   const double a = std::sqrt(power(peak - 1)), b = std::sqrt(power(peak)), c = std::sqrt(power(peak + 1));
   const double frac = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
   const double offset = searchRef_ + (static_cast<double>(peak) + frac) * binHz / 2 - carrier_;
