@@ -36,6 +36,7 @@ constexpr double kNoiseMs = 1000;        // the noise is the median of the key-u
 constexpr size_t kFirstFrames = 20;      // no decision before this many of them
 constexpr double kMarkMs = 50;           // the marks' average's, over key-down time
 constexpr double kMarkDecayMs = 1000;    // without marks the threshold settles over this
+constexpr double kMarkDecayDots = 10;    // and no faster than over this many dots (a slow sender's word space)
 constexpr double kStuckMs = 2000;        // a key held down longer than this and 5 dashes is no mark
 constexpr double kNoNoise = 1e-30;       // the noise of digital silence
 constexpr double kMutedMs = 2000;        // digital silence longer than any inside an over (5 wpm) is a muted input
@@ -300,6 +301,10 @@ void MorseDecoder::Samples(const double* samples, int n, double rate) {
     const double r = static_cast<double>(before) / narrow_.Window();
     for (auto& frame : m.NoiseFrames) frame.second *= r;
     m.NoisePower *= r;
+    // between overs the line keeps its height over the noise: the marks' level it stands
+    // on is then the noise's, settling, and tells nothing of the next over
+    const double at = now - lateBlocks_ * blockMs_;
+    if (!m.ToneOn && !m.DipPending && at - m.LastEdgeTime > kAloneDots * m.DotEstimate) m.MarkPower *= r;
   }
   narrowFed_ = true;
   narrowFresh_ = true;
@@ -1003,7 +1008,8 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key
     const double idleDb = noiseDb + 2 * idleAbove;
-    m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / kMarkDecayMs)) / 10);
+    const double decayMs = std::max(kMarkDecayMs, kMarkDecayDots * m.DotEstimate);
+    m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / decayMs)) / 10);
   }
   // the red line shows the threshold while it lies on the screen
   const double y = (50 + fr.refLevel - thresholdDb) / fr.dbPerDiv * 125;

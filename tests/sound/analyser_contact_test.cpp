@@ -333,6 +333,14 @@ const Contact kContacts[] = {
      false,
      false,
      1154},
+    // a slow sender (5 to 7 wpm), then seconds of noise that keyed a stray "E": between
+    // overs the detector's window narrowed to one for any speed and the line did not rise
+    // with the noise through it (a); the line had settled to its idle height within a
+    // second, at 5 wpm inside the sender's own word space (c)
+    {"slow_pause_a", 48000, kNoPause, 0, {{"QRZ DE MK1ABC K", 6, 830}, {"TEST K", 6, 480}}, true, true, 8243, 2.27},
+    {"slow_pause_b", 22050, kNoPause, 0, {{"EE ES K", 7, 800}, {"ES 599 K", 7, 800}}, true, true, 8464, 2.0},
+    {"slow_pause_c", 8000, kNoPause, 0, {{"TU 5NN K", 7, 780}, {"ES 599 K", 5, 600}}, true, true, 8334, 1.85},
+    {"slow_pause_d", 22050, cwgen::Overs::Noise, 10, {{"EE ES K", 6, 700}, {"TEST K", 7, 550}}, true, true, 4242},
 };
 
 class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<Contact> {
