@@ -50,6 +50,7 @@ constexpr double kFastMarkMs = 10;       // the marks' average's while they stan
 constexpr double kMarkLongMs = 1000;     // their average over this much key-down time
 constexpr double kSlowAbove = 18;        // from kMarkMs at this height
 constexpr double kFastAbove = 22;        // to kFastMarkMs at this
+constexpr double kMarkHoldWindows = 0.25;  // the marks' level: their highest over this many windows
 constexpr double kHoldDots = 0.15;       // a mark rides through a dip shorter than this
 constexpr double kGapUnderPeakDb = 30;   // unless it falls this far under the mark's peak
 constexpr double kWordStartDots = 3.5;   // in a character after a silence of more than this
@@ -996,14 +997,21 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // the noise. So does a mark that begins an over: the last over's marks tell nothing of
     // it (noise keyed in a pause would pull the line down after it and stand as a mark).
     double tau = kMarkMs;
+    double heard = level;
     if (narrow) {
+      // a mark's fall through the window is no fade: the marks' level is the highest the
+      // detector gave over the last share of a window (a fade is followed that much later)
+      markRecent_.emplace_back(now, level);
+      const double since = now - kMarkHoldWindows * narrow_.WindowMs();
+      while (markRecent_.front().first <= since || markRecent_.front().first > now) markRecent_.pop_front();
+      for (const auto& frame : markRecent_) heard = std::max(heard, frame.second);
       m.MarkLong += (level - m.MarkLong) * (1 - std::exp(-dt / kMarkLongMs));
       const double longAbove = 10 * std::log10(std::max(m.MarkLong, 1e-30)) - noiseDb;
       const double r =
           OverStarts() ? 0 : std::clamp((longAbove - kSlowAbove) / (kFastAbove - kSlowAbove), 0.0, 1.0);
       tau = kMarkMs + (kFastMarkMs - kMarkMs) * r;
     }
-    m.MarkPower += (level - m.MarkPower) * (1 - std::exp(-dt / tau));
+    m.MarkPower += (heard - m.MarkPower) * (1 - std::exp(-dt / tau));
   } else if (!m.ToneOn) {
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key

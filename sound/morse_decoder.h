@@ -408,6 +408,7 @@ class MorseDecoder {
   double windowMs_ = 0;       // the narrow detector's window
   double upWindowMs_ = 0;     // and as the last mark ended on it
   double markPeak_ = 0;       // the narrow detector's highest power in the mark under way
+  std::deque<std::pair<double, double>> markRecent_;  // its powers over the last share of a window, key down
   double downWindowMs_ = 0;   // the window as its key went down,
   double downLineDb_ = 0;     // the level it crossed then,
   double dipLineDb_ = 0;      // and the level the dip that may end it crossed
