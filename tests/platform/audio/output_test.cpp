@@ -232,7 +232,7 @@ TEST_F(AudioOutputTest, AlsaDeviceIsFedByItsThread) {
 // A sound card that fails under the output's feeding thread (unplugged, its data no longer
 // taken, an underrun, a card that will not start) costs the thread no more than a card that
 // plays: it waits a period between tries, keeping time, and plays again once the card works;
-// the output closes at once.
+// the output closes at once. Unplugged before, it does not open.
 TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
   struct Case {
     const char* word;
@@ -296,6 +296,11 @@ TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
     SCOPED_TRACE(std::string(c.word) + (c.atOpen ? " at open" : " while playing"));
     run(c);
   }
+  // unplugged before it opens: no output, and why
+  card.Say("unplugged");
+  std::string why;
+  EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
+  EXPECT_EQ(why, std::string(TestCard::kDevice) + ": No such device");
 }
 
 }  // namespace
