@@ -61,6 +61,7 @@ set(costs
   EveryWindow.OfANewStation 6
   Tuner.DatabaseSurvivesAKillDuringUpdate 5
   SoundcardModemTest.LoopedRecordingIsHeardAgain 5
+  SoundcardModemCard.OutputCardFailingHoldsTheTextAndAnUnderrunGoesOn 21
   SetScan.PresetWithAnyOtherButton 5
   SetScan.BandAtLoad 5
   Modems/ModemContract.QueueDrainsThenBackToReceive/Soundcard 5

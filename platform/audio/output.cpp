@@ -302,6 +302,11 @@ class AlsaMixer : public Mixer {
         Lost();
         continue;
       }
+      if (room < period_ && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
+        // full, and not started: the card refused to start; it is asked again a period later
+        if (snd_pcm_start(pcm_) < 0) Lost();
+        continue;
+      }
       if (room < period_) {
         snd_pcm_wait(pcm_, 100);  // bounded, so that stop_ is seen
         since = Clock::now();

@@ -428,8 +428,24 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       std::this_thread::sleep_for(std::chrono::microseconds(buf.size() * 1000000 / kRate));
       return;
     }
-    snd_pcm_sframes_t n = snd_pcm_writei(pcm, s.data(), s.size());
-    if (n < 0) n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+    // After an underrun (the modem came late) or a suspend the card is prepared again and
+    // the rest of the block written: nothing sent is lost. A card that fails again before
+    // it takes a frame is gone.
+    size_t done = 0;
+    bool recovered = false;
+    snd_pcm_sframes_t n = 0;
+    while (done < s.size()) {
+      n = snd_pcm_writei(pcm, s.data() + done, s.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        recovered = false;
+        continue;
+      }
+      if (n == 0 || recovered) break;
+      n = snd_pcm_recover(pcm, static_cast<int>(n), 1);
+      if (n < 0) break;
+      recovered = true;
+    }
     if (n >= 0) return;
     // the device is gone: said once; the transmission ends with its text kept
     std::lock_guard<std::mutex> g(m);

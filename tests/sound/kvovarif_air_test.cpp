@@ -556,6 +556,64 @@ TEST_F(DigitalByHand, SoundTxThatCannotBeOpenedKeysNothingAndKeepsTheText) {
   EXPECT_EQ(Rtty(), "CQ CQ DE T0RVN TNX FER CALL");
 }
 
+// Sound TX on a sound card unplugged while the window sends: the window says so once, and
+// that the text waits; the transmission ends (the transmit face down, the
+// rig back to receive), and nothing typed is lost: an output chosen that opens (the file)
+// sends the rest, from the character cut off.
+TEST_F(DigitalByHand, SoundTxCardUnpluggedWhileSendingKeepsTheText) {
+  TestCard card;
+  setenv("TORVIN_AUDIO_OUT", (std::string(TestCard::kDevice) + ";file:" + air).c_str(), 1);
+  const std::string text = "CQ CQ DE T0RVN T0RVN T0RVN PSE K", said = std::string("Sound TX ") + TestCard::kDevice + ": ";
+  auto count = [](const std::string& t, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = t.find(part); at != std::string::npos; at = t.find(part, at + 1)) ++n;
+    return n;
+  };
+  std::filesystem::remove(air);
+  auto& w = Open();
+  QWidget* window = ui::qt::WindowOf(w);
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  w.TXS0.InputClick();  // the card
+  Pick(w, 1);
+  Click(w.TxWindow);
+  Rig();
+  Type(w, text);
+  ASSERT_TRUE(RunUntil([&] { return w.TxSentCount >= 8; }));
+  card.Say("unplugged");
+  ASSERT_TRUE(RunUntil([&] { return count(w.RxWindow(0).Text(), said) > 0 && !w.MMVARI().Transmit(); }))
+      << w.RxWindow(0).Text();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < until) clk::DoEvents();
+  EXPECT_EQ(count(w.RxWindow(0).Text(), "<" + said + "No such device>"), 1u) << w.RxWindow(0).Text();
+  EXPECT_EQ(count(w.RxWindow(0).Text(), said + "No such device: nothing is sent"), 1u) << w.RxWindow(0).Text();
+  EXPECT_FALSE(w.MMVARI().Transmit());
+  EXPECT_EQ(ReadFace(w.BtnTX).Pressed(), 0) << "no transmit face";
+  EXPECT_FALSE(ReadFace(f->XmitDot1).Visible()) << "no transmit lamp";
+  const std::vector<std::string> rig = Rig();
+  EXPECT_TRUE(!rig.empty() && rig.back() == "RX;") << "the rig back to receive";
+  const size_t onCard = card.Played().size();
+
+  w.TXS1.InputClick();  // the file
+  ASSERT_TRUE(RunUntil([&] { return w.MMVARI().Transmit() || w.TxWindow.Text().empty(); }));
+  if (w.MMVARI().Transmit()) {
+    ASSERT_TRUE(RunUntil([&] {
+      return w.TxSentCount == static_cast<int32_t>(w.TxWindow.Text().size()) && w.MMVARI().TxPending() == 0;
+    }));
+    w.BtnTX.InputClick();  // back to receive once the text is out
+  }
+  ASSERT_TRUE(RunUntil([&] { return !w.MMVARI().Transmit() && std::filesystem::exists(air); }));
+  ui::Forms::Unload(w);
+  EXPECT_EQ(card.Played().size(), onCard) << "nothing more on the card";
+  std::vector<int16_t> played = card.Played();
+  const std::string cardWav = (folder.path() / "card.wav").string();
+  std::ofstream(cardWav, std::ios::binary) << audio::MakeWave(played, 48000);
+  const std::string first = Lines(modemtest::MinimodemRx(cardWav)), rest = Rtty();
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest, text.substr(text.size() - std::min(rest.size(), text.size()))) << "the rest, from the character cut off";
+  EXPECT_LE(modemtest::EditDistance(text, first + rest), 1u) << first << " | " << rest;
+}
+
 // Closed in RTTY on a chosen input and opened again: the window listens there in RTTY
 // from the start, and shows that mode (it read a recording minimodem made).
 TEST_F(DigitalOnAir, ReopenedWindowListensInItsSavedModeOnItsSavedInput) {

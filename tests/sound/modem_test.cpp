@@ -1,8 +1,8 @@
 // The sound-card modem through "file:" sound devices: text sent by one modem comes back
 // from a second one reading its output, on both channels, tuned 20 Hz off with its
 // frequency control on; the contract the window relies on, for the fake and the real
-// modem alike; a device that does not exist, and a sound card that fails at its start or
-// while it runs.
+// modem alike; a device that does not exist, and a sound card, for input or output, that
+// fails at its start or while it runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -426,6 +426,98 @@ TEST(SoundcardModemCard, InputCardFailingIsSaidOnceAsAnOpenFailure) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.word) + (c.when == kAtStart ? " at the start" : " while running"));
+    run(c);
+  }
+}
+
+// A sound card for Sound TX that fails while the modem sends on it (unplugged, or its data
+// no longer taken), that will not start, or that is unplugged when it is chosen: said once,
+// "Sound TX torvin_card: why", the transmission ends and no other starts, and nothing typed
+// is lost: chosen again once it works, the card sends the rest, from the character cut off.
+// An underrun (the modem wrote too late) is no failure: the modem goes on, and what the card
+// played is the text, every character once.
+TEST(SoundcardModemCard, OutputCardFailingHoldsTheTextAndAnUnderrunGoesOn) {
+  enum When { kChosen, kSending };
+  struct Case {
+    const char* word;
+    When when;
+    const char* why;  // the reason after the device's name; "" for none
+    int times;        // the word said again as often, once taken
+  } cases[] = {
+      {"unplugged", kChosen, "No such device", 1},
+      {"start-fails", kChosen, "Input/output error", 1},
+      {"unplugged", kSending, "No such device", 1},
+      {"write-fails", kSending, "Input/output error", 1},
+      {"underrun", kSending, "", 3},
+  };
+  const std::string text = "cq cq de t0rvn pse k";
+  TestCard card;
+  auto heard = [&](size_t from) {
+    const std::vector<int16_t> played = card.Played();
+    std::vector<float> audio;
+    for (size_t i = std::min(from, played.size()); i < played.size(); ++i) audio.push_back(played[i] / 32768.0f);
+    audio.resize(audio.size() + 48000 / 2, 0.0f);  // the receiver's filters emptied
+    return modemtest::Receive(sndmodem::Mode::Bpsk, 62.5, modemtest::Resampled(audio, 48000, sndmodem::kRate), 1500);
+  };
+  auto run = [&](const Case& c) {
+    card.Say(c.when == kChosen ? c.word : "");
+    const size_t start = card.Played().size();
+    sndmodem::Engine e;
+    e.Configure(0, sndmodem::Mode::Bpsk, 62.5);
+    std::vector<std::string> failures;
+    int ready = 0;
+    auto serve = [&] {
+      for (const auto& ev : e.Take()) {
+        if (ev.kind == sndmodem::Event::Failure) failures.push_back(ev.text);
+        if (ev.kind == sndmodem::Event::OutputReady) ++ready;
+      }
+    };
+    auto until = [&](const std::function<bool()>& cond) { return RunUntil([&] { serve(); return cond(); }); };
+    e.SetDevices("", TestCard::kDevice);
+    ASSERT_TRUE(until([&] { return ready > 0 || !failures.empty(); }));
+    e.Transmit(true);
+    e.Send(text);
+    if (c.when == kSending) {
+      ASSERT_TRUE(until([&] { return e.Pending() < static_cast<int>(text.size()) - 5; })) << "the text goes";
+      for (int i = 0; i < c.times; ++i) {
+        card.Say(c.word);
+        if (!*c.why) ASSERT_TRUE(until([&] { return card.Heard(); }));
+      }
+    }
+    if (!*c.why) {
+      e.RequestReceive();
+      ASSERT_TRUE(until([&] { return e.State() == 0; }));
+      EXPECT_EQ(failures, std::vector<std::string>{});
+      EXPECT_EQ(heard(start), text) << "every character once";
+      return;
+    }
+    const std::string said = std::string("Sound TX ") + TestCard::kDevice + ": " + c.why;
+    ASSERT_TRUE(until([&] { return !failures.empty() && e.State() == 0; })) << "the transmission ends";
+    RunUntil([] { return false; }, 0.5);
+    serve();
+    EXPECT_EQ(failures, std::vector<std::string>{said}) << "said once";
+    EXPECT_EQ(e.OutputProblem(), said);
+    e.Transmit(true);
+    EXPECT_EQ(e.State(), 0) << "no transmission without a usable output";
+    const int left = e.Pending();
+    EXPECT_GT(left, 0) << "the rest waits";
+    const size_t cut = card.Played().size();
+
+    card.Say("");
+    failures.clear();
+    ready = 0;
+    e.SetDevices("", TestCard::kDevice);
+    ASSERT_TRUE(until([&] { return ready > 0; })) << "chosen again";
+    e.Transmit(true);
+    ASSERT_NE(e.State(), 0);
+    e.RequestReceive();
+    ASSERT_TRUE(until([&] { return e.State() == 0; }));
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(heard(cut), text.substr(text.size() - static_cast<size_t>(left))) << "the rest, from the character cut off";
+    EXPECT_LE(modemtest::EditDistance(text, heard(start)), 1u) << heard(start);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.when == kChosen ? " when chosen" : " while sending"));
     run(c);
   }
 }

@@ -30,6 +30,14 @@ void TestCard::Say(const std::string& word) { std::ofstream(control_) << word <<
 bool TestCard::Heard() const {
   std::ifstream in(control_);
   for (std::string word; in >> word;)
-    if (word == "overrun") return false;
+    if (word == "overrun" || word == "underrun") return false;
   return true;
+}
+
+std::vector<int16_t> TestCard::Played() const {
+  std::ifstream in(control_ + ".played", std::ios::binary);
+  std::vector<int16_t> samples;
+  unsigned char b[2];
+  while (in.read(reinterpret_cast<char*>(b), 2)) samples.push_back(static_cast<int16_t>(b[0] | b[1] << 8));
+  return samples;
 }

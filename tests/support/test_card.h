@@ -1,9 +1,11 @@
 #pragma once
-// A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture device kDevice while
-// the object lives: the ALSA library reads a configuration that adds it to the system's.
-// Say() steers it with words ("overrun", "start-fails", "read-fails", "unplugged", several
-// apart by blanks; "" for a card that works).
+// A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture and playback device
+// kDevice while the object lives: the ALSA library reads a configuration that adds it to the
+// system's. Say() steers it with words ("overrun", "underrun", "start-fails", "read-fails",
+// "write-fails", "unplugged", several apart by blanks; "" for a card that works).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -16,8 +18,10 @@ class TestCard {
   TestCard& operator=(const TestCard&) = delete;
 
   void Say(const std::string& word);
-  // The card took the "overrun" said.
+  // The card took the "overrun" or "underrun" said.
   bool Heard() const;
+  // The 16-bit samples played on the card so far, at its rate, over all its openings.
+  std::vector<int16_t> Played() const;
 
  private:
   ScratchFolder folder_{"torvin-card"};

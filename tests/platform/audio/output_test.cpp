@@ -1,7 +1,9 @@
 // Sound output: WAV files written, the file device timed by the program clock, volume
-// and playback rate, looping and playing once, the device list.
+// and playback rate, looping and playing once, the device list, a sound card that fails
+// under the feeding thread.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "platform/clock/test_clock.h"
 #include "tests/support/bounds.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_card.h"
 
 namespace audio {
 namespace {
@@ -224,6 +227,80 @@ TEST_F(AudioOutputTest, AlsaDeviceIsFedByItsThread) {
   b.reset();  // the thread goes on without the buffer
   EXPECT_TRUE(seen([&] { return frames > quietFrom + 20000; }));
   out->SetWriteObserver({});
+}
+
+// A sound card that fails under the output's feeding thread (unplugged, its data no longer
+// taken, an underrun, a card that will not start) costs the thread no more than a card that
+// plays: it waits a period between tries, keeping time, and plays again once the card works;
+// the output closes at once. Unplugged before, it does not open.
+TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
+  struct Case {
+    const char* word;
+    bool atOpen;  // said before the card opens, or while it plays
+  } cases[] = {{"unplugged", false}, {"write-fails", false}, {"underrun", false}, {"start-fails", true},
+               {"underrun start-fails", false}};
+  TestCard card;
+  auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  };
+  auto run = [&](const Case& c) {
+    card.Say(c.atOpen ? c.word : "");
+    std::string why;
+    auto out = Output::Open(TestCard::kDevice, &why);
+    ASSERT_TRUE(out) << why;
+    std::mutex m;
+    long long frames = 0;
+    out->SetWriteObserver([&](const int16_t*, int n, int) {
+      std::lock_guard<std::mutex> g(m);
+      frames += n;
+    });
+    auto written = [&] {
+      std::lock_guard<std::mutex> g(m);
+      return frames;
+    };
+    auto seen = [&](long long more) {
+      const long long from = written();
+      for (int i = 0; i < bounds::Ms(bounds::kEvent); ++i) {  // 1 ms each
+        if (written() >= from + more) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return false;
+    };
+    auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
+    b->Play(true);
+    if (!c.atOpen) {
+      ASSERT_TRUE(seen(out->Rate() / 10)) << "the card plays";
+      card.Say(c.word);
+    }
+    if (std::string(c.word).find("underrun") != std::string::npos) {
+      for (int i = 0; i < bounds::Ms(bounds::kEvent) && !card.Heard(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(card.Heard());
+    }
+    if (std::string(c.word) != "underrun") {
+      const auto wall0 = std::chrono::steady_clock::now();
+      const double cpu0 = cpu();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const double used = cpu() - cpu0;
+      const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      EXPECT_LT(used, wall / 4) << "no busy loop";
+      card.Say("");
+    }
+    EXPECT_TRUE(seen(out->Rate() / 10)) << "it plays again";
+    b.reset();
+    out.reset();  // returns: the thread ends
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.atOpen ? " at open" : " while playing"));
+    run(c);
+  }
+  // unplugged before it opens: no output, and why
+  card.Say("unplugged");
+  std::string why;
+  EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
+  EXPECT_EQ(why, std::string(TestCard::kDevice) + ": No such device");
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
-// A pretend sound card for the capture tests: an ALSA I/O plugin loaded by the real ALSA
-// library from a configuration of the test's own (tests/support/test_card.h), so that the
-// capture's card paths run as with a card, without one. It delivers mono audio in real time
-// from its start, sample n of a run being n modulo 20000 (16 bits; 8 bits: silence), and
-// overruns as a card does when more than its buffer waits unread. While it runs, a poll on it
-// (snd_pcm_wait) wakes once a period, as a card's interrupt would; stopped, never.
+// A pretend sound card for the tests: an ALSA I/O plugin loaded by the real ALSA library from
+// a configuration of the test's own (tests/support/test_card.h), so that the card paths of
+// capture and playback run as with a card, without one. Capturing, it delivers mono audio in
+// real time from its start, sample n of a run being n modulo 20000 (16 bits; 8 bits:
+// silence), and overruns as a card does when more than its buffer waits unread. Playing, it
+// takes mono audio in real time from its start, appends what it is given (16 bits) to the
+// file "<control>.played", and underruns as a card does when what was written is all played.
+// While it runs, a poll on it (snd_pcm_wait) wakes once a period, as a card's interrupt
+// would; stopped, never.
 //
 // The test steers it by a control file (the PCM's "control" field) of words, read at each
 // call:
-//   overrun      the next look at the card's position finds it overrun (the word is then
-//                removed, the others kept)
+//   overrun      capturing, the next look at the card's position finds it overrun (the word
+//                is then removed, the others kept)
+//   underrun     playing, the next look at the card's position finds what was written
+//                played out: an underrun (the word is then removed, the others kept)
 //   start-fails  the card refuses to start (EIO)
 //   read-fails   the card's data cannot be read (EIO)
+//   write-fails  the card cannot be given data (EIO)
 //   unplugged    the card is gone: every call fails with ENODEV
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
@@ -93,24 +99,33 @@ int Prepare(snd_pcm_ioplug_t* io) {
   return Of(io).Has("unplugged") ? -ENODEV : 0;
 }
 
+bool Playing(const snd_pcm_ioplug_t* io) { return io->stream == SND_PCM_STREAM_PLAYBACK; }
+
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
   if (c.Has("unplugged")) return -ENODEV;
-  if (c.Take("overrun")) return -EPIPE;
+  if (c.Take(Playing(io) ? "underrun" : "overrun")) return -EPIPE;
   if (!c.running || io->buffer_size == 0) return 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
-  const auto delivered = static_cast<snd_pcm_uframes_t>(seconds * io->rate);
-  if (delivered >= io->appl_ptr + io->buffer_size) return -EPIPE;  // its buffer is full: overrun
-  return static_cast<snd_pcm_sframes_t>(delivered % io->buffer_size);
+  const auto moved = static_cast<snd_pcm_uframes_t>(seconds * io->rate);  // delivered, or played
+  if (Playing(io) ? moved > io->appl_ptr : moved >= io->appl_ptr + io->buffer_size)
+    return -EPIPE;  // all it was given is played (underrun), or its buffer is full (overrun)
+  return static_cast<snd_pcm_sframes_t>(moved % io->buffer_size);
 }
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                            snd_pcm_uframes_t size) {
   const Card& c = Of(io);
   if (c.Has("unplugged")) return -ENODEV;
-  if (c.Has("read-fails")) return -EIO;
+  if (c.Has(Playing(io) ? "write-fails" : "read-fails")) return -EIO;
   auto* base = static_cast<unsigned char*>(areas[0].addr) + areas[0].first / 8;
   const unsigned step = areas[0].step / 8;
+  if (Playing(io)) {
+    std::ofstream played(c.control + ".played", std::ios::binary | std::ios::app);
+    for (snd_pcm_uframes_t k = 0; k < size && io->format == SND_PCM_FORMAT_S16_LE; ++k)
+      played.write(reinterpret_cast<const char*>(base + (offset + k) * step), 2);
+    return static_cast<snd_pcm_sframes_t>(size);
+  }
   for (snd_pcm_uframes_t k = 0; k < size; ++k) {
     unsigned char* p = base + (offset + k) * step;
     if (io->format == SND_PCM_FORMAT_S16_LE) {
@@ -124,11 +139,14 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
   return static_cast<snd_pcm_sframes_t>(size);
 }
 
-// A tick is taken as it is seen.
-int PollRevents(snd_pcm_ioplug_t*, struct pollfd* pfd, unsigned int nfds, unsigned short* revents) {
+// A tick is taken as it is seen; playing, it is room to write.
+int PollRevents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned int nfds, unsigned short* revents) {
   *revents = nfds > 0 ? pfd[0].revents : 0;
   uint64_t ticks = 0;
-  if (*revents & POLLIN) (void)!read(pfd[0].fd, &ticks, sizeof ticks);
+  if (*revents & POLLIN) {
+    (void)!read(pfd[0].fd, &ticks, sizeof ticks);
+    if (Playing(io)) *revents = static_cast<unsigned short>((*revents & ~POLLIN) | POLLOUT);
+  }
   return 0;
 }
 
@@ -166,7 +184,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(torvin_card) {
     if (!std::strcmp(id, "control") && snd_config_get_string(n, &control) >= 0) continue;
     return -EINVAL;
   }
-  if (!control || stream != SND_PCM_STREAM_CAPTURE) return -EINVAL;
+  if (!control) return -EINVAL;
   auto* c = new Card;
   c->control = control;
   c->io.version = SND_PCM_IOPLUG_VERSION;
