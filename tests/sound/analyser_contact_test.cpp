@@ -341,6 +341,13 @@ const Contact kContacts[] = {
     {"slow_pause_b", 22050, kNoPause, 0, {{"EE ES K", 7, 800}, {"ES 599 K", 7, 800}}, true, true, 8464, 2.0},
     {"slow_pause_c", 8000, kNoPause, 0, {{"TU 5NN K", 7, 780}, {"ES 599 K", 5, 600}}, true, true, 8334, 1.85},
     {"slow_pause_d", 22050, cwgen::Overs::Noise, 10, {{"EE ES K", 6, 700}, {"TEST K", 7, 550}}, true, true, 4242},
+    // the same at +6 dB: the line under a slow sender's marks followed each mark's fall
+    // through the detector's long window down to the key-up, and noise in the word spaces
+    // and pauses keyed stray letters after it
+    {"slow_weak_a", 8000, kNoPause, 0, {{"TU 5NN K", 7, 400, 6}, {"R R 599 K", 7, 510, 6}}, false, true, 8217, 1.7},
+    {"slow_weak_b", 48000, kNoPause, 0, {{"EE ES K", 6, 570, 6}, {"IS UR RST K", 6, 570, 6}}, false, true, 8399, 2.375},
+    {"slow_weak_c", 8000, kNoPause, 0, {{"CQ DE N4XYZ K", 5, 960, 6}, {"5NN TU K", 6, 530, 6}}, false, true, 8568, 1.87},
+    {"slow_weak_d", 48000, kNoPause, 0, {{"TU 5NN K", 5, 970, 6}, {"IS UR RST K", 6, 710, 6}}, false, true, 8594, 1.695},
 };
 
 class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<Contact> {

@@ -481,7 +481,9 @@ TEST(SoundcardModemCard, OutputCardFailingHoldsTheTextAndAnUnderrunGoesOn) {
       ASSERT_TRUE(until([&] { return e.Pending() < static_cast<int>(text.size()) - 5; })) << "the text goes";
       for (int i = 0; i < c.times; ++i) {
         card.Say(c.word);
-        if (!*c.why) ASSERT_TRUE(until([&] { return card.Heard(); }));
+        if (!*c.why) {
+          ASSERT_TRUE(until([&] { return card.Heard(); }));
+        }
       }
     }
     if (!*c.why) {
