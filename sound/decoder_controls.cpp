@@ -49,6 +49,7 @@ void SpecDisplay::StartDecoder() {
   m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = m.SlowerDot = 0;
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
+  m.Spaces.clear();
   decoder_.ClearLevels();
   SetSpeedText("0");
   Height = 8370;

@@ -65,6 +65,9 @@ constexpr double kSlowerAlike = 1.4;     // and alike within this ratio
 constexpr double kSlowerGap = 1.35;      // the silence after such a mark inside a character up to this much of it
 constexpr double kSlowerLetter = 3.6;    // and a letter space up to this much
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
+constexpr size_t kSpacesKept = 8;        // unless the sender's letter spaces (the last this many,
+constexpr double kAloneSpaces = 2.5;     // two at least) make it longer: this many times the middle one
+constexpr double kLetterDots = 2;        // (a silence of at least this many dots before a character)
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
 constexpr double kOtherDetectorHz = 25;  // a detector chosen this far from another hears another tone
@@ -184,6 +187,7 @@ void MorseDecoder::ClearSpeed() {
 
 void MorseDecoder::ForgetSpeed() {
   m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
+  m_.Spaces.clear();
   m_.SeedPrior = 0;
   m_.DotAverage = m_.GapAverage = 0;
   m_.OddRun = 0;
@@ -1485,6 +1489,17 @@ void MorseDecoder::AddElement(char element, double silence, double mark) {
   if (m.ElementBuffer.empty()) {
     m.FirstSilence = silence;
     m.AloneSilence = kAloneDots * m.DotEstimate;
+    // (a sender's own letter spaces, however wide, are no pause: a pause is rare among them)
+    if (m.Spaces.size() >= 2) {
+      std::vector<double> spaces(m.Spaces.begin(), m.Spaces.end());
+      const size_t middle = (spaces.size() - 1) / 2;  // the lower: of two, the shorter
+      std::nth_element(spaces.begin(), spaces.begin() + static_cast<long>(middle), spaces.end());
+      m.AloneSilence = std::max(m.AloneSilence, kAloneSpaces * spaces[middle]);
+    }
+    if (m.DotEstimate > 0 && silence >= kLetterDots * m.DotEstimate) {
+      m.Spaces.push_back(silence);
+      if (m.Spaces.size() > kSpacesKept) m.Spaces.pop_front();
+    }
     m.CharDash = m.DashEstimate;
   }
   m.ElementBuffer += element;

@@ -73,6 +73,7 @@ struct Contact {
   bool words = false;  // every word space read (the over's words, one for one)
   unsigned seed = 0;   // the noise's (0: from the contact's place in the table)
   double margin = 0.3;  // the noise before and after each over (s)
+  bool letters = false;  // every letter read (the word spaces aside)
 };
 
 void PrintTo(const Contact& c, std::ostream* os) { *os << c.name; }
@@ -348,6 +349,20 @@ const Contact kContacts[] = {
     {"slow_weak_b", 48000, kNoPause, 0, {{"EE ES K", 6, 570, 6}, {"IS UR RST K", 6, 570, 6}}, false, true, 8399, 2.375},
     {"slow_weak_c", 8000, kNoPause, 0, {{"CQ DE N4XYZ K", 5, 960, 6}, {"5NN TU K", 6, 530, 6}}, false, true, 8568, 1.87},
     {"slow_weak_d", 48000, kNoPause, 0, {{"TU 5NN K", 5, 970, 6}, {"IS UR RST K", 6, 710, 6}}, false, true, 8594, 1.695},
+    // Farnsworth at a third of the speed (code practice): letter spaces of some twenty
+    // dots, and a letter of one mark between two of them was taken for a lone mark of the
+    // noise in a pause ("DE" read "D", "TNX" read "N X"); his letter spaces read as word
+    // spaces, as the word space is measured in his dots
+    {"farnsworth_wide",
+     22050,
+     kNoPause,
+     0,
+     {{"CQ DE N4XYZ K", 18, 700, 20, false, 0.1, 6}, {"R TNX ES 73 K", 18, 560, 20, false, 0.1, 6}},
+     true,
+     false,
+     6204,
+     1.5,
+     true},
 };
 
 class AnalyserContact : public SoundTest, public ::testing::WithParamInterface<Contact> {
@@ -450,6 +465,14 @@ TEST_P(AnalyserContact, EveryOverIsReadFromItsFirstWord) {
       what << who << ", over " << k + 1 << " at " << c.overs[k].pitch << " Hz, " << c.overs[k].wpm
            << " wpm\nsent:  " << sent << "\nheard: " << texts[k];
       EXPECT_TRUE(cwgen::FirstWordRead(sent, texts[k])) << what.str();
+      if (c.letters) {
+        auto letters = [](const std::string& t) {
+          std::string out;
+          for (const std::string& w : WordsOf(t)) out += w;
+          return out;
+        };
+        EXPECT_EQ(letters(texts[k]), letters(sent)) << what.str();
+      }
       if (c.words) {
         EXPECT_EQ(WordsOf(texts[k]), WordsOf(sent)) << what.str();
       }
