@@ -65,10 +65,17 @@ void GraphImage::Clear(vb::Colour colour) {
 
 void GraphImage::ScrollLeft(int pixels) {
   if (pixels <= 0 || pixels >= w_ || h_ == 0) return;
-  uint32_t* px = Writable(true);
-  for (int y = 0; y < h_; ++y) {
-    uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w_);
-    std::copy(row + pixels, row + w_, row);  // the last columns are left as they were
+  // a block shown is moved into the other at once, not copied there first and moved after
+  const ui::PixelBlock* was = blocks_[current_].get();
+  const bool shown = was && blocks_[current_].use_count() > 1;  // (the box keeps it)
+  uint32_t* px = Writable(!shown);
+  const uint32_t* from = shown ? was->colours.data() : px;
+  const auto w = static_cast<size_t>(w_), by = static_cast<size_t>(pixels);
+  for (size_t y = 0; y < static_cast<size_t>(h_); ++y) {
+    uint32_t* row = px + y * w;
+    const uint32_t* in = from + y * w;
+    std::copy(in + by, in + w, row);
+    if (shown) std::copy(in + w - by, in + w, row + w - by);  // the last columns are left as they were
   }
   written_[current_].all = true;
 }

@@ -6,7 +6,9 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -24,6 +26,7 @@ constexpr double kChoiceMs = 250;      // the detectors' powers are averaged ove
 constexpr double kChoiceMargin = 2;    // dB by which another detector must stand over the chosen one
 constexpr double kWiderChoice = 1.2;   // a window grown this much since the choice makes it again near by
 constexpr double kKeptMs = 1400;       // the samples kept for a new centre: the latest blocks and a window
+constexpr uint64_t kSignBit = uint64_t{1} << 63;
 }  // namespace
 
 namespace {
@@ -179,13 +182,13 @@ struct ToneFilter::Chain {
     const double scale = std::pow(static_cast<double>(n) / window, 2);
     // (each loop below on its own, with nothing to stop it early: the processor takes
     // several detectors a step)
-    bool something = false;
-    for (int k = 0; k < kPoints; ++k) {
-      const double p = scale * (out[k][0] * out[k][0] + out[k][1] * out[k][1]);
-      power[static_cast<size_t>(k)] = p;
-      something |= p != 0;
-    }
-    return something;
+    const double* __restrict bins = out[0];
+    double* __restrict to = power.data();
+    for (int k = 0; k < kPoints; ++k) to[k] = scale * (bins[2 * k] * bins[2 * k] + bins[2 * k + 1] * bins[2 * k + 1]);
+    // (a power is not 0 where its bits but the sign's are not all 0)
+    uint64_t bits = 0;
+    for (int k = 0; k < kPoints; ++k) bits |= std::bit_cast<uint64_t>(to[k]) & ~kSignBit;
+    return bits != 0;
   }
   // The powers into the choice's averages, for a block of `n` samples (a window of digital
   // silence, a muted input, moves no choice).

@@ -298,7 +298,15 @@ class SpecDisplay : public ui::Form {
     ColouredText& Text() override;
 
    private:
+    // A box's number, read again only when its text changes (asked for every block).
+    struct Number {
+      std::string text;
+      double value = 0;
+      bool read = false;
+    };
+    static double Read(Number& n, const std::string& text);
     SpecDisplay& w_;
+    Number fmin_, fmax_;
   };
 
   // While it lives, the graph and the keying strip are only noted as asked for; at its end

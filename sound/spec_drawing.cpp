@@ -15,8 +15,16 @@ namespace sound {
 bool SpecDisplay::Panel::Transmitting() {
   return station::TransmittingShown();
 }
-double SpecDisplay::Panel::FMin() { return vb::Val(w_.txtFMin.Text()); }
-double SpecDisplay::Panel::FMax() { return vb::Val(w_.txtFMax.Text()); }
+double SpecDisplay::Panel::Read(Number& n, const std::string& text) {
+  if (!n.read || text != n.text) {
+    n.text = text;
+    n.value = vb::Val(text);
+    n.read = true;
+  }
+  return n.value;
+}
+double SpecDisplay::Panel::FMin() { return Read(fmin_, w_.txtFMin.Text()); }
+double SpecDisplay::Panel::FMax() { return Read(fmax_, w_.txtFMax.Text()); }
 // The automatic level moves the threshold every frame; while a pass runs the bar and the
 // line follow at its end, with the pictures (each line drawn stays where traces overwrite).
 int SpecDisplay::Panel::Thresh() { return w_.pending_.thresh >= 0 ? w_.pending_.thresh : w_.Thresh.Value(); }

@@ -175,4 +175,55 @@ TEST(GraphImage, ABackgroundPutBackGivesTheImageDrawnAfresh) {
   ui::Forms::Reset();
 }
 
+// Scrolled left, shown in its box or not (the block drawn into is then the other one), over
+// several scrolls in a row: each row moves left by the pixels asked, its last columns keep
+// what they held; nothing moves for no pixels or the whole width or more; the image shown
+// before stays as it was shown.
+TEST(GraphImage, AScrollMovesEachRowLeftAndKeepsTheLastColumns) {
+  ui::Forms::Reset();
+  ui::PictureBox& box = ui::Forms::get<Board>().Pic;
+  struct Case {
+    int width, height;
+    std::vector<int> scrolls;
+  };
+  const Case cases[] = {{290, 19, {2, 2, 2}}, {37, 5, {1, 5, 36}}, {9, 1, {3, 0, 9, 12, -1}}, {2, 3, {1, 1}}};
+  std::mt19937 rng(17);
+  for (const Case& c : cases) {
+    for (const bool shown : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << (shown ? ", shown" : ""));
+      sound::GraphImage g;
+      g.Resize(c.width, c.height);
+      g.SetScale(0, 0, c.width, c.height);
+      std::vector<vb::Colour> expected(static_cast<size_t>(c.width * c.height));
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+          const auto colour = static_cast<vb::Colour>(rng() & 0xFFFFFF);
+          g.Line(x, y, x, y, colour);
+          expected[static_cast<size_t>(y * c.width + x)] = colour;
+        }
+      for (int by : c.scrolls) {
+        if (shown) g.ShowIn(box);
+        const std::vector<vb::Colour> before = expected;
+        if (by > 0 && by < c.width)
+          for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x + by < c.width; ++x)
+              expected[static_cast<size_t>(y * c.width + x)] = before[static_cast<size_t>(y * c.width + x + by)];
+        g.ScrollLeft(by);
+        for (int y = 0; y < c.height; ++y)
+          for (int x = 0; x < c.width; ++x)
+            ASSERT_EQ(g.At(x, y), expected[static_cast<size_t>(y * c.width + x)]) << "pixel " << x << "," << y << " after a scroll by " << by;
+        if (shown) {
+          // the box still shows the image as it was before the scroll
+          const auto& list = box.DisplayList();
+          ASSERT_FALSE(list.empty());
+          const ui::PixelBlock& px = *list.back().pixels;
+          for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(static_cast<vb::Colour>(px.colours[i]), before[i]) << "pixel " << i << " shown";
+        }
+      }
+    }
+  }
+  ui::Forms::Reset();
+}
+
 }  // namespace

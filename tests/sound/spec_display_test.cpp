@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "main/rig_form.h"
+#include "platform/basic/vb.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/faces.h"
 #include "tests/support/test_card.h"
@@ -441,6 +442,34 @@ TEST_F(Analyser, SpanLabels) {
   EXPECT_EQ(ReadFace(w.Label9(2)).Caption(), "20000");
   w.txtFMin.Text = "-99999999";
   EXPECT_EQ(ReadFace(w.Label9(0)).Caption(), "-32768");
+}
+
+// The span's boxes rewritten between frames, to other numbers, to the same number written
+// otherwise, back to an earlier text: each frame maps the bins through the span its boxes
+// hold then, as their numbers read (the bins in the span, each at its place across it).
+TEST_F(Analyser, EachFrameMapsTheBinsThroughTheSpanItsBoxesHoldThen) {
+  auto& w = Shown();
+  Run(0.2);
+  struct Span {
+    const char *min, *max;
+  };
+  const Span spans[] = {{"0", "3000"}, {"500", "1000"}, {" 500", "1000"}, {"500", "2000"}, {"900", "1200"},
+                        {"0", "3000"}, {"996", "1010"}, {"0", "3000"}};
+  for (const Span& s : spans) {
+    SCOPED_TRACE(::testing::Message() << "\"" << s.min << "\" to \"" << s.max << "\"");
+    w.txtFMin.Text = s.min;
+    w.txtFMax.Text = s.max;
+    w.Redraw();
+    const double fmin = vb::Val(s.min), fmax = vb::Val(s.max);
+    std::vector<double> expected;
+    for (int i = 0; i <= static_cast<int>(w.FftSize) / 2; ++i) {
+      const double f = static_cast<float>(i / w.FftSize * w.SampleRate);
+      if (f >= fmin && f <= fmax) expected.push_back((f - fmin) * 1000 / (fmax - fmin));
+    }
+    ASSERT_LT(expected.size() + 1, w.TraceX.size());
+    for (size_t k = 0; k < expected.size(); ++k) EXPECT_DOUBLE_EQ(w.TraceX[k], expected[k]) << "point " << k;
+    EXPECT_EQ(w.TraceX[expected.size()], sound::kTraceEnd);
+  }
 }
 
 TEST_F(Analyser, ClickOnTheGraph) {

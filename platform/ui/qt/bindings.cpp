@@ -1074,11 +1074,21 @@ class PictureWidget : public QFrame {
   // The block the canvas holds replaced by another where they differ: the tiles changed
   // (kTileWidth x kTileHeight pixels, those side by side in one rectangle).
   static constexpr int kTileWidth = 16, kTileHeight = 8;
+  // A tile's row of pixels differs: compared whole, with no early way out, so that the
+  // processor compares several pixels a step (a call of memcmp a tile cost more than that).
+  static bool TileDiffers(const uint32_t* a, const uint32_t* b) {
+    uint32_t d = 0;
+    for (int i = 0; i < kTileWidth; ++i) d |= a[i] ^ b[i];
+    return d != 0;
+  }
   QRegion ChangedTiles(const ui::PixelBlock& px) {
     const int w = canvas_.width(), h = canvas_.height();
     const int columns = (w + kTileWidth - 1) / kTileWidth;
-    std::vector<char> changed(static_cast<size_t>(columns));
-    std::vector<QRect> tiles;
+    const int whole = w / kTileWidth;  // the tiles of full width
+    std::vector<char>& changed = changedScratch_;
+    changed.resize(static_cast<size_t>(columns));
+    std::vector<QRect>& tiles = tilesScratch_;
+    tiles.clear();
     for (int top = 0; top < h; top += kTileHeight) {
       const int bottom = std::min(h, top + kTileHeight);
       std::fill(changed.begin(), changed.end(), 0);
@@ -1089,7 +1099,7 @@ class PictureWidget : public QFrame {
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
         for (int t = 0; t < columns; ++t) {
           const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
-          if (std::equal(from + x0, from + x1, held + x0)) continue;
+          if (t < whole ? !TileDiffers(from + x0, held + x0) : std::equal(from + x0, from + x1, held + x0)) continue;
           changed[static_cast<size_t>(t)] = 1;
           std::copy(from + x0, from + x1, held + x0);
           for (int x = x0; x < x1; ++x) line[x] = Rgb(from[x]);
@@ -1205,6 +1215,8 @@ class PictureWidget : public QFrame {
   QImage canvas_;
   bool holdsBlock_ = false;     // the canvas holds a block over it all and nothing else
   std::vector<uint32_t> held_;  // that block's pixels, row by row as far as the canvas reaches
+  std::vector<char> changedScratch_;  // ChangedTiles' own, kept to need no memory each call
+  std::vector<QRect> tilesScratch_;
   long long painted_ = 0;
   long long cleared_ = -1;
   bool full_ = true;

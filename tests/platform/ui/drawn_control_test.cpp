@@ -623,6 +623,15 @@ TEST_F(DrawnControl, AGraphPaintsOnlyNearWhatChangedAndWakesNoThread) {
           ASSERT_TRUE(painted.contains(QPoint(x, y))) << "turn " << turn << ": " << x << "," << y << " changed, not painted";
         }
       }
+    // the changes are painted by tiles of 16 x 8 pixels (the last column of them narrower):
+    // each tile with a change in it is painted whole
+    for (int top = 0; top < h; top += 8)
+      for (int left = 0; left < w; left += 16) {
+        const int right = std::min(w, left + 16), bottom = std::min(h, top + 8);
+        if (sum(right, bottom) - sum(left, bottom) - sum(right, top) + sum(left, top) == 0) continue;
+        const QRect tile(left, top, right - left, bottom - top);
+        ASSERT_EQ(painted & tile, QRegion(tile)) << "turn " << turn << ": the tile at " << left << "," << top;
+      }
     auto changedNear = [&](int x, int y) {
       const int x0 = std::max(0, x - 31), x1 = std::min(w, x + 32), y0 = std::max(0, y - 15), y1 = std::min(h, y + 16);
       return sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0;
