@@ -50,6 +50,7 @@ void SpecDisplay::StartDecoder() {
   m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
   m.SeedMarks.clear();
   m.Spaces.clear();
+  m.LastElements = 0;
   decoder_.ClearLevels();
   SetSpeedText("0");
   Height = 8370;

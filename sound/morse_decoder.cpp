@@ -67,7 +67,8 @@ constexpr double kSlowerLetter = 3.6;    // and a letter space up to this much
 constexpr double kAloneDots = 10;        // a silence of more dots than this is no silence inside an over
 constexpr size_t kSpacesKept = 8;        // unless the sender's letter spaces (the last this many,
 constexpr double kAloneSpaces = 2.5;     // two at least) make it longer: this many times the middle one
-constexpr double kLetterDots = 2;        // (a silence of at least this many dots before a character)
+constexpr double kLetterDots = 2;        // (a silence of at least this many dots before a character
+constexpr double kWidestSpaceDots = 30;  // and at most this many)
 constexpr double kWordDots = 8;          // and of more than this, longer than a word space (7)
 constexpr double kPrimeAbove = 10;       // the held audio's marks stand this much over its noise to measure them
 constexpr double kOtherDetectorHz = 25;  // a detector chosen this far from another hears another tone
@@ -188,6 +189,7 @@ void MorseDecoder::ClearSpeed() {
 void MorseDecoder::ForgetSpeed() {
   m_.DashEstimate = m_.DashReference = m_.DotEstimate = 0;
   m_.Spaces.clear();
+  m_.LastElements = 0;
   m_.SeedPrior = 0;
   m_.DotAverage = m_.GapAverage = 0;
   m_.OddRun = 0;
@@ -1496,10 +1498,6 @@ void MorseDecoder::AddElement(char element, double silence, double mark) {
       std::nth_element(spaces.begin(), spaces.begin() + static_cast<long>(middle), spaces.end());
       m.AloneSilence = std::max(m.AloneSilence, kAloneSpaces * spaces[middle]);
     }
-    if (m.DotEstimate > 0 && silence >= kLetterDots * m.DotEstimate) {
-      m.Spaces.push_back(silence);
-      if (m.Spaces.size() > kSpacesKept) m.Spaces.pop_front();
-    }
     m.CharDash = m.DashEstimate;
   }
   m.ElementBuffer += element;
@@ -1514,6 +1512,14 @@ void MorseDecoder::DecodeCharacter() {
   MorseState& m = m_;
   m.CharGapFlag = false;
   const std::string buffer = m.ElementBuffer;
+  // a letter space between two characters of several marks each (no click of the noise),
+  // no longer than a Farnsworth sender's at 5 wpm (a pause between overs of one letter is none)
+  if (buffer.size() >= 2 && m.LastElements >= 2 && m.DotEstimate > 0 && m.FirstSilence >= kLetterDots * m.DotEstimate &&
+      m.FirstSilence <= kWidestSpaceDots * m.DotEstimate) {
+    m.Spaces.push_back(m.FirstSilence);
+    if (m.Spaces.size() > kSpacesKept) m.Spaces.pop_front();
+  }
+  m.LastElements = buffer.size();
   std::string partA, partB;
   auto finish = [&] {
     m.StartCounter = 256;

@@ -110,6 +110,7 @@ struct MorseState {
   // the silences before the last characters (ms; a letter space or longer): a sender who
   // spaces his letters wider than kAloneDots (Farnsworth) sets the silence of a lone mark
   std::deque<double> Spaces;
+  size_t LastElements = 0;  // the marks of the character written last
   int16_t StartCounter = 0;
   std::string CurrentWord, Fragment1, Fragment2, Fragment3;
   std::string WordList;

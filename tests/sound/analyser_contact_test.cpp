@@ -351,13 +351,14 @@ const Contact kContacts[] = {
     {"slow_weak_d", 48000, kNoPause, 0, {{"TU 5NN K", 5, 970, 6}, {"IS UR RST K", 6, 710, 6}}, false, true, 8594, 1.695},
     // Farnsworth at a third of the speed (code practice): letter spaces of some twenty
     // dots, and a letter of one mark between two of them was taken for a lone mark of the
-    // noise in a pause ("DE" read "D", "TNX" read "N X"); his letter spaces read as word
-    // spaces, as the word space is measured in his dots
+    // noise in a pause ("DE" read "D", "TNX" read "N X"); his spaces are learnt from his
+    // first letters, and his letter spaces read as word spaces (the word space is measured
+    // in his dots)
     {"farnsworth_wide",
      22050,
      kNoPause,
      0,
-     {{"CQ DE N4XYZ K", 18, 700, 20, false, 0.1, 6}, {"R TNX ES 73 K", 18, 560, 20, false, 0.1, 6}},
+     {{"CQ CQ DE N4XYZ K", 18, 700, 20, false, 0.1, 6}, {"R TNX ES 73 K", 18, 560, 20, false, 0.1, 6}},
      true,
      false,
      6204,

@@ -254,6 +254,7 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
     p.text.SetText("");
     p.speed = "0";
     m.DashEstimate = m.DashReference = m.DotEstimate = 0;
+    m.Spaces.clear();  // the sender's spaces go with his speed
     m.ResyncRequest = true;
     m.ElementBuffer.clear();
     m.CharGapFlag = true;
