@@ -345,13 +345,14 @@ class AlsaMixer : public Mixer {
     }
   }
 
-  // The device failed: the reason is kept, and time is kept without it (it may come back
-  // after a recover).
+  // The device failed: the latest reason is kept, and time is kept without it (it may come
+  // back after a recover).
   void Lost(int error) {
-    if (!failed_) {
+    if (!failed_ || error != lastError_) {
       std::lock_guard<std::mutex> g(problemLock_);
       problem_ = name_ + ": " + snd_strerror(error);
       failed_ = true;
+      lastError_ = error;
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(period_) / rate()));
   }
@@ -362,7 +363,8 @@ class AlsaMixer : public Mixer {
   int period_;
   int buffer_;
   std::atomic<bool> stop_{false};
-  bool failed_ = false;  // the thread's own: problem_ is set
+  bool failed_ = false;  // the thread's own: problem_ is set, for lastError_
+  int lastError_ = 0;
   mutable std::mutex problemLock_;
   std::string problem_;
   std::thread thread_;

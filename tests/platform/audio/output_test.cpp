@@ -314,8 +314,8 @@ TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
   EXPECT_EQ(why, std::string(TestCard::kDevice) + ": No such device");
 }
 
-// A card pulled out fails on its handle for good, as a real one: the output keeps saying why
-// after the card is back; the card opened anew plays.
+// A card pulled out fails on its handle for good, as a real one: the output says so, over
+// an earlier reason, and keeps saying it after the card is back; the card opened anew plays.
 TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   TestCard card;
   card.Say("");
@@ -333,11 +333,18 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   };
   ASSERT_TRUE(plays(4410));
   EXPECT_EQ(out->Problem(), "");
+  auto says = [&](const std::string& why) {
+    for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem() != why; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return out->Problem();
+  };
+  // failing first for another reason: the latest is said
+  card.Say("write-fails");
+  const std::string failing = std::string(TestCard::kDevice) + ": Input/output error";
+  EXPECT_EQ(says(failing), failing);
   card.Say("pulled");
-  for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem().empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::string gone = std::string(TestCard::kDevice) + ": No such device";
-  EXPECT_EQ(out->Problem(), gone);
+  EXPECT_EQ(says(gone), gone);
   card.Say("");
   const size_t played = card.Played().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
