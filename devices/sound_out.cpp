@@ -87,7 +87,8 @@ void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>
     if (chosen < 0 || chosen >= static_cast<int>(devices.size())) throw std::out_of_range("no device number " + std::to_string(chosen));
     const std::string& name = devices[static_cast<size_t>(chosen)].name;
     SoundState& s = State();
-    if (s.device && s.device->Name() == name) return;  // the same device stays open
+    // the same device stays open, unless it failed (a card unplugged and back is opened anew)
+    if (s.device && s.device->Name() == name && s.device->Problem().empty()) return;
     auto device = audio::Output::Open(name, &why);
     if (!device) throw std::runtime_error(why);
     s.device = std::move(device);
@@ -122,8 +123,9 @@ std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, dou
   } else {
     why = std::string(file) + ": no such file";
   }
-  if (!s.device || !wave) {
-    SoundCardError(s.device ? why : std::string());
+  const std::string failed = s.device ? s.device->Problem() : std::string();
+  if (!s.device || !failed.empty() || !wave) {
+    SoundCardError(!s.device ? std::string() : !failed.empty() ? failed : why);
     return nullptr;
   }
   auto buffer = std::make_shared<SoundBuffer>(path.empty() ? std::string(file) : path, s.device->CreateBuffer(wave));
@@ -135,7 +137,7 @@ std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, dou
 
 std::shared_ptr<SoundBuffer> PlayWave(std::shared_ptr<const audio::Wave> wave, bool looping) {
   SoundState& s = State();
-  if (!s.device || !wave) return nullptr;
+  if (!s.device || !s.device->Problem().empty() || !wave) return nullptr;
   auto buffer = std::make_shared<SoundBuffer>(std::string(), s.device->CreateBuffer(std::move(wave)));
   buffer->Play(looping ? 1 : 0);
   return buffer;

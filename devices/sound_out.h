@@ -38,8 +38,9 @@ class SoundBuffer {
 
 // Lists the output devices through `choose`, which shows them (the sound device window's
 // list) and returns the entry to open (SoundOutDevice), and opens that device as the current
-// device (the same device stays open). "Error accessing sound card" when that fails, or when
-// `choose` throws or returns no entry of the list.
+// device (the same device stays open, unless its output failed: it is opened anew). "Error
+// accessing sound card" when that fails, or when `choose` throws or returns no entry of the
+// list.
 // The message is shown once: later failures stay quiet until a device opens or a buffer
 // is made again (no sound card would otherwise bring it at start-up twice and at every
 // move of the tone slider).
@@ -47,13 +48,15 @@ void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>
 // A buffer of the WAV file (found in the working folder without regard to case; a missing
 // "cw.wav" is the program's own side-tone sample, the one shipped as data/cw.wav) on the
 // current device at the playback frequency, kept in slot 1..6 and returned; nullptr for
-// another slot. "Error accessing sound card" when there is no device or the file cannot be
-// read. A sample longer than kMaxSampleSeconds is refused: a "cw.wav" that long is said
-// once, and the program's own side tone is used instead.
+// another slot. "Error accessing sound card" when there is no device, its output failed (the
+// reason in the note) or the file cannot be read. A sample longer than kMaxSampleSeconds is
+// refused: a "cw.wav" that long is said once, and the program's own side tone is used
+// instead.
 inline constexpr double kMaxSampleSeconds = 10;
 std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, double rate);
 // A buffer of a sample on the current device, playing (looping or once) at full volume;
-// nullptr, without a message, when there is no device (the zero-beat tone).
+// nullptr, without a message, when there is no device or its output failed (the zero-beat
+// tone).
 std::shared_ptr<SoundBuffer> PlayWave(std::shared_ptr<const audio::Wave> wave, bool looping);
 // The same for 16-bit mono samples recorded at `rate`.
 std::shared_ptr<SoundBuffer> PlayPcm(const std::vector<int16_t>& pcm, int rate, bool looping);

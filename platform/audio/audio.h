@@ -97,6 +97,9 @@ class Output {
   // How long a written sample waits in the device before it is heard (0 for "null" and
   // the file device).
   double QueueSeconds() const;
+  // Empty while the device plays; the reason ("name: ALSA's words") once it failed, until
+  // it plays again. A card unplugged fails on its handle for good.
+  std::string Problem() const;
   // Called on the feeding side with every block written to the device (interleaved
   // samples); for measurements. Replaces the previous observer; an empty one removes it.
   using WriteObserver = std::function<void(const int16_t* samples, int frames, int channels)>;

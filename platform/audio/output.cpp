@@ -68,6 +68,7 @@ class Mixer {
   virtual void Sync() {}
   virtual void Flush() {}
   virtual double QueueSeconds() const { return 0; }
+  virtual std::string Problem() const { return {}; }
 
   void Add(std::shared_ptr<Voice> v) {
     std::lock_guard<std::mutex> g(listLock_);
@@ -220,8 +221,8 @@ class AlsaMixer : public Mixer {
   // rendered, and the thread wakes 100 times a second.
   static constexpr unsigned kPeriodMicros = 10000, kBufferMicros = 20000;
 
-  AlsaMixer(snd_pcm_t* pcm, int rate, int channels, int period, int buffer)
-      : Mixer(rate), pcm_(pcm), channels_(channels), period_(period), buffer_(buffer) {
+  AlsaMixer(std::string name, snd_pcm_t* pcm, int rate, int channels, int period, int buffer)
+      : Mixer(rate), name_(std::move(name)), pcm_(pcm), channels_(channels), period_(period), buffer_(buffer) {
     thread_ = std::thread([this] { Run(); });
   }
   ~AlsaMixer() override {
@@ -231,6 +232,10 @@ class AlsaMixer : public Mixer {
     snd_pcm_close(pcm_);
   }
   double QueueSeconds() const override { return static_cast<double>(buffer_) / rate(); }
+  std::string Problem() const override {
+    std::lock_guard<std::mutex> g(problemLock_);
+    return problem_;
+  }
 
   // 16-bit samples, mono or stereo, 44100 or 48000 a second (or what is nearest), in
   // periods of about 10 ms; playing starts with the first period.
@@ -283,7 +288,7 @@ class AlsaMixer : public Mixer {
       snd_pcm_close(pcm);
       return nullptr;
     }
-    return std::make_shared<AlsaMixer>(pcm, rate, channels, static_cast<int>(period), static_cast<int>(buffer));
+    return std::make_shared<AlsaMixer>(name, pcm, rate, channels, static_cast<int>(period), static_cast<int>(buffer));
   }
 
  private:
@@ -297,14 +302,17 @@ class AlsaMixer : public Mixer {
     long long sinceWait = 0;  // frames written since the device last made the thread wait
     while (!stop_) {
       snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_);
-      if (room < 0 && snd_pcm_recover(pcm_, static_cast<int>(room), 1) >= 0) room = snd_pcm_avail_update(pcm_);
+      if (room < 0) {  // a failed recover says why (an unplugged card: "No such device")
+        const int e = snd_pcm_recover(pcm_, static_cast<int>(room), 1);
+        room = e < 0 ? e : snd_pcm_avail_update(pcm_);
+      }
       if (room < 0) {
-        Lost();
+        Lost(static_cast<int>(room));
         continue;
       }
       if (room < period_ && snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
         // full, and not started: the card refused to start; it is asked again a period later
-        if (snd_pcm_start(pcm_) < 0) Lost();
+        if (const int e = snd_pcm_start(pcm_); e < 0) Lost(e);
         continue;
       }
       if (room < period_) {
@@ -321,8 +329,13 @@ class AlsaMixer : public Mixer {
       if (n == -EAGAIN) n = 0;
       if (n < 0) n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
       if (n < 0) {
-        Lost();
+        Lost(static_cast<int>(n));
         continue;
+      }
+      if (n > 0 && failed_) {  // it plays again
+        std::lock_guard<std::mutex> g(problemLock_);
+        problem_.clear();
+        failed_ = false;
       }
       Written(pcm.data(), period_, channels_);
       sinceWait += period_;
@@ -332,16 +345,28 @@ class AlsaMixer : public Mixer {
     }
   }
 
-  // The device is gone: keep time without it (it may come back after a recover).
-  void Lost() {
+  // The device failed: the latest reason is kept, and time is kept without it (it may come
+  // back after a recover).
+  void Lost(int error) {
+    if (!failed_ || error != lastError_) {
+      std::lock_guard<std::mutex> g(problemLock_);
+      problem_ = name_ + ": " + snd_strerror(error);
+      failed_ = true;
+      lastError_ = error;
+    }
     std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(period_) / rate()));
   }
 
+  std::string name_;
   snd_pcm_t* pcm_;
   int channels_;
   int period_;
   int buffer_;
   std::atomic<bool> stop_{false};
+  bool failed_ = false;  // the thread's own: problem_ is set, for lastError_
+  int lastError_ = 0;
+  mutable std::mutex problemLock_;
+  std::string problem_;
   std::thread thread_;
 };
 
@@ -471,6 +496,7 @@ std::shared_ptr<Buffer> Output::CreateBuffer(std::shared_ptr<const Wave> wave) {
 
 int Output::Rate() const { return mixer_->rate(); }
 double Output::QueueSeconds() const { return mixer_->QueueSeconds(); }
+std::string Output::Problem() const { return mixer_->Problem(); }
 void Output::Flush() { mixer_->Flush(); }
 void Output::SetWriteObserver(WriteObserver observer) { mixer_->SetObserver(std::move(observer)); }
 

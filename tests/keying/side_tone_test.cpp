@@ -2,14 +2,18 @@
 // its rate rule, the character player and its timing, rendered through the file device;
 // the zero-beat tone on the same output; a station without a sound card.
 #include <QImage>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "keying/key_screen.h"
 #include "panel/zero_beat.h"
 #include "platform/ui/qt/view.h"
 #include "sound/sound_devices.h"
 #include "tests/keying/send_fixture.h"
+#include "tests/support/bounds.h"
 #include "tests/support/faces.h"
+#include "tests/support/test_card.h"
 
 namespace sendtest {
 namespace {
@@ -363,6 +367,60 @@ TEST_F(SideToneTest, SoundDevicesWindow) {
   ui::Forms::Reset();
   ui::qt::RemoveView();
   EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// The side tone on a sound card pulled out while it plays (its handle fails for good): the
+// next load of the tone (Local CW ticked) says "Error accessing sound card" once, with the
+// card's reason in the note, and makes no buffer, nor does the zero-beat tone (quietly); the
+// card chosen again in the "Sound Devices" window once it is back is opened anew and plays.
+TEST_F(SideToneTest, CardPulledOutIsSaidOnceAndPlaysWhenChosenAgain) {
+  TestCard card;
+  mainwin::RigForm& w = Start(TestCard::kDevice);
+  ASSERT_TRUE(devices::SoundDevice()) << "the card opens";
+  auto& k = ui::Forms::get<KeyScreen>();
+  auto tick = [&] {  // Local CW off and on: the tone is loaded again
+    k.LocalCW.Value = 0;
+    k.LocalCW.Value = 1;
+  };
+  auto plays = [&] {  // the card is given more than a tenth of a second
+    const size_t from = card.Played().size();
+    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
+      if (card.Played().size() > from + 4800) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  tick();
+  ASSERT_TRUE(w.SideTone);
+  ASSERT_TRUE(plays());
+  EXPECT_TRUE(dialogs.prompts().empty());
+
+  card.Say("pulled");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10 && dialogs.prompts().empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    tick();
+  }
+  EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error accessing sound card"});
+  EXPECT_FALSE(devices::LoadWaveBuffer("cw.wav", 1, 22050)) << "no buffer on the dead card";
+  tick();
+  const std::string notes = testing::internal::GetCapturedStderr();
+  EXPECT_NE(notes.find(std::string("sound output: ") + TestCard::kDevice + ": No such device"), std::string::npos)
+      << notes;
+  EXPECT_EQ(dialogs.prompts().size(), 1u) << "said once";
+  EXPECT_FALSE(devices::PlayPcm({0, 1000}, 8000, true)) << "the zero-beat tone cannot play either";
+
+  card.Say("");
+  ui::Forms::Unload<sound::SoundDevices>();
+  ui::Forms::Show<sound::SoundDevices>();
+  ui::Forms::get<sound::SoundDevices>().Command1.InputClick();
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), TestCard::kDevice);
+  tick();
+  EXPECT_TRUE(plays()) << "the card chosen again plays";
+  EXPECT_TRUE(devices::PlayPcm({0, 1000}, 8000, true));
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+  ui::Forms::Reset();
 }
 
 }  // namespace

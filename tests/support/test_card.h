@@ -2,7 +2,7 @@
 // A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture and playback device
 // kDevice while the object lives: the ALSA library reads a configuration that adds it to the
 // system's. Say() steers it with words ("overrun", "underrun", "start-fails", "read-fails",
-// "write-fails", "unplugged", several apart by blanks; "" for a card that works).
+// "write-fails", "unplugged", "pulled", several apart by blanks; "" for a card that works).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -232,13 +232,18 @@ TEST_F(AudioOutputTest, AlsaDeviceIsFedByItsThread) {
 // A sound card that fails under the output's feeding thread (unplugged, its data no longer
 // taken, an underrun, a card that will not start) costs the thread no more than a card that
 // plays: it waits a period between tries, keeping time, and plays again once the card works;
-// the output closes at once. Unplugged before, it does not open.
+// the output says why while it fails (an underrun is no failure), and no more once it plays;
+// it closes at once. Unplugged before, it does not open.
 TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
   struct Case {
     const char* word;
-    bool atOpen;  // said before the card opens, or while it plays
-  } cases[] = {{"unplugged", false}, {"write-fails", false}, {"underrun", false}, {"start-fails", true},
-               {"underrun start-fails", false}};
+    bool atOpen;         // said before the card opens, or while it plays
+    const char* reason;  // ALSA's words for it; "" no failure
+  } cases[] = {{"unplugged", false, "No such device"},
+               {"write-fails", false, "Input/output error"},
+               {"underrun", false, ""},
+               {"start-fails", true, "Input/output error"},
+               {"underrun start-fails", false, "Input/output error"}};
   TestCard card;
   auto cpu = [] {
     timespec t{};
@@ -279,6 +284,11 @@ TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       EXPECT_TRUE(card.Heard());
     }
+    if (*c.reason) {
+      for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_EQ(out->Problem(), std::string(TestCard::kDevice) + ": " + c.reason);
+    }
     if (std::string(c.word) != "underrun") {
       const auto wall0 = std::chrono::steady_clock::now();
       const double cpu0 = cpu();
@@ -289,6 +299,7 @@ TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
       card.Say("");
     }
     EXPECT_TRUE(seen(out->Rate() / 10)) << "it plays again";
+    EXPECT_EQ(out->Problem(), "");
     b.reset();
     out.reset();  // returns: the thread ends
   };
@@ -301,6 +312,52 @@ TEST(AudioOutputCard, FailingCardIsTriedAgainAtItsPaceAndPlaysOnceItWorks) {
   std::string why;
   EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
   EXPECT_EQ(why, std::string(TestCard::kDevice) + ": No such device");
+}
+
+// A card pulled out fails on its handle for good, as a real one: the output says so, over
+// an earlier reason, and keeps saying it after the card is back; the card opened anew plays.
+TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
+  TestCard card;
+  card.Say("");
+  auto out = Output::Open(TestCard::kDevice);
+  ASSERT_TRUE(out);
+  auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
+  b->Play(true);
+  auto plays = [&](size_t more) {
+    const size_t from = card.Played().size();
+    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
+      if (card.Played().size() >= from + more) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(plays(4410));
+  EXPECT_EQ(out->Problem(), "");
+  auto says = [&](const std::string& why) {
+    for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem() != why; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return out->Problem();
+  };
+  // failing first for another reason: the latest is said
+  card.Say("write-fails");
+  const std::string failing = std::string(TestCard::kDevice) + ": Input/output error";
+  EXPECT_EQ(says(failing), failing);
+  card.Say("pulled");
+  const std::string gone = std::string(TestCard::kDevice) + ": No such device";
+  EXPECT_EQ(says(gone), gone);
+  card.Say("");
+  const size_t played = card.Played().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(out->Problem(), gone) << "for good";
+  EXPECT_EQ(card.Played().size(), played);
+  b.reset();
+  out.reset();
+  auto again = Output::Open(TestCard::kDevice);
+  ASSERT_TRUE(again);
+  auto b2 = again->CreateBuffer(Constant(0.5f, 22050, 441));
+  b2->Play(true);
+  EXPECT_TRUE(plays(4410));
+  EXPECT_EQ(again->Problem(), "");
 }
 
 }  // namespace

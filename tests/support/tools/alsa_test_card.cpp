@@ -18,6 +18,9 @@
 //   read-fails   the card's data cannot be read (EIO)
 //   write-fails  the card cannot be given data (EIO)
 //   unplugged    the card is gone: every call fails with ENODEV
+//   pulled       the same, and for good on a handle that sees it (as a real card pulled
+//                out): its calls fail with ENODEV after the word is gone; a handle opened
+//                once the word is gone works
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <sys/timerfd.h>
@@ -40,6 +43,7 @@ struct Card {
   std::string control;
   std::chrono::steady_clock::time_point start;
   bool running = false;
+  bool pulled = false;  // saw "pulled": gone for good
   int timer = -1;  // the poll descriptor: a period's tick while it runs
 
   // Ticks every `seconds` from now; 0: never again (a tick not yet taken goes too).
@@ -61,6 +65,10 @@ struct Card {
     const auto words = Words();
     return std::find(words.begin(), words.end(), word) != words.end();
   }
+  bool Gone() {
+    if (!pulled && Has("pulled")) pulled = true;
+    return pulled || Has("unplugged");
+  }
   // The word is taken from the file, the others left.
   bool Take(const std::string& word) {
     auto words = Words();
@@ -79,7 +87,7 @@ Card& Of(snd_pcm_ioplug_t* io) { return *static_cast<Card*>(io->private_data); }
 
 int Start(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
-  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Gone()) return -ENODEV;
   if (c.Has("start-fails")) return -EIO;
   c.start = std::chrono::steady_clock::now();
   c.running = true;
@@ -96,14 +104,14 @@ int Stop(snd_pcm_ioplug_t* io) {
 int Prepare(snd_pcm_ioplug_t* io) {
   Of(io).running = false;
   Of(io).Tick(0);
-  return Of(io).Has("unplugged") ? -ENODEV : 0;
+  return Of(io).Gone() ? -ENODEV : 0;
 }
 
 bool Playing(const snd_pcm_ioplug_t* io) { return io->stream == SND_PCM_STREAM_PLAYBACK; }
 
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
-  if (c.Has("unplugged")) return -ENODEV;
+  if (c.Gone()) return -ENODEV;
   if (c.Take(Playing(io) ? "underrun" : "overrun")) return -EPIPE;
   if (!c.running || io->buffer_size == 0) return 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
@@ -115,8 +123,8 @@ snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
 
 snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas, snd_pcm_uframes_t offset,
                            snd_pcm_uframes_t size) {
-  const Card& c = Of(io);
-  if (c.Has("unplugged")) return -ENODEV;
+  Card& c = Of(io);
+  if (c.Gone()) return -ENODEV;
   if (c.Has(Playing(io) ? "write-fails" : "read-fails")) return -EIO;
   auto* base = static_cast<unsigned char*>(areas[0].addr) + areas[0].first / 8;
   const unsigned step = areas[0].step / 8;
