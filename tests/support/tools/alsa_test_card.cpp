@@ -12,7 +12,7 @@
 // call:
 //   overrun      capturing, the next look at the card's position finds it overrun (the word
 //                is then removed, the others kept)
-//   underrun     playing, the next look at the card's position finds what was written
+//   underrun     playing, the next look at the card's position while it runs finds what was written
 //                played out: an underrun (the word is then removed, the others kept)
 //   start-fails  the card refuses to start (EIO)
 //   read-fails   the card's data cannot be read (EIO)
@@ -112,7 +112,8 @@ bool Playing(const snd_pcm_ioplug_t* io) { return io->stream == SND_PCM_STREAM_P
 snd_pcm_sframes_t Pointer(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
   if (c.Gone()) return -ENODEV;
-  if (c.Take(Playing(io) ? "underrun" : "overrun")) return -EPIPE;
+  // (a stream that has not started again since it was prepared cannot underrun)
+  if (Playing(io) ? c.running && c.Take("underrun") : c.Take("overrun")) return -EPIPE;
   if (!c.running || io->buffer_size == 0) return 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
   const auto moved = static_cast<snd_pcm_uframes_t>(seconds * io->rate);  // delivered, or played
