@@ -1022,7 +1022,7 @@ void MorseDecoder::AutomaticLevel(double power, int32_t bin, const SpectrumFrame
     // without marks the threshold settles kIdleAbove over the noise: low enough to catch a
     // weak station, high enough that noise alone does not key
     const double idleDb = noiseDb + 2 * idleAbove;
-    const double decayMs = std::max(kMarkDecayMs, kMarkDecayDots * m.DotEstimate);
+    const double decayMs = std::max(kMarkDecayMs, kMarkDecayDots * std::min(m.DotEstimate, kLongestDotMs));
     m.MarkPower = std::pow(10.0, (idleDb + (markDb - idleDb) * std::exp(-dt / decayMs)) / 10);
   }
   // the red line shows the threshold while it lies on the screen

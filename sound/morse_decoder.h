@@ -107,8 +107,9 @@ struct MorseState {
   // writes it, and it is dropped when the silence after it grows as long (a lone mark
   // between two long silences is the noise, keyed in a pause).
   double FirstSilence = 0, AloneSilence = 0;
-  // the silences before the last characters (ms; a letter space or longer): a sender who
-  // spaces his letters wider than kAloneDots (Farnsworth) sets the silence of a lone mark
+  // the letter spaces between the last characters of several marks each (ms; 2 to 30 dots):
+  // a sender who spaces his letters wider than kAloneDots (Farnsworth) sets the silence of a
+  // lone mark
   std::deque<double> Spaces;
   size_t LastElements = 0;  // the marks of the character written last
   int16_t StartCounter = 0;

@@ -15,6 +15,7 @@ set(costs
   CloseOvers.AReplyOpeningWithOneDotAtAnotherPitchIsReadWhole 35
   SlowerReply.AStationAtHalfTheSpeedOpeningWithDotsReadsThemAsDots 21
   SlowStart.HisFirstLetterIsReadWholeOnTheNarrowDetector 19
+  SlowSender.NoStrayLetterInHisSpacesOrThePause 29
   FasterReply.AStationHalfAgainAsFastIsReadFromHisFirstLetter 12
   face_types 30
   MorseReception.DecodesAtTheLevelItComesIn 36

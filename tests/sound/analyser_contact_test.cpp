@@ -514,14 +514,15 @@ std::pair<int, int> PitchPair(Uniform& uniform) {
   }
 }
 
-// Two overs, each at its own speed and pitch, `gap` s apart in noise at +20 dB (ebook2cw):
+// Two overs, each at its own speed and pitch, `gap` s apart in noise at `snr` dB (ebook2cw):
 // the recording as read back and what was sent when (nothing: the encoder did not run).
 struct TwoOvers {
   audio::Wave wave;
   std::vector<cwgen::Overs::Span> sent;
 };
 std::optional<TwoOvers> RecordTwo(const std::string& path, int rate, unsigned seed,
-                                  const std::array<std::tuple<std::string, double, int>, 2>& overs, double gap) {
+                                  const std::array<std::tuple<std::string, double, int>, 2>& overs, double gap,
+                                  double snr = 20) {
   cwgen::Overs o(rate, cwgen::NoiseSigma(0.3, 20, rate), seed);
   const std::string folder = fs::path(path).parent_path().string();
   for (const auto& [text, wpm, pitch] : overs) {
@@ -529,7 +530,7 @@ std::optional<TwoOvers> RecordTwo(const std::string& path, int rate, unsigned se
     sending.toneHz = pitch;
     const auto clean = cwgen::Encoded(false, text, wpm, rate, seed + static_cast<unsigned>(pitch), folder, sending);
     if (clean.empty()) return std::nullopt;
-    o.Send(clean, text, 20, gap / 2);
+    o.Send(clean, text, snr, gap / 2);
   }
   if (!cwgen::WriteWav(path, o.Samples(), rate)) return std::nullopt;
   auto wave = audio::ReadWave(path);
@@ -774,6 +775,48 @@ TEST(SlowStart, HisFirstLetterIsReadWholeOnTheNarrowDetector) {
                      std::to_string(rate) + "/s: sent \"" + text + "\", heard \"" + heard + "\"");
   }
   EXPECT_TRUE(lost.empty()) << lost.size() << " of " << kCases << " first words lost:\n" << Lines(lost);
+}
+
+// A slow sender (5 to 10 wpm) and his reply, a third slower to half again as fast, each at
+// its own pitch or the same, 1.5 to 5 s apart, at +6 and +20 dB with AGC on: every word of
+// both overs one for one, no stray letter in his word spaces or the pause (generated
+// contacts, ebook2cw, through the listener).
+TEST(SlowSender, NoStrayLetterInHisSpacesOrThePause) {
+  if (!cwgen::OutsideEncodersThere()) GTEST_SKIP() << "ebook2cw or sox is not installed (Debian packages ebook2cw, sox)";
+  const ScratchFolder scratch("torvin-slow");
+  ASSERT_FALSE(scratch.path().empty());
+  const char* const firsts[] = {"CQ DE N4XYZ K", "TU 5NN K", "HI OM TNX K", "EE ES K", "QRZ DE MK1ABC K"};
+  const char* const replies[] = {"R R 599 K", "TEST K", "ES 599 K", "IS UR RST K", "5NN TU K", "AGN PSE K"};
+  const double ratios[] = {0.67, 1.0, 1.25, 1.5};
+  const int rates[] = {8000, 22050, 48000};
+  std::mt19937 rng(7707);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<std::string> wrong;
+  constexpr int kCases = 16;
+  for (int n = 0; n < kCases; ++n) {
+    const int rate = rates[n % 3];
+    const double snr = n % 2 == 0 ? 6 : 20;
+    const int a = uniform(40, 100) * 10;
+    const int b = uniform(0, 1) == 1 ? a : uniform(40, 100) * 10;
+    const double wpmA = uniform(5, 10);
+    const double wpmB = std::max(5.0, std::round(wpmA * ratios[uniform(0, 3)]));
+    const double gap = uniform(150, 500) / 100.0;
+    const std::string textA = firsts[uniform(0, static_cast<int>(std::size(firsts)) - 1)];
+    const std::string textB = replies[uniform(0, static_cast<int>(std::size(replies)) - 1)];
+    const auto made = RecordTwo(scratch.path() + "/slow" + std::to_string(n) + ".wav", rate,
+                                static_cast<unsigned>(7700 + 13 * n), {{{textA, wpmA, a}, {textB, wpmB, b}}}, gap, snr);
+    ASSERT_TRUE(made) << "ebook2cw did not run";
+    sound::MorseListener l;
+    l.State().AgcOn = true;
+    cwgen::OverTexts texts(made->sent, sound::MorseDecoder::LateMs(true));
+    const auto heard = texts.Split(l.Decode(made->wave, [&](double ms, size_t written) { texts.At(ms, written); }));
+    ASSERT_EQ(heard.size(), 2U);
+    if (WordsOf(heard[0]) != WordsOf(textA) || WordsOf(heard[1]) != WordsOf(textB))
+      wrong.push_back(std::to_string(a) + " Hz " + std::to_string(static_cast<int>(wpmA)) + " wpm -> " +
+                      std::to_string(b) + " Hz " + std::to_string(static_cast<int>(wpmB)) + " wpm, " +
+                      std::to_string(static_cast<int>(snr)) + " dB: heard \"" + heard[0] + "\" | \"" + heard[1] + "\"");
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << kCases << " contacts misread:\n" << Lines(wrong);
 }
 
 }  // namespace contact
