@@ -1335,7 +1335,9 @@ double MorseDecoder::CharGapLimit() const {
   if (!m_.SeedPending) return std::max(0.6 * std::max(m_.DashEstimate, 3 * SlowerDot()), kSlowerGap * SlowerMark());
   double longest = 0;
   for (const auto& mark : m_.SeedMarks) longest = std::max(longest, mark.second);
-  return 5 * longest;
+  // with no speed to read them at, marks of one length may be dots: a hand's letter space
+  // after them (up to six) is no end of the first marks (a lone "E" would be a dash)
+  return (m_.SeedPrior > 0 ? 5 : kAloneDots) * longest;
 }
 
 // Marks of two lengths: the long ones are dashes. Marks of one length are dashes when

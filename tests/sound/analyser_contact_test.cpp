@@ -145,6 +145,13 @@ const Contact kContacts[] = {
      {{"CQ CQ DE N4XYZ K", 18, 600, 20, true, 0.05}, {"N4XYZ DE MK1ABC 599 K", 22, 800, 20, true, 0.05}}},
     {"hand_12", 22050, cwgen::Overs::Silence, 10,
      {{"QRZ DE G4XYZ K", 16, 700, 20, true, 0.12}, {"G4XYZ DE N4XYZ TNX OM K", 20, 900, 20, true, 0.12}}},
+    // a hand-sent over opening with letters of one dot, the speed not yet known: his
+    // letter space of five dots or so ended the first marks before a second told the
+    // speed, and a lone dot was read as a dash ("EE ES" as "T TTT")
+    {"hand_dots_a", 8000, kNoPause, 0, {{"EE ES K", 17, 910, 20, true}, {"K TNX K", 21, 910, 20, true}}, true, true, 2, 1.575},
+    {"hand_dots_b", 48000, cwgen::Overs::Silence, 10,
+     {{"EE ES K", 13, 920, 20, true}, {"N4XYZ DE G4XYZ K", 13, 920, 20, true}}, true, true, 4},
+    {"hand_dots_c", 22050, cwgen::Overs::Noise, 3, {{"EE ES K", 15, 570, 20, true}, {"IS UR RST K", 15, 570, 20, true}}, true, true, 7},
     // at +6 and 0 dB: AGC on (AGC off at the level as it comes prints the noise)
     {"weak_6", 22050, cwgen::Overs::Noise, 10,
      {{"HI DE N4XYZ K", 20, 400, 6}, {"CQ DE MK1ABC K", 25, 1000, 6}}, false},

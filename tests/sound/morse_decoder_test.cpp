@@ -231,7 +231,7 @@ TEST_F(Model, SpeedSettlesAfterTwoOddMarksInARow) {
 }
 
 // One mark cannot tell a dot from a dash: after a reset the marks wait until a long and a
-// short one have come, or the silence after them lasts four times the longest.
+// short one have come, or the silence after them lasts ten times the longest.
 TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
   struct Case {
     std::vector<std::pair<double, double>> marks;  // silence before, mark (ms); 20 wpm
@@ -244,6 +244,8 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
       {{{0, 60}, {180, 180}, {60, 60}}, "EN", "21"},
       {{{0, 60}, {60, 60}, {60, 60}}, "S", "21"},   // evenly spaced equal marks: one character of dots
       {{{0, 180}, {60, 180}}, "M", "21"},           // equal marks closer than their length: dashes
+      {{{0, 60}, {270, 60}}, "EE", "21"},           // a letter space of four and a half dots
+      {{{0, 60}, {540, 60}}, "E E", "21"},          // his word space of nine
       // a lone mark, as it seeded, between two long silences: the noise, nothing written
       // (the silence after it is a word space)
       {{{0, 60}}, "", "50"},
@@ -262,7 +264,7 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
       now += silence;
       Mark(mark);
     }
-    Silence(1000);
+    Silence(2000);  // (marks of one length wait ten of them: they may be a hand's dots)
     EXPECT_EQ(Text(), std::string(c.text) + " ") << c.text;
     EXPECT_EQ(p.speed, c.speed) << c.text;
     EXPECT_FALSE(m.SeedPending);
