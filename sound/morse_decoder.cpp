@@ -433,19 +433,23 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
     // (the marks as keyed: less what the window lengthens them by, as the key reads them)
     const double downDb = thresholdDb + kLevelHysteresis / 2, upDb = thresholdDb - kLevelHysteresis / 2;
     const double smear = Smear(windowMs, windowMs, downDb, upDb, markDb, noiseDb);
-    std::vector<double> marks;
+    std::vector<double> marks, silences;
     bool down = false;
-    double start = 0;
+    double start = 0, end = -1;
     for (size_t k = 0; k < p.size(); ++k) {
       if (p[k] < 0) continue;
       const double db = 10 * std::log10(std::max(p[k], 1e-30));
       const double t = static_cast<double>(k) * blockMs;
       if (!down && db > downDb) {
         down = true;
+        if (end >= 0) silences.push_back(t - end + smear);
         start = t;
       } else if (down && db < upDb) {
         down = false;
-        if (t - start > smear) marks.push_back(t - start - smear);
+        if (t - start > smear) {
+          marks.push_back(t - start - smear);
+          end = t;
+        }
       }
     }
     // two kinds of marks: the widest step between their sorted lengths parts dots from dashes
@@ -461,7 +465,10 @@ void MorseDecoder::Prime(const double* samples, int n, double rate, int block) {
       const std::vector<double> dots(marks.begin(), marks.begin() + static_cast<long>(cut));
       const std::vector<double> dashes(marks.begin() + static_cast<long>(cut), marks.end());
       const double dot = Quantile(dots, 0.5), dash = Quantile(dashes, 0.5);
-      if (dash >= 2 * dot && dash >= 2 * kShortestSeed && dash <= 3 * kLongestDotMs) {
+      // (the gaps inside his characters are a dot long: where the shortest silences are as
+      // long as the long marks, those are his dots and the short ones the noise's)
+      const bool gapsOfDots = silences.empty() || Quantile(silences, 0.25) < 0.6 * dash;
+      if (dash >= 2 * dot && dash >= 2 * kShortestSeed && dash <= 3 * kLongestDotMs && gapsOfDots) {
         m.SeedMarks.clear();
         m.SeedPending = false;
         m.OutlierCount = 0;

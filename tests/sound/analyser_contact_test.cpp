@@ -153,6 +153,9 @@ const Contact kContacts[] = {
      {{"EE ES K", 13, 920, 20, true}, {"N4XYZ DE G4XYZ K", 13, 920, 20, true}}, true, true, 4},
     {"hand_dots_c", 22050, cwgen::Overs::Noise, 3, {{"EE ES K", 15, 570, 20, true}, {"IS UR RST K", 15, 570, 20, true}}, true, true, 7},
     // at +6 and 0 dB: AGC on (AGC off at the level as it comes prints the noise)
+    // (the held audio's first marks at 0 dB: the noise's short marks beside his dots set his
+    // speed three times too fast, "HI" read "TTTT TT")
+    {"prime_dots_0", 22050, kNoPause, 0, {{"HI OM TNX K", 27, 810, 0}, {"HI HI K", 27, 820, 0}}, false, false, 8542, 0.31},
     {"weak_6", 22050, cwgen::Overs::Noise, 10,
      {{"HI DE N4XYZ K", 20, 400, 6}, {"CQ DE MK1ABC K", 25, 1000, 6}}, false},
     {"weak_0", 48000, kNoPause, 0, {{"QRZ DE N4XYZ K", 18, 800, 0}, {"IS 599 K", 24, 500, 0}}, false},
