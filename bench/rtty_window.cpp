@@ -16,14 +16,19 @@
 // of the station's overs, AFC on and off; then characters a minute of noise alone (minimodem's
 // RTTY on the same noise beside) and in the pauses of a station alone.
 //
+// Faint (--only=faint, levels -13,-14,-15 unless given): a station near where it no longer reads,
+// over / 15 s pause / reply, an equal neighbour in the pause; where the channel went and the
+// reply's CER beside minimodem's.
+//
 //   rtty_window [--rates=8000,48000] [--snr=0] [--offsets=60,100,150] [--levels=10,0,-10]
-//               [--runs=2] [--only=neighbour|noise|bpsk] [--direct] [--show]
+//               [--runs=2] [--only=neighbour|noise|bpsk|faint] [--direct] [--show]
 // --direct: the modem's receiver on the recording at the modem's rate, without the window.
 // BPSK defaults: --snr=10 --offsets=40,50,60.
 #include <unistd.h>
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +174,108 @@ void NeighbourTable(const Options& o, const std::string& dir) {
                     100 * errors[1] / sent, 100 * errors[2] / sent, ended ? "" : "  (a recording not read to its end)");
         std::fflush(stdout);
       }
+}
+
+// Errors in the reply alone: the first over where it reads best, then the reply where it reads
+// best after it.
+size_t ReplyErrors(const std::string& got, const std::string& first, const std::string& reply) {
+  const size_t from = modemtest::Locate(got, 0, first).second;
+  const auto [a, b] = modemtest::Locate(got, from, reply);
+  return modemtest::EditDistance(reply, got.substr(a, b - a));
+}
+
+// Faint: the station at 1500 Hz at LEVEL dB sends an over of 30 characters, pauses 15 s
+// and replies with 30; an equal neighbour OFF Hz away starts 3 s into the pause and sends on
+// into the reply. The modem's receiver alone (AFC on) counts where the channel left the
+// station (more than 10 Hz off from the pause on) and where it ended off it; CER of the reply
+// (where it reads best after the first over) through the modem's receiver, the window and
+// minimodem.
+void FaintTable(const Options& o, const std::string& dir) {
+  std::printf("\nFaint: the station at 1500 Hz, over / 15 s pause / reply (30 characters each); an equal neighbour\n"
+              "from 3 s into the pause on into the reply; the channel left its station (receiver alone, AFC on: more\n"
+              "than 10 Hz off from the pause on; ended off it) of %u runs; CER %% of the reply: the receiver alone,\n"
+              "the window, minimodem, and the receiver's (AFC on) and minimodem's text against a reply not sent\n"
+              "(chance: what a reader that reads nothing of the reply scores)\n",
+              o.runs);
+  std::printf("%7s %6s %7s %5s %6s %9s %9s %9s %9s %9s %9s %9s\n", "rate", "level", "offset", "left", "ended", "rx on",
+              "rx off", "win on", "win off", "minimodem", "chance rx", "chance mm");
+  double total[7] = {}, totalSent = 0;
+  size_t totalLeft = 0, totalEnded = 0;
+  for (int rate : o.rates)
+    for (double level : o.levels)
+      for (double off : o.offsets)
+        for (double sign : {1.0, -1.0}) {
+          double errors[7] = {}, sent = 0;
+          size_t left = 0, endedOff = 0;
+          bool ended = true;
+          for (unsigned run = 0; run < o.runs; ++run) {
+            const unsigned seed = 300 + 7 * run + static_cast<unsigned>(off);
+            const std::string first = modemtest::RandomText(sndmodem::Mode::Rtty, 30, seed);
+            const std::string reply = modemtest::RandomText(sndmodem::Mode::Rtty, 30, seed + 1000);
+            const std::string b = modemtest::RandomText(sndmodem::Mode::Rtty, 150, seed + 2000);
+            const std::string decoy = modemtest::RandomText(sndmodem::Mode::Rtty, 30, seed + 3000);
+            const double over = 30 * 0.165 + 0.5;
+            Scene s;
+            s.rate = rate;
+            s.snrDb = level;
+            s.seed = 5 + run + (sign > 0 ? 0 : 40);
+            s.marker = true;
+            s.overs = {Over{first, 1, 1500}, Over{b, 1 + over + 3, 1500 + sign * off}, Over{reply, 1 + over + 15, 1500}};
+            const std::string wav = dir + "/faint.wav";
+            if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+              std::printf("cannot make the recording (minimodem, sox)\n");
+              return;
+            }
+            sent += static_cast<double>(reply.size());
+            const auto w = audio::ReadWave(wav);
+            if (!w) return;
+            const std::vector<float> x = sndmodem::ToModemRate(w->samples, w->rate);
+            const size_t pause = static_cast<size_t>((1 + over) * sndmodem::kRate);
+            std::string shown[5];
+            for (int afc = 0; afc < 2; ++afc) {
+              sndmodem::Receiver rx;
+              rx.Configure(sndmodem::Mode::Rtty, 45.45, 1);
+              rx.SetCarrier(1500);
+              rx.SetAfc(afc == 0);
+              std::string heard;
+              double furthest = 0;
+              for (size_t i = 0; i < x.size(); i += 256) {
+                rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+                if (i >= pause) furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+              }
+              if (afc == 0) {
+                left += furthest > 10;
+                endedOff += std::fabs(rx.Carrier() - 1500) > 10;
+              }
+              shown[afc] = Plain(heard);
+              const auto h = modemtest::WindowHearsRtty(wav, afc == 0);
+              ended &= h.ended;
+              shown[2 + afc] = h.text;
+            }
+            shown[4] = Plain(modemtest::MinimodemRx(wav));
+            for (int k = 0; k < 5; ++k) errors[k] += static_cast<double>(ReplyErrors(shown[k], first, reply));
+            errors[5] += static_cast<double>(ReplyErrors(shown[0], first, decoy));
+            errors[6] += static_cast<double>(ReplyErrors(shown[4], first, decoy));
+            if (o.show) {
+              std::printf("  sent:      %s / %s\n", first.c_str(), reply.c_str());
+              const char* names[5] = {"rx on", "rx off", "win on", "win off", "minimodem"};
+              for (int k = 0; k < 5; ++k) std::printf("  %-10s %s\n", names[k], shown[k].c_str());
+            }
+          }
+          for (int k = 0; k < 7; ++k) total[k] += errors[k];
+          totalSent += sent;
+          totalLeft += left;
+          totalEnded += endedOff;
+          std::printf("%7d %+6.0f %+7.0f %5zu %6zu", rate, level, sign * off, left, endedOff);
+          for (int k = 0; k < 7; ++k) std::printf(" %8.1f%%", 100 * errors[k] / sent);
+          std::printf("%s\n", ended ? "" : "  (a recording not read to its end)");
+          std::fflush(stdout);
+        }
+  if (totalSent > 0) {
+    std::printf("%7s %6s %7s %5zu %6zu", "all", "", "", totalLeft, totalEnded);
+    for (int k = 0; k < 7; ++k) std::printf(" %8.1f%%", 100 * total[k] / totalSent);
+    std::printf("\n");
+  }
 }
 
 void NoiseTable(const Options& o, const std::string& dir) {
@@ -362,6 +469,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--only=bpsk") == 0) {
       o.snr = 10;
       o.offsets = {40, 50, 60};
+    } else if (std::strcmp(argv[i], "--only=faint") == 0) {
+      o.levels = {-13, -14, -15};
     }
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -396,6 +505,7 @@ int main(int argc, char** argv) {
   if (o.only.empty() || o.only == "neighbour") NeighbourTable(o, dir);
   if (o.only.empty() || o.only == "noise") NoiseTable(o, dir);
   if (o.only.empty() || o.only == "bpsk") BpskTable(o, dir);
+  if (o.only == "faint") FaintTable(o, dir);
   windows.Close();
   std::error_code ec;
   fs::remove_all(dir, ec);
