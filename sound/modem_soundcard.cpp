@@ -170,7 +170,14 @@ int16_t SoundcardModem::RxCarrier(int16_t ch) const {
   return static_cast<int16_t>(std::lround(engine_->RxCarrier(ch)));
 }
 
-void SoundcardModem::RxCarrier(int16_t ch, int16_t hz) { engine_->SetRxCarrier(ch, hz); }
+// Said as the transmit carrier is, where it stands: the window's box shows the carrier in use
+// (a value past the band's ends is taken as the end), after any move of the frequency control
+// still on its way.
+void SoundcardModem::RxCarrier(int16_t ch, int16_t hz) {
+  if (ch != 0 && ch != 1) return;
+  engine_->SetRxCarrier(ch, hz);
+  engine_->Announce({Event::RxCarrier, ch, RxCarrier(ch), {}});
+}
 
 void SoundcardModem::ChannelOption(int16_t ch, bool on) { engine_->SetChannelOn(ch, on); }
 

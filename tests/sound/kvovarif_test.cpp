@@ -1,8 +1,12 @@
 // The digital-mode window on a fake modem: its load steps and settings file, the sound
 // menus, the layout, tuning and the modem's events, and the text side with the rig keyed
 // by command.
+#include <algorithm>
+#include <cmath>
+
 #include "keying/key_screen.h"
 #include "keying/send_windows.h"
+#include "platform/basic/vb.h"
 #include "setups/directory.h"
 #include "tests/sound/kvovarif_fixture.h"
 #include "tests/support/faces.h"
@@ -307,6 +311,30 @@ TEST_F(DigitalTest, ModemEventsShowInTheWindow) {
   EXPECT_EQ(w.LSN(0).Caption(), "S/N=12dB");
   EXPECT_EQ(w.LSN(1).Caption(), "S/N=-3dB");
   EXPECT_EQ(modem->draws, 2);
+}
+
+// The carrier box shows the carrier the modem listens on: the one the settings file gave
+// it (which the modem's frequency control, holding the station, may never move again), and
+// the one chosen from the list after a move of the frequency control was on its way.
+TEST_F(DigitalTest, CarrierBoxShowsTheCarrierInUse) {
+  for (const char* saved : {"2125", "150", "2999", "1500", "917", "5000", " 1750.4 "}) {
+    SCOPED_TRACE(saved);
+    Put("MMVARI.POS", {"1", "1", "4800", "9600", "RTTY", saved});
+    auto& w = Open();
+    modem->Pump();
+    const int expected = std::min(static_cast<int>(std::lround(vb::Val(saved))), 3000);  // the fake's band
+    EXPECT_EQ(modem->RxCarrier(0), expected);
+    EXPECT_EQ(w.CBRX.Text(), std::to_string(expected));
+    ui::Forms::Reset();
+    f = &ui::Forms::get<mainwin::RigForm>();
+  }
+
+  auto& w = Open();
+  modem->Post([&] { modem->RxCarrierChange(0, 1507); });  // the frequency control moved
+  w.CBRX.InputSelect(3);
+  modem->Pump();
+  EXPECT_EQ(modem->RxCarrier(0), 2000);
+  EXPECT_EQ(w.CBRX.Text(), "2000");
 }
 
 TEST_F(DigitalTest, CarrierSearch) {

@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/capture.h"
@@ -626,6 +628,38 @@ TEST_P(ModemContract, TransmitFalseStopsAtOnce) {
   EXPECT_FALSE(m->Transmit());
   EXPECT_EQ(m->TxPending(), 0);
   EXPECT_TRUE(Until([&] { return !states.empty() && states.back() == 0; }));
+}
+
+// A carrier the program sets, receive (both channels) or transmit, is announced as the modem
+// holds it (a value past the band's ends as the end), so the window's boxes show the carrier
+// in use, also after an event of the frequency control still on its way.
+TEST_P(ModemContract, CarrierSetIsAnnouncedWhereItStands) {
+  std::vector<std::pair<int, int>> rx;
+  std::vector<int> tx;
+  m->RxCarrierChange.connect([&](int16_t ch, int16_t f) { rx.emplace_back(ch, f); });
+  m->TxCarrierChange.connect([&](int16_t f) { tx.push_back(f); });
+  std::vector<int> hz = {-5, 0, 50, 99, 100, 101, 1500, 2125, 2999, 3000, 3001, 3899, 3900, 3901, 5000, 32767};
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> any(-200, 6000);
+  for (int i = 0; i < 12; ++i) hz.push_back(any(random));
+  auto serve = [&](const std::function<bool()>& cond) {
+    for (int i = 0; i < 2000 && !cond(); ++i) GetParam().run(*m);
+    return cond();
+  };
+  for (int f : hz) {
+    SCOPED_TRACE(f);
+    for (int16_t ch : {0, 1}) {
+      rx.clear();
+      m->RxCarrier(ch, static_cast<int16_t>(f));
+      const int held = m->RxCarrier(ch);
+      EXPECT_TRUE(serve([&] { return !rx.empty() && rx.back() == std::pair<int, int>(ch, held); }))
+          << "channel " << ch << " holds " << held << ", announced " << (rx.empty() ? -1 : rx.back().second);
+    }
+    tx.clear();
+    m->TxCarrier(static_cast<int16_t>(f));
+    const int held = m->TxCarrier();
+    EXPECT_TRUE(serve([&] { return !tx.empty() && tx.back() == held; })) << "transmit holds " << held;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

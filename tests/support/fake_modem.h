@@ -181,6 +181,7 @@ class FakeModem : public sound::Modem {
   void RxCarrier(int16_t ch, int16_t hz) override {
     log.push_back("RxCarrier " + std::to_string(ch) + " " + std::to_string(hz));
     rx_[Ch(ch)] = std::clamp<int16_t>(hz, kLow, kHigh);
+    Post([this, c = static_cast<int16_t>(Ch(ch)), f = rx_[Ch(ch)]] { RxCarrierChange(c, f); });
   }
   void ChannelOption(int16_t ch, bool on) override {
     LogB("ChannelOption " + std::to_string(ch), on);
