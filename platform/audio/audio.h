@@ -45,6 +45,7 @@ struct Device {
 std::vector<Device> OutputDevices();
 
 class Mixer;
+class Output;
 namespace detail {
 struct Voice;
 }
@@ -73,6 +74,10 @@ class Buffer {
   int Volume() const;
   double Frequency() const;
 
+  // Goes on on another output as it is: its sample, play state, rate and volume (and where
+  // it was, when its output no longer renders it, e.g. closed).
+  void MoveTo(Output& to);
+
  private:
   friend class Output;
   Buffer(std::shared_ptr<Mixer> mixer, std::shared_ptr<detail::Voice> voice);
@@ -98,8 +103,14 @@ class Output {
   // the file device).
   double QueueSeconds() const;
   // Empty while the device plays; the reason ("name: ALSA's words") once it failed, until
-  // it plays again. A card unplugged fails on its handle for good.
+  // it plays again. A card unplugged fails on its handle for good. Closed: the last
+  // reason, or "name: closed".
   std::string Problem() const;
+  // Stops feeding the device and lets it go (its thread and handle; the file device
+  // completes its file), though buffers of it still exist: a hardware device opens once at
+  // a time, so it can be opened again. The buffers play nothing after; their calls still
+  // work.
+  void Close();
   // Called on the feeding side with every block written to the device (interleaved
   // samples); for measurements. Replaces the previous observer; an empty one removes it.
   using WriteObserver = std::function<void(const int16_t* samples, int frames, int channels)>;
@@ -109,9 +120,11 @@ class Output {
   void Flush();
 
  private:
+  friend class Buffer;
   Output(std::string name, std::shared_ptr<Mixer> mixer);
   std::string name_;
   std::shared_ptr<Mixer> mixer_;
+  bool closed_ = false;
 };
 
 }  // namespace audio
