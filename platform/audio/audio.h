@@ -50,7 +50,8 @@ namespace detail {
 struct Voice;
 }
 
-// One sound buffer of an output. It keeps its output working while it exists.
+// One sound buffer of an output. It keeps its output working while it exists, until the
+// output is closed.
 class Buffer {
  public:
   ~Buffer();
