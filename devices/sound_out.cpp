@@ -18,6 +18,9 @@ namespace {
 struct SoundState {
   std::shared_ptr<audio::Output> device;
   std::array<std::shared_ptr<SoundBuffer>, 7> slots;  // 1..6
+  // every buffer made and still held (the slots, the main window's side tone, the zero-beat
+  // tone): they follow the device to the next one opened
+  std::vector<std::weak_ptr<SoundBuffer>> made;
   bool reported = false;  // the failure message was shown since the last success
   ~SoundState() {
     for (auto& s : slots) s.reset();  // the buffers go before their device
@@ -28,6 +31,12 @@ struct SoundState {
 SoundState& State() {
   static SoundState s;
   return s;
+}
+
+void Made(const std::shared_ptr<SoundBuffer>& buffer) {
+  auto& made = State().made;
+  std::erase_if(made, [](const auto& b) { return b.expired(); });
+  made.push_back(buffer);
 }
 
 void SoundCardError(const std::string& why) {
@@ -89,9 +98,20 @@ void OpenSoundDevice(const std::function<int(const std::vector<audio::Device>&)>
     SoundState& s = State();
     // the same device stays open, unless it failed (a card unplugged and back is opened anew)
     if (s.device && s.device->Name() == name && s.device->Problem().empty()) return;
+    // A hardware device opens once at a time: the current one is let go first, though
+    // buffers of it are still held. What was made on it goes on on the device opened; when
+    // the chosen one cannot be, a current one that worked is opened again.
+    const std::shared_ptr<audio::Output> old = std::move(s.device);
+    const bool worked = old && old->Problem().empty();
+    if (old) old->Close();
     auto device = audio::Output::Open(name, &why);
-    if (!device) throw std::runtime_error(why);
-    s.device = std::move(device);
+    if (!device && worked) device = audio::Output::Open(old->Name());
+    if (device) {
+      for (const auto& made : s.made)
+        if (auto b = made.lock()) b->Audio().MoveTo(*device);
+      s.device = device;
+    }
+    if (!device || device->Name() != name) throw std::runtime_error(why);
     s.reported = false;
   } catch (const std::exception& e) {
     SoundCardError(e.what());
@@ -131,6 +151,7 @@ std::shared_ptr<SoundBuffer> LoadWaveBuffer(std::string_view file, int slot, dou
   auto buffer = std::make_shared<SoundBuffer>(path.empty() ? std::string(file) : path, s.device->CreateBuffer(wave));
   buffer->SetFrequency(rate);
   s.slots[static_cast<size_t>(slot)] = buffer;
+  Made(buffer);
   s.reported = false;
   return buffer;
 }
@@ -140,6 +161,7 @@ std::shared_ptr<SoundBuffer> PlayWave(std::shared_ptr<const audio::Wave> wave, b
   if (!s.device || !s.device->Problem().empty() || !wave) return nullptr;
   auto buffer = std::make_shared<SoundBuffer>(std::string(), s.device->CreateBuffer(std::move(wave)));
   buffer->Play(looping ? 1 : 0);
+  Made(buffer);
   return buffer;
 }
 
@@ -162,6 +184,7 @@ std::shared_ptr<audio::Output> SoundDevice() { return State().device; }
 void ResetSound() {
   SoundState& s = State();
   for (auto& slot : s.slots) slot.reset();
+  s.made.clear();
   s.device.reset();
   s.reported = false;
 }

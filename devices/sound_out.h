@@ -38,9 +38,12 @@ class SoundBuffer {
 
 // Lists the output devices through `choose`, which shows them (the sound device window's
 // list) and returns the entry to open (SoundOutDevice), and opens that device as the current
-// device (the same device stays open, unless its output failed: it is opened anew). "Error
-// accessing sound card" when that fails, or when `choose` throws or returns no entry of the
-// list.
+// device (the same device stays open, unless its output failed: it is opened anew). The
+// current device is closed first, as a hardware device opens once at a time; the buffers
+// made on it (slots, zero-beat tone) go on on the device opened. "Error accessing sound
+// card" when that fails, or when `choose` throws or returns no entry of the list: the
+// current device, if it worked, is opened again and keeps them; else there is none until a
+// device opens.
 // The message is shown once: later failures stay quiet until a device opens or a buffer
 // is made again (no sound card would otherwise bring it at start-up twice and at every
 // move of the tone slider).

@@ -45,11 +45,13 @@ struct Device {
 std::vector<Device> OutputDevices();
 
 class Mixer;
+class Output;
 namespace detail {
 struct Voice;
 }
 
-// One sound buffer of an output. It keeps its output working while it exists.
+// One sound buffer of an output. It keeps its output working while it exists, until the
+// output is closed.
 class Buffer {
  public:
   ~Buffer();
@@ -72,6 +74,10 @@ class Buffer {
   bool Looping() const;
   int Volume() const;
   double Frequency() const;
+
+  // Goes on on another output as it is: its sample, play state, rate and volume (and where
+  // it was, when its output no longer renders it, e.g. closed).
+  void MoveTo(Output& to);
 
  private:
   friend class Output;
@@ -98,8 +104,14 @@ class Output {
   // the file device).
   double QueueSeconds() const;
   // Empty while the device plays; the reason ("name: ALSA's words") once it failed, until
-  // it plays again. A card unplugged fails on its handle for good.
+  // it plays again. A card unplugged fails on its handle for good. Closed: the last
+  // reason, or "name: closed".
   std::string Problem() const;
+  // Stops feeding the device and lets it go (its thread and handle; the file device
+  // completes its file), though buffers of it still exist: a hardware device opens once at
+  // a time, so it can be opened again. The buffers play nothing after; their calls still
+  // work.
+  void Close();
   // Called on the feeding side with every block written to the device (interleaved
   // samples); for measurements. Replaces the previous observer; an empty one removes it.
   using WriteObserver = std::function<void(const int16_t* samples, int frames, int channels)>;
@@ -109,9 +121,11 @@ class Output {
   void Flush();
 
  private:
+  friend class Buffer;
   Output(std::string name, std::shared_ptr<Mixer> mixer);
   std::string name_;
   std::shared_ptr<Mixer> mixer_;
+  bool closed_ = false;
 };
 
 }  // namespace audio

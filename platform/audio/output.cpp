@@ -69,6 +69,10 @@ class Mixer {
   virtual void Flush() {}
   virtual double QueueSeconds() const { return 0; }
   virtual std::string Problem() const { return {}; }
+  // Lets the device go; renders nothing after.
+  virtual void Close() {}
+  // A thread of its own renders the voices (their play positions are its own).
+  virtual bool Renders() const { return false; }
 
   void Add(std::shared_ptr<Voice> v) {
     std::lock_guard<std::mutex> g(listLock_);
@@ -164,12 +168,17 @@ class FileMixer : public Mixer {
     const std::string header = MakeWave({}, kRate);
     std::fwrite(header.data(), 1, header.size(), file_);
   }
-  ~FileMixer() override {
+  ~FileMixer() override { Close(); }
+  void Close() override {
+    if (!file_) return;
     Flush();
+    std::lock_guard<std::mutex> g(fileLock_);
     std::fclose(file_);
+    file_ = nullptr;
   }
   void Sync() override {
     std::lock_guard<std::mutex> g(fileLock_);
+    if (!file_) return;
     const long long target = std::llround((clk::Monotonic() - start_) * kRate);
     std::vector<float> mix(4096);
     std::vector<int16_t> pcm(4096);
@@ -185,6 +194,7 @@ class FileMixer : public Mixer {
   void Flush() override {
     Sync();
     std::lock_guard<std::mutex> g(fileLock_);
+    if (!file_) return;
     const uint32_t data = static_cast<uint32_t>(written_ * 2);
     auto put32 = [&](long at, uint32_t v) {
       unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
@@ -225,12 +235,16 @@ class AlsaMixer : public Mixer {
       : Mixer(rate), name_(std::move(name)), pcm_(pcm), channels_(channels), period_(period), buffer_(buffer) {
     thread_ = std::thread([this] { Run(); });
   }
-  ~AlsaMixer() override {
+  ~AlsaMixer() override { Close(); }
+  void Close() override {
+    if (!thread_.joinable()) return;
     stop_ = true;
     thread_.join();
     snd_pcm_drop(pcm_);
     snd_pcm_close(pcm_);
+    pcm_ = nullptr;
   }
+  bool Renders() const override { return thread_.joinable(); }
   double QueueSeconds() const override { return static_cast<double>(buffer_) / rate(); }
   std::string Problem() const override {
     std::lock_guard<std::mutex> g(problemLock_);
@@ -461,6 +475,24 @@ bool Buffer::Looping() const { return (voice_->state.load() & Voice::kLooping) !
 int Buffer::Volume() const { return voice_->volume.load(); }
 double Buffer::Frequency() const { return voice_->frequency.load(); }
 
+void Buffer::MoveTo(Output& to) {
+  if (to.mixer_ == mixer_) return;
+  mixer_->Sync();
+  auto v = std::make_shared<Voice>();
+  v->wave = voice_->wave;
+  v->state = voice_->state.load();
+  v->frequency = voice_->frequency.load();
+  v->gain = voice_->gain.load();
+  v->volume = voice_->volume.load();
+  if (!mixer_->Renders()) v->position = voice_->position;  // (heard ramps up from silence)
+  ChangeState(*voice_, false, false);
+  mixer_->Remove(voice_.get());
+  to.mixer_->Sync();
+  to.mixer_->Add(v);
+  mixer_ = to.mixer_;
+  voice_ = std::move(v);
+}
+
 // ---- outputs
 
 Output::Output(std::string name, std::shared_ptr<Mixer> mixer) : name_(std::move(name)), mixer_(std::move(mixer)) {}
@@ -496,7 +528,14 @@ std::shared_ptr<Buffer> Output::CreateBuffer(std::shared_ptr<const Wave> wave) {
 
 int Output::Rate() const { return mixer_->rate(); }
 double Output::QueueSeconds() const { return mixer_->QueueSeconds(); }
-std::string Output::Problem() const { return mixer_->Problem(); }
+std::string Output::Problem() const {
+  std::string why = mixer_->Problem();
+  return why.empty() && closed_ ? name_ + ": closed" : why;
+}
+void Output::Close() {
+  mixer_->Close();
+  closed_ = true;
+}
 void Output::Flush() { mixer_->Flush(); }
 void Output::SetWriteObserver(WriteObserver observer) { mixer_->SetObserver(std::move(observer)); }
 

@@ -254,6 +254,14 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
       wo = wantOut;
     }
     FlushOutput();
+    {
+      // a hardware device opens once at a time: the devices before (a failed one too) are
+      // closed first
+      std::unique_ptr<Device> oldIn, oldOut;
+      std::lock_guard<std::mutex> g(m);
+      oldIn = std::move(in);
+      oldOut = std::move(out);
+    }
     std::string e1, e2;
     std::unique_ptr<Device> i = wi.empty() ? nullptr : Open(wi, true, e1);
     std::unique_ptr<Device> o = wo.empty() ? nullptr : Open(wo, false, e2);

@@ -2,6 +2,7 @@
 // its rate rule, the character player and its timing, rendered through the file device;
 // the zero-beat tone on the same output; a station without a sound card.
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -20,8 +21,44 @@ namespace {
 
 using keying::KeyScreen;
 
+// Waits until the card has been given more than a tenth of a second from now, `loud` of
+// the samples loud.
+bool CardPlays(const TestCard& card, size_t loud) {
+  const size_t from = card.PlayedCount();
+  for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
+    const auto p = card.Played(from);
+    const auto heard = std::count_if(p.begin(), p.end(), [](int16_t v) { return std::abs(v) > 2000; });
+    if (p.size() > 4800 && static_cast<size_t>(heard) >= loud) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 class SideToneTest : public SendTest {
  protected:
+  // The output device `entry` chosen in the "Sound Devices" window, as the sound menu opens it;
+  // -1: the one chosen before.
+  static void Choose(int entry) {
+    ui::Forms::Unload<sound::SoundDevices>();
+    ui::Forms::Show<sound::SoundDevices>();
+    auto& d = ui::Forms::get<sound::SoundDevices>();
+    if (entry >= 0) d.cmbDevices.InputSelect(entry);
+    d.Command1.InputClick();
+  }
+  // Local CW off and on: the side tone is loaded again.
+  static void Tick() {
+    auto& k = ui::Forms::get<KeyScreen>();
+    k.LocalCW.Value = 0;
+    k.LocalCW.Value = 1;
+  }
+  // Until the current device says why it fails.
+  static bool Fails() {
+    for (int i = 0; i < bounds::Ms(bounds::kEvent); ++i) {
+      if (devices::SoundDevice() && !devices::SoundDevice()->Problem().empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
   std::string wav = (folder.path() / "heard.wav").string();
   // What the file device wrote so far.
   audio::Wave Heard() {
@@ -383,9 +420,9 @@ TEST_F(SideToneTest, CardPulledOutIsSaidOnceAndPlaysWhenChosenAgain) {
     k.LocalCW.Value = 1;
   };
   auto plays = [&] {  // the card is given more than a tenth of a second
-    const size_t from = card.Played().size();
+    const size_t from = card.PlayedCount();
     for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-      if (card.Played().size() > from + 4800) return true;
+      if (card.PlayedCount() > from + 4800) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -420,6 +457,146 @@ TEST_F(SideToneTest, CardPulledOutIsSaidOnceAndPlaysWhenChosenAgain) {
   EXPECT_TRUE(plays()) << "the card chosen again plays";
   EXPECT_TRUE(devices::PlayPcm({0, 1000}, 8000, true));
   EXPECT_EQ(dialogs.prompts().size(), 1u);
+  ui::Forms::Reset();
+}
+
+// A sound card that opens once at a time (a hw: device), failed for a while (its data not
+// taken, a start refused after an underrun, pulled out and back) and chosen again in the
+// "Sound Devices" window: its old output lets it go before it opens anew, so it opens with
+// no message, and the side tone and the zero-beat tone made before play on it, as does a
+// tone loaded after.
+TEST_F(SideToneTest, CardThatFailedOpensAnewWhenChosenAgain) {
+  TestCard card;
+  mainwin::RigForm& w = Start(TestCard::kDevice);
+  w.Sliders[3].Value = 700;  // the tone's rate
+  struct Case {
+    const char* word;
+    bool backFirst;  // the card works again before it is chosen, or after
+  } cases[] = {{"write-fails", false}, {"underrun start-fails", false}, {"write-fails", true}, {"pulled", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + (c.backFirst ? ", back first" : ""));
+    card.Say("exclusive");
+    w.SideTone.reset();
+    devices::ResetSound();
+    sound::OpenSoundDevice();
+    ASSERT_TRUE(devices::SoundDevice());
+    Tick();
+    ASSERT_TRUE(w.SideTone);
+    panel::ZeroBeatTone zero(700);
+    auto beat = devices::PlayPcm(zero.Pcm(), panel::ZeroBeatTone::SampleRate, true);
+    ASSERT_TRUE(beat);
+    beat->SetVolume(-10000);
+    ASSERT_TRUE(CardPlays(card, 0));
+
+    card.Say(std::string("exclusive ") + c.word);
+    ASSERT_TRUE(Fails());
+    if (c.backFirst) card.Say("exclusive");
+    Choose(0);
+    card.Say("exclusive");
+    EXPECT_TRUE(dialogs.prompts().empty()) << dialogs.prompts().front();
+    ASSERT_TRUE(devices::SoundDevice());
+    beat->SetVolume(0);
+    EXPECT_TRUE(CardPlays(card, 2400)) << "the zero-beat tone made before plays";
+    beat->Stop();
+    w.SideTone->SetVolume(0);
+    EXPECT_TRUE(CardPlays(card, 2400)) << "the side tone made before plays";
+    w.SideTone->SetVolume(-10000);
+    Tick();
+    ASSERT_TRUE(w.SideTone);
+    w.SideTone->SetVolume(0);
+    EXPECT_TRUE(CardPlays(card, 2400)) << "a tone loaded after plays";
+    EXPECT_EQ(devices::SoundDevice()->Problem(), "");
+    EXPECT_TRUE(dialogs.prompts().empty());
+    beat.reset();
+  }
+  ui::Forms::Reset();
+}
+
+// The chosen device cannot be opened: "Error accessing sound card" once, the reason in the
+// note. A card left for another device is let go (another program can take it); chosen
+// back while another holds it (busy), the device before stays current with the tones on
+// it. A card that failed and cannot open anew (unplugged) leaves no device and nothing
+// half-open: nothing plays through its old output, the tones and Local CW do nothing, and
+// chosen again once it is back, it opens and the tones made before play on it.
+TEST_F(SideToneTest, ChosenDeviceThatCannotOpen) {
+  TestCard card;
+  card.Say("exclusive");
+  const std::string file = (folder.path() / "b.wav").string();
+  mainwin::RigForm& w = Start(std::string(TestCard::kDevice) + ";file:" + file);
+  w.Sliders[3].Value = 700;  // the tone's rate
+  ASSERT_TRUE(devices::SoundDevice());
+  Tick();
+  ASSERT_TRUE(w.SideTone);
+  ASSERT_TRUE(CardPlays(card, 0));
+
+  Choose(1);
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), "file:" + file);
+  {
+    std::string why;
+    auto other = audio::Output::Open(TestCard::kDevice, &why);  // another program
+    ASSERT_TRUE(other) << why << ": the card was let go";
+    testing::internal::CaptureStderr();
+    Choose(0);
+    const std::string notes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{"Error accessing sound card"});
+    EXPECT_NE(notes.find(std::string("sound output: ") + TestCard::kDevice + ": Device or resource busy"),
+              std::string::npos)
+        << notes;
+    ASSERT_TRUE(devices::SoundDevice());
+    EXPECT_EQ(devices::SoundDevice()->Name(), "file:" + file) << "the device before stays";
+    w.SideTone->SetVolume(0);
+    clock.advance(0.2);
+    devices::SoundDevice()->Flush();
+    const auto heard = audio::ReadWave(file);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(Bursts(*heard).size(), 1u) << "the side tone plays on it";
+    w.SideTone->SetVolume(-10000);
+  }
+  Choose(0);
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), TestCard::kDevice);
+  EXPECT_EQ(dialogs.prompts().size(), 1u);
+  panel::ZeroBeatTone zero(700);
+  auto beat = devices::PlayPcm(zero.Pcm(), panel::ZeroBeatTone::SampleRate, true);
+  ASSERT_TRUE(beat);
+  beat->SetVolume(-10000);
+  w.SideTone->SetVolume(0);
+  EXPECT_TRUE(CardPlays(card, 2400)) << "the side tone follows to the card";
+  w.SideTone->SetVolume(-10000);
+
+  card.Say("exclusive write-fails");
+  ASSERT_TRUE(Fails());
+  card.Say("unplugged");
+  testing::internal::CaptureStderr();
+  Choose(0);
+  std::string notes = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(dialogs.prompts().size(), 2u);
+  EXPECT_NE(notes.find(std::string("sound output: ") + TestCard::kDevice + ": No such device"), std::string::npos)
+      << notes;
+  EXPECT_FALSE(devices::SoundDevice()) << "no device";
+  Tick();
+  Tick();
+  EXPECT_FALSE(devices::LoadWaveBuffer("cw.wav", 1, 22050));
+  EXPECT_FALSE(devices::PlayPcm({0, 1000}, 8000, true));
+  w.SideTone->SetVolume(0);
+  beat->SetVolume(0);
+  card.Say("exclusive");
+  const size_t played = card.PlayedCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(card.PlayedCount(), played) << "nothing plays through the old output";
+  EXPECT_EQ(dialogs.prompts().size(), 2u) << "said once";
+
+  Choose(0);
+  ASSERT_TRUE(devices::SoundDevice());
+  EXPECT_EQ(devices::SoundDevice()->Name(), TestCard::kDevice);
+  EXPECT_TRUE(CardPlays(card, 2400)) << "the zero-beat tone made before plays";
+  beat.reset();
+  Tick();
+  ASSERT_TRUE(w.SideTone);
+  w.SideTone->SetVolume(0);
+  EXPECT_TRUE(CardPlays(card, 2400)) << "a tone loaded after plays";
+  EXPECT_EQ(dialogs.prompts().size(), 2u);
   ui::Forms::Reset();
 }
 

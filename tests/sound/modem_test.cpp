@@ -418,7 +418,7 @@ TEST(SoundcardModemCard, InputCardFailingIsSaidOnceAsAnOpenFailure) {
       EXPECT_TRUE(e.Active(true));
       EXPECT_EQ(failures, std::vector<std::string>{});
     }
-    card.Say("");
+    card.Say("exclusive");  // (opens once at a time, as a hw: device)
     failures.clear();
     levels = 0;
     e.SetDevices(TestCard::kDevice, "");
@@ -507,7 +507,7 @@ TEST(SoundcardModemCard, OutputCardFailingHoldsTheTextAndAnUnderrunGoesOn) {
     EXPECT_GT(left, 0) << "the rest waits";
     const size_t cut = card.Played().size();
 
-    card.Say("");
+    card.Say("exclusive");  // (opens once at a time, as a hw: device)
     failures.clear();
     ready = 0;
     e.SetDevices("", TestCard::kDevice);

@@ -3,7 +3,9 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 TestCard::TestCard() {
   control_ = folder_.path() + "/control";
@@ -34,10 +36,18 @@ bool TestCard::Heard() const {
   return true;
 }
 
-std::vector<int16_t> TestCard::Played() const {
+std::vector<int16_t> TestCard::Played(size_t from) const {
   std::ifstream in(control_ + ".played", std::ios::binary);
-  std::vector<int16_t> samples;
-  unsigned char b[2];
-  while (in.read(reinterpret_cast<char*>(b), 2)) samples.push_back(static_cast<int16_t>(b[0] | b[1] << 8));
+  in.seekg(static_cast<std::streamoff>(from * 2));
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<int16_t> samples(bytes.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
   return samples;
+}
+
+size_t TestCard::PlayedCount() const {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(control_ + ".played", ec);
+  return ec ? 0 : static_cast<size_t>(size / 2);
 }

@@ -2,7 +2,7 @@
 // A pretend sound card (tools/alsa_test_card.cpp) as the ALSA capture and playback device
 // kDevice while the object lives: the ALSA library reads a configuration that adds it to the
 // system's. Say() steers it with words ("overrun", "underrun", "start-fails", "read-fails",
-// "write-fails", "unplugged", "pulled", several apart by blanks; "" for a card that works).
+// "write-fails", "unplugged", "pulled", "exclusive", several apart by blanks; "" for a card that works).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +20,10 @@ class TestCard {
   void Say(const std::string& word);
   // The card took the "overrun" or "underrun" said.
   bool Heard() const;
-  // The 16-bit samples played on the card so far, at its rate, over all its openings.
-  std::vector<int16_t> Played() const;
+  // The 16-bit samples played on the card so far, at its rate, over all its openings (from
+  // the sample `from` on), and how many.
+  std::vector<int16_t> Played(size_t from = 0) const;
+  size_t PlayedCount() const;
 
  private:
   ScratchFolder folder_{"torvin-card"};

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -185,6 +186,60 @@ TEST_F(AudioOutputTest, WholeCyclesLoopWithoutAClick) {
   }
 }
 
+// A buffer moved to another output goes on there as it was: play state, looping, rate,
+// volume and, its first output closed, where it was in its sample (one played once ends
+// on the second output when its sample does). The closed output's file ends at the close.
+// Over a grid of states, rates and volumes.
+TEST_F(AudioOutputTest, BufferMovedToAnotherOutputGoesOnAsItWas) {
+  const std::string second = (folder.path() / "second.wav").string();
+  constexpr double kLength = 0.15;  // seconds of the sample at its own rate
+  for (bool playing : {false, true})
+    for (bool looping : {false, true})
+      for (int volume : {0, -2000, -10000})
+        for (double rate : {11025.0, 22050.0, 30000.0}) {
+          SCOPED_TRACE(::testing::Message() << playing << looping << " " << volume << " " << rate);
+          auto first = Output::Open("file:" + path);
+          ASSERT_TRUE(first);
+          auto b = first->CreateBuffer(Constant(0.5f, 22050, static_cast<size_t>(kLength * 22050)));
+          b->SetFrequency(rate);
+          b->SetVolume(volume);
+          if (playing) b->Play(looping);
+          clock.advance(0.1);
+          first->Close();
+          EXPECT_EQ(first->Problem(), "file:" + path + ": closed");
+          clock.advance(0.1);
+          b->SetVolume(volume);  // (a call on the closed output writes nothing)
+          auto w = ReadWave(path);
+          ASSERT_TRUE(w);
+          EXPECT_NEAR(static_cast<double>(w->samples.size()), 0.1 * 22050, 1) << "nothing after the close";
+
+          auto next = Output::Open("file:" + second);
+          ASSERT_TRUE(next);
+          b->MoveTo(*next);
+          const double left = kLength * 22050 / rate - 0.1;  // of a sample played once
+          const bool still = playing && (looping || left > 0);
+          EXPECT_EQ(b->Playing(), still);
+          EXPECT_EQ(b->Looping(), playing && looping);
+          EXPECT_EQ(b->Volume(), volume);
+          EXPECT_DOUBLE_EQ(b->Frequency(), rate);
+          clock.advance(0.1);
+          const Wave heard = [&] {
+            next->Flush();
+            return ReadWave(second).value_or(Wave{});
+          }();
+          const double level = !still ? 0 : 0.5 * (volume <= -10000 ? 0 : std::pow(10.0, volume / 2000.0));
+          const double end = looping ? 0.1 : std::clamp(left, 0.0, 0.1);
+          if (still && end > 0.006) {
+            EXPECT_NEAR(Level(heard, 0.003, end - 0.001), level, 1e-3);  // after the ramp
+          }
+          EXPECT_NEAR(Level(heard, end + 0.001, 0.1), 0.0, 1e-6);
+          EXPECT_EQ(b->Playing(), still && (looping || left > 0.1));
+          b.reset();
+          first.reset();
+          next.reset();
+        }
+}
+
 // An ALSA device is fed by the output's own thread: a tone started from this thread
 // reaches the device, and silence follows a volume of -10000. ALSA's null plugin stands in
 // for a sound card.
@@ -324,9 +379,9 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
   b->Play(true);
   auto plays = [&](size_t more) {
-    const size_t from = card.Played().size();
+    const size_t from = card.PlayedCount();
     for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-      if (card.Played().size() >= from + more) return true;
+      if (card.PlayedCount() >= from + more) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -346,10 +401,10 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   const std::string gone = std::string(TestCard::kDevice) + ": No such device";
   EXPECT_EQ(says(gone), gone);
   card.Say("");
-  const size_t played = card.Played().size();
+  const size_t played = card.PlayedCount();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(out->Problem(), gone) << "for good";
-  EXPECT_EQ(card.Played().size(), played);
+  EXPECT_EQ(card.PlayedCount(), played);
   b.reset();
   out.reset();
   auto again = Output::Open(TestCard::kDevice);
@@ -358,6 +413,61 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   b2->Play(true);
   EXPECT_TRUE(plays(4410));
   EXPECT_EQ(again->Problem(), "");
+}
+
+// A card that opens once at a time (a hw: device) refuses a second open while an output
+// holds it, even a failed one; closed, the output lets it go though its buffer still
+// exists: nothing plays through it after, its calls still work, and the card opens again;
+// the buffer moved to the new output plays there.
+TEST(AudioOutputCard, ClosedOutputLetsTheCardOpenAgain) {
+  TestCard card;
+  card.Say("exclusive");
+  auto out = Output::Open(TestCard::kDevice);
+  ASSERT_TRUE(out);
+  auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
+  b->Play(true);
+  // more than `more` samples given to the card from now, `loud` of them loud
+  auto plays = [&](size_t more, size_t loud) {
+    const size_t from = card.PlayedCount();
+    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
+      const auto p = card.Played(from);
+      const auto n = static_cast<size_t>(std::count_if(p.begin(), p.end(), [](int16_t v) { return std::abs(v) > 4000; }));
+      if (p.size() >= more && n >= loud) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(plays(4410, 4410));
+  std::string why;
+  EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
+  EXPECT_EQ(why, std::string(TestCard::kDevice) + ": Device or resource busy");
+  // failed, it still holds the card
+  card.Say("exclusive write-fails");
+  for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(out->Problem().empty());
+  card.Say("exclusive");
+  why.clear();
+  EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
+  EXPECT_EQ(why, std::string(TestCard::kDevice) + ": Device or resource busy");
+
+  out->Close();
+  out->Close();  // (once is enough)
+  const size_t played = card.PlayedCount();
+  b->SetVolume(-600);
+  b->Play(true);
+  EXPECT_TRUE(b->Playing());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(card.PlayedCount(), played) << "nothing plays through the closed output";
+  auto again = Output::Open(TestCard::kDevice, &why);
+  ASSERT_TRUE(again) << why;
+  b->MoveTo(*again);
+  EXPECT_EQ(b->Volume(), -600);
+  EXPECT_TRUE(plays(4410, 4410)) << "the buffer plays on the card opened again";
+  EXPECT_EQ(again->Problem(), "");
+  out.reset();
+  b.reset();
+  again.reset();
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 //   pulled       the same, and for good on a handle that sees it (as a real card pulled
 //                out): its calls fail with ENODEV after the word is gone; a handle opened
 //                once the word is gone works
+//   exclusive    the card opens once at a time in each direction, as a hw: device: an open
+//                while a handle of it is open fails with EBUSY
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 #include <sys/timerfd.h>
@@ -33,6 +35,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,7 @@ struct Card {
   bool running = false;
   bool pulled = false;  // saw "pulled": gone for good
   int timer = -1;  // the poll descriptor: a period's tick while it runs
+  std::string key;  // control file and direction: its entry in `handles`
 
   // Ticks every `seconds` from now; 0: never again (a tick not yet taken goes too).
   void Tick(double seconds) const {
@@ -84,6 +89,15 @@ struct Card {
 };
 
 Card& Of(snd_pcm_ioplug_t* io) { return *static_cast<Card*>(io->private_data); }
+
+// Handles open, by control file and direction.
+std::mutex handlesLock;
+std::map<std::string, int> handles;
+
+void Release(const std::string& key) {
+  std::lock_guard<std::mutex> g(handlesLock);
+  if (--handles[key] == 0) handles.erase(key);
+}
 
 int Start(snd_pcm_ioplug_t* io) {
   Card& c = Of(io);
@@ -160,6 +174,7 @@ int PollRevents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned int nfds, uns
 }
 
 int Close(snd_pcm_ioplug_t* io) {
+  Release(Of(io).key);
   close(Of(io).timer);
   delete &Of(io);
   return 0;
@@ -196,6 +211,16 @@ SND_PCM_PLUGIN_DEFINE_FUNC(torvin_card) {
   if (!control) return -EINVAL;
   auto* c = new Card;
   c->control = control;
+  const std::string key = c->control + (stream == SND_PCM_STREAM_PLAYBACK ? " playback" : " capture");
+  {
+    std::lock_guard<std::mutex> g(handlesLock);
+    if (handles.count(key) && c->Has("exclusive")) {
+      delete c;
+      return -EBUSY;
+    }
+    ++handles[key];  // held from here: a second open meanwhile is refused too
+  }
+  c->key = key;
   c->io.version = SND_PCM_IOPLUG_VERSION;
   c->io.name = "Torvin test card";
   c->timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -205,6 +230,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(torvin_card) {
   c->io.private_data = c;
   int err = snd_pcm_ioplug_create(&c->io, name, stream, mode);
   if (err < 0) {
+    Release(key);
     close(c->timer);
     delete c;
     return err;
