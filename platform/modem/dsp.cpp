@@ -250,6 +250,7 @@ constexpr double kEven = 0.15;        // ... and its weakest bit's energy agains
 constexpr double kHeard = 4;          // ... or against noise alone's in a bit (which passes 4 times the mean
                                       //     once in some 300 bits)
 constexpr double kFrameStep = 2;      // Hz the framing moves the channel at most a character
+constexpr double kNear = 0.5;         // of the speed: a search's move this small shares the channel's tones
 constexpr int kViewSettle = 4;        // blocks the view averages before a pair just clear of the noise counts
 constexpr double kStrong = 8;         // a pair's tones against the view's floor where a station decodes (some
                                       // -8 dB in 2500 Hz; clear of the noise: 4)
@@ -801,7 +802,18 @@ void Receiver::RttyView(std::complex<float> z) {
   const double here = pair(0);
   // the channel's own pair clear of the noise: a station there
   ours_ = clear(0);
-  const bool moves = bestScore > 2 * here && !onPair;
+  // A pair within half a speed of the channel shares its tones' keying spread. Where a station
+  // is on the channel, a quarter second of mostly mark leaves its space tone's few bits spread
+  // about it (at its own frequency they may cancel), and the pair 10 Hz off (the mark's edge, the
+  // space's spread) scored twice the channel's: the search moved the channel off the station,
+  // where it was not held and a neighbour took it in its pause. So near, the channel's stronger
+  // tone must be the stronger at the pair moved to as well: a station's tone standing clear is
+  // strongest at its own frequency, on the channel or off it (its first characters find it, the
+  // framing then tunes it).
+  const bool markLeads = tone(-kShift / 2) >= tone(kShift / 2);
+  const double lead = markLeads ? tone(-kShift / 2) : tone(kShift / 2);
+  const bool near = std::fabs(best) < kNear * baud_;
+  const bool moves = bestScore > 2 * here && !onPair && (!near || tone(best + (markLeads ? -1 : 1) * kShift / 2) > lead);
   // ... held while no pair in reach is twice as strong (what would move the channel), where it
   // is a station that decodes: its characters' bits told apart, or its tones far enough clear
   // of the noise to be. A faint neighbour stands just clear of the noise now and then, its

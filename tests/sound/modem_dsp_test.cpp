@@ -534,6 +534,91 @@ TEST(ModemDsp, RttyAStationAtMinus12dBKeepsTheChannelThroughItsPause) {
   EXPECT_EQ(left, 0u) << "of " << cases;
 }
 
+// RTTY with frequency control: a station on the channel's tuning, not yet held, its first over
+// at -10 or -12 dB. In a quarter second of mostly mark its space tone stood near the noise, and
+// the pair one shift wide 10 Hz off (the mark's own edge, noise for the space) scored twice the
+// channel's: the search moved the channel there. Off its tuning, the station was not held
+// and seldom stood clear of the noise on the channel, and the neighbour in its pause took the
+// channel (these three contacts). The channel keeps its station through the pause and the reply.
+TEST(ModemDsp, RttyAStationsOwnLopsidedBlockDoesNotMoveTheChannelOffIt) {
+  constexpr double kOver = 30 * 7.5 / 45.45 + 0.5;
+  struct Contact {
+    double level, offset;
+    unsigned seed;
+  };
+  for (const Contact& c : {Contact{-10, 60, 5530}, Contact{-12, -100, 6384}, Contact{-12, 100, 12584}}) {
+    SCOPED_TRACE(testing::Message() << "the station at " << c.level << " dB, the neighbour " << c.offset << " Hz off, seed " << c.seed);
+    const auto x = Band({{1500, 1, c.level, modemtest::RandomText(Mode::Rtty, 30, c.seed)},
+                         {1500 + c.offset, 1 + kOver + 3, c.level, modemtest::RandomText(Mode::Rtty, 150, c.seed + 2000)},
+                         {1500, 1 + kOver + 15, c.level, modemtest::RandomText(Mode::Rtty, 30, c.seed + 1000)}},
+                        2 * kOver + 17, c.seed, 48000);
+    sndmodem::Receiver rx;
+    RttyOn1500WithAfc(rx);
+    std::string heard;
+    double furthest = 0;
+    for (size_t i = 0; i < x.size(); i += 256) {
+      rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+      furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+    }
+    EXPECT_LE(furthest, 10) << "the channel left its station, heard '" << heard << "'";
+  }
+}
+
+// The same over generated cases: a station alone on the channel's tuning, its first over from
+// -6 to -14 dB. The search never moves the channel off it (the framing's own frequency control
+// may tune it a few hertz).
+TEST(ModemDsp, RttySearchLeavesTheStationOnTheTuningWhereItIs) {
+  size_t moved = 0, cases = 0;
+  unsigned seed = 700;
+  for (long rate : {8000L, 48000L})
+    for (double level : {-6.0, -8.0, -10.0, -12.0, -14.0})
+      for (int run = 0; run < 6; ++run) {
+        ++seed;
+        ++cases;
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station at " << level << " dB, seed " << seed);
+        const auto x = Band({{1500, 1, level, modemtest::RandomText(Mode::Rtty, 30, seed)}}, 7, seed, rate);
+        sndmodem::Receiver rx;
+        RttyOn1500WithAfc(rx);
+        std::string heard;
+        double furthest = 0;
+        for (size_t i = 0; i < x.size(); i += 256) {
+          rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+          furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+        }
+        if (furthest > 8) ++moved;
+        EXPECT_LE(furthest, 8) << "heard '" << heard << "'";
+      }
+  EXPECT_EQ(moved, 0u) << "of " << cases;
+}
+
+// A station a little off the channel's tuning (within the spread of its own keying in the
+// search's spectrum) from its first characters: the channel still moves onto it and reads it.
+TEST(ModemDsp, RttyAStationALittleOffTheTuningIsFound) {
+  size_t lost = 0, cases = 0;
+  unsigned seed = 800;
+  for (long rate : {8000L, 48000L})
+    for (double level : {0.0, -8.0})
+      for (double off : {-20.0, -14.0, -10.0, -7.0, 7.0, 10.0, 14.0, 20.0}) {
+        ++seed;
+        ++cases;
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station " << off << " Hz off at " << level << " dB, seed " << seed);
+        const std::string text = modemtest::RandomText(Mode::Rtty, 30, seed);
+        const auto x = Band({{1500 + off, 1, level, text}}, 7, seed, rate);
+        sndmodem::Receiver rx;
+        RttyOn1500WithAfc(rx);
+        std::string heard;
+        rx.Process(x.data(), x.size(), heard);
+        const bool found = std::fabs(rx.Carrier() - (1500 + off)) <= 4;
+        if (!found) ++lost;
+        EXPECT_TRUE(found) << "the channel at " << rx.Carrier() << " Hz, heard '" << heard << "'";
+        // its first characters may go while the channel moves
+        if (level == 0) {
+          EXPECT_LE(modemtest::EditDistance(text, heard), 10u) << heard;
+        }
+      }
+  EXPECT_EQ(lost, 0u) << "of " << cases;
+}
+
 // RTTY with frequency control: the search moves the channel onto a station already sending,
 // anywhere in its characters. The framing finds them out of step now and then for a few
 // characters, the last of which ends on the next one's start bit and reads the marks of both,
