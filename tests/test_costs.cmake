@@ -101,6 +101,7 @@ set(costs
   Files.ReplaceWaitsForALeftoverTemporaryFileAtMostItsBound 3
   DigitalTest.SettingsFileReadTable 3
   DigitalByHand.ModeChangedWhileSendingGoesOnTheAirAtTheNextCharacter 3
+  RttyWithMinimodem.FrequencyControlReachesACleanStationFromAnywhereInReach 18
 )
 while(costs)
   list(POP_FRONT costs name seconds)
