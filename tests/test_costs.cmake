@@ -102,6 +102,7 @@ set(costs
   DigitalTest.SettingsFileReadTable 3
   DigitalByHand.ModeChangedWhileSendingGoesOnTheAirAtTheNextCharacter 3
   ModemDsp.RttySearchLeavesTheStationOnTheTuningWhereItIs 9
+  RttyWithMinimodem.FrequencyControlReachesACleanStationFromAnywhereInReach 18
 )
 while(costs)
   list(POP_FRONT costs name seconds)

@@ -257,6 +257,9 @@ constexpr double kStrong = 8;         // a pair's tones against the view's floor
 constexpr int kClearOf = 16;          // blocks (4 s) within which a pair on the channel's tuning stands clear of
 constexpr int kClearIn = 2;           // ... the noise this often where it is a station
 constexpr double kToldApart = 0.55;   // its characters' bits told apart, averaged, where it decodes (noise 0.39)
+constexpr double kBeside = 50;        // Hz either side of a tone within which ...
+constexpr double kSkirt = 6;          // ... a tone this many times stronger makes it that one's skirt (a tone
+                                      // on the station: 4.2 at most; 16 Hz off a clean station: 4 at least)
 }  // namespace
 
 Receiver::Receiver() { Rebuild(); }
@@ -777,7 +780,20 @@ void Receiver::RttyView(std::complex<float> z) {
   // there would stay deaf for a minute to a station close by. Until then only a pair far
   // clear of the noise counts (a station, however weak, stands far above it in a bin).
   const double floor = (viewBlocks_ < kViewSettle ? 4 : 1) * 3 * median;
-  auto clear = [&](double o) { return tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor; };
+  // A pair on the skirts of a strong station beside it is not a pair: without noise (a cable, a
+  // quiet receiver) the station's skirts stand clear of the floor as far as 100 Hz from it, and the
+  // channel tuned 20 Hz or more off a clean station held them as its own, never moved and printed
+  // nothing. A floor of nothing (digital silence) has nothing clear of it either.
+  auto skirt = [&](double hz) {
+    const double t = tone(hz);
+    for (double d = binHz; d <= kBeside; d += binHz)
+      if (tone(hz - d) > kSkirt * t || tone(hz + d) > kSkirt * t) return true;
+    return false;
+  };
+  auto clear = [&](double o) {
+    return floor > 0 && tone(o - kShift / 2) >= 4 * floor && tone(o + kShift / 2) >= 4 * floor && !skirt(o - kShift / 2) &&
+           !skirt(o + kShift / 2);
+  };
   // a pair's strength: twice its weaker tone's. A station one shift from the pair has one tone
   // on it and fills only half of it; summed, that half weighed as much as the station's whole
   // pair, and the search never moved onto it.
@@ -801,6 +817,7 @@ void Receiver::RttyView(std::complex<float> z) {
   const bool onPair = bestScore > 0 && std::fabs(best) <= 2 * binHz;
   const double here = pair(0);
   // the channel's own pair clear of the noise: a station there
+  const bool before = ours_;
   ours_ = clear(0);
   // A pair within half a speed of the channel shares its tones' keying spread. Where a station
   // is on the channel, a quarter second of mostly mark leaves its space tone's few bits spread
@@ -828,8 +845,10 @@ void Receiver::RttyView(std::complex<float> z) {
   // channel onto a pair, it may be a faint neighbour: it must decode.)
   const bool onTuning = ours_ && std::fabs(carrier_ - anchor_) <= 2 * binHz;
   clearBlocks_ = ((clearBlocks_ << 1) | (onTuning ? 1u : 0u)) & ((1u << kClearOf) - 1);
+  // (far clear of the noise in two blocks in a row: a station's first block, its onset spread over
+  // the view, left the channel's pair 90 Hz off it clear of the noise once, and held it there)
   const bool decodes = quality_ > kToldApart || std::popcount(clearBlocks_) >= kClearIn ||
-                       (tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
+                       (before && tone(-kShift / 2) >= kStrong * floor && tone(kShift / 2) >= kStrong * floor);
   if (ours_ && decodes && (Holding() || !moves)) {
     heard_ = samples_;
     anchor_ = carrier_;  // the station held is where the channel is

@@ -731,4 +731,27 @@ TEST(ModemDsp, RttyAfterBpskListensWhereTheChannelWasTuned) {
   EXPECT_EQ(lost, 0u) << "of " << cases;
 }
 
+// RTTY with frequency control, the channel tuned anywhere within the search's reach of a clean
+// station (no noise: a cable, a quiet receiver) that begins after a second of silence: it ends
+// on the station and reads it. The silence's floor of nothing left every pair clear of it, and
+// the channel held its own as a station from the start, never moved and printed nothing from
+// 20 Hz off. (The same with minimodem's sound, and through noise: RttyWithMinimodem.)
+TEST(ModemDsp, RttyFrequencyControlReachesACleanStationAfterSilence) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 40, 25);
+  std::vector<float> x(static_cast<size_t>(sndmodem::kRate), 0.0f);
+  const std::vector<float> sent = Sound(Mode::Rtty, 45.45, 1500, text);
+  x.insert(x.end(), sent.begin(), sent.end());
+  for (double off = -100; off <= 100; off += 10) {
+    SCOPED_TRACE(testing::Message() << "tuned " << off << " Hz off");
+    sndmodem::Receiver rx;
+    rx.Configure(Mode::Rtty, 45.45, 1);
+    rx.SetCarrier(1500 + off);
+    rx.SetAfc(true);
+    std::string got;
+    rx.Process(x.data(), x.size(), got);
+    EXPECT_NEAR(rx.Carrier(), 1500, 3) << "heard: " << got;
+    EXPECT_LE(modemtest::EditDistance(text, got), 3u) << "heard: " << got;
+  }
+}
+
 }  // namespace

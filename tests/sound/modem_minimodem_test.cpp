@@ -180,4 +180,41 @@ TEST_F(RttyWithMinimodem, GeneratedBandsPrintNoMoreNoiseThanMinimodem) {
   }
 }
 
+// Frequency control on, the channel tuned anywhere within the search's reach (100 Hz) of an over
+// minimodem sends after a second of silence, at 8 and 48 kHz: clean (a cable, a quiet receiver:
+// the silence all zeros) and through noise at several levels. The channel ends on the station and
+// reads it, the first characters (at most a dozen, while it moves) aside. Clean, from 20 Hz off or
+// more, the channel held the station's skirts as a station of its own, never moved and printed
+// nothing.
+TEST_F(RttyWithMinimodem, FrequencyControlReachesACleanStationFromAnywhereInReach) {
+  const std::string text = modemtest::RandomText(Mode::Rtty, 50, 23);
+  const std::string tail = text.substr(text.size() - 30);
+  constexpr double kStation = 1500;
+  for (int rate : {8000, 48000}) {
+    ASSERT_TRUE(modemtest::MinimodemTx(text, wav, rate, kStation));
+    auto w = audio::ReadWave(wav);
+    ASSERT_TRUE(w && !w->samples.empty());
+    for (double snr : {100.0, 60.0, 30.0, 10.0, 0.0}) {
+      std::vector<float> band(static_cast<size_t>(rate), 0.0f);
+      band.insert(band.end(), w->samples.begin(), w->samples.end());
+      if (snr < 99) modemtest::AddNoise(band, snr, 7, rate);
+      const std::vector<float> audio = sndmodem::ToModemRate(band, rate);
+      for (double off = -100; off <= 100; off += 10) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz sound, " << (snr < 99 ? std::to_string(static_cast<int>(snr)) + " dB" : "clean")
+                                        << ", tuned " << off << " Hz off");
+        sndmodem::Receiver rx;
+        rx.Configure(Mode::Rtty, 45.45, 1);
+        rx.SetCarrier(kStation + off);
+        rx.SetAfc(true);
+        std::string got;
+        rx.Process(audio.data(), audio.size(), got);
+        got.erase(std::remove(got.begin(), got.end(), '\n'), got.end());
+        EXPECT_NEAR(rx.Carrier(), kStation, 3) << "heard: " << got;
+        EXPECT_LE(modemtest::EditDistance(text, got), 12u) << "heard: " << got;
+        EXPECT_NE(got.find(tail), std::string::npos) << "heard: " << got;
+      }
+    }
+  }
+}
+
 }  // namespace
