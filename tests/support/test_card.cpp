@@ -1,6 +1,9 @@
 #include "tests/support/test_card.h"
 
 #include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +30,15 @@ TestCard::~TestCard() {
     ::unsetenv("ALSA_CONFIG_PATH");
 }
 
-void TestCard::Say(const std::string& word) { std::ofstream(control_) << word << "\n"; }
+// (in one step: the card reads its words while it plays, and a file cut short on the way
+// would be read as no words at all, a card that works again for a moment)
+void TestCard::Say(const std::string& word) {
+  const int lock = ::open((control_ + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);  // as the card takes a word
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  std::ofstream(control_ + ".say") << word << "\n";
+  std::filesystem::rename(control_ + ".say", control_);
+  if (lock >= 0) ::close(lock);
+}
 
 bool TestCard::Heard() const {
   std::ifstream in(control_);

@@ -25,6 +25,8 @@
 //                while a handle of it is open fails with EBUSY
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -75,16 +77,22 @@ struct Card {
     return pulled || Has("unplugged");
   }
   // The word is taken from the file, the others left.
+  // (under a lock the test's words are said under too: a word said meanwhile is not lost)
   bool Take(const std::string& word) {
+    const int lock = ::open((control + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
     auto words = Words();
     const auto at = std::find(words.begin(), words.end(), word);
-    if (at == words.end()) return false;
-    words.erase(at);
-    std::ofstream out(control + ".new");
-    for (const auto& w : words) out << w << "\n";
-    out.close();
-    std::rename((control + ".new").c_str(), control.c_str());
-    return true;
+    const bool found = at != words.end();
+    if (found) {
+      words.erase(at);
+      std::ofstream out(control + ".new");
+      for (const auto& w : words) out << w << "\n";
+      out.close();
+      std::rename((control + ".new").c_str(), control.c_str());
+    }
+    if (lock >= 0) ::close(lock);
+    return found;
   }
 };
 
