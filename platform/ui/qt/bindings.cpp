@@ -1067,6 +1067,7 @@ class PictureWidget : public QFrame {
   // tell the rows of the next block that differ), first all unlike it.
   void HoldBlock(const ui::PixelBlock& px) {
     const auto w = static_cast<size_t>(canvas_.width()), h = static_cast<size_t>(canvas_.height());
+    heldSerial_ = 0;
     held_.resize(w * h);
     for (size_t y = 0; y < h; ++y)
       for (size_t x = 0; x < w; ++x) held_[y * w + x] = ~px.colours[y * static_cast<size_t>(px.width) + x];
@@ -1081,8 +1082,14 @@ class PictureWidget : public QFrame {
     for (int i = 0; i < kTileWidth; ++i) d |= a[i] ^ b[i];
     return d != 0;
   }
+  // Where the block says it may differ from the one held (the next of it), only there.
   QRegion ChangedTiles(const ui::PixelBlock& px) {
     const int w = canvas_.width(), h = canvas_.height();
+    const bool same = px.serial != 0 && px.serial == heldSerial_;
+    const bool told = px.since != 0 && px.since == heldSerial_ && px.changedFrom.size() >= static_cast<size_t>(h) &&
+                      px.changedTo.size() >= static_cast<size_t>(h);
+    heldSerial_ = px.serial;
+    if (same) return {};
     const int columns = (w + kTileWidth - 1) / kTileWidth;
     const int whole = w / kTileWidth;  // the tiles of full width
     std::vector<char>& changed = changedScratch_;
@@ -1095,9 +1102,18 @@ class PictureWidget : public QFrame {
       for (int y = top; y < bottom; ++y) {
         const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
         uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (std::equal(from, from + w, held)) continue;
+        int first = 0, last = columns - 1;  // the tiles to compare
+        if (told) {
+          const int x0 = std::max(0, px.changedFrom[static_cast<size_t>(y)]);
+          const int x1 = std::min(w - 1, px.changedTo[static_cast<size_t>(y)]);
+          if (x0 > x1) continue;
+          first = x0 / kTileWidth;
+          last = x1 / kTileWidth;
+        } else if (std::equal(from, from + w, held)) {
+          continue;
+        }
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-        for (int t = 0; t < columns; ++t) {
+        for (int t = first; t <= last; ++t) {
           const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
           if (t < whole ? !TileDiffers(from + x0, held + x0) : std::equal(from + x0, from + x1, held + x0)) continue;
           changed[static_cast<size_t>(t)] = 1;
@@ -1215,6 +1231,7 @@ class PictureWidget : public QFrame {
   QImage canvas_;
   bool holdsBlock_ = false;     // the canvas holds a block over it all and nothing else
   std::vector<uint32_t> held_;  // that block's pixels, row by row as far as the canvas reaches
+  uint64_t heldSerial_ = 0;     // and its name, when held_ holds its pixels (0: none)
   std::vector<char> changedScratch_;  // ChangedTiles' own, kept to need no memory each call
   std::vector<QRect> tilesScratch_;
   long long painted_ = 0;
