@@ -152,8 +152,10 @@ class LabelBinding : public Binding {
 // A scroll bar that repaints only where its handle was and is when its value changes: a bar
 // that follows a signal (the decoder's threshold) moves many times a second, and a whole
 // bar is a fill tall enough for the painter to share it out to other threads each time.
-// Such a bar keeps pictures of itself with its handle at the last few places it was: a
-// handle that comes back to one is painted from its picture, without asking the style.
+// Such a bar keeps pictures of itself with its handle at the last places it was, as many as
+// half a megabyte holds (eight at least; a threshold that wanders about a level comes back
+// to a few dozen places): a handle that comes back to one is painted from its picture,
+// without asking the style.
 class ValueBar : public QScrollBar {
  public:
   ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
@@ -328,7 +330,13 @@ class ValueBar : public QScrollBar {
         p.setCompositionMode(QPainter::CompositionMode_Source);  // the rows replaced
         Bands(p, rows.intersected(rect()), opt);
       }
-      if (pictures_.size() >= kPictures) pictures_.pop_back();
+      // the most recent kept, as many as kPictureBytes holds (kPictures at least)
+      auto bytes = static_cast<size_t>(fresh.image.sizeInBytes());
+      for (const Picture& p : pictures_) bytes += static_cast<size_t>(p.image.sizeInBytes());
+      while (pictures_.size() >= kPictures && bytes > kPictureBytes) {
+        bytes -= static_cast<size_t>(pictures_.back().image.sizeInBytes());
+        pictures_.pop_back();
+      }
       pictures_.insert(pictures_.begin(), std::move(fresh));
     } else if (kept != pictures_.begin()) {
       std::rotate(pictures_.begin(), kept, kept + 1);
@@ -343,7 +351,7 @@ class ValueBar : public QScrollBar {
   bool moved_ = false;              // the handle moved since the last paint
   std::vector<Picture> pictures_;  // the most recent first
   static constexpr int kBandRows = 64;
-  static constexpr size_t kPictures = 8;
+  static constexpr size_t kPictures = 8, kPictureBytes = size_t{1} << 19;
 };
 
 // ---------------------------------------------------------------- TextBox
