@@ -1110,16 +1110,14 @@ class PictureWidget : public QFrame {
       for (int y = top; y < bottom; ++y) {
         const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
         uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        int first = 0, last = columns - 1;  // the tiles to compare
+        int left = 0, right = w - 1;  // the pixels that may differ
         if (told) {
-          const int x0 = std::max(0, px.changedFrom[static_cast<size_t>(y)]);
-          const int x1 = std::min(w - 1, px.changedTo[static_cast<size_t>(y)]);
-          if (x0 > x1) continue;
-          first = x0 / kTileWidth;
-          last = x1 / kTileWidth;
-        } else if (std::equal(from, from + w, held)) {
-          continue;
+          left = std::max(0, px.changedFrom[static_cast<size_t>(y)]);
+          right = std::min(w - 1, px.changedTo[static_cast<size_t>(y)]);
+          if (left > right) continue;
         }
+        if (std::equal(from + left, from + right + 1, held + left)) continue;
+        const int first = left / kTileWidth, last = right / kTileWidth;  // the tiles to compare
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
         for (int t = first; t <= last; ++t) {
           const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
