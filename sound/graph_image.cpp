@@ -10,10 +10,10 @@ void GraphImage::Resize(int width, int height) {
   w_ = std::max(0, width);
   h_ = std::max(0, height);
   for (auto& b : blocks_) b.reset();
-  for (Written& d : written_) {
-    d.from.assign(static_cast<size_t>(h_), w_);
-    d.to.assign(static_cast<size_t>(h_), -1);
-    d.all = true;
+  for (Written* d : {&written_[0], &written_[1], &changed_[0], &changed_[1]}) {
+    d->from.assign(static_cast<size_t>(h_), w_);
+    d->to.assign(static_cast<size_t>(h_), -1);
+    d->all = true;
   }
   background_.clear();
   current_ = 0;
@@ -31,21 +31,29 @@ uint32_t* GraphImage::Writable(bool keep) {
   };
   if (!blocks_[current_]) {
     blocks_[current_] = fresh();
-    written_[current_].all = true;
+    written_[current_].all = changed_[current_].all = true;
   }
   if (blocks_[current_].use_count() > 1) {  // shown: draw into the other block
     const int other = 1 - current_;
     if (!blocks_[other] || blocks_[other].use_count() > 1) {
       blocks_[other] = fresh();
-      written_[other].all = true;
+      written_[other].all = changed_[other].all = true;
     }
     if (keep) {
       blocks_[other]->colours = blocks_[current_]->colours;
       written_[other] = written_[current_];
+      changed_[other] = changed_[current_];
     }
     current_ = other;
   }
+  blocks_[current_]->serial = 0;  // to be drawn into: named again when shown
   return blocks_[current_]->colours.data();
+}
+
+void GraphImage::None(Written& d) const {
+  std::fill(d.from.begin(), d.from.end(), w_);
+  std::fill(d.to.begin(), d.to.end(), -1);
+  d.all = false;
 }
 
 void GraphImage::SetScale(double left, double top, double width, double height) {
@@ -60,7 +68,7 @@ void GraphImage::SetScale(double left, double top, double width, double height) 
 void GraphImage::Clear(vb::Colour colour) {
   uint32_t* px = Writable(false);
   std::fill(px, px + static_cast<size_t>(w_) * static_cast<size_t>(h_), static_cast<uint32_t>(colour & 0xFFFFFF));
-  written_[current_].all = true;
+  written_[current_].all = changed_[current_].all = true;
 }
 
 void GraphImage::ScrollLeft(int pixels) {
@@ -77,7 +85,7 @@ void GraphImage::ScrollLeft(int pixels) {
     std::copy(in + by, in + w, row);
     if (shown) std::copy(in + w - by, in + w, row + w - by);  // the last columns are left as they were
   }
-  written_[current_].all = true;
+  written_[current_].all = changed_[current_].all = true;
 }
 
 int GraphImage::PixelX(double x) const {
@@ -161,10 +169,7 @@ void GraphImage::KeepBackground(uint64_t look) {
   if (!blocks_[current_]) return;
   background_ = blocks_[current_]->colours;
   look_ = look;
-  Written& d = written_[current_];
-  std::fill(d.from.begin(), d.from.end(), w_);
-  std::fill(d.to.begin(), d.to.end(), -1);
-  d.all = false;
+  None(written_[current_]);
   written_[1 - current_].all = true;
 }
 
@@ -172,24 +177,47 @@ bool GraphImage::RestoreBackground(uint64_t look) {
   if (background_.empty() || look != look_) return false;
   uint32_t* px = Writable(false);
   Written& d = written_[current_];
+  Written& changed = changed_[current_];
   if (d.all) {
     std::copy(background_.begin(), background_.end(), px);
+    changed.all = true;
   } else {
     for (size_t y = 0; y < static_cast<size_t>(h_); ++y) {
       if (d.from[y] > d.to[y]) continue;
       const size_t row = y * static_cast<size_t>(w_);
       std::copy(background_.begin() + static_cast<long>(row) + d.from[y], background_.begin() + static_cast<long>(row) + d.to[y] + 1,
                 px + row + d.from[y]);
+      Mark(changed, static_cast<int>(y), d.from[y], d.to[y]);
     }
   }
-  std::fill(d.from.begin(), d.from.end(), w_);
-  std::fill(d.to.begin(), d.to.end(), -1);
-  d.all = false;
+  None(d);
   return true;
 }
 
 void GraphImage::ShowIn(ui::PictureBox& box) {
   if (!blocks_[current_]) return;
+  ui::PixelBlock& b = *blocks_[current_];
+  if (b.serial == 0) {
+    // named, with where it may differ from the image shown before; the other block now
+    // differs from this one where it differed from that image and where this one does
+    static uint64_t serials = 0;
+    Written& now = changed_[current_];
+    Written& other = changed_[1 - current_];
+    if (now.all) {
+      other.all = true;
+    } else if (!other.all) {
+      for (size_t y = 0; y < static_cast<size_t>(h_); ++y) {
+        other.from[y] = std::min(other.from[y], now.from[y]);
+        other.to[y] = std::max(other.to[y], now.to[y]);
+      }
+    }
+    b.since = now.all ? 0 : shown_;
+    b.changedFrom = now.from;
+    b.changedTo = now.to;
+    b.serial = ++serials;
+    None(now);
+  }
+  shown_ = b.serial;
   box.ReplacePixels(box.ScaleLeft(), box.ScaleTop(), blocks_[current_]);
 }
 

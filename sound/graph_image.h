@@ -44,9 +44,8 @@ class GraphImage {
   uint32_t* Writable(bool keep);
   // Pixels x1..x2 of row y of the block drawn into were written.
   void Drawn(int y, int x1, int x2) {
-    Written& d = written_[current_];
-    d.from[static_cast<size_t>(y)] = std::min(d.from[static_cast<size_t>(y)], x1);
-    d.to[static_cast<size_t>(y)] = std::max(d.to[static_cast<size_t>(y)], x2);
+    Mark(written_[current_], y, x1, x2);
+    Mark(changed_[current_], y, x1, x2);
   }
 
   int w_ = 0, h_ = 0;
@@ -60,6 +59,15 @@ class GraphImage {
     bool all = true;
   };
   Written written_[2];
+  static void Mark(Written& d, int y, int x1, int x2) {
+    d.from[static_cast<size_t>(y)] = std::min(d.from[static_cast<size_t>(y)], x1);
+    d.to[static_cast<size_t>(y)] = std::max(d.to[static_cast<size_t>(y)], x2);
+  }
+  void None(Written& d) const;
+  // For each block, the pixels of each row that may differ from the image last shown (the
+  // block it names: shown_), told to the box with the block shown.
+  Written changed_[2];
+  uint64_t shown_ = 0;
   std::vector<uint32_t> background_;
   uint64_t look_ = 0;
 };

@@ -284,9 +284,16 @@ class Line : public Control {
 };
 
 // A block of pixels drawn as it is: colour numbers (&HBBGGRR, already resolved), row by row.
+// A block redrawn over and over (the analyser's graph) may say where it changed: `serial`
+// names its pixels as they are (0: none; a block drawn into again loses its name until it
+// is named anew); when `since` names the pixels of the block shown before it (0: unknown), only
+// pixels changedFrom[y]..changedTo[y] of each row y may differ from those (from > to: none),
+// and a view that holds those pixels need look nowhere else.
 struct PixelBlock {
   int width = 0, height = 0;
   std::vector<uint32_t> colours;
+  uint64_t serial = 0, since = 0;
+  std::vector<int> changedFrom, changedTo;
   uint32_t at(int x, int y) const { return colours[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 

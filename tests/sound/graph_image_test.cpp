@@ -2,17 +2,27 @@
 // lines, the keying strip's ticks) sets exactly the pixels from one end's pixel to the
 // other's that lie in the image, whatever the scale (either way round) and wherever the ends
 // lie, in the image or far outside it; the rest of the image keeps what it held. The grid
-// kept as a background and put back gives the image drawn afresh.
+// kept as a background and put back gives the image drawn afresh. Shown in a view, the
+// image tells its box where it changed, and the box shows each image whole.
 #include "sound/graph_image.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPoint>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "platform/basic/colour.h"
 #include "platform/ui/form.h"
+#include "platform/ui/qt/view.h"
 
 namespace {
 
@@ -224,6 +234,143 @@ TEST(GraphImage, AScrollMovesEachRowLeftAndKeepsTheLastColumns) {
     }
   }
   ui::Forms::Reset();
+}
+
+// Two boxes side by side: one shown the image as it is (each block says where it changed
+// since the block shown before), the other a copy of each block that says nothing (its
+// widget compares the whole block).
+class Shown : public ui::Form {
+ public:
+  Shown() : ui::Form("Shown") {
+    Move(0, 0, 6000, 3000);
+    for (ui::PictureBox* p : {&Told, &Whole}) {
+      p->BorderStyle = 0;
+      p->BackColor = 0x102030;
+    }
+    Size(61, 37);
+  }
+  void Size(int w, int h) {
+    Told.Move(150, 150, w * ui::TwipsPerPixel, h * ui::TwipsPerPixel);
+    Whole.Move(2700, 150, w * ui::TwipsPerPixel, h * ui::TwipsPerPixel);
+  }
+  ui::PictureBox Told{*this, "Told"};
+  ui::PictureBox Whole{*this, "Whole"};
+};
+
+// What the screen shows of a widget: the window's backing store, as the repaints left it.
+QImage OnScreen(QWidget* w) {
+  const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+  return w->screen()->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+// Drawn into at random (lines level, upright and slanting, clears, scrolls, the background
+// put back or kept anew), the box growing or shrinking with the image following it or not,
+// the scale changed, the box hidden and shown again, cleared or drawn over by another
+// block, the image shown no, one or two times and the screen painted or not between
+// (several writes before one paint, a paint before any write): each time the screen is
+// painted, both boxes show, pixel by pixel, what their model holds, and the same.
+TEST(GraphImage, ShownInAViewEachImageIsShownWhole) {
+  ui::Forms::Reset();
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Shown& f = ui::Forms::get<Shown>();
+  f.Show();
+  QCoreApplication::processEvents();
+  std::mt19937 rng(21);
+  auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto colour = [&] { return static_cast<vb::Colour>(any(0, 0xFFFFFF)); };
+  sound::GraphImage g;
+  int w = 61, h = 37;
+  auto follow = [&] {  // the image the size of the box, or a little larger or smaller
+    const int more = any(0, 3) == 0 ? any(-3, 3) : 0;
+    g.Resize(w + more, h + std::abs(more));
+    g.SetScale(0, 0, 100, 100);
+  };
+  follow();
+  auto show = [&] {
+    g.ShowIn(f.Told);
+    const auto& list = f.Told.DisplayList();
+    if (list.empty() || !list.back().pixels) return;
+    auto copy = std::make_shared<ui::PixelBlock>();
+    copy->width = list.back().pixels->width;
+    copy->height = list.back().pixels->height;
+    copy->colours = list.back().pixels->colours;
+    f.Whole.ReplacePixels(f.Whole.ScaleLeft(), f.Whole.ScaleTop(), copy);
+  };
+  uint64_t look = 1;
+  int compared = 0;
+  for (int step = 0; step < 600; ++step) {
+    const int op = any(0, 24);
+    switch (op) {
+      case 0:
+        w = any(20, 70);
+        h = any(8, 40);
+        f.Size(w, h);
+        if (any(0, 2) != 0) follow();
+        break;
+      case 1: g.Clear(colour()); break;
+      case 2: g.ScrollLeft(any(0, 1) == 0 ? 1 : any(-1, 70)); break;
+      case 3:
+        if (!g.RestoreBackground(look)) {
+          g.Clear(colour());
+          for (int x = 0; x <= 100; x += 20) g.Line(x, 0, x, 100, 0x808080);
+          g.KeepBackground(look);
+        }
+        break;
+      case 4: ++look; break;
+      case 5:
+        for (ui::PictureBox* p : {&f.Told, &f.Whole}) p->Scale(any(-50, 50), any(-50, 50), any(60, 200), any(60, 200));
+        break;
+      case 6:
+        for (ui::PictureBox* p : {&f.Told, &f.Whole}) p->Visible = !p->Visible();
+        break;
+      case 7: {
+        auto other = std::make_shared<ui::PixelBlock>();
+        other->width = w;
+        other->height = h;
+        other->colours.assign(static_cast<size_t>(w * h), static_cast<uint32_t>(colour()));
+        const bool cleared = any(0, 1) == 0;
+        for (ui::PictureBox* p : {&f.Told, &f.Whole}) {
+          if (cleared)
+            p->Cls();
+          else
+            p->ReplacePixels(p->ScaleLeft(), p->ScaleTop(), other);
+        }
+        break;
+      }
+      case 8: g.SetScale(any(-20, 20), any(-20, 20), any(50, 150), any(0, 1) == 0 ? -100 : 100); break;
+      default:
+        for (int k = any(1, 4); k > 0; --k) {
+          const double x1 = any(-20, 120), y1 = any(-20, 120);
+          const int kind = any(0, 2);
+          const double x2 = kind == 1 ? x1 : any(-20, 120), y2 = kind == 0 ? y1 : any(-20, 120);
+          g.Line(x1, y1, x2, y2, colour());
+        }
+    }
+    for (int n = any(0, 4) == 0 ? 0 : any(1, 2); n > 0; --n) show();
+    if (any(0, 2) == 0) continue;  // another write before the screen is painted
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // (a box shown again is painted on the next turn)
+    if (!f.Told.Visible()) continue;
+    QWidget* told = ui::qt::WidgetOf(f.Told);
+    QWidget* whole = ui::qt::WidgetOf(f.Whole);
+    const QImage shown[] = {OnScreen(told), told->grab().toImage()};
+    const QImage plain[] = {OnScreen(whole), whole->grab().toImage()};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(shown[i].size(), plain[i].size());
+      for (int y = 0; y < shown[i].height(); ++y)
+        for (int x = 0; x < shown[i].width(); ++x) {
+          const vb::Rgb c = vb::ToRgb(f.Told.Point(f.Told.FromTwipsX((x + 0.5) * ui::TwipsPerPixel), f.Told.FromTwipsY((y + 0.5) * ui::TwipsPerPixel)));
+          ASSERT_EQ(shown[i].pixelColor(x, y), QColor(c.r, c.g, c.b)) << "at " << x << "," << y << " after step " << step << " (" << op << ")";
+          ASSERT_EQ(shown[i].pixel(x, y), plain[i].pixel(x, y)) << "at " << x << "," << y << " after step " << step;
+        }
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+  ui::Forms::Reset();
+  ui::qt::RemoveView();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace

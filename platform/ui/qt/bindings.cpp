@@ -152,8 +152,10 @@ class LabelBinding : public Binding {
 // A scroll bar that repaints only where its handle was and is when its value changes: a bar
 // that follows a signal (the decoder's threshold) moves many times a second, and a whole
 // bar is a fill tall enough for the painter to share it out to other threads each time.
-// Such a bar keeps pictures of itself with its handle at the last few places it was: a
-// handle that comes back to one is painted from its picture, without asking the style.
+// Such a bar keeps pictures of itself with its handle at the last places it was, as many as
+// half a megabyte holds (eight at least; a threshold that wanders about a level comes back
+// to a few dozen places): a handle that comes back to one is painted from its picture,
+// without asking the style.
 class ValueBar : public QScrollBar {
  public:
   ValueBar(Qt::Orientation o, QWidget* parent) : QScrollBar(o, parent) {}
@@ -328,7 +330,13 @@ class ValueBar : public QScrollBar {
         p.setCompositionMode(QPainter::CompositionMode_Source);  // the rows replaced
         Bands(p, rows.intersected(rect()), opt);
       }
-      if (pictures_.size() >= kPictures) pictures_.pop_back();
+      // the most recent kept, as many as kPictureBytes holds (kPictures at least)
+      auto bytes = static_cast<size_t>(fresh.image.sizeInBytes());
+      for (const Picture& p : pictures_) bytes += static_cast<size_t>(p.image.sizeInBytes());
+      while (pictures_.size() >= kPictures && bytes > kPictureBytes) {
+        bytes -= static_cast<size_t>(pictures_.back().image.sizeInBytes());
+        pictures_.pop_back();
+      }
       pictures_.insert(pictures_.begin(), std::move(fresh));
     } else if (kept != pictures_.begin()) {
       std::rotate(pictures_.begin(), kept, kept + 1);
@@ -343,7 +351,7 @@ class ValueBar : public QScrollBar {
   bool moved_ = false;              // the handle moved since the last paint
   std::vector<Picture> pictures_;  // the most recent first
   static constexpr int kBandRows = 64;
-  static constexpr size_t kPictures = 8;
+  static constexpr size_t kPictures = 8, kPictureBytes = size_t{1} << 19;
 };
 
 // ---------------------------------------------------------------- TextBox
@@ -1067,6 +1075,7 @@ class PictureWidget : public QFrame {
   // tell the rows of the next block that differ), first all unlike it.
   void HoldBlock(const ui::PixelBlock& px) {
     const auto w = static_cast<size_t>(canvas_.width()), h = static_cast<size_t>(canvas_.height());
+    heldSerial_ = 0;
     held_.resize(w * h);
     for (size_t y = 0; y < h; ++y)
       for (size_t x = 0; x < w; ++x) held_[y * w + x] = ~px.colours[y * static_cast<size_t>(px.width) + x];
@@ -1081,8 +1090,14 @@ class PictureWidget : public QFrame {
     for (int i = 0; i < kTileWidth; ++i) d |= a[i] ^ b[i];
     return d != 0;
   }
+  // Where the block says it may differ from the one held (the next of it), only there.
   QRegion ChangedTiles(const ui::PixelBlock& px) {
     const int w = canvas_.width(), h = canvas_.height();
+    const bool same = px.serial != 0 && px.serial == heldSerial_;
+    const bool told = px.since != 0 && px.since == heldSerial_ && px.changedFrom.size() >= static_cast<size_t>(h) &&
+                      px.changedTo.size() >= static_cast<size_t>(h);
+    heldSerial_ = px.serial;
+    if (same) return {};
     const int columns = (w + kTileWidth - 1) / kTileWidth;
     const int whole = w / kTileWidth;  // the tiles of full width
     std::vector<char>& changed = changedScratch_;
@@ -1095,9 +1110,16 @@ class PictureWidget : public QFrame {
       for (int y = top; y < bottom; ++y) {
         const uint32_t* from = px.colours.data() + static_cast<size_t>(y) * static_cast<size_t>(px.width);
         uint32_t* held = held_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (std::equal(from, from + w, held)) continue;
+        int left = 0, right = w - 1;  // the pixels that may differ
+        if (told) {
+          left = std::max(0, px.changedFrom[static_cast<size_t>(y)]);
+          right = std::min(w - 1, px.changedTo[static_cast<size_t>(y)]);
+          if (left > right) continue;
+        }
+        if (std::equal(from + left, from + right + 1, held + left)) continue;
+        const int first = left / kTileWidth, last = right / kTileWidth;  // the tiles to compare
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-        for (int t = 0; t < columns; ++t) {
+        for (int t = first; t <= last; ++t) {
           const int x0 = t * kTileWidth, x1 = std::min(w, x0 + kTileWidth);
           if (t < whole ? !TileDiffers(from + x0, held + x0) : std::equal(from + x0, from + x1, held + x0)) continue;
           changed[static_cast<size_t>(t)] = 1;
@@ -1215,6 +1237,7 @@ class PictureWidget : public QFrame {
   QImage canvas_;
   bool holdsBlock_ = false;     // the canvas holds a block over it all and nothing else
   std::vector<uint32_t> held_;  // that block's pixels, row by row as far as the canvas reaches
+  uint64_t heldSerial_ = 0;     // and its name, when held_ holds its pixels (0: none)
   std::vector<char> changedScratch_;  // ChangedTiles' own, kept to need no memory each call
   std::vector<QRect> tilesScratch_;
   long long painted_ = 0;

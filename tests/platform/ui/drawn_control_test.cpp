@@ -8,11 +8,14 @@
 #include <QFrame>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QWidget>
 #include <algorithm>
@@ -501,6 +504,60 @@ TEST_F(DrawnControl, ABarPaintsOnlyWhenAndWhereItsHandleMoves) {
   }
   EXPECT_GT(still, 50);
   EXPECT_GT(moved, 50);
+}
+
+// A style that counts the bars it draws.
+class CountingStyle : public QProxyStyle {
+ public:
+  CountingStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+  void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                          const QWidget* w) const override {
+    draws += cc == CC_ScrollBar;
+    QProxyStyle::drawComplexControl(cc, opt, p, w);
+  }
+  mutable int draws = 0;
+};
+
+// A bar that follows a signal wandering about a level (the threshold the automatic level
+// moves) comes back to the places it was, a few dozen of them: painted at one again, it is
+// painted from its picture without asking the style, and looks as a plain bar does.
+TEST_F(DrawnControl, ABarBackAtAPlaceItWasAsksTheStyleNothing) {
+  ui::qt::InstallView();
+  ui::RunTimers(false);
+  Bars& f = ui::Forms::get<Bars>();
+  f.V.Move(150, 150, 165, 3300);  // the analyser's threshold bar
+  f.V.Max = 1000;
+  f.V.LargeChange = 50;
+  f.V.Value = 0;
+  f.Show();
+  auto* shown = static_cast<QScrollBar*>(ui::qt::WidgetOf(f.V));
+  ASSERT_NE(shown, nullptr);
+  CountingStyle style;
+  shown->setStyle(&style);
+  QCoreApplication::processEvents();
+  QScrollBar plain(shown->orientation());
+  plain.setStyle(&style);
+  plain.setPalette(shown->palette());
+  plain.resize(shown->size());
+  plain.setRange(shown->minimum(), shown->maximum());
+  plain.setPageStep(shown->pageStep());
+  constexpr int kPlaces = 40;  // each a few pixels from the next
+  for (int round = 0; round < 2; ++round) {
+    style.draws = 0;
+    for (int i = 0; i < kPlaces; ++i) {
+      f.V.Value = 100 + 20 * i;
+      QCoreApplication::processEvents();
+    }
+    if (round == 0) continue;
+    EXPECT_EQ(style.draws, 0) << "the bar drawn by the style back at a place it was";
+    plain.setValue(f.V.Value());
+    const QImage screen = OnScreen(shown), reference = plain.grab().toImage();
+    ASSERT_EQ(screen.size(), reference.size());
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x)
+        ASSERT_EQ(screen.pixelColor(x, y), reference.pixelColor(x, y)) << "at " << x << "," << y;
+  }
+  shown->setStyle(nullptr);
 }
 
 // A tall bar painted whole (a new range or page moves and resizes its handle, a new size, a
