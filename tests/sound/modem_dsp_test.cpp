@@ -328,6 +328,19 @@ void RttyOn1500WithAfc(sndmodem::Receiver& rx) {
   rx.SetAfc(true);
 }
 
+// That receiver hearing x: how far its channel went from 1500 Hz (from sample `from` on), and
+// what it printed.
+double RttyFurthestFrom1500(const std::vector<float>& x, std::string& heard, size_t from = 0) {
+  sndmodem::Receiver rx;
+  RttyOn1500WithAfc(rx);
+  double furthest = 0;
+  for (size_t i = 0; i < x.size(); i += 256) {
+    rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
+    if (i >= from) furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
+  }
+  return furthest;
+}
+
 // Two tones 170 Hz apart around `centre`, from 1 s to 4/3 s: a search moves the channel onto them
 // (and, never held, leaves it there).
 void AddPairMoment(std::vector<float>& x, double centre) {
@@ -518,16 +531,9 @@ TEST(ModemDsp, RttyAStationAtMinus12dBKeepsTheChannelThroughItsPause) {
                              {1500 + offset, 1 + kOver + 3, -12, modemtest::RandomText(Mode::Rtty, 150, seed + 2000)},
                              {1500, 1 + kOver + 15, -12, modemtest::RandomText(Mode::Rtty, 30, seed + 1000)}},
                             2 * kOver + 17, seed, rate);
-        sndmodem::Receiver rx;
-        RttyOn1500WithAfc(rx);
         std::string heard;
         // from the first over's end: through the pause and the reply
-        const size_t pause = static_cast<size_t>((1 + kOver) * sndmodem::kRate);
-        double furthest = 0;
-        for (size_t i = 0; i < x.size(); i += 256) {
-          rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
-          if (i >= pause) furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
-        }
+        const double furthest = RttyFurthestFrom1500(x, heard, static_cast<size_t>((1 + kOver) * sndmodem::kRate));
         if (furthest > 10) ++left;
         EXPECT_LE(furthest, 10) << "the channel left its station, heard '" << heard << "'";
       }
@@ -552,14 +558,8 @@ TEST(ModemDsp, RttyAStationsOwnLopsidedBlockDoesNotMoveTheChannelOffIt) {
                          {1500 + c.offset, 1 + kOver + 3, c.level, modemtest::RandomText(Mode::Rtty, 150, c.seed + 2000)},
                          {1500, 1 + kOver + 15, c.level, modemtest::RandomText(Mode::Rtty, 30, c.seed + 1000)}},
                         2 * kOver + 17, c.seed, 48000);
-    sndmodem::Receiver rx;
-    RttyOn1500WithAfc(rx);
     std::string heard;
-    double furthest = 0;
-    for (size_t i = 0; i < x.size(); i += 256) {
-      rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
-      furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
-    }
+    const double furthest = RttyFurthestFrom1500(x, heard);
     EXPECT_LE(furthest, 10) << "the channel left its station, heard '" << heard << "'";
   }
 }
@@ -577,14 +577,8 @@ TEST(ModemDsp, RttySearchLeavesTheStationOnTheTuningWhereItIs) {
         ++cases;
         SCOPED_TRACE(testing::Message() << rate << " Hz sound, the station at " << level << " dB, seed " << seed);
         const auto x = Band({{1500, 1, level, modemtest::RandomText(Mode::Rtty, 30, seed)}}, 7, seed, rate);
-        sndmodem::Receiver rx;
-        RttyOn1500WithAfc(rx);
         std::string heard;
-        double furthest = 0;
-        for (size_t i = 0; i < x.size(); i += 256) {
-          rx.Process(x.data() + i, std::min<size_t>(256, x.size() - i), heard);
-          furthest = std::max(furthest, std::fabs(rx.Carrier() - 1500));
-        }
+        const double furthest = RttyFurthestFrom1500(x, heard);
         if (furthest > 8) ++moved;
         EXPECT_LE(furthest, 8) << "heard '" << heard << "'";
       }
