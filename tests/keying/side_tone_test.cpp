@@ -23,17 +23,6 @@ using keying::KeyScreen;
 
 // Waits until the card has been given more than a tenth of a second from now, `loud` of
 // the samples loud.
-bool CardPlays(const TestCard& card, size_t loud) {
-  const size_t from = card.PlayedCount();
-  for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-    const auto p = card.Played(from);
-    const auto heard = std::count_if(p.begin(), p.end(), [](int16_t v) { return std::abs(v) > 2000; });
-    if (p.size() > 4800 && static_cast<size_t>(heard) >= loud) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 class SideToneTest : public SendTest {
  protected:
   // The output device `entry` chosen in the "Sound Devices" window, as the sound menu opens it;
@@ -419,14 +408,7 @@ TEST_F(SideToneTest, CardPulledOutIsSaidOnceAndPlaysWhenChosenAgain) {
     k.LocalCW.Value = 0;
     k.LocalCW.Value = 1;
   };
-  auto plays = [&] {  // the card is given more than a tenth of a second
-    const size_t from = card.PlayedCount();
-    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-      if (card.PlayedCount() > from + 4800) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
+  auto plays = [&] { return card.Plays(4800); };  // the card is given a tenth of a second
   tick();
   ASSERT_TRUE(w.SideTone);
   ASSERT_TRUE(plays());
@@ -486,7 +468,7 @@ TEST_F(SideToneTest, CardThatFailedOpensAnewWhenChosenAgain) {
     auto beat = devices::PlayPcm(zero.Pcm(), panel::ZeroBeatTone::SampleRate, true);
     ASSERT_TRUE(beat);
     beat->SetVolume(-10000);
-    ASSERT_TRUE(CardPlays(card, 0));
+    ASSERT_TRUE(card.Plays(4800, 0));
 
     card.Say(std::string("exclusive ") + c.word);
     ASSERT_TRUE(Fails());
@@ -496,15 +478,15 @@ TEST_F(SideToneTest, CardThatFailedOpensAnewWhenChosenAgain) {
     EXPECT_TRUE(dialogs.prompts().empty()) << dialogs.prompts().front();
     ASSERT_TRUE(devices::SoundDevice());
     beat->SetVolume(0);
-    EXPECT_TRUE(CardPlays(card, 2400)) << "the zero-beat tone made before plays";
+    EXPECT_TRUE(card.Plays(4800, 2400)) << "the zero-beat tone made before plays";
     beat->Stop();
     w.SideTone->SetVolume(0);
-    EXPECT_TRUE(CardPlays(card, 2400)) << "the side tone made before plays";
+    EXPECT_TRUE(card.Plays(4800, 2400)) << "the side tone made before plays";
     w.SideTone->SetVolume(-10000);
     Tick();
     ASSERT_TRUE(w.SideTone);
     w.SideTone->SetVolume(0);
-    EXPECT_TRUE(CardPlays(card, 2400)) << "a tone loaded after plays";
+    EXPECT_TRUE(card.Plays(4800, 2400)) << "a tone loaded after plays";
     EXPECT_EQ(devices::SoundDevice()->Problem(), "");
     EXPECT_TRUE(dialogs.prompts().empty());
     beat.reset();
@@ -527,7 +509,7 @@ TEST_F(SideToneTest, ChosenDeviceThatCannotOpen) {
   ASSERT_TRUE(devices::SoundDevice());
   Tick();
   ASSERT_TRUE(w.SideTone);
-  ASSERT_TRUE(CardPlays(card, 0));
+  ASSERT_TRUE(card.Plays(4800, 0));
 
   Choose(1);
   ASSERT_TRUE(devices::SoundDevice());
@@ -562,7 +544,7 @@ TEST_F(SideToneTest, ChosenDeviceThatCannotOpen) {
   ASSERT_TRUE(beat);
   beat->SetVolume(-10000);
   w.SideTone->SetVolume(0);
-  EXPECT_TRUE(CardPlays(card, 2400)) << "the side tone follows to the card";
+  EXPECT_TRUE(card.Plays(4800, 2400)) << "the side tone follows to the card";
   w.SideTone->SetVolume(-10000);
 
   card.Say("exclusive write-fails");
@@ -590,12 +572,12 @@ TEST_F(SideToneTest, ChosenDeviceThatCannotOpen) {
   Choose(0);
   ASSERT_TRUE(devices::SoundDevice());
   EXPECT_EQ(devices::SoundDevice()->Name(), TestCard::kDevice);
-  EXPECT_TRUE(CardPlays(card, 2400)) << "the zero-beat tone made before plays";
+  EXPECT_TRUE(card.Plays(4800, 2400)) << "the zero-beat tone made before plays";
   beat.reset();
   Tick();
   ASSERT_TRUE(w.SideTone);
   w.SideTone->SetVolume(0);
-  EXPECT_TRUE(CardPlays(card, 2400)) << "a tone loaded after plays";
+  EXPECT_TRUE(card.Plays(4800, 2400)) << "a tone loaded after plays";
   EXPECT_EQ(dialogs.prompts().size(), 2u);
   ui::Forms::Reset();
 }

@@ -5,10 +5,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include "tests/support/bounds.h"
 
 TestCard::TestCard() {
   control_ = folder_.path() + "/control";
@@ -55,6 +60,20 @@ std::vector<int16_t> TestCard::Played(size_t from) const {
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
   return samples;
+}
+
+bool TestCard::Plays(size_t more, size_t loud, int above) const {
+  const size_t from = PlayedCount();
+  for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
+    if (PlayedCount() >= from + more) {
+      if (loud == 0) return true;
+      const auto p = Played(from);
+      if (static_cast<size_t>(std::count_if(p.begin(), p.end(), [&](int16_t v) { return std::abs(v) > above; })) >= loud)
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 size_t TestCard::PlayedCount() const {

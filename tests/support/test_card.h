@@ -24,6 +24,9 @@ class TestCard {
   // the sample `from` on), and how many.
   std::vector<int16_t> Played(size_t from = 0) const;
   size_t PlayedCount() const;
+  // Waits (as long as an event may take) until the card has been given at least `more`
+  // samples from now, `loud` of them louder than `above`; whether it was.
+  bool Plays(size_t more, size_t loud = 0, int above = 2000) const;
 
  private:
   ScratchFolder folder_{"torvin-card"};

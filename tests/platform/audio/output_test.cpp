@@ -378,15 +378,7 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   ASSERT_TRUE(out);
   auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
   b->Play(true);
-  auto plays = [&](size_t more) {
-    const size_t from = card.PlayedCount();
-    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-      if (card.PlayedCount() >= from + more) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(plays(4410));
+  ASSERT_TRUE(card.Plays(4410));
   EXPECT_EQ(out->Problem(), "");
   auto says = [&](const std::string& why) {
     for (int i = 0; i < bounds::Ms(bounds::kEvent) && out->Problem() != why; ++i)
@@ -411,7 +403,7 @@ TEST(AudioOutputCard, CardPulledOutFailsForGoodAndPlaysOpenedAnew) {
   ASSERT_TRUE(again);
   auto b2 = again->CreateBuffer(Constant(0.5f, 22050, 441));
   b2->Play(true);
-  EXPECT_TRUE(plays(4410));
+  EXPECT_TRUE(card.Plays(4410));
   EXPECT_EQ(again->Problem(), "");
 }
 
@@ -426,18 +418,7 @@ TEST(AudioOutputCard, ClosedOutputLetsTheCardOpenAgain) {
   ASSERT_TRUE(out);
   auto b = out->CreateBuffer(Constant(0.5f, 22050, 441));
   b->Play(true);
-  // more than `more` samples given to the card from now, `loud` of them loud
-  auto plays = [&](size_t more, size_t loud) {
-    const size_t from = card.PlayedCount();
-    for (int i = 0; i < bounds::Ms(bounds::kEvent) / 10; ++i) {
-      const auto p = card.Played(from);
-      const auto n = static_cast<size_t>(std::count_if(p.begin(), p.end(), [](int16_t v) { return std::abs(v) > 4000; }));
-      if (p.size() >= more && n >= loud) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  };
-  ASSERT_TRUE(plays(4410, 4410));
+  ASSERT_TRUE(card.Plays(4410, 4410, 4000));
   std::string why;
   EXPECT_FALSE(Output::Open(TestCard::kDevice, &why));
   EXPECT_EQ(why, std::string(TestCard::kDevice) + ": Device or resource busy");
@@ -463,7 +444,7 @@ TEST(AudioOutputCard, ClosedOutputLetsTheCardOpenAgain) {
   ASSERT_TRUE(again) << why;
   b->MoveTo(*again);
   EXPECT_EQ(b->Volume(), -600);
-  EXPECT_TRUE(plays(4410, 4410)) << "the buffer plays on the card opened again";
+  EXPECT_TRUE(card.Plays(4410, 4410, 4000)) << "the buffer plays on the card opened again";
   EXPECT_EQ(again->Problem(), "");
   out.reset();
   b.reset();
