@@ -13,6 +13,12 @@ set(TORVIN_UNITY_ALONE
   tests/rigdb/rig_csv_test.cpp
   tests/rig/session/replies_test.cpp)
 
+# g++ takes a batch's sources for headers, and says of each type of a source's own that uses
+# a file-local one that it uses the anonymous namespace in a header
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
 # torvin_unity_alone(): call once, after every target is declared.
 function(torvin_unity_alone)
   if(NOT CMAKE_UNITY_BUILD)

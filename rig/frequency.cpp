@@ -100,7 +100,7 @@ std::string FrequencyValue::Text() const {
   if (whole != 0 || rule_.intWidth > 0) digits = std::to_string(whole);
   if (digits.size() < rule_.intWidth) digits.insert(0, rule_.intWidth - digits.size(), '0');
   // the number forms write 0 as "0"
-  if (rule_.decimals < 0 && digits.empty() && frac.empty()) digits = "0";
+  if (rule_.decimals < 0 && digits.empty() && frac.empty()) digits.assign(1, '0');
 
   std::string out(rule_.blanks, ' ');
   if (rule_.signBlank && !negative) out += ' ';

@@ -21,7 +21,7 @@ void Engine::SayRigDatabaseProblem(const std::string& message) {
   if (message.empty() || message == RigDbMessageSaid) return;
   RigDbMessageSaid = message;
   std::string line = message;
-  for (size_t at; (at = line.find(kCrLf)) != std::string::npos;) line.replace(at, kCrLf.size(), " ");
+  for (size_t at; (at = line.find(kCrLf)) != std::string::npos;) line.replace(at, kCrLf.size(), 1, ' ');
   ui::Note(line);
   ui::MsgBox(message);
 }

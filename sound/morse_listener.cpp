@@ -18,7 +18,7 @@ MorseListener::MorseListener() {
   state_.AudioHold = true;
   panel_.thresh = 880;
   panel_.SetCenterF(1000);
-  panel_.speed = "0";
+  panel_.speed.assign(1, '0');
   frame_.fftSize = kPoints;
   frame_.sampleRate = kRate;
   frame_.dbPerDiv = 5;

@@ -574,7 +574,9 @@ TEST(DbFiles, WhatStandsBesideADatabaseIsNamedNotTakenForDamage) {
       const std::string before = files::ReadAll(b.file).value_or("");
       const fs::path side = fs::path(folder.path() / b.file) += c.side;
       std::ofstream(victim) << "victim";
-      if (std::string(c.what) == "fifo") ASSERT_EQ(::mkfifo(side.c_str(), 0644), 0);
+      if (std::string(c.what) == "fifo") {
+        ASSERT_EQ(::mkfifo(side.c_str(), 0644), 0);
+      }
       if (std::string(c.what) == "folder") fs::create_directory(side);
       if (std::string(c.what) == "link") fs::create_symlink(victim, side);
       if (std::string(c.what) == "journal") std::ofstream(side) << "";  // an empty journal: nothing to finish
