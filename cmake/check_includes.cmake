@@ -7,7 +7,8 @@
 # of the tree; "noqt": the folder includes no Qt header.
 # Every file the compiler can take as a source or header is read (cmake/source_kinds.cmake),
 # and every file of the tree an include names, whatever its ending. An include is read as
-# the compiler reads it: lines joined where a backslash ends one, comments taken out
+# the compiler reads it: a line ends at a line feed, a carriage return, or both; lines
+# joined where a backslash (blanks after it allowed) ends one, comments taken out
 # (strings kept whole), "#include", "#include_next", "#import" and "%:include"; one whose
 # path it cannot read (a macro, a comment left open) fails the check.
 # Every include counts, quoted or in angle brackets ("rigwin/engine.h", <rig/engine.h>). Its
@@ -73,7 +74,7 @@ set(ws "[ \t${vt}${ff}]")
 set(piece_regex "R\"\\(([^)]|\\)+[^)\"])*\\)+\"|\"([^\"${bs}\n]|${bs}.)*\"|'([^'${bs}\n]|${bs}.)*'") # literals
 string(APPEND piece_regex "|/\\*([^*]|\\*+[^*/])*\\*+/|//[^\n]*|[^\"'/R]+|.")              # comments, the rest
 set(directive_regex "^${ws}*(#|%:)${ws}*(include_next|include|import)")
-set(path_regex "${directive_regex}${ws}*(<([^>]+)>|\"([^\"]+)\")[ \t\r${vt}${ff}]*$")
+set(path_regex "${directive_regex}${ws}*(<([^>]+)>|\"([^\"]+)\")${ws}*$")
 function(read_includes file out)
   file(READ "${file}" text)
   # a byte-order mark before the first line is no text of it
@@ -81,7 +82,11 @@ function(read_includes file out)
   if(head STREQUAL "efbbbf")
     string(SUBSTRING "${text}" 3 -1 text)
   endif()
-  string(REGEX REPLACE "\\\\\r?\n" "" text "${text}")
+  # a line ends at a line feed, a carriage return and line feed, or a carriage return alone
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\r" "\n" text "${text}")
+  # lines joined where a backslash ends one, blanks between them allowed
+  string(REGEX REPLACE "\\\\${ws}*\n" "" text "${text}")
   if(NOT text MATCHES "include|import")
     set(${out} "" PARENT_SCOPE)
     return()

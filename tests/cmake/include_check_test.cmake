@@ -167,6 +167,12 @@ case(not_includes "a:platform" FILES
 case(star_in_string "a:platform" FILES "a/a.cpp=glob(\"rigs/*.csv\", '\"', \"*/\")\n#include \"b/x.h\""
      EXPECT fail MESSAGE "a/a.cpp includes b/x.h, but a does not declare b")
 case(crlf_declared "a:b" FILES "a/a.cpp=#include \"b/x.h\"\r\n#include <vector>  \r\n" EXPECT pass)
+# a carriage return alone ends a line, for the directive, a comment and a continuation alike
+a_includes_b(cr_alone "int z = 1\r#include \"b/x.h\"\r")
+a_includes_b(cr_alone_after_comment "// rows\r#include <b/x.h>\r")
+a_includes_b(cr_alone_continued "#include \\\r\"b/x.h\"\r")
+a_includes_b(continued_after_blanks "#include \\ \t\n\"b/x.h\"")
+case(continued_comment_after_blanks "a:platform" FILES "a/a.cpp=// rows \\ \r\n#include \"b/x.h\"" EXPECT pass)
 
 # blanks the compiler takes in a directive, and a byte-order mark before the first line
 string(ASCII 11 vt)
@@ -191,16 +197,25 @@ case(link_outside "a:platform" FILES "a/a.cpp=#include \"a/alias.h\"" LINKS "a/a
 # dependency list reaches b/x.h, the check fails; when it does not, the check passes.
 if(CXX)
   set(leads "" "${bom}")
+  # the line before the directive, and a backslash that joins the next line, with each
+  # line end the compiler takes
+  set(befores "")
   set(blanks "" " " "\t" "${ff}" "${vt}" "/**/")
+  foreach(end "\n" "\r\n" "\r")
+    list(APPEND befores "int z = 1${end}" "// rows${end}" "// rows \\${end}" "/* rows${end}*/ " "#define ROWS \\ ${end}")
+    list(APPEND blanks "\\${end}")
+  endforeach()
+  set(befores "" ${befores})
   set(hashes "#" "%:")
   set(words include import include_next)
   set(paths "\"b/x.h\"" "<b/x.h>" "\"../b/x.h\"" "\"alias.h\"" "<a/bees/x.h>" "\"vector\"" "<a/own.h>")
+  set(ends "" "\n" "\r\n" "\r")
   set(n 0)
-  foreach(i RANGE 0 55)
+  foreach(i RANGE 0 119)
     # a walk through the grid that visits each choice of every column
     math(EXPR seed "(${i} * 7919 + 13) % 100003")
     set(text "")
-    foreach(col leads blanks hashes blanks words blanks paths)
+    foreach(col leads befores blanks hashes blanks words blanks paths ends)
       list(LENGTH ${col} len)
       math(EXPR pick "${seed} % ${len}")
       math(EXPR seed "(${seed} / ${len}) + ${i} * 31")
