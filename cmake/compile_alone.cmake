@@ -3,7 +3,9 @@
 # includes and fails in the default build, which compiles each source on its own. The check
 # compiles every source of every batched target on its own, for its errors only (no code is
 # generated), with its target's flags and precompiled headers: a target compile_alone_<t>
-# each, built with the tests, and compile_alone to build them all.
+# each, built with the tests, and compile_alone to build them all. A source kept out of the
+# batches, or first in its batch, compiles on its own in the build itself: the check passes
+# it over.
 option(TORVIN_COMPILE_ALONE "In a batched build, also check that each source compiles on its own" ON)
 
 # torvin_compile_alone(): call once, after every target is declared and given its
@@ -33,7 +35,8 @@ function(torvin_compile_alone)
         set(s "${dir}/${s}")
       endif()
       get_source_file_property(generated "${s}" TARGET_DIRECTORY ${t} GENERATED)
-      if(NOT generated)
+      get_source_file_property(unbatched "${s}" TARGET_DIRECTORY ${t} SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT generated AND NOT unbatched)
         list(APPEND alone "${s}")
       endif()
     endforeach()
@@ -42,9 +45,11 @@ function(torvin_compile_alone)
     endif()
     set(check compile_alone_${t})
     add_library(${check} OBJECT ${alone})
+    # the launcher passes over a source the target's batches compile on its own
+    get_target_property(bin ${t} BINARY_DIR)
+    set(launcher "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh" "${bin}/CMakeFiles/${t}.dir/Unity")
     set_target_properties(${check} PROPERTIES UNITY_BUILD OFF
-      CXX_COMPILER_LAUNCHER "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh"
-      C_COMPILER_LAUNCHER "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/syntax_only.sh")
+      CXX_COMPILER_LAUNCHER "${launcher}" C_COMPILER_LAUNCHER "${launcher}")
     # the target's flags, and what its links ask of their users
     foreach(p INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
       get_target_property(v ${t} ${p})
