@@ -108,3 +108,27 @@ function(torvin_targets_below dir out)
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
+
+# torvin_optimise_program(): call once, after every target is declared. In a sanitizer build
+# without optimisation (Debug) the program's code compiles at -O1, as the address sanitizer
+# advises: its signal processing runs several times faster under the tests. The tests' own
+# code (what links Google Test, as for the precompiled headers) stays unoptimised: it is
+# most of what the build compiles and little of what the tests run.
+function(torvin_optimise_program)
+  if(NOT TORVIN_SANITIZE)
+    return()
+  endif()
+  torvin_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR imported)
+      continue()
+    endif()
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if("GTest::gtest" IN_LIST links OR "torvin_testsupport" IN_LIST links)
+      continue()
+    endif()
+    target_compile_options(${t} PRIVATE $<$<CONFIG:Debug>:-O1>)
+  endforeach()
+endfunction()
