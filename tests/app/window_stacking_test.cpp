@@ -15,6 +15,7 @@
 
 #include "platform/basic/vb.h"
 #include "tests/app/program_fixture.h"
+#include "tests/app/x_server.h"
 
 namespace apptest {
 namespace {
@@ -35,48 +36,50 @@ class WindowStacking : public ProgramTest {
   }
   void TearDown() override {
     ProgramTest::TearDown();
-    for (QProcess* p : {&manager, &xvfb})
-      if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(bounds::Ms(bounds::kProcessEnd));
-      }
+    if (manager.state() != QProcess::NotRunning) {
+      manager.kill();
+      manager.waitForFinished(bounds::Ms(bounds::kProcessEnd));
+    }
   }
 
   // Starts the X server with a screen of the size given, and openbox on it when asked for;
   // false when openbox is asked for and not installed.
   bool StartServer(const char* size = "1280x1024x24", bool windowManager = false) {
-    // the server picks a free display and writes its number on the descriptor given
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
-    EXPECT_TRUE(xvfb.waitForStarted(bounds::Ms(bounds::kProcessStart)));
-    EXPECT_TRUE(ServeUntil([&] { return xvfb.canReadLine() || xvfb.state() == QProcess::NotRunning; },
-                           bounds::Ms(bounds::kProcessStart)));
-    display = ":" + QString::fromUtf8(xvfb.readLine()).trimmed();
-    EXPECT_NE(display, ":");
+    if (!x.Start(size)) {
+      ADD_FAILURE() << "the X server did not start: " << x.Said().toStdString();
+      return true;
+    }
+    display = x.Display();
     if (!windowManager) return true;
     if (QStandardPaths::findExecutable("openbox").isEmpty()) return false;
-    manager.setProcessEnvironment(Environment());
+    // openbox with its own settings and cache folders: none of the user's, none shared
+    // with a test running beside this one
+    QProcessEnvironment env = x.Environment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString((folder.path() / "openbox-config").string()));
+    env.insert("XDG_CACHE_HOME", QString::fromStdString((folder.path() / "openbox-cache").string()));
+    manager.setProcessEnvironment(env);
+    manager.setProcessChannelMode(QProcess::MergedChannels);
     manager.start("openbox", {"--sm-disable"});
     EXPECT_TRUE(manager.waitForStarted(bounds::Ms(bounds::kProcessStart)));
     // the window manager is up once it names its check window on the root window
-    EXPECT_TRUE(ServeUntil([&] { return Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); },
-                           bounds::Ms(bounds::kStartUp)));
+    QString check;
+    ServeUntil(
+        [&] {
+          check = Tool("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+          return check.contains("window id") || manager.state() == QProcess::NotRunning;
+        },
+        bounds::Ms(bounds::kStartUp));
+    EXPECT_TRUE(check.contains("window id") && manager.state() == QProcess::Running)
+        << "openbox is not up on " << display.toStdString() << ": it "
+        << (manager.state() == QProcess::Running ? std::string("runs")
+                                                 : "ended with " + std::to_string(manager.exitCode()))
+        << " and said: \"" << QString::fromUtf8(manager.readAll()).trimmed().toStdString() << "\"; xprop said: \""
+        << check.trimmed().toStdString() << "\"; " << x.Said().toStdString();
     return true;
   }
 
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    return env;
-  }
-
   // What an X tool writes.
-  QString Tool(const QString& name, const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(Environment());
-    p.start(name, args);
-    if (!p.waitForFinished(bounds::Ms(bounds::kEvent))) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
+  QString Tool(const QString& name, const QStringList& args) { return x.Tool(name, args); }
 
   bool StartOnDisplay() {
     if (!Launch([&](QProcessEnvironment& env) {
@@ -198,7 +201,8 @@ class WindowStacking : public ProgramTest {
     return s;
   }
 
-  QProcess xvfb, manager;
+  XServer x;
+  QProcess manager;
   QString display;
 };
 

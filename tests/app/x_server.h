@@ -20,8 +20,10 @@ class XServer {
   }
   // Starts the server with a screen of the size given; false when it does not come up.
   bool Start(const char* size = "1280x1024x24") {
-    // the server picks a free display and writes its number on the descriptor given
-    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"});
+    // The server picks a free display and writes its number on the descriptor given. It
+    // never resets: by default it does when its last client leaves, and drops a client that
+    // connects meanwhile (a window manager or the program starting just as an X tool ends).
+    xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp", "-noreset"});
     if (!xvfb_.waitForStarted(bounds::Ms(bounds::kProcessStart))) return false;
     if (!ServeUntil([&] { return xvfb_.canReadLine() || xvfb_.state() == QProcess::NotRunning; },
                     bounds::Ms(bounds::kProcessStart)))
@@ -43,10 +45,17 @@ class XServer {
     if (!p.waitForFinished(bounds::Ms(bounds::kEvent))) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
   }
+  // The server's state and what it wrote, for a test's message.
+  QString Said() {
+    log_ += QString::fromUtf8(xvfb_.readAllStandardError());
+    const QString state = xvfb_.state() == QProcess::Running ? "runs" : "ended";
+    return "Xvfb on " + display_ + " " + state + (log_.isEmpty() ? ", said nothing" : ", said: " + log_.trimmed());
+  }
 
  private:
   QProcess xvfb_;
   QString display_;
+  QString log_;
 };
 
 }  // namespace apptest
