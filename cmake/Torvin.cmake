@@ -109,7 +109,8 @@ function(torvin_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# torvin_optimise_program(): call once, after every target is declared. In a sanitizer build
+# torvin_optimise_program(): call once, after every target is declared and given its
+# precompiled headers (whose own targets take the level of their users). In a sanitizer build
 # without optimisation (Debug) the program's code compiles at -O1, as the address sanitizer
 # advises: its signal processing runs several times faster under the tests. The tests' own
 # code (what links Google Test, as for the precompiled headers) stays unoptimised: it is
