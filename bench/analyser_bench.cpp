@@ -25,7 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "platform/files/files.h"
@@ -123,9 +123,10 @@ void BM_DecoderFrame256(benchmark::State& state) {
   const double frameMs = 256 / 48.0;
   size_t at = 0;
   double passMs = 0;
-  std::optional<sound::SpecDisplay::FrameBatch> pass;
+  // (on the heap: g++ takes an optional's reference member for one that may be unset)
+  std::unique_ptr<sound::SpecDisplay::FrameBatch> pass;
   for (auto _ : state) {
-    if (!pass) pass.emplace(w);
+    if (!pass) pass = std::make_unique<sound::SpecDisplay::FrameBatch>(w);
     if (at + 256 > samples.size()) at = 0;
     std::copy(samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at) + 256, w.FftRe.begin());
     at += 256;
