@@ -172,15 +172,7 @@ void SetScanF::Form_Load() {
   Increment.Text = NumText(scan.StepKHz);
 
   DF.Caption = "Microsoft Sound Mapper";
-  const auto names = sound::CaptureDeviceNames();
-  auto items = SoundItems();
-  for (int n = 0; n <= 8; ++n) {
-    // devices 9 and above get no item; items without a device are not offered
-    const bool device = n < static_cast<int>(names.size());
-    ui::StateMenu& item = *items[static_cast<size_t>(n + 1)];
-    item.Caption = device ? names[static_cast<size_t>(n)] : "";
-    item.Visible = device;
-  }
+  sound::NameSoundItems(SoundItems());
 
   ReadState();
 

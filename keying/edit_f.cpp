@@ -148,21 +148,10 @@ void EditF::Text1_KeyPress(int& KeyAscii) {
 void EditF::Text1_KeyDown(int& KeyCode, int) {
   if (SendSTF.Value() != 1 && KeyCode != 27) return;
   ui::FormRef<EditF> me(this);
-  devices::StopMacro = false;
-  if (KeyCode == 27) {
-    devices::SendAbort = true;
-    devices::StopMacro = true;
-    SendKeyerAbort();
-  }
-  if (KeyCode >= 112 && KeyCode <= 124) {
-    const int m = KeyCode - 112;
-    devices::MacroShowing = true;
-    devices::MacroIndex = static_cast<int16_t>(m);
+  SendWindowKeyDown(KeyCode, [&](int m) {
     ui::Forms::get<KeyScreen>().SendX(m);
-    if (!me) return;
-    devices::StopMacro = false;
-    devices::MacroShowing = false;
-  }
+    return static_cast<bool>(me);
+  });
 }
 
 void EditF::Command2_MouseDown(int Index, int Button, int, float, float) {

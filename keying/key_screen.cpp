@@ -137,24 +137,12 @@ void KeyScreen::CWText_KeyPress(int& KeyAscii) {
 
 void KeyScreen::CWText_KeyDown(int& KeyCode, int) {
   ui::FormRef<KeyScreen> me(this);
-  devices::StopMacro = false;
-  if (KeyCode == 27) {
-    devices::SendAbort = true;
-    devices::StopMacro = true;
-    SendKeyerAbort();
-  }
-  // F1..F13: macros 0..12 (F14 and above have none)
-  if (KeyCode >= 112 && KeyCode <= 124) {
-    const int m = KeyCode - 112;
-    devices::MacroShowing = true;
-    devices::MacroIndex = static_cast<int16_t>(m);
+  SendWindowKeyDown(KeyCode, [&](int m) {
     CWText.SetFocus();
     CWText.Text = MacroBody(m);
     SendX(m);
-    if (!me) return;
-    devices::StopMacro = false;
-    devices::MacroShowing = false;
-  }
+    return static_cast<bool>(me);
+  });
 }
 
 void KeyScreen::CWText_GotFocus() { CWText.Text = devices::MacroShowing ? MacroBody(devices::MacroIndex) : std::string(); }

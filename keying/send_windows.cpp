@@ -66,6 +66,24 @@ void SendKeyerAbort() {
     f.MSComm2.Output(f.Converthex1("0A"));
 }
 
+void SendWindowKeyDown(int keyCode, const std::function<bool(int)>& send) {
+  devices::StopMacro = false;
+  if (keyCode == 27) {
+    devices::SendAbort = true;
+    devices::StopMacro = true;
+    SendKeyerAbort();
+  }
+  // F1..F13: macros 0..12 (F14 and above have none)
+  if (keyCode >= 112 && keyCode <= 124) {
+    const int m = keyCode - 112;
+    devices::MacroShowing = true;
+    devices::MacroIndex = static_cast<int16_t>(m);
+    if (!send(m)) return;
+    devices::StopMacro = false;
+    devices::MacroShowing = false;
+  }
+}
+
 bool EditMacro(int index) {
   if (index < 0 || index > 12) return false;
   const ui::InputAnswer a =

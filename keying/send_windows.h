@@ -24,6 +24,11 @@ void SendTypedCharacter(int k);
 // Esc: the keyer device's clear-buffer byte 0A, when the keyer device is on the current
 // keying port and its port is open; the characters still waiting for the keyer are dropped.
 void SendKeyerAbort();
+// A key pressed in the typing box of a send window: Esc stops the sending and the macro
+// under way (SendAbort, StopMacro, SendKeyerAbort); F1..F13 send macros 0..12 through
+// `send`, shown as under way while it runs. `send` returns false when the window went
+// meanwhile, and the macro flags are then left as they are.
+void SendWindowKeyDown(int keyCode, const std::function<bool(int)>& send);
 // The macro dialog ("Enter Function"); true when the macro was changed. Cancel keeps it.
 bool EditMacro(int index);
 // The pause after a macro click: 6 / speed seconds (none for a speed of 0 or no number).

@@ -130,15 +130,7 @@ void FNForm::Form_Load() {
   Data1.RecordSource = "SELECT * From rigfn";
   Data1.Refresh();
 
-  const auto names = sound::CaptureDeviceNames();
-  auto items = SoundItems();
-  for (int n = 0; n <= 8; ++n) {
-    // devices 9 and above are not offered; items without a device are not shown
-    const bool device = n < static_cast<int>(names.size());
-    ui::StateMenu& item = *items[static_cast<size_t>(n + 1)];
-    item.Caption = device ? names[static_cast<size_t>(n)] : "";
-    item.Visible = device;
-  }
+  sound::NameSoundItems(SoundItems());
 
   ReadState();
   DrawExchange();

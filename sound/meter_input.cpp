@@ -264,4 +264,14 @@ void DrawSoundTicks(const SoundMenu& items, int chosen) {
   for (int i = 0; i < 10; ++i) items[static_cast<size_t>(i)]->Checked = i == chosen;
 }
 
+void NameSoundItems(const SoundMenu& items) {
+  const auto names = CaptureDeviceNames();
+  for (size_t n = 0; n + 1 < items.size(); ++n) {
+    const bool device = n < names.size();
+    ui::StateMenu& item = *items[n + 1];
+    item.Caption = device ? names[n] : "";
+    item.Visible = device;
+  }
+}
+
 }  // namespace sound

@@ -57,6 +57,9 @@ int16_t DeviceOfSoundEntry(int entry);
 int ClickedSoundEntry(int chosen, int entry);
 // The chosen entry ticked, the others not.
 void DrawSoundTicks(const SoundMenu& items, int chosen);
+// Entries 1..9 named after the capture devices 0..8; an entry without a device is not shown
+// (devices 9 and above get none).
+void NameSoundItems(const SoundMenu& items);
 
 // ---- analyser input
 inline bool SpecInputOpen = false;  // the analyser capture is open

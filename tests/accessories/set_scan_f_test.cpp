@@ -312,6 +312,8 @@ TEST_F(SetScan, LevelStopsAreEachWindowsOwn) {
 TEST_F(SetScan, SoundSourceMenu) {
   sound::SetCaptureDeviceNames({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
   auto& s = Scan();
+  EXPECT_EQ(ReadFace(s.S8).Caption(), "i");  // the ninth device has the last item, the tenth none
+  EXPECT_TRUE(s.S8.Visible());
   s.S4.InputClick();
   EXPECT_TRUE(ReadFace(s.S4).Checked());
   EXPECT_EQ(sound::CaptureDevice, 4);
