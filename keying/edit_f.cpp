@@ -122,12 +122,7 @@ void EditF::Text1_KeyPress(int& KeyAscii) {
   }
   devices::StopMacro = true;
   if (SendSTF.Value() != 1) return;
-  if (KeyAscii == 27) devices::SendAbort = true;
-  if (KeyAscii > 96) KeyAscii -= 32;
-  if (KeyAscii > 31) {
-    SendTypedCharacter(KeyAscii);
-    if (!me) return;
-  }
+  if (!SendWindowKeyPress(KeyAscii, [&] { return static_cast<bool>(me); })) return;
   if (KeyAscii == 5) {
     KeyAscii = 0;
     Show();

@@ -111,13 +111,7 @@ void KeyScreen::Command1_Click() { ui::Forms::Unload(*this); }
 
 void KeyScreen::CWText_KeyPress(int& KeyAscii) {
   ui::FormRef<KeyScreen> me(this);
-  devices::StopMacro = true;
-  if (KeyAscii == 27) devices::SendAbort = true;
-  if (KeyAscii > 96) KeyAscii -= 32;
-  if (KeyAscii > 31) {
-    SendTypedCharacter(KeyAscii);
-    if (!me) return;
-  }
+  if (!SendWindowKeyPress(KeyAscii, [&] { return static_cast<bool>(me); })) return;
   if (KeyAscii == 5) {
     KeyAscii = 0;
     auto& editor = ui::Forms::get<EditF>();

@@ -66,6 +66,17 @@ void SendKeyerAbort() {
     f.MSComm2.Output(f.Converthex1("0A"));
 }
 
+bool SendWindowKeyPress(int& keyAscii, const std::function<bool()>& alive) {
+  devices::StopMacro = true;
+  if (keyAscii == 27) devices::SendAbort = true;
+  if (keyAscii > 96) keyAscii -= 32;
+  if (keyAscii > 31) {
+    SendTypedCharacter(keyAscii);
+    if (!alive()) return false;
+  }
+  return true;
+}
+
 void SendWindowKeyDown(int keyCode, const std::function<bool(int)>& send) {
   devices::StopMacro = false;
   if (keyCode == 27) {

@@ -24,6 +24,11 @@ void SendTypedCharacter(int k);
 // Esc: the keyer device's clear-buffer byte 0A, when the keyer device is on the current
 // keying port and its port is open; the characters still waiting for the keyer are dropped.
 void SendKeyerAbort();
+// A character typed in the typing box of a send window that sends: the macro under way
+// stops, Esc stops the sending, small letters become capitals (in keyAscii too) and
+// characters from 32 on go out (SendTypedCharacter). False when `alive` says the window
+// went meanwhile.
+bool SendWindowKeyPress(int& keyAscii, const std::function<bool()>& alive);
 // A key pressed in the typing box of a send window: Esc stops the sending and the macro
 // under way (SendAbort, StopMacro, SendKeyerAbort); F1..F13 send macros 0..12 through
 // `send`, shown as under way while it runs. `send` returns false when the window went
