@@ -195,6 +195,16 @@ class WindowStacking : public ProgramTest {
     return order;
   }
 
+  // The windows mapped, topmost first, with their places: what a failed click or focus
+  // check met.
+  std::string Placed() {
+    std::string s;
+    for (const Mapped& m : Stacking())
+      s += "\"" + m.title + "\" " + std::to_string(m.rect.width()) + "x" + std::to_string(m.rect.height()) +
+           "+" + std::to_string(m.rect.x()) + "+" + std::to_string(m.rect.y()) + "; ";
+    return s;
+  }
+
   static std::string Text(const std::vector<std::string>& order) {
     std::string s;
     for (const std::string& t : order) s += "\"" + t + "\" ";
@@ -256,8 +266,11 @@ TEST_P(PortSettingsPicks, EachPickShowsTheSettingsWindow) {
   ASSERT_TRUE(WhenShown("DebugFormF"));
   int inner = 0;
   const QRect terminal = Where("CommForm", &inner).value_or(QRect());
-  Click(QRect(terminal.right() - 12, inner - 8, 4, 4));
-  EXPECT_EQ(ActiveOnceFocused("Packet or Telnet 1"), "CommForm");
+  const QRect spot(terminal.right() - 12, inner - 8, 4, 4);
+  Click(spot);
+  EXPECT_EQ(ActiveOnceFocused("Packet or Telnet 1"), "CommForm")
+      << "the click at " << spot.center().x() << "," << spot.center().y() << " left the keyboard with \""
+      << Focused().toStdString() << "\"; the windows, topmost first: " << Placed();
   EXPECT_FALSE(Where("SetSpeed")) << "the click into the terminal did nothing";
   ExpectNoSanitizerReport();
 }
