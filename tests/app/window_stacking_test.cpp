@@ -270,7 +270,9 @@ TEST_P(PortSettingsPicks, EachPickShowsTheSettingsWindow) {
   Click(spot);
   EXPECT_EQ(ActiveOnceFocused("Packet or Telnet 1"), "CommForm")
       << "the click at " << spot.center().x() << "," << spot.center().y() << " left the keyboard with \""
-      << Focused().toStdString() << "\"; the windows, topmost first: " << Placed();
+      << Focused().toStdString() << "\"; the program had the terminal at " << terminal.width() << "x"
+      << terminal.height() << "+" << terminal.x() << "+" << terminal.y() << ", its inner area from " << inner
+      << "; the windows, topmost first: " << Placed();
   EXPECT_FALSE(Where("SetSpeed")) << "the click into the terminal did nothing";
   ExpectNoSanitizerReport();
 }
