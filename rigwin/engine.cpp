@@ -110,7 +110,8 @@ void Engine::SendData(std::string_view name) {
   // state it is in already is not sent (a rig that toggles on its command would follow
   // each), and nothing keys it once the program is ending.
   const std::optional<bool> key = KeySwitchOf(name);
-  if (key && (*key == f.Keyed.command || (*key && clk::ShuttingDown()))) return;
+  const bool reaches = S().RigPort && S().RigPort->Ready();
+  if (key && ((reaches && *key == f.Keyed.command) || (*key && clk::ShuttingDown()))) return;
   S().KeepModel(f.RigName);
   const CommandInputs inputs = CommandInputsNow();
   const CommandResult r = S().Command(name, inputs);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ struct End {
   const char* name;
   std::function<void(WayOut&)> end;
 };
+
+void PrintTo(const End& e, std::ostream* os) { *os << e.name; }
 
 class EveryWayOut : public WayOut, public ::testing::WithParamInterface<End> {};
 
