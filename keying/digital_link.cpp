@@ -60,13 +60,6 @@ DigitalModem BuiltIn() {
 
 DigitalModem& Digital() {
   static DigitalModem m = BuiltIn();
-  m.Transmitting = [] {
-    auto* w = Window();
-    return w && w->Transmitting();
-  };
-  m.Stop = [] {
-    if (auto* w = Window()) w->StopTransmission();
-  };
   return m;
 }
 

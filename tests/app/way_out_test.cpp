@@ -6,6 +6,7 @@
 // written, the process ends with exit code 0, no crash and no sanitizer report.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QStandardPaths>
 #include <functional>
@@ -69,9 +70,10 @@ class WayOut : public ProgramTest {
   }
 
   // The program on the offscreen display (or the X server given), its side tone silent and
-  // the digital window's output a WAV file; the station switched on.
-  bool StartOn(const XServer* x = nullptr) {
-    const std::string out = (folder.path() / "tx.wav").string();
+  // the digital window's output a WAV file (tx.wav in the folder unless told); the station
+  // switched on.
+  bool StartOn(const XServer* x = nullptr, std::string out = {}) {
+    if (out.empty()) out = (folder.path() / "tx.wav").string();
     if (!Launch([&](QProcessEnvironment& env) {
           env.insert("TORVIN_AUDIO_OUT", QString::fromStdString("null;file:" + out));
           env.insert("TORVIN_AUDIO_IN", "null");
@@ -162,6 +164,35 @@ TEST_F(WayOut, AnOverEndedByItsButtonOrByClosingTheWindowReturnsTheRigOnce) {
     EXPECT_EQ(Switches(rig->received()), (Strings{"TX;", "RX;"})) << rig->received();
     Send("menu exit");
     ExpectCleanEnd(Ends());
+  }
+}
+
+// ---- an output that cannot be written keys nothing
+
+// The digital window's WAV file output in a folder that does not exist, or a FIFO nobody
+// reads in its place: no usable output, known when it is chosen, so typing keys nothing
+// and the text waits; the program ends as usual.
+TEST_F(WayOut, AnOutputFileThatCannotBeWrittenKeysNothing) {
+  const std::string fifo = (folder.path() / "fifo.wav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string out;
+  };
+  for (const Case& c : {Case{"missing folder", (folder.path() / "gone" / "tx.wav").string()},
+                        Case{"FIFO without reader", fifo}}) {
+    SCOPED_TRACE(c.name);
+    Again(settingsBefore);
+    ASSERT_TRUE(StartOn(nullptr, c.out)) << program.readAllStandardError().toStdString();
+    Send("menu Digit");
+    Send("type KVOVARIF.TxWindow EXIT TEST ");
+    EXPECT_TRUE(Answers("alive", bounds::Ms(bounds::kEvent)));
+    ServeUntil([] { return false; }, 1000);  // nothing keys it later either
+    EXPECT_EQ(Switches(rig->received()), Strings{}) << rig->received();
+    Send("menu exit");
+    ExpectCleanEnd(Ends());
+    EXPECT_EQ(Switches(rig->received()), Strings{}) << rig->received();
+    EXPECT_FALSE(fs::exists(folder.path() / "gone")) << "nothing made in its place";
   }
 }
 
