@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/test_hooks.h"
 #include "main/rig_form.h"
 #include "main/version.h"
+#include "platform/clock/clock.h"
 #include "platform/db/db.h"
 #include "platform/files/files.h"
 #include "platform/ui/qt/view.h"
@@ -90,6 +94,67 @@ void watchTerminationRequests(QApplication& app) {
   });
 }
 
+// ---- the display going away
+
+ui::WindowRegistry* g_windows = nullptr;
+QtMessageHandler g_qtMessages = nullptr;
+
+// The clock once the display is gone: the time goes on, and no event is served (serving one
+// would bring Qt back to its end of the program).
+class ClockWithoutEvents final : public clk::Clock {
+ public:
+  double monotonic() override { return real_.monotonic(); }
+  float dayClock() override { return real_.dayClock(); }
+  clk::UtcTime utcNow() override { return real_.utcNow(); }
+  void yield() override {}
+  void wait(double seconds) override { sleep(seconds); }
+  void after(double, std::function<void()>) override {}
+  void waitForEvents(double seconds) override { sleep(seconds); }
+
+ private:
+  static void sleep(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+  clk::RealClock real_;
+};
+
+// The display went away under the program (the X server ended, a remote or ssh -X session
+// dropped, a log-off that ends the X server before its signal). Qt says so and then ends the
+// process at once, before anything is saved, and static destruction after it would touch
+// widgets of a Qt already gone. Instead this is a way out like the others: the main window's
+// unload lets go of what was keyed and writes the settings and state files, every window is
+// unloaded, the ports closed, and the process ends with exit code 0. No widget is touched
+// and no event served on the way.
+[[noreturn]] void EndWithoutDisplay() {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    std::fprintf(stderr, "torvin: the display is gone: the station is closed and the program ends\n");
+    ui::qt::LeaveDisplay();
+    static ClockWithoutEvents withoutEvents;
+    clk::setClock(&withoutEvents);
+    // while the main window loads, its settings are not all read yet: nothing is written
+    if (!starting) {
+      if (auto* main = ui::Forms::find<mainwin::RigForm>()) ui::Forms::Unload(*main, ui::vbAppTaskManager);
+      if (g_windows) g_windows->Close();
+    }
+  }
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // Qt's word that the connection broke comes on the program's thread just before it ends
+  // the process
+  if (type != QtDebugMsg && type != QtInfoMsg && QCoreApplication::instance() &&
+      QThread::currentThread() == QCoreApplication::instance()->thread() && ui::qt::DisplayLost()) {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    EndWithoutDisplay();
+  }
+  if (g_qtMessages) g_qtMessages(type, context, text);
+  else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 void usage() {
   std::printf(
       "usage: torvin [--folder DIR] [--version]\n"
@@ -140,6 +205,8 @@ int main(int argc, char** argv) {
   // windows are unloaded and their ports, databases and widgets released while Qt still runs.
   ui::WindowRegistry windows;
   windows.OnProgramEnd([] { QCoreApplication::exit(0); });
+  g_windows = &windows;
+  g_qtMessages = qInstallMessageHandler(OnQtMessage);
   watchTerminationRequests(app);
   ui::qt::InstallView();
   TestHooks hooks;
@@ -170,5 +237,7 @@ int main(int argc, char** argv) {
   const int rc = windows.EndRequested() ? 0 : app.exec();
   ui::qt::RemoveView();
   windows.Close();
+  qInstallMessageHandler(g_qtMessages);
+  g_windows = nullptr;
   return rc;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -88,6 +89,29 @@ QRect WhereOnScreen(const std::string& name, int* inner = nullptr) {
   return {};
 }
 
+// A control by "NAME" (the main window's) or "FORM.NAME" (a loaded window's).
+ui::Control* FindNamed(ui::Form& main, const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) return main.FindControl(name);
+  ui::Form* form = ui::Forms::find(name.substr(0, dot));
+  return form ? form->FindControl(name.substr(dot + 1)) : nullptr;
+}
+
+// Each character typed into the widget as a key press and release.
+void Type(QWidget* w, const std::string& text) {
+  w->activateWindow();
+  w->setFocus(Qt::OtherFocusReason);
+  for (char c : text) {
+    const QString t(QChar::fromLatin1(c));
+    const int key = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c == '\r' ? static_cast<int>(Qt::Key_Return) : static_cast<unsigned char>(c);
+    const Qt::KeyboardModifiers shift = c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, shift, t);
+    QKeyEvent release(QEvent::KeyRelease, key, shift, t);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+}
+
 void Run(const std::string& line) {
   if (line.rfind("where ", 0) == 0) {
     int inner = 0;
@@ -165,9 +189,17 @@ void Run(const std::string& line) {
       std::fprintf(stderr, "torvin: test hook: no menu item %s\n", line.substr(5).c_str());
   } else if (line == "close") {
     window->close();
+  } else if (line.rfind("type ", 0) == 0) {
+    const size_t space = line.find(' ', 5);
+    ui::Control* c = space == std::string::npos ? nullptr : FindNamed(*main, line.substr(5, space - 5));
+    QWidget* w = c ? ui::qt::WidgetOf(*c) : nullptr;
+    if (w)
+      Type(w, line.substr(space + 1));
+    else
+      std::fprintf(stderr, "torvin: test hook \"%s\": no such control\n", line.c_str());
   } else if (line.rfind("click ", 0) == 0) {
     const ClickArgs args = ParseClick(line.substr(6));
-    ui::Control* c = args.ok ? main->FindControl(args.name) : nullptr;
+    ui::Control* c = args.ok ? FindNamed(*main, args.name) : nullptr;
     QWidget* w = c ? ui::qt::WidgetOf(*c) : nullptr;
     if (w)
       Click(w, args.button, args.fx, args.fy);

@@ -46,6 +46,13 @@ DigitalModem BuiltIn() {
     else if (auto* f = keying::Loaded())
       f->SendData(command);
   };
+  m.Transmitting = [] {
+    auto* w = Window();
+    return w && w->Transmitting();
+  };
+  m.Stop = [] {
+    if (auto* w = Window()) w->StopTransmission();
+  };
   return m;
 }
 

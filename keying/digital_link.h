@@ -29,6 +29,11 @@ struct DigitalModem {
   std::function<void(bool)> RxRequest;
   // A rig command that returns the rig to receive, sent when the modem is back in receive.
   std::function<void(const std::string&)> RigToReceive;
+  // The modem transmits (a transmission of the digital window is on).
+  std::function<bool()> Transmitting;
+  // The transmission ends at once, without a rig command: what waits and the commands held
+  // for its end go with it (the station lets the rig go itself).
+  std::function<void()> Stop;
 };
 
 // The program's one link; each member is set (never empty).

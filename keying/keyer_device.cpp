@@ -58,7 +58,10 @@ void Keying::OpenPort(double port) {
   {
     vb::FlagScope active(OpenPortActive);
     auto& c = F().MSComm2;
-    if (c.PortOpen()) c.PortOpen(false);
+    if (c.PortOpen()) {
+      ReleaseKeyer();  // a keyer keyed on it lets go first
+      c.PortOpen(false);
+    }
     c.RThreshold(1);
     if (auto n = vb::CInt(port)) c.CommPortNumber(*n);  // a refused number keeps the previous one
     c.Settings("1200,N,8,1");
@@ -92,7 +95,10 @@ void Keying::InitComm1(std::string_view) {
   if (vb::UCase(f.RigName) == "NONE" || !f.Visible() || f.RigPort() == 0) return;
   auto& c = f.MSComm2;
   c.RThreshold(1);
-  if (c.PortOpen()) c.PortOpen(false);
+  if (c.PortOpen()) {
+    ReleaseKeyer();  // a keyer keyed on it lets go first
+    c.PortOpen(false);
+  }
   // a keying line without the keyer device on it is the keying library's: held here, the
   // library could not open it and key it
   const int p = KeyerDeviceOnKeyingPort() ? CurrentKeyerPort() : 0;
@@ -223,11 +229,14 @@ void Keying::KeyBack() {
   KeyerBytesSeen += static_cast<long long>(text.size());
   // a keyer said to be silent has spoken
   if (!text.empty() && KeyerAway.port == 0) f.EndNotice(tuning::Notice::Keyer);
+  bool idleSaid = false;
   for (char ch : text) {
     const auto b = static_cast<unsigned char>(ch);
-    if (b == 0xC4) KeyerIdle = false;
-    else if (b >= 190) KeyerIdle = true;
+    if (b == 0xC4) KeyerIdle = idleSaid = false;
+    else if (b >= 190) KeyerIdle = idleSaid = true;
   }
+  // a keyer that says it is idle, without a held key, keys nothing
+  if (idleSaid && !KeyDownHeld) f.Keyed.keyer = false;
   if (f.KeyerLinkOn && f.MSComm4.PortOpen() && !text.empty())
     f.MSComm4.Output(text);
 }
@@ -243,6 +252,7 @@ void Keying::MSComm2_OnLost() {
   if (KeyDownHeld || KeyerSending || f.CurrentMode.Has("CW")) EndTransmitLook();
   KeyDownHeld = false;
   KeyerSending = false;
+  f.Keyed.keyer = false;
 }
 
 std::string Keying::KeyerAbsence::Text() const {

@@ -4,11 +4,14 @@
 #include <stdexcept>
 
 #include "devices/kvo32.h"
+#include "devices/send_state.h"
+#include "keying/digital_link.h"
 #include "station_if/hub.h"
 #include "platform/basic/vb.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/dialogs.h"
 #include "ports/rig_speed_f.h"
+#include "rig/port.h"
 #include "sound/spec_display.h"
 
 namespace keying {
@@ -97,6 +100,8 @@ bool Keying::KeyingLineReady() {
   const int rigPort = f.RigPort();
   const std::string line = rigPort >= 0 && rigPort <= 8 ? f.KeyerPorts[static_cast<size_t>(rigPort)] : std::string();
   const int16_t code = KeyingPortCode(line);
+  // the library keeps one line open: a line held down is let up before it takes another
+  if (f.Keyed.line != 0 && f.Keyed.line != code) ReleaseKeyingLine();
   std::string why;
   // no line (the speaker or sound card only): nothing to open
   const bool ready = code == 0 || LibraryKeyingLine()(code, INVERT == 0 ? 0 : 1, why);
@@ -115,8 +120,16 @@ bool Keying::KeyingLineReady() {
 }
 
 void Keying::CallLibrary(const LibraryCall& call) {
+  // a line held down is let up before the library takes another one (it would close it keyed)
+  if (F().Keyed.line != 0 && F().Keyed.line != call.portCode) ReleaseKeyingLine();
   std::string error;
   if (!LibrarySendChar()(call, error)) throw std::runtime_error(error);
+  // a key-down on a serial line leaves it keyed; the next character on it lets it up
+  if (call.portCode > 2 && call.output < 2) {
+    mainwin::KeyedState& keyed = F().Keyed;
+    keyed.line = call.code == 253 ? call.portCode : 0;
+    keyed.lineSense = INVERT == 0 ? 0 : 1;
+  }
   keyingFailure_.clear();
   F().EndNotice(tuning::Notice::MorseKeying);
 }
@@ -246,6 +259,8 @@ void Keying::KeyerDeviceChar(double code) {
   auto& port = f.MSComm2;
   if (code == 253) {
     const bool written = port.PortOpen() && port.Output(Converthex1("0B") + Converthex1("01"));
+    // held from the moment it went: a way out served by the yield below lets it up
+    if (written) f.Keyed.keyer = KeyDownHeld = true;
     clk::DoEvents();
     if (!me) return;
     // a key-down that never reached the keyer (its line went away) holds nothing
@@ -257,7 +272,8 @@ void Keying::KeyerDeviceChar(double code) {
   } else if (port.PortOpen()) {
     const int16_t c = Int16(code);
     if (c < 0 || c > 255) throw std::invalid_argument("Invalid procedure call or argument");
-    port.Output(std::string(1, static_cast<char>(c)));
+    // Morse for the keyer's buffer (the start's 255 keys nothing)
+    if (port.Output(std::string(1, static_cast<char>(c))) && c != 255) f.Keyed.keyer = true;
   }
 }
 
@@ -294,6 +310,60 @@ void Keying::SendKeyerQueue() {
 void Keying::SetTransmitting(bool on) {
   transmitting_ = on;
   F().XmitDot1.Visible = on;
+}
+
+void Keying::ReleaseTransmitter() {
+  auto& f = F();
+  const bool modem = Digital().Transmitting();
+  if (!f.Keyed.Any() && !Transmitting() && !modem) return;
+  ui::FormRef<station::Hub> me(&f);
+  // the senders stop first: nothing keys again behind the release
+  devices::SendAbort = true;
+  devices::StopMacro = true;
+  devices::LocalCWText.clear();
+  KeyerQueue.clear();
+  LineQueue.clear();
+  if (modem) Digital().Stop();
+  if (!me) return;
+  ReleaseKeyer();
+  ReleaseKeyingLine();
+  ReleaseRigCommand();
+  SetTransmitting(false);
+  f.Light(f.TuneIt, false);
+}
+
+void Keying::ReleaseRigCommand() {
+  auto& f = F();
+  mainwin::KeyedState& keyed = f.Keyed;
+  if (!keyed.command) return;
+  // only to the rig that was keyed, on its own port (selected or not any more); a port that
+  // is not open keeps it for when it opens again
+  if (f.MSComm1.CommPortNumber() != keyed.commandPort) return;
+  if (!keyed.commandRelease.empty() && !f.Send(keyed.commandRelease, rig::Reach::Open)) return;
+  keyed.command = false;
+  keyed.commandRelease.clear();
+  keyed.commandPort = 0;
+}
+
+void Keying::ReleaseKeyer() {
+  auto& f = F();
+  if (!f.Keyed.keyer) return;
+  // the keyer lets a held key up and drops what its buffer still holds (a port already
+  // gone took the keyer out of host mode: it let go then)
+  if (f.MSComm2.PortOpen()) f.MSComm2.Output((KeyDownHeld ? Converthex1("0B") + Converthex1("00") : "") + Converthex1("0A"));
+  f.Keyed.keyer = false;
+  KeyDownHeld = false;
+  KeyerSending = false;
+  unsentKeyDown_ = false;
+}
+
+void Keying::ReleaseKeyingLine() {
+  mainwin::KeyedState& keyed = F().Keyed;
+  if (keyed.line == 0) return;
+  // the line to its key-up level, as the library leaves it after a character
+  std::string why;
+  LibraryKeyingLine()(keyed.line, keyed.lineSense, why);
+  keyed.line = 0;
 }
 
 void Keying::TuneIt_Click() {

@@ -71,6 +71,21 @@ class Keying : public virtual station::Hub {
   bool Transmitting() const { return transmitting_; }
   void SetTransmitting(bool on);
 
+  // ---- letting go of the transmitter
+
+  // Whatever the program keyed (Keyed) is let go, each way on its own port while that is
+  // still open: the rig keyed by command gets its receive command, the keyer device stops
+  // its buffer and lets a held key up, a keying line held down is released; the senders
+  // (the digital window's modem, the send windows' loops and queues) stop first, so that
+  // nothing keys again behind it, and the transmit look goes out. Every way out calls it
+  // before it lets a port go; nothing is done while nothing is keyed or transmitting. A
+  // command for a rig whose port is gone waits for that port to open again.
+  void ReleaseTransmitter();
+  // Each part alone, for a way out that lets only its port go.
+  void ReleaseRigCommand();
+  void ReleaseKeyer();
+  void ReleaseKeyingLine();
+
   // ---- Key Transmitter button
   void TuneIt_Click();
   void TuneIt_MouseMove(int Button, int Shift, float X, float Y);

@@ -224,6 +224,8 @@ void Lifecycle::UnloadSteps() {
   f.Timer1.Enabled = false;
   f.Timer2.Enabled = false;
   ResumeNext([&] { ui::Forms::get<keying::KeyScreen>().Timer1.Enabled = false; });
+  // what the program keyed is let go first, while every port is still open
+  ResumeNext([&] { f.ReleaseTransmitter(); });
 
   // from here on a failing step is passed over
   ResumeNext([&] { f.DDEUnload(); });

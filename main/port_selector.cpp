@@ -102,8 +102,10 @@ void PortSelector::MarkRigAddress() {
 
 void PortSelector::SetRigPort(int n) {
   if (n == rigPort_) return;
-  rigPort_ = n;
+  // the rig and keying line of the port left are let go while they can still be reached
   auto& f = F();
+  f.ReleaseTransmitter();
+  rigPort_ = n;
   f.Rport.Text = std::to_string(n);
   f.Rport_Change();
 }

@@ -143,6 +143,10 @@ void Panel::PowerOn() {
 
 void Panel::PowerOff() {
   auto& f = F();
+  // what the program keyed is let go before its ports close
+  ui::FormRef<Panel> me(&f);
+  f.ReleaseTransmitter();
+  if (!me) return;
   if (!f.Definition().PowerOffText.empty()) f.Send(f.Definition().PowerOffText, rig::Reach::Open);
   SetPower(Power::Off);
   f.ReplyMuteTicks = 40;

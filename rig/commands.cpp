@@ -195,6 +195,12 @@ std::optional<bool> TransmitSwitchOf(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<bool> KeySwitchOf(std::string_view name) {
+  if (name == "XAL") return true;
+  if (name == "XBR") return false;
+  return TransmitSwitchOf(name);
+}
+
 bool Halves(const std::string& field, std::string& on, std::string& off) {
   long long p = InStr(field, "/");
   if (p == 0) return false;
@@ -243,6 +249,14 @@ CommandResult Session::Command(std::string_view name, const CommandInputs& in) {
     CivFrame.clear();
   }
   return r;
+}
+
+std::string Session::ReceiveCommand(const CommandInputs& in) {
+  const ReplySpecRec kept = ReplySpec;
+  std::string bytes = RigDef.Bravo;
+  Expand(&Words().table.at("XSETBRAVO"), in, "XSETBRAVO", bytes);
+  ReplySpec = kept;
+  return bytes;
 }
 
 std::vector<LevelSetting> Session::LevelsSetBy(std::string_view bytes, CommandInputs in) {

@@ -88,5 +88,9 @@ bool Halves(const std::string& field, std::string& on, std::string& off);
 const std::vector<std::string_view>& SymbolicNames();
 // "XSETALPHA" (transmit: true) and "XSETBRAVO" (receive: false); nothing for other names.
 std::optional<bool> TransmitSwitchOf(std::string_view name);
+// What a name does to the rig's transmitter: "XSETALPHA" and "XAL" (both the transmit
+// command) key it (true), "XSETBRAVO" and "XBR" return it to receive (false); nothing for
+// other names.
+std::optional<bool> KeySwitchOf(std::string_view name);
 
 }  // namespace rig

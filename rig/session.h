@@ -128,6 +128,9 @@ class Session {
   // the session does not know is expanded as an empty template. Toggles chosen by a flag
   // of the session flip it; what the window shows follows from the result.
   CommandResult Command(std::string_view name, const CommandInputs& in);
+  // The bytes of the rig's receive command ("XSETBRAVO") for the inputs, as Command would
+  // write them; nothing is written and nothing the replies read changes.
+  std::string ReceiveCommand(const CommandInputs& in);
   // The levels a text of commands sets (a function key's or the serial monitor's command
   // that is one of the definition's level commands with a value): each command of the text
   // that the level's own command gives for that value. The tone (its own scale) and the

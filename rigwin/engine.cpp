@@ -106,8 +106,20 @@ void Engine::SendData(std::string_view name) {
     f.Light(f.TuneIt, *transmit);
     f.Switch();
   }
+  // The rig is keyed by command once a transmission and returned once: a command to the
+  // state it is in already is not sent (a rig that toggles on its command would follow
+  // each), and nothing keys it once the program is ending.
+  const std::optional<bool> key = KeySwitchOf(name);
+  const bool reaches = S().RigPort && S().RigPort->Ready();
+  if (key && ((reaches && *key == f.Keyed.command) || (*key && clk::ShuttingDown()))) return;
   S().KeepModel(f.RigName);
-  const CommandResult r = S().Command(name, CommandInputsNow());
+  const CommandInputs inputs = CommandInputsNow();
+  const CommandResult r = S().Command(name, inputs);
+  if (key && r.Written) {
+    f.Keyed.command = *key;
+    f.Keyed.commandRelease = *key ? S().ReceiveCommand(inputs) : std::string();
+    f.Keyed.commandPort = *key ? f.MSComm1.CommPortNumber() : 0;
+  }
   if (r.Toggle != ToggleButton::None)
     f.Light(ToggleButtonOf(f, r.Toggle, r.ToggleIndex), r.ToggleOn);
   if (r.Switched) f.DrawToggle(*r.Switched);

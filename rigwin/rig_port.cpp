@@ -40,7 +40,13 @@ void Engine::InitComm(std::string_view) {
   comm::CommPort& port = f.MSComm1;
   const std::string settings = vb::Trim(f.Rspeed.Text()) + ",N,8," + vb::Trim(f.Rstop.Text());
   port.RThreshold(1);
-  if (port.PortOpen()) port.PortOpen(false);
+  if (port.PortOpen()) {
+    // what the program keyed on it is let go first
+    ui::FormRef<station::Hub> me(&f);
+    f.ReleaseTransmitter();
+    if (!me) return;
+    port.PortOpen(false);
+  }
   // a number or settings text the port refuses leaves its previous one in force
   port.CommPortNumber(f.RigPort());
   port.Settings(settings);
@@ -72,6 +78,8 @@ void Engine::InitComm(std::string_view) {
     return;
   }
   ShowRigPortNotice("", "");
+  // a rig keyed by command when its port went away gets its receive command first
+  f.ReleaseRigCommand();
   if (!inTables || !port.RTSEnable(rts)) return;
   port.DTREnable(dtr);
   InitSlides();
@@ -94,10 +102,19 @@ void Engine::MSComm1_OnComm() {
 
 void Engine::MSComm1_OnLost() {
   auto& f = F();
+  ui::FormRef<station::Hub> me(&f);
+  // nothing more is sent or keyed for a rig that cannot be reached
+  f.ReleaseTransmitter();
+  if (!me) return;
   // the lamps go out: the station is no longer on, and nothing is polled
   f.SetPower(panel::Power::Off);
   f.SetPolling(false);
-  ShowRigPortNotice("Rig port lost: COM" + std::to_string(f.MSComm1.CommPortNumber()), f.MSComm1.LastError());
+  std::string detail = f.MSComm1.LastError();
+  if (f.Keyed.command)
+    detail += std::string(detail.empty() ? "" : ". ") +
+              "The rig was transmitting when its port went: it may still be. It is sent its receive command when "
+              "the port opens again.";
+  ShowRigPortNotice("Rig port lost: COM" + std::to_string(f.MSComm1.CommPortNumber()), detail);
 }
 
 void Engine::ShowRigPortNotice(const std::string& notice, const std::string& detail) {

@@ -855,16 +855,22 @@ void KVOVARIF::BtnTX_Click() {
 
 void KVOVARIF::BtnTX_AltClick() { modem_->TxCommand(4); }
 
-void KVOVARIF::BtnTXOFF_Click() {
-  ui::FormRef<KVOVARIF> me(this);
-  // stopped at once: what waits goes with the transmission (and text held for want of an
-  // output), and the rig returns now
+bool KVOVARIF::Transmitting() { return modem_->Transmit() || txOn_; }
+
+void KVOVARIF::StopTransmission() {
   TxSentCount = static_cast<int32_t>(TxWindow.Text().size());
   rigOnReceive_.clear();
   holding_ = heldSaid_ = heldReceive_ = receiveAsked_ = false;
   heldRig_.clear();
   if (!modem_->Transmit() && !txOn_) DropSentText();  // no report of an end is to come
   modem_->Transmit(false);
+}
+
+void KVOVARIF::BtnTXOFF_Click() {
+  ui::FormRef<KVOVARIF> me(this);
+  // stopped at once: what waits goes with the transmission (and text held for want of an
+  // output), and the rig returns now
+  StopTransmission();
   SendRig("XSETBRAVO");
   if (me) SendRig("XSETBRAVO");
 }

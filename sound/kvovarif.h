@@ -111,6 +111,11 @@ class KVOVARIF : public ui::Form {
   // A rig command that takes the rig back to receive: sent when the modem is back in
   // receive (at once when it is), so that the rig does not leave the air before the queue.
   void RigToReceive(const std::string& command);
+  // A transmission is on: the modem transmits, or its end has not reached the window yet.
+  bool Transmitting();
+  // The transmission ends at once: the modem stops, and what waits, text held for want of
+  // an output and the rig commands held for its end go with it (the caller returns the rig).
+  void StopTransmission();
 
   // ---- transmit and receive
   void BtnTX_Click();

@@ -121,6 +121,8 @@ class Hub : public ui::Form,
   // ---- keying (keying/keying.h)
   virtual bool Transmitting() const = 0;
   virtual void SetTransmitting(bool on) = 0;
+  virtual void ReleaseTransmitter() = 0;
+  virtual void ReleaseRigCommand() = 0;
   virtual void OpenPort(double port) = 0;
   virtual void InitComm1(std::string_view unused = {}) = 0;
   virtual void InitComm2(std::string_view unused = {}) = 0;

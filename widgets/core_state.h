@@ -13,7 +13,27 @@ struct MemoryChannelRec {
   std::string Mode;
 };
 
+// What the program keyed and has not let go yet, each way it keys the transmitter. Every
+// keying path sets its part and clears it when it lets go; every way out (the end, Power
+// off, another rig port, a lost port) reads it and lets each part go before its port goes
+// (Keying::ReleaseTransmitter).
+struct KeyedState {
+  // The rig's transmit command went out (and its receive command not yet): the receive
+  // command of that rig, taken when it was keyed, and the rig port it went to.
+  bool command = false;
+  std::string commandRelease;
+  int commandPort = 0;
+  // The keyer device was given Morse or a key-down since it last stopped.
+  bool keyer = false;
+  // The keying line is held down (a key-down on a serial line): its KeyingPortCode and the
+  // DTR sense it is keyed with at rest.
+  int16_t line = 0;
+  int16_t lineSense = 0;
+  bool Any() const { return command || keyer || line != 0; }
+};
+
 struct CoreState {
+  KeyedState Keyed;
   bool StartedFlag = false;       // the command engine sends nothing while false
   bool FirstQueriesSent = false;
   bool AutoMode = false;          // the mode follows the band plan (MainMenus::SetAutoMode)

@@ -522,6 +522,14 @@ bool ReplaceFile(const fs::path& target, std::string_view content, std::string* 
   return replace(target.filename().string(), temp, target, content, error, false);
 }
 
+bool CanReplace(const fs::path& target, std::string* error) {
+  fs::path temp = target;
+  temp += std::string(kTempEnding);
+  const Pending p(target.filename().string(), temp, target, false);
+  if (!p.ok() && error) *error = p.why();
+  return p.ok();
+}
+
 void WaitForTemporary(std::string_view tempName, double waitSeconds) {
   // another writer may still be busy with its copy: give it time
   clk::WaitUntil(

@@ -75,6 +75,9 @@ bool WriteAtomic(std::string_view name, std::string_view content, std::string* e
 // The same for a path that is not looked up (any folder), and without telling the open
 // SaveReport: for writers on another thread.
 bool ReplaceFile(const fs::path& target, std::string_view content, std::string* error = nullptr);
+// Whether ReplaceFile could replace the target now: each of its steps up to the write is
+// tried (the temporary file is made and removed again); false with its reason otherwise.
+bool CanReplace(const fs::path& target, std::string* error = nullptr);
 
 // The settings-file replacement: waits as WaitForTemporary waits, then writes the whole
 // content to tempName as CreateTemporary makes it and renames it over name (a link under

@@ -212,6 +212,9 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     if (auto path = FilePath(name, loop)) {
       dev->isFile = true;
       dev->loop = loop && input;
+      // an output file is written when a transmission ends: one that cannot be (its folder
+      // missing, a FIFO or device in its place ...) is no usable output, known now
+      if (!input && !files::CanReplace(*path, &error)) return nullptr;
       if (input) {
         dev->reader = audio::WaveReader::Open(*path, &error);
         if (!dev->reader) return nullptr;
@@ -320,6 +323,11 @@ struct Engine::Impl : std::enable_shared_from_this<Engine::Impl> {
     if (!files::ReplaceFile(path, bytes, &why)) {
       std::lock_guard<std::mutex> g(m);
       Fail("Sound TX " + path + ": cannot be written: " + why);
+      // no usable output any more: the next transmission waits for one chosen anew
+      if (out && out->isFile && out->name.substr(5) == path) {
+        out->lost = true;
+        out->why = "cannot be written: " + why;
+      }
     }
   }
 

@@ -32,6 +32,11 @@ class XServer {
     return display_ != ":";
   }
   const QString& Display() const { return display_; }
+  // The server ends at once, under the programs on it.
+  void Kill() {
+    xvfb_.kill();
+    xvfb_.waitForFinished(bounds::Ms(bounds::kProcessEnd));
+  }
   QProcessEnvironment Environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);

@@ -256,18 +256,21 @@ TEST_F(EmulatedRig, AutoInformation) {
   EXPECT_EQ(Ask("AI;"), "AI1;");
 }
 
-// "TX;" and "RX;" act once each and in their turn; in CW they are refused.
+// "TX;" and "RX;" act once each and in their turn, the rig hearing each change once; in CW
+// they are refused.
 TEST_F(EmulatedRig, TransmitAndReceive) {
   EXPECT_EQ(Ask("TX;"), "");
-  EXPECT_EQ(RigGot(), "TX;TX;");
+  EXPECT_EQ(RigGot(), "TX;");
   EXPECT_EQ(Ask("RX;"), "");
-  EXPECT_EQ(RigGot(), "RX;RX;") << "the earlier TX; does not act again";
+  EXPECT_EQ(RigGot(), "RX;") << "the earlier TX; does not act again";
   Ask("TX;");
   Ask("RX;");
   Ask("TX;");
-  EXPECT_EQ(RigGot(), "TX;TX;RX;RX;TX;TX;") << "ends in transmit";
-  EXPECT_EQ(Ask("TX;FA;"), "FA00014025000;");
-  EXPECT_EQ(RigGot(), "TX;TX;") << "a request before a query is obeyed too";
+  EXPECT_EQ(RigGot(), "TX;RX;TX;") << "ends in transmit";
+  EXPECT_EQ(Ask("TX;"), "");
+  EXPECT_EQ(RigGot(), "") << "a rig in transmit is not keyed again";
+  EXPECT_EQ(Ask("RX;FA;"), "FA00014025000;");
+  EXPECT_EQ(RigGot(), "RX;") << "a request before a query is obeyed too";
   EXPECT_EQ(Ask("RX;"), "");
   RigGot();
   f->Mode.Caption = "  CW";

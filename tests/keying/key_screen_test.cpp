@@ -55,6 +55,9 @@ class KeyScreenTest : public SendTest {
     w.RigSession().RigDef.Alpha = "T;";
     w.RigSession().RigDef.Bravo = "R;";
     w.CatPttMode = 1;
+    // the rig port open, so that the rig's commands go out and key it
+    Pty(1);
+    EXPECT_TRUE(Open(w.MSComm1, 1));
     ui::Forms::get<rig::DebugFormF>().Show();
     ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
     modem_.Install();
@@ -107,23 +110,23 @@ TEST_F(KeyScreenTest, TypedCharactersOnTheMorseRoad) {
   EXPECT_EQ(UpColour(w.TuneIt), w.UnlitColor);
 }
 
-// With the digital window shown, each character goes to its modem after "XSETALPHA"; the
-// Morse road and the local tone get nothing; Enter runs ShutIt: the modem to receive and
-// "XSETBRAVO" two times for the modem and two more for the rig switched by command.
+// With the digital window shown, each character goes to its modem, the rig keyed by its
+// command once for the transmission; the Morse road and the local tone get nothing; Enter
+// runs ShutIt: the modem to receive and the rig returned once.
 TEST_F(KeyScreenTest, TypedCharactersOnTheDigitalRoad) {
   KeyScreen& k = OpenWindow();
   FakeModem& modem = DigitalShown();
   k.LocalCW.Value = 1;
   Press(k.CWText, 'h');
   Press(k.CWText, 'i');
-  EXPECT_EQ(Sent(), "T;T;");
+  EXPECT_EQ(Sent(), "T;");
   EXPECT_EQ(modem.log, (std::vector<std::string>{"tx", "H", "tx", "I"}));
   EXPECT_EQ(Keyed(), "");
   EXPECT_EQ(devices::LocalCWText, "");
   ui::Forms::get<rig::DebugFormF>().AscSend.Text = "";
   modem.log.clear();
   Press(k.CWText, 13);
-  EXPECT_EQ(Sent(), "R;R;R;R;");
+  EXPECT_EQ(Sent(), "R;");
   EXPECT_EQ(modem.log, std::vector<std::string>{"rx"});
 
   // shown but not active: only the rig command
@@ -234,10 +237,11 @@ TEST_F(KeyScreenTest, MacroDialogAndTheFunctionsList) {
   EXPECT_EQ(dialogs.prompts().back(), expected);
 }
 
-// SendX on the digital road: "XSETALPHA" and the modem for each character, a wait while
-// the modem still has characters and 2 s more, then ShutIt; a macro of three characters
-// or fewer still ends that way; after Esc (SendAbort) a macro stops before its first
-// character and goes straight to ShutIt.
+// SendX on the digital road: the rig keyed once and the modem given each character, a wait
+// while the modem still has characters and 2 s more, then ShutIt and the rig returned once;
+// a macro of three characters or fewer still ends that way (with nothing keyed, nothing to
+// return); after Esc (SendAbort) a macro stops before its first character and goes straight
+// to ShutIt.
 TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
   KeyScreen& k = OpenWindow();
   mainwin::RigForm& w = f();
@@ -249,9 +253,9 @@ TEST_F(KeyScreenTest, SendXOnTheDigitalRoad) {
     std::string rig;
     double seconds;
   } cases[] = {
-      {"T1 AB", false, {"tx", "A", "tx", "B", "rx"}, "T;T;R;R;R;R;", 2.0},
-      {"T1", false, {"rx"}, "R;R;R;R;", 2.0},
-      {"T1 AB", true, {"rx"}, "T;R;R;R;R;", 0.0},
+      {"T1 AB", false, {"tx", "A", "tx", "B", "rx"}, "T;R;", 2.0},
+      {"T1", false, {"rx"}, "", 2.0},
+      {"T1 AB", true, {"rx"}, "T;R;", 0.0},
   };
   for (const auto& c : cases) {
     devices::MacroTexts[4] = c.macro;

@@ -252,6 +252,9 @@ class KeyTransmitter : public MorseFixture {
  protected:
   void SetUp() override {
     MorseFixture::SetUp();
+    // a rig port that is open: what the rig is sent keys it
+    ASSERT_NO_FATAL_FAILURE(LoadOnPty("TS-2000"));
+    ASSERT_NO_FATAL_FAILURE(OpenRigPort());
     TextRig().Alpha = "TX;";
     f->RigSession().RigDef.Bravo = "RX;";
   }

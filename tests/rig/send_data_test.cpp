@@ -10,7 +10,7 @@
 
 namespace {
 
-class SendData : public RigFixture {};
+class SendData : public RigLinkFixture {};
 
 // ---- guards and names --------------------------------------------------------------------
 
@@ -120,6 +120,9 @@ TEST_F(SendData, FunctionKeysToggleAndTakeTheirValues) {
 // ---- transmit, receive and split ---------------------------------------------------------
 
 TEST_F(SendData, TransmitAndReceiveSwitchLampAndSplitHook) {
+  // a rig port that is open: what the rig is sent keys it
+  ASSERT_NO_FATAL_FAILURE(LoadOnPty("TS-2000"));
+  ASSERT_NO_FATAL_FAILURE(OpenRigPort());
   auto& d = TextRig();
   d.Alpha = "TX;";
   d.Bravo = "RX;";

@@ -4,6 +4,7 @@
 // modem alike; a device that does not exist, and a sound card, for input or output, that
 // fails at its start or while it runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -674,3 +675,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A WAV file as Sound TX is written when a transmission ends: one that cannot be written is
+// no usable output from the moment it is chosen (its folder missing, a FIFO or a folder in
+// its place), said once, and nothing is transmitted into it; a file that can be written is
+// used as before. One that becomes unwritable is said at the end of its transmission and
+// takes no further one.
+TEST(SoundcardModemFile, AnOutputFileThatCannotBeWrittenIsNoOutput) {
+  TempFolder folder;
+  const std::string fifo = (folder.path() / "fifo.wav").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(folder.path() / "folder.wav");
+  struct Case {
+    std::string name, path;
+    bool usable;
+  } cases[] = {
+      {"missing folder", (folder.path() / "no-such-folder" / "tx.wav").string(), false},
+      {"FIFO without reader", fifo, false},
+      {"folder", (folder.path() / "folder.wav").string(), false},
+      {"file", (folder.path() / "tx.wav").string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sndmodem::Engine e;
+    e.Configure(0, sndmodem::Mode::Bpsk, 31.25);
+    std::vector<std::string> failures;
+    int ready = 0;
+    auto serve = [&] {
+      for (const auto& ev : e.Take()) {
+        if (ev.kind == sndmodem::Event::Failure) failures.push_back(ev.text);
+        if (ev.kind == sndmodem::Event::OutputReady) ++ready;
+      }
+    };
+    e.SetDevices("", "file:" + c.path);
+    ASSERT_TRUE(RunUntil([&] { serve(); return ready > 0 || !failures.empty(); }));
+    e.Transmit(true);
+    e.Send("cq");
+    if (c.usable) {
+      EXPECT_EQ(failures, std::vector<std::string>{});
+      EXPECT_NE(e.State(), 0);
+      e.RequestReceive();
+      ASSERT_TRUE(RunUntil([&] { serve(); return e.State() == 0 && std::filesystem::exists(c.path); }));
+      EXPECT_EQ(failures, std::vector<std::string>{});
+      // its folder taken away: said when the next transmission ends, and none after it
+      std::filesystem::remove(c.path);
+      std::filesystem::rename(folder.path(), folder.path().string() + "-gone");
+      e.Transmit(true);
+      e.Send("de");
+      e.RequestReceive();
+      ASSERT_TRUE(RunUntil([&] { serve(); return e.State() == 0 && !failures.empty(); }));
+      std::filesystem::rename(folder.path().string() + "-gone", folder.path());
+      EXPECT_NE(e.OutputProblem().find("cannot be written"), std::string::npos) << e.OutputProblem();
+      e.Transmit(true);
+      EXPECT_EQ(e.State(), 0) << "no transmission into a file that cannot be written";
+      continue;
+    }
+    ASSERT_EQ(failures.size(), 1u) << "said once";
+    EXPECT_EQ(failures[0].rfind("Sound TX file:" + c.path + ": ", 0), 0u) << failures[0];
+    EXPECT_EQ(e.OutputProblem(), failures[0]);
+    EXPECT_EQ(e.State(), 0) << "no transmission";
+    EXPECT_EQ(e.Pending(), 2) << "the text waits";
+    EXPECT_FALSE(std::filesystem::is_regular_file(c.path)) << "nothing put in its place";
+  }
+}

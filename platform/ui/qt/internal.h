@@ -12,7 +12,10 @@ class FormBinding;
 
 class ViewImpl : public ui::detail::ViewHooks {
  public:
-  ~ViewImpl() override { dropAll(); }
+  // Bindings left at static destruction while the application object still stands come from
+  // an exit() inside the event loop (Qt's own, for a display gone): Qt's globals are being
+  // torn down, so no widget is touched then.
+  ~ViewImpl() override;
   void formShown(ui::Form& f) override;
   void runModal(ui::Form& f) override;
 
@@ -22,6 +25,8 @@ class ViewImpl : public ui::detail::ViewHooks {
   void drop(ui::Control& c);        // the control is going away
   void rebuild(ui::Control& c);     // make the widget again (a TextBox turning multi-line)
   void dropAll();
+  // Unhooks every control from its binding and lets the bindings and widgets go unfreed.
+  void abandonAll();
 
   std::unordered_map<const ui::Control*, std::unique_ptr<Binding>> bindings;
   std::map<std::type_index, Factory> factories;

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -16,6 +17,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -904,6 +907,19 @@ void ViewImpl::dropAll() {
   forms.clear();
 }
 
+ViewImpl::~ViewImpl() {
+  if (QCoreApplication::instance()) abandonAll();
+  else dropAll();
+}
+
+void ViewImpl::abandonAll() {
+  for (auto& [c, b] : bindings) {
+    if (c->observer() == b.get()) const_cast<ui::Control*>(c)->setObserver(nullptr);
+    static_cast<void>(b.release());
+  }
+  bindings.clear();
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------- public calls
@@ -965,6 +981,23 @@ void RemoveView() {
   view().dropAll();
   // the screen size goes back to what it was without the window system
   ui::Screen::SetSize(g_screenBefore.first, g_screenBefore.second);
+}
+
+void LeaveDisplay() {
+  if (!g_installed) return;
+  g_installed = false;
+  ui::detail::SetViewHooks(nullptr);
+  if (&ui::dialogs() == detail::QtDialogs()) ui::SetDialogs(nullptr);
+  ui::SetUnattended(true);
+  ui::SetTextMeasure({});
+  view().abandonAll();
+  ui::Screen::SetSize(g_screenBefore.first, g_screenBefore.second);
+}
+
+bool DisplayLost() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  return c && xcb_connection_has_error(c) != 0;
 }
 
 bool ViewInstalled() { return g_installed; }

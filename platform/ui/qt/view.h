@@ -52,6 +52,15 @@ void PrepareDisplay();
 void InstallView();
 void RemoveView();
 bool ViewInstalled();
+// The display went away under the program (the X server ended, a remote session dropped):
+// true once the connection to it is broken. Qt ends the process when it finds that out;
+// before it does, it says so as a warning (qInstallMessageHandler).
+bool DisplayLost();
+// The view without a display: the model lets go of its widgets without a single widget or
+// window-system call (each would go to a connection that is no more); the windows live on
+// in the model only, and message boxes go to standard error. Timers are left as they are:
+// without events served none fires.
+void LeaveDisplay();
 
 // Links one control of the model to its widget. The base class keeps the common
 // properties in step (geometry, visibility, enabled, colours, font, tool tip) and turns
