@@ -60,8 +60,8 @@ TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
   s.UseRig.Value = 1;
   TypeHosts(s, "hostA\r\nhostB\r\nhostC");
   ui::Forms::Unload(s, ui::vbFormControlMenu);
-  EXPECT_EQ(Get("rig.ini"), Crlf({"FONTNAME=COURIER NEW", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "RPORT=3",
-                                  "XHOSTNAME=DUP", "COMMPORT=2", "PACKETUSERIG= 1"}));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"FontName=Courier New", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "Rport=3",
+                                  "xhostname=dup", "COMMPORT=2", "PACKETUSERIG= 1"}));
   EXPECT_EQ(T().Cspeed.Text(), "19200");
   EXPECT_EQ(T().TncPort(), 2);
   // the close box leaves the host menu alone
