@@ -171,7 +171,7 @@ TEST_F(CmdSetup, ARigReplacedByAnotherProgramIsNeitherUpdatedNorDeleted) {
         << "the new row took the freed id";
     dialogs.shown.clear();
     c.press(w);
-    EXPECT_EQ(dialogs.prompts().back(), c.said);
+    EXPECT_EQ(dialogs.prompts().empty() ? "(nothing said)" : dialogs.prompts().back(), c.said);
     EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A-rig", "C-rig"}));
     EXPECT_EQ(Value("rigsetup", "RigName", "C-rig", "USB"), "theirs");
     EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "USB"), "a");
