@@ -8,9 +8,15 @@ std::string QuotedValue(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 2);
   out += '"';
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
+  for (size_t from = 0;;) {
+    const size_t quote = value.find('"', from);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(from));
+      break;
+    }
+    out.append(value.substr(from, quote + 1 - from));
+    out += '"';  // the quote doubled
+    from = quote + 1;
   }
   out += '"';
   return out;

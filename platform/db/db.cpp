@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -357,6 +358,16 @@ struct Connection {
   // file is open (a FIFO the engine would open and wait on for ever) is looked for before
   // each statement that takes the file.
   std::vector<fs::path> sides;
+  // The folders they lie in, as they stood when nothing was found in the way: while a folder
+  // is unchanged, nothing new stands in it. A folder changed less than a second before it was
+  // looked at is not taken as unchanged (its time may not have moved for a change that
+  // followed at once).
+  struct Folder {
+    fs::path path;
+    struct ::stat seen {};
+    bool settled = false;
+  };
+  std::vector<Folder> folders;
 
   Connection() : name(QStringLiteral("torvin-db-%1").arg(NextConnectionNumber())) {}
   ~Connection() {
@@ -371,6 +382,9 @@ struct Connection {
     // the engine opens and writes its journal beside the file without asking what stands
     // under its name: a FIFO there would hold the open for ever
     sides = SideFiles(path);
+    for (const fs::path& side : sides)
+      if (std::none_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == side.parent_path(); }))
+        folders.push_back({side.parent_path()});
     if (!Clear(error)) return false;
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(QFile::decodeName(QByteArray::fromStdString(path.string())));
@@ -390,8 +404,29 @@ struct Connection {
   // Nothing stands beside the file that would hold the engine's next statement: false with
   // what stands there.
   bool Clear(std::string& error) {
+    bool unchanged = true;
+    for (Folder& f : folders) {
+      struct ::stat now {};
+      const bool same = ::stat(f.path.c_str(), &now) == 0 && f.settled && now.st_ino == f.seen.st_ino &&
+                        now.st_mtim.tv_sec == f.seen.st_mtim.tv_sec && now.st_mtim.tv_nsec == f.seen.st_mtim.tv_nsec &&
+                        now.st_ctim.tv_sec == f.seen.st_ctim.tv_sec && now.st_ctim.tv_nsec == f.seen.st_ctim.tv_nsec;
+      if (!same) {
+        unchanged = false;
+        f.seen = now;
+        f.settled = false;
+      }
+    }
+    if (unchanged) {
+      error.clear();
+      return true;
+    }
     error = InTheWay(sides);
-    return error.empty();
+    if (!error.empty()) return false;
+    // settled: changed at least a second before it was looked at
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    for (Folder& f : folders) f.settled = t.tv_sec - f.seen.st_ctim.tv_sec > 1 && t.tv_sec - f.seen.st_mtim.tv_sec > 1;
+    return true;
   }
 
   // A row was written through this handle.

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/db/db.h"
 #include "platform/files/files.h"
@@ -109,16 +111,18 @@ TEST_F(OtherProgram, ARowIdGivenToAnotherRowIsNotTakenForTheRowTheSetHolds) {
 // earlier change is to be finished). Every operation on the open handle says what is in the
 // way instead, and none waits; once it is gone, they work again.
 TEST_F(OtherProgram, AFifoUnderTheJournalsNameHoldsNothing) {
+  auto readAgain = [](db::Database&, db::Recordset& rs, std::string& error) {
+    const bool ok = rs.Requery() && rs.Field("USB").has_value();
+    error = rs.Error();
+    return ok;
+  };
   struct Case {
     const char* what;
     std::function<bool(db::Database&, db::Recordset&, std::string&)> act;
+    bool settled = false;  // the folder left unchanged for a while before the FIFO comes
   } cases[] = {
-      {"the rows read again",
-       [](db::Database&, db::Recordset& rs, std::string& error) {
-         const bool ok = rs.Requery() && rs.Field("USB").has_value();
-         error = rs.Error();
-         return ok;
-       }},
+      {"the rows read again", readAgain},
+      {"the rows read again, the folder unchanged for seconds before", readAgain, true},
       {"a table opened",
        [](db::Database& base, db::Recordset&, std::string& error) {
          const bool ok = base.OpenTable("rigfn").IsOpen();
@@ -179,6 +183,10 @@ TEST_F(OtherProgram, AFifoUnderTheJournalsNameHoldsNothing) {
     db::Database base("rigsetup.mdb");
     auto rs = base.OpenTable("rigsetup");
     ASSERT_TRUE(rs.MoveFirst() && rs.Field("USB"));
+    if (c.settled) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+      ASSERT_TRUE(rs.Requery());  // looked at while it stands unchanged
+    }
     ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
     std::string error;
     bool done = false;
