@@ -167,7 +167,11 @@ void Run(const std::string& line) {
     window->close();
   } else if (line.rfind("click ", 0) == 0) {
     const ClickArgs args = ParseClick(line.substr(6));
-    ui::Control* c = args.ok ? main->FindControl(args.name) : nullptr;
+    // "WINDOW.NAME": a control of another window of the program that is loaded
+    const size_t dot = args.name.find('.');
+    ui::Form* form = dot == std::string::npos ? main : ui::Forms::find(args.name.substr(0, dot));
+    ui::Control* c =
+        args.ok && form ? form->FindControl(dot == std::string::npos ? args.name : args.name.substr(dot + 1)) : nullptr;
     QWidget* w = c ? ui::qt::WidgetOf(*c) : nullptr;
     if (w)
       Click(w, args.button, args.fx, args.fy);

@@ -7,7 +7,8 @@
 //
 //   click NAME [left|right] [at FX FY]
 //                a click (press and release, left unless told) on the main window's control
-//                NAME, in its middle or at FX, FY (fractions of its width and height, 0..1)
+//                NAME, in its middle or at FX, FY (fractions of its width and height, 0..1);
+//                "WINDOW.NAME" names a control of another loaded window ("CmdSetupF.Command4")
 //   echo TEXT    writes TEXT on a line of standard output (the program serves its input)
 //   notices      writes "message area TEXT" (the main window's message area as shown), a
 //                line "notice TEXT | DETAIL" for each notice standing, oldest first, and
