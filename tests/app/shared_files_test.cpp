@@ -67,13 +67,27 @@ TEST_F(SharedFiles, RigIniOfAnEditorAndAnotherProgramComesBackAsItWas) {
   EXPECT_EQ(std::count(back.begin(), back.end(), "XRIG=TS-2000"), 1) << "the first key was read and replaced";
 }
 
-// Command Setup shows a rig; another program deletes it and puts another rig under its row
-// id. Update changes neither: it says the rig changed. Then a FIFO appears under the
-// journal's name: Update says what is in the way, and the program answers on.
+// Command Setup shows a rig. A FIFO appears under the journal's name while the window stands
+// open: Update says what is in the way, and the program answers on. Then another program
+// deletes the rig and puts another rig under its row id: Update changes neither and says the
+// rig changed.
 TEST_F(SharedFiles, CommandSetupAndAnotherProgramWritingTheDatabase) {
   ASSERT_TRUE(Start());
   Send("menu CmdSetup");
   ASSERT_TRUE(Answers("shown", bounds::Ms(bounds::kEvent)));
+
+  const fs::path journal = folder.path() / "rigsetup.mdb-journal";
+  ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
+  {
+    otherprogram::FifoWatch watch(journal);
+    Send("click CmdSetupF.Command4");  // Update
+    EXPECT_NE(Box().find("rigsetup.mdb-journal is in the way and is not the database's: a FIFO"), std::string::npos);
+    Send("answer");
+    EXPECT_TRUE(Answers("still here", bounds::Ms(bounds::kEvent)));
+    EXPECT_EQ(watch.Stuck(), 0) << "the program waited on the FIFO";
+  }
+  fs::remove(journal);
+
   const std::string first = Sql("SELECT rowid, RigName FROM rigsetup ORDER BY RigName LIMIT 1;");
   ASSERT_NE(first.find('|'), std::string::npos) << first;
   const std::string id = first.substr(0, first.find('|'));
@@ -81,22 +95,10 @@ TEST_F(SharedFiles, CommandSetupAndAnotherProgramWritingTheDatabase) {
       "INSERT INTO rigsetup (rowid, RigName, USB) VALUES (" + id + ", 'OTHER RIG', 'theirs');");
   const std::string row = Sql("SELECT * FROM rigsetup WHERE rowid = " + id + ";");
 
-  Send("click CmdSetupF.Command4");  // Update
+  Send("click CmdSetupF.Command4");
   EXPECT_NE(Box().find("changed or deleted by another program"), std::string::npos);
   Send("answer");
   EXPECT_EQ(Sql("SELECT * FROM rigsetup WHERE rowid = " + id + ";"), row) << "the other program's rig is as it left it";
-
-  const fs::path journal = folder.path() / "rigsetup.mdb-journal";
-  ASSERT_EQ(::mkfifo(journal.c_str(), 0644), 0);
-  {
-    otherprogram::FifoWatch watch(journal);
-    Send("click CmdSetupF.Command4");
-    EXPECT_NE(Box().find("rigsetup.mdb-journal is in the way and is not the database's: a FIFO"), std::string::npos);
-    Send("answer");
-    EXPECT_TRUE(Answers("still here", bounds::Ms(bounds::kEvent)));
-    EXPECT_EQ(watch.Stuck(), 0) << "the program waited on the FIFO";
-  }
-  fs::remove(journal);
   EXPECT_EQ(Exit(), 0);
 }
 

@@ -314,6 +314,27 @@ TEST_F(FnCsv, ALineOfAnotherLengthIsLeftOut) {
   }
 }
 
+// A file a spreadsheet saved as UTF-8 with a byte-order mark: the mark is no part of the
+// first value, which is stored as it stands (a comma in it too), and every other value stays
+// in its column.
+TEST_F(FnCsv, AFileSavedWithAByteOrderMarkReadsAsItStands) {
+  for (const std::string first : {"0600", "06,00"}) {
+    SCOPED_TRACE(first);
+    Clear("rigfn");
+    std::string line = "\"" + first + "\"";
+    for (int k = 2; k <= 23; ++k)
+      line += ",\"" + std::string(k == 10 ? "True" : k >= 11 && k <= 18 ? "False" : k == 19 ? "TS-570"
+                                  : k == 20 ? "14060.00" : k == 21 ? "CW" : k == 22 ? "Y" : k == 23 ? "a note" : "") + "\"";
+    Put("RigFunctions.CSV", "\xEF\xBB\xBF" + line + "\r\n");
+    Import(FnCsvForm::Full);
+    EXPECT_EQ(dialogs.prompts().back(), "DONE");
+    EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570"}));
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "FNT1"), first);
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "FNP1"), "True");
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "Desc"), "a note");
+  }
+}
+
 // Values holding quotes and commas come back as they were (a quote inside a value is written
 // doubled), over generated records of either form; the file saved again with a byte-order
 // mark reads the same, its first value without the mark.

@@ -431,6 +431,16 @@ TEST_F(RigCsv, RoundTripKeepsTheExchangedColumns) {
   EXPECT_EQ(second, expected);
 }
 
+// A file an editor saved with a byte-order mark: its first definition reads as it stands.
+TEST_F(RigCsv, AFileSavedWithAByteOrderMarkReadsAsItStands) {
+  Clear("rigsetup");
+  Import("\xEF\xBB\xBF" + Line({{1, "TS-2000"}, {21, "MD2;"}, {32, "False"}, {33, "False"}}) + "\r\n" +
+         Line({{1, "IC-706"}, {32, "False"}, {33, "False"}}) + "\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"IC-706", "TS-2000"}));
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-2000", "USB"), "MD2;");
+}
+
 // Values holding quotes, commas and blanks, as an operator types them into a description or
 // a spreadsheet saves them: a quote inside a value is written doubled, and every value comes
 // back as it was. The file saved again by an editor with a byte-order mark reads the same; a
