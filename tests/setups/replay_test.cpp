@@ -361,9 +361,15 @@ TEST_F(Replay, LinesThatCannotBeRestoredArePassedOverAndNamed) {
     lines[0] = "1";
     ASSERT_EQ(Play(lines), std::nullopt);
     EXPECT_EQ(f->Sliders[0].Value, 1) << "the lines before are applied";
-    if (c.line == 3) EXPECT_EQ(f->Sliders[2].Value, 99) << "the line passed over sets nothing";
-    if (c.line == 11) EXPECT_EQ(f->Sliders[10].Value, 99) << "the line passed over sets nothing";
-    if (c.line == 12) EXPECT_EQ(f->HScroll2.Value(), 900) << "the line passed over sets nothing";
+    if (c.line == 3) {
+      EXPECT_EQ(f->Sliders[2].Value, 99) << "the line passed over sets nothing";
+    }
+    if (c.line == 11) {
+      EXPECT_EQ(f->Sliders[10].Value, 99) << "the line passed over sets nothing";
+    }
+    if (c.line == 12) {
+      EXPECT_EQ(f->HScroll2.Value(), 900) << "the line passed over sets nothing";
+    }
     EXPECT_EQ(f->Sliders[3].Value, 50) << "the lines after are applied";
     EXPECT_EQ(UpColour(f->CandyButton1(0)), f->UnlitColor) << "and the panel: NB pressed back off";
     EXPECT_EQ(modem.setSound, 1) << "to the last line";
