@@ -51,7 +51,7 @@ TEST_F(SetSpeedTest, CreationAndActivationLoadTheStoredSettings) {
   EXPECT_EQ(again.TelHostName.Text(), "EDITED");
 }
 
-TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
+TEST_F(SetSpeedTest, CloseStoresEveryKeyAndCopiesTheOtherLines) {
   Put("rig.ini", Crlf({"FontName=Courier New", "HOSTNAME=old", "CommSpeed=2400", "Rport=3", "xhostname=dup"}));
   auto& s = Open();
   const std::string firstItem = T().one.Caption();  // "OLD": "xhostname=" is no key
