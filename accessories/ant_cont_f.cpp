@@ -177,7 +177,6 @@ void AntContF::Form_Unload(int&) {
 
 void AntContF::WriteRigIni() {
   rigini::RewritePlan plan;
-  plan.upperCaseCopies = true;
   auto key = [&](const std::string& match, const std::string& line) { plan.keys.push_back({match, line, {}}); };
   key("ANTPORT", "ANTPORT=" + std::to_string(RotatorPort()));
   key("ANTSPEED", "ANTSPEED=" + Rspeed.Text());

@@ -216,8 +216,7 @@ void DirectPF::WriteRigIni() {
                                         {"DIRECTTEXT1=", Text2.Text()},
                                         {"DIRECTINVERT=", std::to_string(Check1.Value())},
                                         {"DIRECTOPT1=", vb::CStr(Option1.Value())},
-                                        {"DIRECTOPT2=", vb::CStr(Option2.Value())}},
-                                       /*upperCaseCopies=*/true);
+                                        {"DIRECTOPT2=", vb::CStr(Option2.Value())}});
   // waits for another writer's temporary file; rig.ini is replaced only by a complete copy
   std::string error;
   if (!rigini::Rewrite(plan, &error) && !files::SaveReport::Open())

@@ -8,7 +8,7 @@
 //   click NAME [left|right] [at FX FY]
 //                a click (press and release, left unless told) on the main window's control
 //                NAME, in its middle or at FX, FY (fractions of its width and height, 0..1);
-//                "FORM.NAME" for a control of another loaded window
+//                "FORM.NAME" for a control of another loaded window ("CmdSetupF.Command4")
 //   type FORM.NAME TEXT
 //                the control NAME of the loaded window FORM takes the focus, then each
 //                character of TEXT is typed into it as a key press and release

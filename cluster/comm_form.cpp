@@ -321,7 +321,6 @@ void CommForm::fonts_Click() {
   const ui::Font font = chosen ? *chosen : current;  // cancelled: the font it showed
 
   rigini::RewritePlan plan;
-  plan.upperCaseCopies = true;
   plan.keys.push_back({"FONTNAME", "FontName=" + font.Name, {}});
   plan.keys.push_back({"FONTSIZE", "FontSize=" + vb::CStrSingle(static_cast<float>(font.Size)), {}});
   std::string error;

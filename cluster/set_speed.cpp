@@ -137,7 +137,6 @@ void SetSpeed::Store() {
 
   rigini::WaitForTemp();
   rigini::RewritePlan plan;
-  plan.upperCaseCopies = true;
   plan.keys.push_back({"COMMPORT", "COMMPORT=" + std::to_string(port_), {}});
   plan.keys.push_back({"COMMSPEED", "COMMSPEED=" + speedText_, {}});
   plan.keys.push_back({"PACKETUSERIG", "PACKETUSERIG=" + vb::Str(UseRig.Value()), {}});

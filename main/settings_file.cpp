@@ -115,7 +115,6 @@ bool SettingsFile::SaveRig(std::string_view rigName) {
   if (!rigName.empty()) f.RigName = std::string(rigName);
 
   rigini::RewritePlan plan;
-  plan.upperCaseCopies = true;
   plan.keys = {
       {"SCREENMETER", "SCREENMETER=" + vb::Str(f.SCREENMETER), {}},
       {"BODYCOLOR", "BODYCOLOR=" + vb::Str(static_cast<double>(f.BodyColor)), {}},

@@ -31,8 +31,9 @@ struct Stopped {};
 bool SavedFlag(const std::string& line) { return vb::UCase(line).find("TRUE") != std::string::npos; }
 
 // A slider line: a whole number text, with a point or (from a file written under a comma
-// locale) a comma as the decimal separator.
-float SliderNumber(const std::string& line) {
+// locale) a comma as the decimal separator. Nothing when the line holds no number a level
+// can be.
+std::optional<float> SliderNumber(const std::string& line) {
   std::optional<double> v = vb::ToDouble(line);
   if (!v) {
     std::string t = line;
@@ -43,9 +44,14 @@ float SliderNumber(const std::string& line) {
       v = vb::ToDouble(t);
     }
   }
-  if (!v) throw setups::ActionError("Type mismatch");
-  if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) throw setups::ActionError("Overflow");
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(*v);
+}
+
+// A line as the message quotes it: "" for an empty one, at most 20 characters.
+std::string Quoted(const std::string& line) {
+  const std::string t = vb::Trim(line);
+  return "\"" + (t.size() > 20 ? t.substr(0, 20) + "..." : t) + "\"";
 }
 
 class Replay {
@@ -58,24 +64,28 @@ class Replay {
   void Run() {
     auto& f = f_;
     // lines 1 to 11: the levels, set as the operator sets them (shown, sent to the rig); a
-    // level the slider cannot take is not sent: that level stays as it is, the rest of the
-    // set-up is restored, and the operator is told which lines were passed over
+    // line that holds no level the slider can take is not sent: that level stays as it is,
+    // the rest of the set-up is restored, and the operator is told which lines were passed
+    // over
     for (int n = 1; n <= 11; ++n) {
       Next();
-      const float v = SliderNumber(line_);
-      if (!f.SetLevel(n - 1, v, rig::Origin::Operator))
-        Refused.push_back("line " + std::to_string(n) + " holds " + vb::Trim(vb::StrSingle(v)) + " (the slider takes " +
-                          vb::Trim(vb::Str(f.LevelLow(n - 1))) + " to " + vb::Trim(vb::Str(f.LevelHigh(n - 1))) +
-                          ")");
+      const std::optional<float> v = SliderNumber(line_);
+      if (!v)
+        Refused.push_back("line " + std::to_string(n) + " holds " + Quoted(line_) + ", which is no level");
+      else if (!f.SetLevel(n - 1, *v, rig::Origin::Operator))
+        Refused.push_back("line " + std::to_string(n) + " holds " + vb::Trim(vb::StrSingle(*v)) +
+                          " (the slider takes " + vb::Trim(vb::Str(f.LevelLow(n - 1))) + " to " +
+                          vb::Trim(vb::Str(f.LevelHigh(n - 1))) + ")");
       Check();
       Pause(0.05);
     }
-    // 12: side-tone pitch
+    // 12: side-tone pitch, the same way
     Next();
     {
       const std::optional<int32_t> v = vb::CLng(vb::Val(line_));
-      if (!v) throw setups::ActionError("Overflow");
-      if (!f.HScroll2.Value.set(*v)) throw setups::ActionError("Invalid property value");
+      if (!v || !f.HScroll2.Value.set(*v))
+        Refused.push_back("line 12 holds " + Quoted(line_) + " (the side-tone slider takes " +
+                          vb::Trim(vb::Str(f.HScroll2.Min())) + " to " + vb::Trim(vb::Str(f.HScroll2.Max())) + ")");
     }
     Pause(0.05);
     // 13: polling
@@ -165,12 +175,12 @@ class Replay {
     // 34, 35: its mode and speed boxes, while it is shown (looking creates it hidden)
     Next();
     if (auto& d = ui::Forms::get<sound::KVOVARIF>(); d.Visible() && !d.CBMode(0).Text.set(line_))
-      throw setups::ActionError("Invalid property value");
+      Refused.push_back("line 34 holds " + Quoted(line_) + ", which the digital window's mode box does not list");
     Check();
     Pause(0.05);
     Next();
     if (auto& d = ui::Forms::get<sound::KVOVARIF>(); d.Visible() && !d.CBSpeed(0).Text.set(line_))
-      throw setups::ActionError("Invalid property value");
+      Refused.push_back("line 35 holds " + Quoted(line_) + ", which the digital window's speed box does not list");
     Check();
     Pause(0.05);
     // 36, 37: the receive and transmit sound devices, ticked without running their handlers
@@ -307,7 +317,7 @@ class Replay {
   }
 
  public:
-  // the level lines passed over, as the operator is told of them
+  // the lines passed over, as the operator is told of them
   std::vector<std::string> Refused;
   // the replay went on to its end (or the file's), not stopped from outside
   bool Done() const { return main_ && !clk::ShuttingDown() && (!keepGoing_ || keepGoing_()); }
@@ -344,7 +354,8 @@ void ReplaySetup(const std::string& path, const std::function<bool()>& keepGoing
   for (const std::string& r : replay.Refused) said += (said.empty() ? "" : "; ") + r;
   const size_t slash = path.find_last_of("/\\");
   ui::MsgBox(path.substr(slash == std::string::npos ? 0 : slash + 1) +
-                 ": levels outside their sliders' ranges were not restored and stay as they were: " + said + ".",
+                 ": lines that could not be restored were passed over, and what they set stays as it was: " + said +
+                 ".",
              ui::vbOKOnly | ui::vbExclamation);
 }
 

@@ -164,7 +164,7 @@ bool RigSpeedF::RewriteRigIni(std::string* error) {
     return k.size();
   };
 
-  auto lines = rigini::ReadLines();
+  auto lines = rigini::ReadLinesAsWritten();  // copied as they stand
   if (!lines) {
     if (error) *error = "rig.ini cannot be read";
     return false;
@@ -188,9 +188,8 @@ bool RigSpeedF::RewriteRigIni(std::string* error) {
     const std::vector<SaveKey> now = keys();
     // the direct port window's "DIRECTINVERT=" is not this window's "INVERT=" (a key in
     // small letters never matches the upper-cased line)
-    const bool direct = vb::InStr(line, "DIRECTINVERT=") > 0;
+    const bool direct = vb::InStr(vb::UCase(line), "DIRECTINVERT=") > 0;
     rigini::RewritePlan plan;
-    plan.upperCaseCopies = true;
     for (size_t i = 0; i < now.size(); ++i)
       plan.keys.push_back({direct && i == 0 ? std::string("(not here)") : now[i].match, now[i].line, {}});
     // every key not held on this line is appended behind it, in key order: what is missing

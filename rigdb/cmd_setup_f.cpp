@@ -370,8 +370,22 @@ bool CmdSetupF::SavePendingEdits() {
   if (!Data1.FieldsChanged()) return true;
   std::string error = StoreFields();
   if (error.empty()) return true;
-  ShowUpdateError(error);
+  if (Data1.Recordset().Changed())
+    ShowChanged("your changes to it were not stored");
+  else
+    ShowUpdateError(error);
   return false;
+}
+
+void CmdSetupF::ShowChanged(const std::string& what) {
+  // the row shown is not in the file any more as it was read: nothing is written in its
+  // place, and the window shows the table as it is now
+  ui::MsgBox("The rig definition shown was changed or deleted by another program after it was read from " +
+             files::Resolve(kDatabase).string() + ": " + what + ". The window now shows the rig definitions as they are.");
+  Data1.ShowCurrent();  // what was typed goes with the row it was typed for
+  ui::FormRef<CmdSetupF> me(this);
+  InitCombo();
+  if (me) PointAtName(Data1, ContestCombo.Text());
 }
 
 void CmdSetupF::ShowUpdateError(const std::string& error) {
@@ -385,7 +399,10 @@ void CmdSetupF::ShowUpdateError(const std::string& error) {
 
 void CmdSetupF::Command4_Click() {
   if (std::string error = StoreFields(); !error.empty()) {
-    ShowUpdateError(error);  // the fields keep what the operator typed
+    if (Data1.Recordset().Changed())
+      ShowChanged("your changes to it were not stored");
+    else
+      ShowUpdateError(error);  // the fields keep what the operator typed
     return;
   }
   ui::FormRef<CmdSetupF> me(this);
@@ -396,7 +413,11 @@ void CmdSetupF::Command4_Click() {
 void CmdSetupF::Command3_Click() {
   if (ui::MsgBox("Are you sure you want to delete this record?", ui::vbYesNo) != ui::vbYes) return;
   if (!Data1.HasCurrent()) return;  // nothing to delete
-  Data1.Recordset().Delete();
+  auto& rs = Data1.Recordset();
+  if (!rs.Delete()) {
+    if (rs.Changed()) return ShowChanged("it was not deleted");
+    ui::MsgBox("The rig definition cannot be deleted from " + files::Resolve(kDatabase).string() + ": " + rs.Error());
+  }
   ui::FormRef<CmdSetupF> me(this);
   InitCombo();
   if (me) PointAtName(Data1, ContestCombo.Text());

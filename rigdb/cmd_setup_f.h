@@ -81,6 +81,9 @@ class CmdSetupF : public ui::Form {
   std::string StoreFields();
   // The Update message: the database's text and the length note.
   void ShowUpdateError(const std::string& error);
+  // The row shown was changed or deleted by another program: says so (what was not done) and
+  // shows the table as it is.
+  void ShowChanged(const std::string& what);
   void PointAtName(DataControl& data, const std::string& name);
   void PointAtTable(DataControl& data);
 

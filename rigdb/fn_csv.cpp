@@ -7,6 +7,7 @@
 #include "platform/basic/vb.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
+#include "rigdb/csv_values.h"
 #include "rigdb/exchange.h"
 #include "rigdb/work_pace.h"
 
@@ -38,61 +39,42 @@ std::string_view FnCsvField(int k) {
   return fields[static_cast<size_t>(k - 1)];
 }
 
-std::string FnCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields) {
+std::string FnCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields, std::string* problem) {
   std::string line;
   for (size_t k = 0; k < fields.size(); ++k) {
-    auto v = fields[k] ? rs.Field(*fields[k]) : std::nullopt;
+    std::optional<db::Value> v;
+    if (fields[k]) {
+      v = rs.Field(*fields[k]);
+      if (!v && problem && problem->empty()) *problem = "cannot be read (" + rs.Error() + ")";
+    }
+    const std::string value = v ? v->Text() : std::string();
+    if (LineBreakIn(value) && problem && problem->empty())
+      *problem = "holds a line break in " + std::string(FnCsvField(static_cast<int>(k) + 1)) +
+                 ", which a line of the file cannot carry";
     if (k > 0) line += ',';
-    line += '"' + (v ? v->Text() : std::string()) + '"';
+    line += QuotedValue(value);
   }
   return line;
 }
 
-std::string FnCsvLine(db::Recordset& rs, FnCsvForm form) { return FnCsvLine(rs, FnCsvFields(rs, form)); }
+std::string FnCsvLine(db::Recordset& rs, FnCsvForm form, std::string* problem) {
+  return FnCsvLine(rs, FnCsvFields(rs, form), problem);
+}
 
 std::optional<std::vector<std::string>> ReadFnValues(std::string_view line) {
-  std::vector<std::string> values;
-  size_t i = 0;
-  while (true) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    if (i < line.size() && line[i] == '"') {
-      // the closing quote is the one followed by a comma (blanks allowed) or the line end
-      size_t close = std::string_view::npos;
-      for (size_t q = line.find('"', i + 1); q != std::string_view::npos; q = line.find('"', q + 1)) {
-        size_t after = q + 1;
-        while (after < line.size() && line[after] == ' ') ++after;
-        if (after >= line.size() || line[after] == ',') {
-          close = q;
-          break;
-        }
-      }
-      if (close == std::string_view::npos) return std::nullopt;  // cut short
-      values.emplace_back(line.substr(i + 1, close - i - 1));
-      i = close + 1;
-      while (i < line.size() && line[i] == ' ') ++i;
-    } else {
-      size_t comma = line.find(',', i);
-      values.push_back(vb::Trim(line.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i)));
-      i = comma == std::string_view::npos ? line.size() : comma;
-    }
-    if (i >= line.size()) return values;
-    ++i;  // the comma
-  }
+  auto values = ReadCsvValues(line);
+  auto whole = [](const std::optional<std::vector<std::string>>& v) { return v && (v->size() == 20 || v->size() == 23); };
+  if (!whole(values))
+    if (auto undoubled = ReadUndoubledCsvValues(line); whole(undoubled)) return undoubled;  // an older file
+  return values;
 }
 
 namespace {
-
-constexpr size_t kNamedLeftOut = 10;  // lines left out that the message names one by one
 
 std::string StoppedText(Exchange e) {
   return e == Exchange::FnImport
              ? "The import of RigFunctions.csv was stopped when its window closed. Nothing was imported."
              : "The export of RigFunctions.CSV was stopped when its window closed. The file was not changed.";
-}
-
-std::string AtLine(size_t index, std::string why) {
-  if (!why.empty() && why.back() == '.') why.pop_back();
-  return std::string(kReadName) + ", line " + std::to_string(index + 1) + ": " + why + ".";
 }
 
 }  // namespace
@@ -126,11 +108,23 @@ void ExportFunctions(FnCsvForm form, ui::Form* window, widgets::ProgressBar* bar
   WorkPace pace(window, bar, rs.RecordCount());
   const auto fields = FnCsvFields(rs, form);
   long done = 0, written = 0;
+  std::string problem;
   for (rs.MoveFirst(); file->IsOpen() && !rs.Eof(); rs.MoveNext()) {
-    if (rs.Field(0)) {  // a row deleted meanwhile is passed over
-      file->Write(FnCsvLine(rs, fields) + "\r\n");
-      ++written;
+    const std::string line = FnCsvLine(rs, fields, &problem);
+    if (!problem.empty()) {
+      // a row that another program deleted or replaced meanwhile: a file without it, or with
+      // blanks in its place, would not be the table
+      const bool unreadable = problem.rfind("cannot", 0) == 0;
+      ui::MsgBox(std::string(kWriteName) + " was not written: row " + std::to_string(done + 1) +
+                 " of the function table" +
+                 (unreadable ? std::string() : " (" + rs.Text("RigName") + " " + rs.Text("Freq") + ")") + " " +
+                 problem + ". " +
+                 (unreadable ? "Another program may be changing the rig database; export again when it is done. " : "") +
+                 "The file was not changed.");
+      return;
     }
+    file->Write(line + "\r\n");
+    ++written;
     if (!pace.Step(++done)) {
       if (!clk::ShuttingDown()) ui::MsgBox(StoppedText(Exchange::FnExport));
       return;
@@ -183,11 +177,8 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
     return "RigFunctions.csv cannot be imported: " + why + "\r\nNothing was imported.";
   };
   // lines that hold no record the table takes are left out, and said at the end
-  size_t leftOut = 0;
-  std::string named;
-  auto leave = [&](size_t index, const std::string& why) {
-    if (++leftOut <= kNamedLeftOut) named += "\r\n" + AtLine(index, why);
-  };
+  LeftOutLines leftOut(kReadName);
+  auto leave = [&](size_t index, const std::string& why) { leftOut.Add(index, why); };
 
   const int wanted = static_cast<int>(form);
   WorkPace pace(window, bar, FileBytes(kReadName));
@@ -226,9 +217,10 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
                    " values)");
       return true;
     }
-    if (count < 20) {
+    // a last line the file ends in may hold more than the short form needs
+    if (count != 20 && count != 23 && (hadEnd || count < 20 || count > 23)) {
       leave(i, "it holds " + std::to_string(count) + (count == 1 ? " value" : " values") +
-                   "; a function record has at least 20");
+                   "; a function record has 23, or 20 in the short form");
       return true;
     }
     const std::string& rawName = (*values)[18];
@@ -273,12 +265,7 @@ void ImportFunctions(FnCsvForm form, const std::function<void()>& reloaded, ui::
   base.Close();
   ReleaseFreeMemory();
   if (reloaded) reloaded();
-  std::string said = "DONE";
-  if (leftOut > 0) {
-    said += "\r\nLeft out: " + std::to_string(leftOut) + (leftOut == 1 ? " line:" : " lines:") + named;
-    if (leftOut > kNamedLeftOut) said += "\r\n(and " + std::to_string(leftOut - kNamedLeftOut) + " more)";
-  }
-  ui::MsgBox(said);
+  ui::MsgBox("DONE" + leftOut.Text());
 }
 
 }  // namespace rigdb

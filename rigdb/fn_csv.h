@@ -1,6 +1,7 @@
 #pragma once
 // "RigFunctions.CSV": the function records of table rigfn as text, one record a line,
-// every value in double quotes (nothing escaped), joined by commas, CR LF after each line.
+// every value in double quotes (a quote inside a value doubled, csv_values.h), joined by
+// commas, CR LF after each line.
 // The full form has 23 values (FNT1-9, FNP1-9, RigName, Freq, Mode, Scan, Desc); the short
 // form the first 20 of them.
 #include <functional>
@@ -19,15 +20,17 @@ enum class FnCsvForm { Full = 23, Short = 20 };
 
 // The field of value k (1 first) of a line.
 std::string_view FnCsvField(int k);
-// The line of the current row, without its end.
-std::string FnCsvLine(db::Recordset& rs, FnCsvForm form);
+// The line of the current row, without its end. When the row cannot be written as a line,
+// problem says why ("cannot be read (...)", "holds a line break in Desc, ...").
+std::string FnCsvLine(db::Recordset& rs, FnCsvForm form, std::string* problem = nullptr);
 // The same with the fields of the form's values found once in the set (FnCsvFields), for
 // many rows.
 std::vector<std::optional<int>> FnCsvFields(const db::Recordset& rs, FnCsvForm form);
-std::string FnCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields);
-// The values of one line: a value in quotes runs to the quote that a comma (blanks
-// allowed) or the line end follows; another value runs to the next comma, without outer
-// blanks; blanks before a value are skipped. Nothing when a quoted value is not closed.
+std::string FnCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields,
+                      std::string* problem = nullptr);
+// The values of one line (ReadCsvValues); where that reading gives no record of 23 or 20
+// values, as a file written before quotes were doubled holds them. Nothing when a quoted
+// value is not closed.
 std::optional<std::vector<std::string>> ReadFnValues(std::string_view line);
 
 // The export and import of the two windows; the import calls reloaded before its "DONE".

@@ -241,7 +241,10 @@ void FNForm::DelRec() {
   if (Data1.HasCurrent()) {
     // the row the question named: its frequency, read as a number, is the one shown
     auto v = rs.Field("Freq");
-    if (v && !v->IsNull() && vb::Val(v->Text()) == vb::Val(freq)) rs.Delete();
+    if (!v && rs.Changed())
+      ui::MsgBox(rs.Error());  // another program deleted or replaced it: nothing is deleted in its place
+    else if (v && !v->IsNull() && vb::Val(v->Text()) == vb::Val(freq) && !rs.Delete())
+      ui::MsgBox(rs.Error());
   }
   Data1.Refresh();
 }

@@ -8,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/ui/dialogs.h"
 #include "rigdb/cmd_setup_f.h"
+#include "rigdb/csv_values.h"
 #include "rigdb/exchange.h"
 #include "rigdb/work_pace.h"
 
@@ -61,24 +62,27 @@ std::vector<std::optional<int>> RigCsvFields(const db::Recordset& rs) {
   return at;
 }
 
-std::string RigCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields) {
+std::string RigCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields, std::string* problem) {
   std::string line;
   for (int p = 1; p <= kRigCsvValues; ++p) {
     std::string value;
     if (const auto& at = fields[static_cast<size_t>(p - 1)]) {
       auto v = rs.Field(*at);
+      if (!v && problem && problem->empty()) *problem = "cannot be read (" + rs.Error() + ")";
       if (v && v->IsNull())
         value = p == 7 ? "Null" : "";
       else if (v)
         value = vb::Trim(v->Text());
+      if (LineBreakIn(value) && problem && problem->empty())
+        *problem = "holds a line break in " + std::string(RigCsvColumn(p)) + ", which a line of the file cannot carry";
     }
     if (p > 1) line += ',';
-    line += '"' + value + '"';
+    line += QuotedValue(value);
   }
   return line;
 }
 
-std::string RigCsvLine(db::Recordset& rs) { return RigCsvLine(rs, RigCsvFields(rs)); }
+std::string RigCsvLine(db::Recordset& rs, std::string* problem) { return RigCsvLine(rs, RigCsvFields(rs), problem); }
 
 std::optional<std::vector<std::string>> SplitRigLine(std::string_view line) {
   std::vector<std::string> values;
@@ -119,20 +123,38 @@ void CmdSetupF::ExportRigs() {
     ui::MsgBox(base.Error());
     return;
   }
+  ui::FormRef<CmdSetupF> me(this);
   rs.SetIndex("RigName");
+  // an empty table leaves the file as it was: it may be the only copy of the definitions
+  if (rs.RecordCount() == 0) {
+    ui::MsgBox("Done\r\nThe rig table holds no definitions: RIGNAME.CSV was left as it was.");
+    if (me) ui::Forms::Unload(*this);
+    return;
+  }
   Data1.SetRecordset(std::move(rs));
   auto& rows = Data1.Recordset();
 
   // the window answers while the rows are written, and shows the row it is at
-  ui::FormRef<CmdSetupF> me(this);
   std::optional<ExchangeScope> exporting(Exchange::RigExport);
   WorkPace pace(this, &ImportProgress, rows.RecordCount());
   const auto fields = RigCsvFields(rows);
   long done = 0;
   bool written = true;
+  std::string problem;
   // every row to the end of the table, also a second row of the last name
   for (rows.MoveFirst(); written && !rows.Eof(); rows.MoveNext()) {
-    written = file.Write(RigCsvLine(rows, fields) + "\r\n");
+    const std::string line = RigCsvLine(rows, fields, &problem);
+    if (!problem.empty()) {
+      // a row that another program deleted or replaced meanwhile: a file without it, or with
+      // blanks in its place, would not be the table
+      const bool unreadable = problem.rfind("cannot", 0) == 0;
+      ui::MsgBox("RIGNAME.CSV was not written: row " + std::to_string(done + 1) + " of the rig table" +
+                 (unreadable ? std::string() : " (" + rows.Text("RigName") + ")") + " " + problem + ". " +
+                 (unreadable ? "Another program may be changing the rig database; export again when it is done. " : "") +
+                 "The file was not changed.");
+      return;
+    }
+    written = file.Write(line + "\r\n");
     if (!pace.Step(++done, [&] { Data1.ShowCurrent(); })) {
       // the window was closed meanwhile: the file stays as it was
       if (!clk::ShuttingDown())
@@ -150,19 +172,42 @@ void CmdSetupF::ExportRigs() {
   if (me) ui::Forms::Unload(*this);
 }
 
-std::string CheckRigLine(std::string_view line) {
-  if (line.empty()) return "it is empty";
-  if (line.size() < 2 || line.front() != '"' || line.back() != '"')
-    return "it is not a row of values in double quotes separated by commas";
+namespace {
+
+// A line as files written before quotes were doubled hold it: 71 values in double quotes,
+// split at every quote-comma-quote.
+std::optional<std::vector<std::string>> UndoubledRigLine(std::string_view line) {
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return std::nullopt;
   size_t values = 1;
   for (size_t at = line.find("\",\""); at != std::string_view::npos; at = line.find("\",\"", at + 2)) ++values;
-  if (values != kRigCsvValues)
-    return "it holds " + std::to_string(values) + (values == 1 ? " value" : " values") + "; a rig definition has " +
-           std::to_string(kRigCsvValues);
+  if (values != kRigCsvValues) return std::nullopt;
   auto split = SplitRigLine(line);  // cuts what lies too far into a line
-  if (!split || split->size() != kRigCsvValues) return "it is too long";
-  if ((*split)[0].empty()) return "it names no rig";
-  return {};
+  if (!split || split->size() != kRigCsvValues) return std::nullopt;
+  return split;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadRigLine(std::string_view line, std::string* why) {
+  auto refused = [&](std::string text) -> std::optional<std::vector<std::string>> {
+    if (why) *why = std::move(text);
+    return std::nullopt;
+  };
+  if (line.empty()) return refused("it is empty");
+  auto values = ReadCsvValues(line);
+  if (!values || values->size() != kRigCsvValues) {
+    if (auto undoubled = UndoubledRigLine(line)) {
+      values = std::move(undoubled);
+    } else if (!values) {
+      return refused("a value in double quotes is not closed");
+    } else {
+      const size_t n = values->size();
+      return refused("it holds " + std::to_string(n) + (n == 1 ? " value" : " values") + "; a rig definition has " +
+                     std::to_string(kRigCsvValues));
+    }
+  }
+  if ((*values)[0].empty()) return refused("it names no rig");
+  return values;
 }
 
 void CmdSetupF::ImportRigs() {
@@ -183,7 +228,7 @@ void CmdSetupF::ImportRigs() {
     importing_ = nullptr;
     ImportIt.Caption = "Import";
   };
-  // nothing of the file is kept: the message says where and why
+  // nothing of the file is kept: the message says why
   auto failed = [&](const std::string& why) {
     ended();
     ui::MsgBox("Error Loading File" + kCrLf + why + kCrLf + "Nothing was imported.");
@@ -194,13 +239,10 @@ void CmdSetupF::ImportRigs() {
     ended();
     if (!clk::ShuttingDown()) ui::MsgBox("The import of RIGNAME.CSV was stopped when its window closed. Nothing was imported.");
   };
-  auto atLine = [](size_t index, std::string why) {
-    if (!why.empty() && why.back() == '.') why.pop_back();
-    return std::string(kFile) + ", line " + std::to_string(index + 1) + ": " + why + ".";
-  };
 
-  // one statement a line, in one transaction: the file is stored whole or not at all. It is
-  // read and stored a line at a time, so that what is held does not grow with the file.
+  // one statement a line, in one transaction: a database that fails keeps nothing of the
+  // file. It is read and stored a line at a time, so that what is held does not grow with
+  // the file.
   db::Database base(Data1.DatabaseName);
   db::TableWriter rows(base, "rigsetup");
   if (!rows.IsOpen() || !base.BeginTrans()) {
@@ -213,39 +255,36 @@ void CmdSetupF::ImportRigs() {
     base.Rollback();
     ReleaseFreeMemory();
   };
+  // lines that hold no definition the table takes are left out, and said at the end
+  LeftOutLines leftOut(kFile);
   WorkPace pace(this, &ImportProgress, FileBytes(kFile));
   const std::vector<int>& order = RigCsvImportOrder();
   db::TableWriter::Fields fields(order.size());
   size_t index = 0;
   long read = 0;  // bytes of the file read
-  std::optional<size_t> blank;  // the first of the empty lines read last (at the end they are nothing)
   std::string failure;
   bool halted = false;
   auto store = [&](std::string& line, size_t length, bool hadEnd) {
     const size_t i = index++;
     read += static_cast<long>(length) + (hadEnd ? 2 : 0);
-    if (length == 0) {
-      if (!blank) blank = i;
-      return true;
-    }
-    if (blank) {
-      failure = atLine(*blank, "it is empty");
-      return false;
-    }
-    const std::string why = length > kLongestRigLine ? std::string("it is too long") : CheckRigLine(line);
-    if (!why.empty()) {
-      failure = atLine(i, why);
-      return false;
-    }
-    const std::vector<std::string> values = *SplitRigLine(line);
-    // the first row of the name, as the index on RigName finds it, else a new one
-    const auto id = rows.FindFirst({"RigName"}, {db::Value(values[0])});
-    for (size_t k = 0; k < order.size(); ++k)
-      fields[k] = {RigCsvColumn(order[k]), values[static_cast<size_t>(order[k] - 1)]};
-    const bool stored = id && (*id != 0 ? rows.Edit(*id, fields) : rows.Add(fields).has_value());
-    if (!stored) {
-      failure = atLine(i, rows.Error());
-      return false;
+    if (length == 0) return true;  // an empty line holds nothing
+    std::string why;
+    const auto values = length > kLongestRigLine ? std::nullopt : ReadRigLine(line, &why);
+    if (!values) {
+      if (length > kLongestRigLine) why = "it is too long";
+      leftOut.Add(i, hadEnd ? why : why + " (the file ends inside it)");
+    } else {
+      // the first row of the name, as the index on RigName finds it, else a new one
+      const auto id = rows.FindFirst({"RigName"}, {db::Value((*values)[0])});
+      for (size_t k = 0; k < order.size(); ++k)
+        fields[k] = {RigCsvColumn(order[k]), (*values)[static_cast<size_t>(order[k] - 1)]};
+      const bool stored = id && (*id != 0 ? rows.Edit(*id, fields) : rows.Add(fields).has_value());
+      // a definition the table refuses is left out; a database that fails keeps nothing
+      if (!stored && !rows.Refused()) {
+        failure = leftOut.At(i, rows.Error());
+        return false;
+      }
+      if (!stored) leftOut.Add(i, rows.Error());
     }
     if (!pace.Step(read)) {
       halted = true;
@@ -270,7 +309,7 @@ void CmdSetupF::ImportRigs() {
   base.Close();
   ReleaseFreeMemory();
   ended();
-  ui::MsgBox("DONE");
+  ui::MsgBox("DONE" + leftOut.Text());
   if (me) ui::Forms::Unload(*this);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "RIGNAME.CSV": rig definitions as text, one per line, 71 values each in double quotes
-// joined by commas, nothing escaped, CR LF after each line. The import takes a file whole
-// or not at all: every line is checked first, and the rows are stored in one transaction.
+// joined by commas (a quote inside a value doubled, csv_values.h), CR LF after each line.
+// The import stores the file in one transaction; a line that holds no definition the table
+// takes is left out, and its last message names it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,21 +21,26 @@ std::string_view RigCsvColumn(int position);
 const std::vector<int>& RigCsvImportOrder();
 
 // The line of the current row, without its end: values trimmed of blanks, a Null as the
-// empty value (position 7: "Null"), Booleans "True"/"False", a missing column empty.
-std::string RigCsvLine(db::Recordset& rs);
+// empty value (position 7: "Null"), Booleans "True"/"False", a missing column empty. When
+// the row cannot be written as a line, problem says why ("it cannot be read: ...", "USB holds
+// a line break").
+std::string RigCsvLine(db::Recordset& rs, std::string* problem = nullptr);
 // The same with the columns of positions 1..71 in the set found once (RigCsvFields), for many
 // rows.
 std::vector<std::optional<int>> RigCsvFields(const db::Recordset& rs);
-std::string RigCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields);
+std::string RigCsvLine(db::Recordset& rs, const std::vector<std::optional<int>>& fields,
+                       std::string* problem = nullptr);
 
-// Splits a line at every quote-comma-quote: value k is the text between, the first
-// character of each value and the last kept character of the last value dropped unchecked.
-// At most 71 values; nothing when the line cannot be split.
+// Splits a line at every quote-comma-quote, as files written before quotes were doubled
+// are read: value k is the text between, the first character of each value and the last
+// kept character of the last value dropped unchecked. At most 71 values; nothing when the
+// line cannot be split.
 std::optional<std::vector<std::string>> SplitRigLine(std::string_view line);
 
-// Why a line is not a rig definition as the export writes it (71 values in double quotes,
-// joined by commas, the first naming the rig): "it is empty", "it holds 4 values; a rig
-// definition has 71" ... ; "" when it is one.
-std::string CheckRigLine(std::string_view line);
+// The 71 values of a rig definition's line, the first naming the rig: as the export writes
+// them, or (where that reading gives no definition) as a file written before quotes were
+// doubled holds them. Nothing, with why ("it is empty", "it holds 4 values; a rig definition
+// has 71" ...), when the line holds no definition.
+std::optional<std::vector<std::string>> ReadRigLine(std::string_view line, std::string* why = nullptr);
 
 }  // namespace rigdb

@@ -224,6 +224,8 @@ std::optional<std::vector<std::string>> ReadLines() {
   return lines;
 }
 
+std::optional<std::vector<std::string>> ReadLinesAsWritten() { return rawLines(); }
+
 bool StartsWithKey(std::string_view upperLine, std::string_view key) {
   const size_t start = upperLine.find_first_not_of(' ');
   return !key.empty() && start != std::string_view::npos && upperLine.substr(start, key.size()) == key;
@@ -258,7 +260,7 @@ std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, con
   out.reserve(lines.size() + plan.keys.size());
   std::vector<bool> held(plan.keys.size(), false);
   for (const auto& original : lines) {
-    std::string line = plan.upperCaseCopies ? vb::UCase(original) : original;
+    std::string line = original;
     std::string upper = vb::UCase(line);
     for (size_t k = 0; k < plan.keys.size(); ++k) {
       const auto& key = plan.keys[k];
@@ -310,9 +312,8 @@ bool Rewrite(const RewritePlan& plan, std::string* error) {
   return RewriteNow(plan, error);
 }
 
-RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues, bool upperCaseCopies) {
+RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues) {
   RewritePlan plan;
-  plan.upperCaseCopies = upperCaseCopies;
   for (const auto& [key, value] : keyValues) plan.keys.push_back({vb::UCase(key), key + value, {}});
   return plan;
 }

@@ -9,9 +9,11 @@
 // "DIRECTINVERT=").
 //
 // Rewriting: wait (at most 6 s, serving events) for a leftover "Rig.$$$", copy the file
-// line by line, replace each line that starts with one of the writer's keys by a fresh
-// line, append lines for the keys no line held, then write the result to "Rig.$$$" and
-// rename it over rig.ini in one step.
+// line by line, replace each line that starts with one of the writer's keys (in any case) by
+// a fresh line, append lines for the keys no line held, then write the result to "Rig.$$$"
+// and rename it over rig.ini in one step. Every other line is written back as it was read,
+// byte for byte: the file is shared with other programs, whose values (paths, names) are
+// theirs. A byte-order mark at the start is read past and not written back.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,6 +43,8 @@ bool OwnKey(std::string_view line);
 // The file's lines, upper-cased, within the bounds above. Empty when the file is missing;
 // nullopt when it exists but cannot be read.
 std::optional<std::vector<std::string>> ReadLines();
+// The same lines as they stand in the file, for a writer that copies them.
+std::optional<std::vector<std::string>> ReadLinesAsWritten();
 
 // True when the upper-cased line starts with the key, after any leading blanks.
 bool StartsWithKey(std::string_view upperLine, std::string_view key);
@@ -70,11 +74,10 @@ struct RewriteKey {
 struct RewritePlan {
   std::vector<RewriteKey> keys;     // in the order each line is tested
   std::vector<size_t> appendOrder;  // indexes into keys; empty: the order of keys
-  bool upperCaseCopies = false;     // copied lines are written upper-cased
 };
 
 // The new lines for the old ones (no file access). Each test sees the line as the earlier
-// replacements left it.
+// replacements left it; a line that holds none of the keys is copied as it stands.
 std::vector<std::string> ApplyRewrite(const std::vector<std::string>& lines, const RewritePlan& plan);
 
 // Waits while another writer's "Rig.$$$" exists, at most 6 s of clock time, serving events.
@@ -90,7 +93,6 @@ bool Rewrite(const RewritePlan& plan, std::string* error = nullptr);
 
 // A plan whose keys are replaced by key + value and appended in the given order (the
 // usual writer: "replace my keys, append missing keys").
-RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues,
-                    bool upperCaseCopies = false);
+RewritePlan PlanFor(const std::vector<std::pair<std::string, std::string>>& keyValues);
 
 }  // namespace rigini

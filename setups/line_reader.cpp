@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/files.h"
+
 namespace setups {
 
 void LineReader::Open(const std::string& path) {
@@ -17,6 +19,13 @@ void LineReader::Open(const std::string& path) {
   errno = 0;
   auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
   if (!in->is_open()) throw ActionError(errno == EACCES ? "Permission denied" : "Path/File access error");
+  // a byte-order mark that an editor wrote before the text is passed over
+  char head[files::kByteOrderMark.size()] = {};
+  in->read(head, sizeof head);
+  if (std::string_view(head, static_cast<size_t>(in->gcount())) != files::kByteOrderMark) {
+    in->clear();
+    in->seekg(0);
+  }
   in_ = std::move(in);
 }
 

@@ -14,7 +14,8 @@ class ActionError : public std::runtime_error {
 };
 
 // A text file opened by its exact path and read line by line: a line ends at CR LF, LF or a
-// lone CR; a last line without an end counts. Bytes pass unchanged.
+// lone CR; a last line without an end counts; a byte-order mark at the start is passed over.
+// Bytes pass unchanged.
 class LineReader {
  public:
   // Throws ActionError ("File not found", "Permission denied", "Path/File access error").

@@ -140,11 +140,8 @@ std::string FormatSettings(const LineSettings& s) {
 
 std::string DevicePath(int port) {
   if (auto lines = files::ReadLines("comports.ini")) {
-    bool first = true;
     for (const std::string& raw : *lines) {
       std::string_view line = raw;
-      if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);  // saved with a BOM
-      first = false;
       size_t eq = line.find('=');
       if (eq == std::string_view::npos) continue;
       std::string_view key = TrimBlanks(line.substr(0, eq));

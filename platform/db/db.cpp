@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -324,19 +325,26 @@ static std::shared_ptr<FileState> StateOf(const fs::path& path) {
 // ---------------------------------------------------------------------------------------
 // Connection
 
-std::string SideFilesInTheWay(const fs::path& path) {
-  // the engine names its files after the database's real path, at the end of its links
+// The names the engine writes its files under beside a database: after the database's
+// path and after its real path, at the end of its links.
+static std::vector<fs::path> SideFiles(const fs::path& path) {
   std::error_code ec;
   std::vector<fs::path> bases{path};
   if (fs::path real = fs::canonical(path, ec); !ec && real != path) bases.push_back(real);
+  std::vector<fs::path> sides;
   for (const fs::path& base : bases)
-    for (const char* side : {"-journal", "-wal", "-shm"}) {
-      const fs::path beside = fs::path(base) += side;
-      if (std::string kind = files::MakeWayBeside(beside); !kind.empty())
-        return beside.filename().string() + " is in the way and is not the database's: " + kind;
-    }
+    for (const char* side : {"-journal", "-wal", "-shm"}) sides.push_back(fs::path(base) += side);
+  return sides;
+}
+
+static std::string InTheWay(const std::vector<fs::path>& sides) {
+  for (const fs::path& beside : sides)
+    if (std::string kind = files::MakeWayBeside(beside); !kind.empty())
+      return beside.filename().string() + " is in the way and is not the database's: " + kind;
   return {};
 }
+
+std::string SideFilesInTheWay(const fs::path& path) { return InTheWay(SideFiles(path)); }
 
 struct Connection {
   QString name;
@@ -346,6 +354,20 @@ struct Connection {
   unsigned long long written = 0;
   bool inTransaction = false;
   std::unique_ptr<QSqlQuery> versionQuery;
+  // The names the engine writes beside the file. What another program puts there while the
+  // file is open (a FIFO the engine would open and wait on for ever) is looked for before
+  // each statement that takes the file.
+  std::vector<fs::path> sides;
+  // The folders they lie in, as they stood when nothing was found in the way: while a folder
+  // is unchanged, nothing new stands in it. A folder changed less than a second before it was
+  // looked at is not taken as unchanged (its time may not have moved for a change that
+  // followed at once).
+  struct Folder {
+    fs::path path;
+    struct ::stat seen {};
+    bool settled = false;
+  };
+  std::vector<Folder> folders;
 
   Connection() : name(QStringLiteral("torvin-db-%1").arg(NextConnectionNumber())) {}
   ~Connection() {
@@ -359,7 +381,11 @@ struct Connection {
   bool open(const fs::path& path, std::string& error) {
     // the engine opens and writes its journal beside the file without asking what stands
     // under its name: a FIFO there would hold the open for ever
-    if (error = SideFilesInTheWay(path); !error.empty()) return false;
+    sides = SideFiles(path);
+    for (const fs::path& side : sides)
+      if (std::none_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == side.parent_path(); }))
+        folders.push_back({side.parent_path()});
+    if (!Clear(error)) return false;
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(QFile::decodeName(QByteArray::fromStdString(path.string())));
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
@@ -372,6 +398,34 @@ struct Connection {
       error = SqlError(q.lastError());
       return false;
     }
+    return true;
+  }
+
+  // Nothing stands beside the file that would hold the engine's next statement: false with
+  // what stands there.
+  bool Clear(std::string& error) {
+    bool unchanged = true;
+    for (Folder& f : folders) {
+      struct ::stat now {};
+      const bool same = ::stat(f.path.c_str(), &now) == 0 && f.settled && now.st_ino == f.seen.st_ino &&
+                        now.st_mtim.tv_sec == f.seen.st_mtim.tv_sec && now.st_mtim.tv_nsec == f.seen.st_mtim.tv_nsec &&
+                        now.st_ctim.tv_sec == f.seen.st_ctim.tv_sec && now.st_ctim.tv_nsec == f.seen.st_ctim.tv_nsec;
+      if (!same) {
+        unchanged = false;
+        f.seen = now;
+        f.settled = false;
+      }
+    }
+    if (unchanged) {
+      error.clear();
+      return true;
+    }
+    error = InTheWay(sides);
+    if (!error.empty()) return false;
+    // settled: changed at least a second before it was looked at
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    for (Folder& f : folders) f.settled = t.tv_sec - f.seen.st_ctim.tv_sec > 1 && t.tv_sec - f.seen.st_mtim.tv_sec > 1;
     return true;
   }
 
@@ -526,6 +580,53 @@ std::string InsertSql(const std::string& table, const std::vector<Column>& cols,
   return names.empty() ? sql + " DEFAULT VALUES" : sql + " (" + names + ") VALUES (" + marks + ")";
 }
 
+// The columns a row of a table is known by besides its id: its primary key (other than the
+// row id itself), else the columns of its indexes, else its first column. A row found under
+// its id with other values in them is another row: another program deleted the row and
+// its id went to a new one.
+std::vector<int> KeyColumns(QSqlDatabase& db, const std::string& table, const std::vector<Column>& cols) {
+  std::vector<std::pair<int, int>> primary;  // place in the key, column
+  for (size_t i = 0; i < cols.size(); ++i)
+    if (cols[i].primaryKey > 0) primary.emplace_back(cols[i].primaryKey, static_cast<int>(i));
+  std::sort(primary.begin(), primary.end());
+  const bool rowId = primary.size() == 1 && vb::UCase(cols[static_cast<size_t>(primary[0].second)].declared) == "INTEGER";
+  std::vector<int> key;
+  if (!rowId)
+    for (const auto& [place, column] : primary) key.push_back(column);
+  if (key.empty()) {
+    std::set<int> indexed;
+    QSqlQuery list(db);
+    if (list.exec(Q("PRAGMA index_list(" + QuoteIdent(table) + ")"))) {
+      std::vector<std::string> indexes;
+      while (list.next()) indexes.push_back(S(list.value(1).toString()));
+      for (const auto& index : indexes) {
+        QSqlQuery info(db);
+        if (!info.exec(Q("PRAGMA index_info(" + QuoteIdent(index) + ")"))) continue;
+        while (info.next())
+          if (const int cid = info.value(1).toInt(); cid >= 0 && cid < static_cast<int>(cols.size())) indexed.insert(cid);
+      }
+    }
+    key.assign(indexed.begin(), indexed.end());
+  }
+  if (key.empty() && !cols.empty()) key.push_back(0);
+  return key;
+}
+
+// Two key values are the same: texts without regard to letter case (as the tables compare
+// them), other values as they are.
+bool SameKey(const std::vector<Value>& a, const std::vector<Value>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].IsNull() != b[i].IsNull()) return false;
+    if (a[i].type() == Value::Type::Text || b[i].type() == Value::Type::Text) {
+      if (!SameNoCase(a[i].Text(), b[i].Text())) return false;
+    } else if (a[i] != b[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Recordset::Impl {
@@ -537,6 +638,7 @@ struct Recordset::Impl {
   bool restOrders = false;
   std::vector<Value> params;
   std::vector<Column> cols;
+  std::vector<int> keyCols;  // what a row is known by besides its id (KeyColumns)
   std::string index;
   std::vector<IndexColumn> indexCols;
 
@@ -544,6 +646,10 @@ struct Recordset::Impl {
   // rows at a time, and kept up to kKeptRows (a row stored through the set is read again).
   std::vector<qint64> ids;
   std::unordered_map<qint64, std::vector<Value>> kept;
+  // The key values of rows as the set first read them (and as it stored them itself): a row
+  // read again under its id with other key values is another row, and the set neither shows
+  // it nor writes it in the place of its own. Kept for the rows kept, and the current row.
+  std::unordered_map<qint64, std::vector<Value>> known;
   long pos = 0;
   bool deletedCurrent = false;
   bool noMatch = true;
@@ -568,6 +674,8 @@ struct Recordset::Impl {
   // the program (noticed at once), or through another connection (asked of the engine when
   // `outside`: at every move, and before rows are read).
   void fresh(bool outside) {
+    std::string why;
+    if (outside && !conn->Clear(why)) outside = false;  // the engine is not asked: its statement would wait
     Stamp now{conn->file->committed, conn->written, outside ? conn->DataVersion() : seen.version};
     if (now == seen) return;
     kept.clear();
@@ -579,9 +687,49 @@ struct Recordset::Impl {
     seen.written = conn->written;
   }
 
+  bool changed = false;  // the last failure: the row is not as the set read it any more
+
   bool fail(std::string e) {
     error = std::move(e);
+    changed = false;
     return false;
+  }
+  // The row was deleted, or replaced by another row under its id, through another handle.
+  bool failChanged(qint64 id) {
+    const bool there = exists(id);
+    error = there ? "The record was changed by another program: it is no longer the record that was read."
+                  : "Record is deleted.";
+    changed = true;
+    return false;
+  }
+  bool exists(qint64 id) {
+    QSqlQuery q(conn->db);
+    q.setForwardOnly(true);
+    q.prepare(Q("SELECT 1 FROM " + QuoteIdent(table) + " WHERE _rowid_ = ?"));
+    q.addBindValue(QVariant(qlonglong(id)));
+    return q.exec() && q.next();
+  }
+  // Nothing stands beside the file that would hold the next statement (else the error says what).
+  bool clear() {
+    std::string why;
+    if (conn->Clear(why)) return true;
+    return fail(why);
+  }
+  std::vector<Value> keyOf(const std::vector<Value>& row) const {
+    std::vector<Value> k;
+    for (int c : keyCols) k.push_back(c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)] : Value());
+    return k;
+  }
+  // " AND key IS ? ..." with the row's key values as the set knows them ("" when it knows none).
+  std::string keyWhere(qint64 id, std::vector<Value>& binds) const {
+    auto it = known.find(id);
+    if (it == known.end()) return {};
+    std::string where;
+    for (size_t i = 0; i < keyCols.size(); ++i) {
+      where += " AND " + QuoteIdent(cols[static_cast<size_t>(keyCols[i])].name) + " IS ?";
+      binds.push_back(it->second[i]);
+    }
+    return where;
   }
   bool open() const { return conn != nullptr; }
   long count() const { return static_cast<long>(ids.size()); }
@@ -605,7 +753,11 @@ struct Recordset::Impl {
     return "Field '" + std::string(name) + "' is not in " + table + ".";
   }
 
-  bool loadColumns() { return LoadColumns(conn->db, table, cols, error); }
+  bool loadColumns() {
+    if (!LoadColumns(conn->db, table, cols, error)) return false;
+    keyCols = KeyColumns(conn->db, table, cols);
+    return true;
+  }
 
   std::string orderBy() const { return OrderBySql(cols, indexCols); }
   std::vector<ColumnType> types() const {
@@ -625,6 +777,7 @@ struct Recordset::Impl {
   bool sortsIds() const { return isTable ? indexCols.empty() : !restOrders; }
 
   bool readIds(std::vector<qint64>& out) {
+    if (!clear()) return false;
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
     if (!q.prepare(Q(selectSql()))) return fail(SqlError(q.lastError()));
@@ -637,12 +790,14 @@ struct Recordset::Impl {
   }
 
   bool load() {
+    if (!clear()) return false;
     const Stamp before{conn->file->committed, conn->written, conn->DataVersion()};
     std::vector<qint64> read;
     if (!readIds(read)) return false;
     ids = std::move(read);
     if (!ids.empty()) conn->file->Saw(table, *std::max_element(ids.begin(), ids.end()));
     kept.clear();
+    known.clear();
     seen = before;
     pos = 0;
     deletedCurrent = false;
@@ -655,6 +810,7 @@ struct Recordset::Impl {
     const qint64 id = ids[static_cast<size_t>(at)];
     fresh(false);
     if (auto it = kept.find(id); it != kept.end()) return &it->second;
+    if (!clear()) return nullptr;
     fresh(true);
     // a block from a little before the row (a walk backwards, a grid scrolled up)
     const size_t first = static_cast<size_t>(std::max(0L, at - static_cast<long>(kFetchRows / 4)));
@@ -662,11 +818,26 @@ struct Recordset::Impl {
     for (size_t i = first; i < ids.size() && wanted.size() < kFetchRows; ++i)
       if (!kept.count(ids[i])) wanted.push_back(ids[i]);
     if ((kept.size() + wanted.size()) * std::max<size_t>(cols.size(), 1) > kKeptValues ||
-        kept.size() + wanted.size() > kKeptRows)
+        kept.size() + wanted.size() > kKeptRows) {
       kept.clear();
+      // what is known of rows no longer kept goes too, but for the current row's
+      const qint64 current = hasCurrent() ? ids[static_cast<size_t>(pos)] : 0;
+      std::erase_if(known, [&](const auto& k) {
+        return k.first != current && std::find(wanted.begin(), wanted.end(), k.first) == wanted.end();
+      });
+    }
     if (!ReadRowsById(conn->db, table, "*", types(), wanted, kept, error)) return nullptr;
+    // a row read under its id with other key values than it was first read with is another
+    // row: the set's row is gone
+    for (qint64 w : wanted) {
+      auto row = kept.find(w);
+      if (row == kept.end()) continue;
+      std::vector<Value> key = keyOf(row->second);
+      auto [it, first] = known.try_emplace(w, std::move(key));
+      if (!first && !SameKey(it->second, keyOf(row->second))) kept.erase(row);
+    }
     if (auto it = kept.find(id); it != kept.end()) return &it->second;
-    fail("Record is deleted.");
+    failChanged(id);
     return nullptr;
   }
 
@@ -712,6 +883,7 @@ struct Recordset::Impl {
   }
 
   bool readRow(qint64 id, Row& out) {
+    if (!clear()) return false;
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
     q.prepare(Q("SELECT _rowid_, * FROM " + QuoteIdent(table) + " WHERE _rowid_ = ?"));
@@ -726,6 +898,7 @@ struct Recordset::Impl {
 
   // The rowids among all rows of the table that satisfy a WHERE clause.
   bool matching(const std::string& where, const std::vector<Value>& values, std::unordered_set<qint64>& out) {
+    if (!clear()) return false;
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
     if (!q.prepare(Q("SELECT _rowid_ FROM " + QuoteIdent(table) + " WHERE " + where)))
@@ -936,6 +1109,7 @@ std::optional<std::string> Database::FindTable(std::string_view table) {
     error_ = "The database is not open.";
     return std::nullopt;
   }
+  if (!conn_->Clear(error_)) return std::nullopt;
   QSqlQuery q(conn_->db);
   q.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE"));
   q.addBindValue(Q(table));
@@ -964,6 +1138,7 @@ static bool TransactionStep(const std::shared_ptr<Connection>& conn, std::string
 }
 
 bool Database::BeginTrans() {
+  if (conn_ && !conn_->Clear(error_)) return false;
   if (!TransactionStep(conn_, error_, &QSqlDatabase::transaction)) return false;
   conn_->inTransaction = true;
   return true;
@@ -1063,6 +1238,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
 
 bool Recordset::IsOpen() const { return d_->open(); }
 const std::string& Recordset::Error() const { return d_->error; }
+bool Recordset::Changed() const { return d_->changed; }
 const std::string& Recordset::TableName() const { return d_->table; }
 bool Recordset::IsTable() const { return d_->isTable; }
 
@@ -1145,6 +1321,7 @@ bool Recordset::SetIndex(std::string_view index) {
   if (!d.open()) return d.fail("The recordset is not open.");
   if (!d.isTable) return d.fail("An index can be chosen on a table only.");
   d.discardEdit();
+  if (!d.clear()) return false;
   std::string name;
   std::vector<IndexColumn> ic;
   if (!IndexOrder(d.conn->db, d.table, index, d.cols, name, ic, d.error)) return false;
@@ -1296,6 +1473,7 @@ bool Recordset::Update() {
   auto& d = *d_;
   if (!d.open()) return d.fail("The recordset is not open.");
   if (d.mode == EditMode::None) return d.fail("Update without AddNew or Edit.");
+  if (!d.clear()) return false;
   d.fresh(true);
   std::vector<size_t> changed;
   for (size_t i = 0; i < d.dirty.size(); ++i)
@@ -1321,12 +1499,15 @@ bool Recordset::Update() {
   } else if (!changed.empty()) {
     std::string sets;
     for (size_t i : changed) sets += (sets.empty() ? "" : ", ") + QuoteIdent(d.cols[i].name) + " = ?";
-    if (!q.prepare(Q("UPDATE " + QuoteIdent(d.table) + " SET " + sets + " WHERE _rowid_ = ?")))
-      return d.fail(SqlError(q.lastError()));
+    // only the row the set read: under its id, with its key as read
+    std::vector<Value> keys;
+    const std::string where = " WHERE _rowid_ = ?" + d.keyWhere(id, keys);
+    if (!q.prepare(Q("UPDATE " + QuoteIdent(d.table) + " SET " + sets + where))) return d.fail(SqlError(q.lastError()));
     for (size_t i : changed) q.addBindValue(ToSql(d.buf[i]));
     q.addBindValue(QVariant(qlonglong(id)));
+    for (const Value& k : keys) q.addBindValue(ToSql(k));
     if (!q.exec()) return d.fail(SqlError(q.lastError()));
-    if (q.numRowsAffected() == 0) return d.fail("Record is deleted.");
+    if (q.numRowsAffected() == 0) return d.failChanged(id);
     d.conn->Wrote();
   }
   d.adopt();
@@ -1348,6 +1529,7 @@ bool Recordset::Update() {
   } else if (!d.locate(id)) {
     d.ids.push_back(id);  // a new row: last in the table's order, and at the end of a query set
   }
+  d.known[id] = d.keyOf(r.values);
   d.kept[id] = std::move(r.values);
   if (auto at = d.locate(id)) {
     d.pos = *at;
@@ -1366,16 +1548,22 @@ bool Recordset::Delete() {
   d.discardEdit();
   d.fresh(true);
   if (!d.hasCurrent()) return d.fail(d.deletedCurrent ? "Record is deleted." : "No current record.");
+  if (!d.clear()) return false;
   qint64 id = d.ids[static_cast<size_t>(d.pos)];
+  // only the row the set read: under its id, with its key as read
+  std::vector<Value> keys;
+  const std::string where = " WHERE _rowid_ = ?" + d.keyWhere(id, keys);
   QSqlQuery q(d.conn->db);
-  q.prepare(Q("DELETE FROM " + QuoteIdent(d.table) + " WHERE _rowid_ = ?"));
+  q.prepare(Q("DELETE FROM " + QuoteIdent(d.table) + where));
   q.addBindValue(QVariant(qlonglong(id)));
+  for (const Value& k : keys) q.addBindValue(ToSql(k));
   if (!q.exec()) return d.fail(SqlError(q.lastError()));
-  if (q.numRowsAffected() == 0) return d.fail("Record is deleted.");
+  if (q.numRowsAffected() == 0) return d.failChanged(id);
   d.conn->Wrote();
   d.adopt();
   d.ids.erase(d.ids.begin() + d.pos);
   d.kept.erase(id);
+  d.known.erase(id);
   d.deletedCurrent = true;
   if (d.lastModified == id) d.lastModified.reset();
   return true;
@@ -1471,6 +1659,7 @@ struct TableReader::Impl {
   bool read(std::string& error) {
     std::vector<QVariant> binds;
     const std::string sql = head + (started ? after(binds) : std::string()) + order + " LIMIT " + std::to_string(kPage);
+    if (!conn->Clear(error)) return false;
     QSqlQuery q(conn->db);
     q.setForwardOnly(true);
     if (!q.prepare(Q(sql))) return error = SqlError(q.lastError()), false;
@@ -1623,10 +1812,18 @@ static bool RefusedValue(const QSqlError& e) {
   return number && (code == 18 || code == 19 || code == 20);
 }
 
+bool TableWriter::clear() {
+  // inside a transaction the file is held, and the journal beside it is the engine's own
+  std::string why;
+  if (d_->conn->inTransaction || d_->conn->Clear(why)) return true;
+  return fail(why, false);
+}
+
 std::optional<long long> TableWriter::FindFirst(const std::vector<std::string>& columns,
                                                 const std::vector<Value>& values) {
   auto& d = *d_;
   if (!d.conn) return fail("The table is not open.", false), std::nullopt;
+  if (!clear()) return std::nullopt;
   if (columns.empty() || columns.size() != values.size())
     return fail("A lookup needs one value for each of its columns.", false), std::nullopt;
   std::vector<std::string> names;
@@ -1714,6 +1911,7 @@ static bool Converted(const std::vector<Column>& cols, const std::string& table,
 std::optional<long long> TableWriter::Add(const Fields& fields) {
   auto& d = *d_;
   if (!d.conn) return fail("The table is not open.", false), std::nullopt;
+  if (!clear()) return std::nullopt;
   std::vector<size_t> at;
   std::vector<Value> values;
   if (!Converted(d.cols, table_, fields, at, values, error_, refused_)) return std::nullopt;
@@ -1741,6 +1939,7 @@ std::optional<long long> TableWriter::Add(const Fields& fields) {
 bool TableWriter::Edit(long long id, const Fields& fields) {
   auto& d = *d_;
   if (!d.conn) return fail("The table is not open.", false);
+  if (!clear()) return false;
   std::vector<size_t> at;
   std::vector<Value> values;
   if (!Converted(d.cols, table_, fields, at, values, error_, refused_)) return false;

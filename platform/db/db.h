@@ -129,8 +129,14 @@ class Database {
 // walk passes over it). Values are read as stored: a change through a handle of the program
 // is noticed at once, one by another program at the set's next move, and the kept values
 // are then read again. A row keeps its id: a row the program adds never takes the id of a
-// row that a set of the program may still hold, so a set never reads or writes another row
-// in the place of the one it holds.
+// row that a set of the program may still hold. Another program may give a freed id to a
+// new row, so a set knows each row it read by its key as well (its primary key, else the
+// columns of the table's indexes, else its first column): a row read again under its id with
+// another key is not shown as the set's row, and Edit, Update and Delete act only on the row
+// with the id and the key the set read (else they fail, and Changed() says so).
+//
+// Before each statement that takes the file, what stands beside it under the engine's names
+// is looked at: a FIFO there fails the operation, saying so, instead of holding it for ever.
 class Recordset {
  public:
   enum class EditMode { None, Edit, Add };
@@ -144,6 +150,10 @@ class Recordset {
 
   bool IsOpen() const;
   const std::string& Error() const;
+  // The last failure was that the row is no longer the one the set read: another handle
+  // deleted it, or another program deleted it and a new row took its id ("Record is
+  // deleted.", "The record was changed by another program ...").
+  bool Changed() const;
   void Close();  // discards an unstored edit
   const std::string& TableName() const;
   bool IsTable() const;  // a table view (else a query set)
@@ -298,6 +308,7 @@ class TableWriter {
 
  private:
   bool fail(const std::string& error, bool refused);
+  bool clear();  // nothing beside the file would hold a statement
   struct Impl;
   std::unique_ptr<Impl> d_;
   std::string table_;

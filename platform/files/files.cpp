@@ -424,7 +424,12 @@ std::optional<std::string> ReadAll(std::string_view name, std::string* why) {
   return all;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? text.substr(kByteOrderMark.size()) : text;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
+  text = WithoutByteOrderMark(text);
   std::vector<std::string> lines;
   for (size_t i = 0; i < text.size();) {
     const size_t end = text.find_first_of("\r\n", i);
@@ -466,12 +471,24 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
   std::string line;
   size_t length = 0;  // of the line, also when it is not held
   bool afterCr = false;
+  bool atStart = true;  // nothing of the file handed on yet
+  size_t kept = 0;       // bytes at the block's start from a read too short to tell the mark
   for (;;) {
     size_t got = 0;
-    if (!readBlock(fd, block.data(), block.size(), got)) return false;
-    if (got == 0) break;
+    if (!readBlock(fd, block.data() + kept, block.size() - kept, got)) return false;
     const char* p = block.data();
-    const char* const stop = p + got;
+    const char* const stop = p + kept + got;
+    if (atStart) {
+      // a byte-order mark is passed over at the start of the file, also when it comes in pieces
+      const std::string_view head(p, static_cast<size_t>(stop - p));
+      if (got > 0 && head.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(head)) {
+        kept = head.size();
+        continue;
+      }
+      if (head.starts_with(kByteOrderMark)) p += kByteOrderMark.size();
+      atStart = false;
+      kept = 0;
+    }
     while (p < stop) {
       if (afterCr) {  // the LF of a CR LF
         afterCr = false;
@@ -495,6 +512,7 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
       line.clear();
       length = 0;
     }
+    if (got == 0) break;
   }
   if (length > 0) take(line, length, false);  // a last line without its end
   return true;

@@ -34,11 +34,18 @@ std::string NotAFile(const fs::path& path);
 // for a writer): -1 with why as NotAFile says it, or the system's reason.
 int OpenToRead(const fs::path& path, std::string* why = nullptr);
 
-// Whole file as bytes; nullopt when it cannot be read (why says why). The readers here read
-// plain files only: none waits on a FIFO or reads a device.
+// The UTF-8 byte-order mark that editors and spreadsheets put before a text. It is no part of
+// the text: every reader of lines below reads past it at the start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The text without a byte-order mark at its start.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
+// Whole file as bytes, a byte-order mark included; nullopt when it cannot be read (why says
+// why). The readers here read plain files only: none waits on a FIFO or reads a device.
 std::optional<std::string> ReadAll(std::string_view name, std::string* why = nullptr);
 // Lines without their ends (CR LF, LF or a lone CR end a line); a last line without an
-// end counts. nullopt when the file cannot be read.
+// end counts; a byte-order mark at the start is passed over. nullopt when the file cannot be
+// read.
 std::optional<std::vector<std::string>> ReadLines(std::string_view name);
 // Reads the file a block at a time and hands each line to take, in order, split as
 // ReadLines splits them; take may keep the line (move it away) and returns false to stop.
@@ -53,7 +60,7 @@ bool ReadLinesBy(std::string_view name, size_t maxHeld,
 // file stops in (a file cut short, or written without its last line end).
 bool ReadLinesBy(std::string_view name, size_t maxHeld,
                  const std::function<bool(std::string& line, size_t length, bool ended)>& take);
-// Splits text into lines as ReadLines does.
+// Splits text into lines as ReadLines does (a byte-order mark at its start passed over).
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined with CR LF after each.
 std::string JoinLines(const std::vector<std::string>& lines);

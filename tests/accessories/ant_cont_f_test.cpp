@@ -333,8 +333,8 @@ TEST_F(AntCont, LoadEdgeValues) {
   EXPECT_EQ(a.PPort.Text(), "1");
 }
 
-// The rewrite: every copied line upper-cased, lines with a key replaced by the box texts as
-// they are, missing keys appended in order.
+// The rewrite: every other line copied as it stands, lines with a key (in any case) replaced
+// by the box texts as they are, missing keys appended in order.
 TEST_F(AntCont, UnloadRewritesItsKeys) {
   Put("rig.ini", Crlf({"xrig=ts-2000", "AntPort=3", "ANTSPEED=4800", "DIRECTTEXT=note", "MICROSEC=9"}));
   auto& a = Ant();
@@ -346,7 +346,7 @@ TEST_F(AntCont, UnloadRewritesItsKeys) {
   a.UseRig.Value = 1;
   ui::Forms::Unload(a);
   EXPECT_EQ(Get("rig.ini").value_or(""),
-            Crlf({"XRIG=TS-2000", "ANTPORT=5", "ANTSPEED=4800", "DIRECTTEXT=NOTE", "MICROSEC=0", "ANTSTART=",
+            Crlf({"xrig=ts-2000", "ANTPORT=5", "ANTSPEED=4800", "DIRECTTEXT=note", "MICROSEC=0", "ANTSTART=",
                   "ANTSTOP=", "ANTUSERIG= 1", "ANTCOMMSTR=ap1<BEARING>;", "ANT1FROM=0", "ANT2FROM=", "ANT3FROM=",
                   "ANT4FROM=", "ANT1TO=90", "ANT2TO=", "ANT3TO=", "ANT4TO="}));
   EXPECT_FALSE(files::Exists("Rig.$$$"));

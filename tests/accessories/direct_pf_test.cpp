@@ -244,7 +244,7 @@ TEST_F(Direct_, UnloadRewritesItsKeys) {
   d.Option1.Value = true;
   ui::Forms::Unload(d);
   EXPECT_EQ(Get("rig.ini").value_or(""),
-            Crlf({"XRIG=TS-2000", "DIRECTOPT2=False", "DIRECTTEXT=Relay box", "DIRECTTEXT1=", "DIRECTINVERT=1",
+            Crlf({"xrig=ts-2000", "DIRECTOPT2=False", "DIRECTTEXT=Relay box", "DIRECTTEXT1=", "DIRECTINVERT=1",
                   "DIRECTOPT1=True"}));
   // and back
   auto& e = Direct();

@@ -51,7 +51,7 @@ TEST_F(SetSpeedTest, CreationAndActivationLoadTheStoredSettings) {
   EXPECT_EQ(again.TelHostName.Text(), "EDITED");
 }
 
-TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
+TEST_F(SetSpeedTest, CloseStoresEveryKeyAndCopiesTheOtherLines) {
   Put("rig.ini", Crlf({"FontName=Courier New", "HOSTNAME=old", "CommSpeed=2400", "Rport=3", "xhostname=dup"}));
   auto& s = Open();
   const std::string firstItem = T().one.Caption();  // "OLD": "xhostname=" is no key
@@ -60,8 +60,8 @@ TEST_F(SetSpeedTest, CloseStoresEveryKeyAndUpperCasesTheOtherLines) {
   s.UseRig.Value = 1;
   TypeHosts(s, "hostA\r\nhostB\r\nhostC");
   ui::Forms::Unload(s, ui::vbFormControlMenu);
-  EXPECT_EQ(Get("rig.ini"), Crlf({"FONTNAME=COURIER NEW", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "RPORT=3",
-                                  "XHOSTNAME=DUP", "COMMPORT=2", "PACKETUSERIG= 1"}));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"FontName=Courier New", "HOSTNAME=hostA,hostB,hostC", "COMMSPEED=19200", "Rport=3",
+                                  "xhostname=dup", "COMMPORT=2", "PACKETUSERIG= 1"}));
   EXPECT_EQ(T().Cspeed.Text(), "19200");
   EXPECT_EQ(T().TncPort(), 2);
   // the close box leaves the host menu alone

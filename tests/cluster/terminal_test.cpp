@@ -209,7 +209,7 @@ TEST_F(TerminalTest, FontChoiceRewritesRigIniAndLaysOutTheWidths) {
   dialogs.fontAnswers = {ui::Font{"Courier New", 10.5, false}};
   t.fonts_Click();
   EXPECT_EQ(t.PacketRCV.Text(), "");
-  EXPECT_EQ(Get("rig.ini"), Crlf({"FontName=Courier New", "RPORT=3", "FontSize=10.5", "SPOTPATH=C:\\SPOTS"}));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"FontName=Courier New", "rport=3", "FontSize=10.5", "SpotPath=c:\\Spots"}));
   const ui::Font want{"Courier New", 10.5, true};  // only name and size change
   EXPECT_EQ(t.Font(), want);
   EXPECT_EQ(t.PacketRCV.Font(), want);
@@ -221,7 +221,7 @@ TEST_F(TerminalTest, FontChoiceRewritesRigIniAndLaysOutTheWidths) {
   t.PacketRCV.Text = "more text";
   t.fonts_Click();
   EXPECT_EQ(t.PacketRCV.Text(), "");
-  EXPECT_EQ(Get("rig.ini"), Crlf({"A=B", "FontName=Courier New", "FontSize=10.5"}));
+  EXPECT_EQ(Get("rig.ini"), Crlf({"a=b", "FontName=Courier New", "FontSize=10.5"}));
 }
 
 TEST_F(TerminalTest, FontChoiceWaitsABoundedTimeForALeftoverTemporaryFile) {

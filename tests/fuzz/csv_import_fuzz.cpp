@@ -21,21 +21,18 @@
 
 namespace {
 
-// Whether the rig import stores the file: every line up to the last one that is not empty
-// is a definition, and there is one.
-bool RigFileTaken(std::vector<std::string> lines) {
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+// Whether the rig import stores a definition of the file: a line that holds one.
+bool RigFileTaken(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    if (!rigdb::CheckRigLine(line).empty()) return false;
-  return !lines.empty();
+    if (rigdb::ReadRigLine(line)) return true;
+  return false;
 }
 
-// Whether the functions import stores a record of the file: a line with the key values.
+// Whether the functions import stores a record of the file: a line of 20 or 23 values.
 bool FunctionFileTaken(const std::vector<std::string>& lines) {
-  bool taken = false;
   for (const std::string& line : lines)
-    if (auto values = rigdb::ReadFnValues(line); values && values->size() >= 20) taken = true;
-  return taken;
+    if (auto values = rigdb::ReadFnValues(line); values && (values->size() == 20 || values->size() == 23)) return true;
+  return false;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto lines = rigini::ReadLines()) {
     for (const auto& line : *lines)
       for (const char* key : {"XRIG=", "RIGPORT=", "SPEED 1=", "BANDREM03=", "HOSTNAME="}) rigini::ValueOf(line, key);
-    const rigini::RewritePlan plan = rigini::PlanFor({{"XRIG=", "TS-2000"}, {"RIGPORT=", "1"}}, true);
+    const rigini::RewritePlan plan = rigini::PlanFor({{"XRIG=", "TS-2000"}, {"RIGPORT=", "1"}});
     rigini::ApplyRewrite(*lines, plan);
   }
   f.InitRig(port);

@@ -1,4 +1,5 @@
 // rig.ini: the reading rule of InitRig, the rewrite of SaveRig and the shared rewriter.
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
@@ -287,6 +288,64 @@ TEST_F(SettingsFileTest, EveryKeyTheProgramWritesIsItsOwn) {
   for (const char* key : {"XRIG=", "BANDMODE15=", "STOPBIT 8=", "WINKEY1=", "ANT4TO=", "DIRECTTEXT=", "HOSTNAME=",
                           "FONTSIZE="})
     EXPECT_TRUE(keys.count(key)) << key;
+}
+
+// rig.ini is shared with other programs: every writer of the program replaces its own keys
+// (found in any case) and writes every other line back byte for byte, so that another
+// program's path keeps its letters; a byte-order mark an editor put before the first key
+// hides no key from the reader.
+TEST_F(SettingsFileTest, EveryWriterCopiesOtherProgramsLinesAsTheyStand) {
+  const std::vector<std::string> theirs = {"LOGGERPATH=/home/op/logs/MyLog.adi", "[Logger]", "Call=dl1abc",
+                                           "  note: keep This  ", "Font=DejaVu Sans Mono"};
+  struct Writer {
+    const char* what;
+    std::string key;  // a key the writer writes
+    std::function<bool()> write;
+  } writers[] = {
+      {"the main window", "XRIG=", [&] { return f().SaveRig("TS-2000"), true; }},
+      {"the port settings", "WINKEY1=", [] { return ui::Forms::get<ports::RigSpeedF>().RewriteRigIni(); }},
+      {"the rotator window", "ANTPORT=",
+       [] {
+         auto& w = ui::Forms::get<accessories::AntContF>();
+         w.Show();
+         return ui::Forms::Unload(w);
+       }},
+      {"the direct-line window", "DIRECTTEXT=",
+       [] {
+         auto& w = ui::Forms::get<accessories::DirectPF>();
+         w.Show();
+         return ui::Forms::Unload(w);
+       }},
+      {"the cluster's port settings", "COMMPORT=",
+       [] {
+         auto& w = ui::Forms::get<cluster::SetSpeed>();
+         w.Show();
+         return ui::Forms::Unload(w);
+       }},
+      {"the cluster's font", "FONTNAME=",
+       [&] {
+         dialogs.fontAnswers = {ui::Font{}};
+         ui::Forms::get<cluster::CommForm>().fonts_Click();
+         return true;
+       }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.what);
+    FreshWindow();
+    std::vector<std::string> lines = {"xrig=ic-7300"};  // the program's key, written in small letters
+    lines.insert(lines.end(), theirs.begin(), theirs.end());
+    Put("rig.ini", std::string("\xEF\xBB\xBF") + files::JoinLines(lines));
+    f().InitRig(" ");
+    EXPECT_EQ(f().RigName, "IC-7300") << "the first key, behind the byte-order mark";
+    ASSERT_TRUE(w.write());
+    const auto back = files::ReadLines("rig.ini").value();
+    for (const std::string& line : theirs)
+      EXPECT_NE(std::find(back.begin(), back.end(), line), back.end()) << line << " in\n" << Get("rig.ini");
+    size_t ours = 0;
+    for (const std::string& line : back) ours += vb::UCase(line).rfind(w.key, 0) == 0;
+    EXPECT_EQ(ours, 1u) << w.key;
+    EXPECT_EQ(Get("rig.ini").rfind("\xEF\xBB\xBF", 0), std::string::npos) << "written without the mark";
+  }
 }
 
 TEST_F(SettingsFileTest, MissingFileIsCreated) {

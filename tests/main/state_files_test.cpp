@@ -298,5 +298,19 @@ TEST_F(StateFilesTest, MemFileShortOrBad) {
   EXPECT_EQ(f().MemTable1[0][1], 0);
 }
 
+// A state file saved by an editor with a byte-order mark before its first line: the first
+// value is read as it stands behind the mark.
+TEST_F(StateFilesTest, AByteOrderMarkHidesNoValue) {
+  const std::string mark("\xEF\xBB\xBF");
+  Put("RIGform.Pos", mark + Golden("RIGform.Pos"));
+  ASSERT_TRUE(f().ReadFormPos());
+  EXPECT_EQ(f().Top(), 1200);
+  EXPECT_EQ(f().Left(), 345);
+  Put("RIGMEM.MEM", mark + Golden("RIGMEM.MEM"));
+  f().GetMem();
+  EXPECT_EQ(f().MemTable1[0][0], MemValue(0, 0, 0));
+  EXPECT_EQ(f().MemTable2[0][0], MemValue(1, 0, 0));
+}
+
 }  // namespace
 }  // namespace maintest

@@ -1,9 +1,12 @@
 // The command setup window over the rig definition table.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "main/rig_form.h"
 #include "rigdb/cmd_setup_f.h"
 #include "tests/rigdb/rigdb_fixture.h"
+#include "tests/support/other_program.h"
 
 namespace {
 
@@ -118,6 +121,63 @@ TEST_F(CmdSetup, ColumnsChangedElsewhereAreNotWrittenBackFromTheFields) {
     EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "USB"), "theirs");
     EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "LSB"), typed ? "typed" : "old");
     if (auto* open = ui::Forms::find<CmdSetupF>()) ui::Forms::Unload(*open);
+  }
+}
+
+// Another program (the sqlite3 tool) deletes the rig shown and adds another, which takes its
+// row id. Update and Delete act on no row but the one shown: each says that it changed, and
+// the window shows the table as it is; the other program's row is as it left it.
+TEST_F(CmdSetup, ARigReplacedByAnotherProgramIsNeitherUpdatedNorDeleted) {
+  const std::string said = "The rig definition shown was changed or deleted by another program after it was read from " +
+                           files::Resolve("rigsetup.mdb").string() + ": ";
+  struct Case {
+    const char* what;
+    std::function<void(CmdSetupF&)> press;
+    std::string said;
+  } cases[] = {
+      {"Update",
+       [](CmdSetupF& w) {
+         Type(w, "USB", "mine");
+         w.Command4_Click();
+       },
+       said + "your changes to it were not stored. The window now shows the rig definitions as they are."},
+      {"another rig picked after typing",
+       [this](CmdSetupF& w) {
+         Type(w, "USB", "mine");
+         Pick(w, "A-rig");
+       },
+       said + "your changes to it were not stored. The window now shows the rig definitions as they are."},
+      {"Delete",
+       [this](CmdSetupF& w) {
+         dialogs.msgBoxAnswers = {ui::vbYes};
+         w.Command3_Click();
+       },
+       said + "it was not deleted. The window now shows the rig definitions as they are."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear("rigsetup");
+    AddRig("A-rig", {{"USB", "a"}});
+    AddRig("B-rig", {{"USB", "b"}});
+    auto& w = Open();
+    Pick(w, "B-rig");
+    ASSERT_EQ(Field(w, "USB"), "b");
+    otherprogram::Sqlite(folder.path() / "rigsetup.mdb",
+                         "DELETE FROM rigsetup WHERE RigName = 'B-rig';"
+                         "INSERT INTO rigsetup (RigName, USB) VALUES ('C-rig', 'theirs');");
+    ASSERT_EQ(otherprogram::Sqlite(folder.path() / "rigsetup.mdb", "SELECT max(rowid) FROM rigsetup;"),
+              otherprogram::Sqlite(folder.path() / "rigsetup.mdb",
+                                   "SELECT rowid FROM rigsetup WHERE RigName = 'C-rig';"))
+        << "the new row took the freed id";
+    dialogs.shown.clear();
+    c.press(w);
+    EXPECT_EQ(dialogs.prompts().empty() ? "(nothing said)" : dialogs.prompts().back(), c.said);
+    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A-rig", "C-rig"}));
+    EXPECT_EQ(Value("rigsetup", "RigName", "C-rig", "USB"), "theirs");
+    EXPECT_EQ(Value("rigsetup", "RigName", "A-rig", "USB"), "a");
+    EXPECT_EQ(w.ContestCombo.Items(), (std::vector<std::string>{"A-rig", "C-rig"}));
+    EXPECT_EQ(Field(w, "RigName"), "A-rig");
+    ui::Forms::Unload(w);
   }
 }
 

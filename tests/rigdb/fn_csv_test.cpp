@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "rigdb/fn_csv.h"
 #include "rigdb/imp_exp.h"
 #include "tests/rigdb/fn_fixture.h"
+#include "tests/support/other_program.h"
 
 namespace {
 
@@ -110,6 +112,8 @@ TEST_F(FnCsv, ReadingValues) {
       {"two commas give an empty value", "a,,b,", V{"a", "", "b", ""}},
       {"blanks before a quoted value", "a,  \"b\"  ,c", V{"a", "b", "c"}},
       {"a quote inside a value", "\"say \"hi\" now\",\"x\"", V{"say \"hi\" now", "x"}},
+      {"doubled quotes inside a value", "\"Antenna \"\"A\"\", beam north\",\"\"\"\"", V{"Antenna \"A\", beam north", "\""}},
+      {"an empty value in quotes", "\"\",\"\"", V{"", ""}},
       {"a quoted value not closed", "\"a\",\"bc", std::nullopt},
       {"an empty line", "", V{""}},
   };
@@ -266,7 +270,7 @@ TEST_F(FnCsv, ImportQuestionsAndFailures) {
   EXPECT_EQ(dialogs.prompts().back(),
             "DONE\r\nLeft out: 3 lines:\r\n"
             "RigFunctions.csv, line 2: Data type conversion error: 'maybe' is not a Boolean value for field 'FNP1'.\r\n"
-            "RigFunctions.csv, line 3: it holds 5 values; a function record has at least 20.\r\n"
+            "RigFunctions.csv, line 3: it holds 5 values; a function record has 23, or 20 in the short form.\r\n"
             "RigFunctions.csv, line 5: the file ends inside its record.");
   EXPECT_EQ(Column("rigfn", "RigName"), (V{"B"}));
   EXPECT_EQ(Value("rigfn", "RigName", "B", "FNP1"), "True");
@@ -277,6 +281,133 @@ TEST_F(FnCsv, ImportQuestionsAndFailures) {
   std::filesystem::remove(files::Resolve("RigFunctions.csv"));
   Import(FnCsvForm::Short);
   EXPECT_EQ(dialogs.prompts().back(), "RigFunctions.csv not found");
+}
+
+// A line of more values than a record has (a value holding a quote and a comma in a file of
+// an older export, or a line a spreadsheet lengthened) is left out and named, never stored
+// with its values in the wrong columns; a record of the other form is a record.
+TEST_F(FnCsv, ALineOfAnotherLengthIsLeftOut) {
+  auto line = [](int values) {
+    std::string l;
+    for (int k = 1; k <= values; ++k)
+      l += std::string(k > 1 ? "," : "") + "\"" +
+           (k == 19 ? "RIG" : k == 20 ? "14060.00" : k >= 10 && k <= 18 ? "False" : "v" + std::to_string(k)) + "\"";
+    return l;
+  };
+  struct Case {
+    int values;
+    FnCsvForm form;
+    bool stored;
+  } cases[] = {{23, FnCsvForm::Full, true},  {20, FnCsvForm::Full, true},  {24, FnCsvForm::Full, false},
+               {21, FnCsvForm::Full, false}, {22, FnCsvForm::Short, false}, {23, FnCsvForm::Short, true},
+               {19, FnCsvForm::Short, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.values) + " values, form " + std::to_string(static_cast<int>(c.form)));
+    Clear("rigfn");
+    Put("RigFunctions.CSV", line(c.values) + "\r\n");
+    Import(c.form);
+    EXPECT_EQ(Count("rigfn"), c.stored ? 1 : 0);
+    EXPECT_EQ(dialogs.prompts().back(),
+              c.stored ? std::string("DONE")
+                       : "DONE\r\nLeft out: 1 line:\r\nRigFunctions.csv, line 1: it holds " + std::to_string(c.values) +
+                             " values; a function record has 23, or 20 in the short form.");
+  }
+}
+
+// A file a spreadsheet saved as UTF-8 with a byte-order mark: the mark is no part of the
+// first value, which is stored as it stands (a comma in it too), and every other value stays
+// in its column.
+TEST_F(FnCsv, AFileSavedWithAByteOrderMarkReadsAsItStands) {
+  for (const std::string first : {"0600", "06,00"}) {
+    SCOPED_TRACE(first);
+    Clear("rigfn");
+    std::string line = "\"" + first + "\"";
+    for (int k = 2; k <= 23; ++k)
+      line += ",\"" + std::string(k == 10 ? "True" : k >= 11 && k <= 18 ? "False" : k == 19 ? "TS-570"
+                                  : k == 20 ? "14060.00" : k == 21 ? "CW" : k == 22 ? "Y" : k == 23 ? "a note" : "") + "\"";
+    Put("RigFunctions.CSV", "\xEF\xBB\xBF" + line + "\r\n");
+    Import(FnCsvForm::Full);
+    EXPECT_EQ(dialogs.prompts().back(), "DONE");
+    EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570"}));
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "FNT1"), first);
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "FNP1"), "True");
+    EXPECT_EQ(Value("rigfn", "RigName", "TS-570", "Desc"), "a note");
+  }
+}
+
+// Values holding quotes and commas come back as they were (a quote inside a value is written
+// doubled), over generated records of either form; the file saved again with a byte-order
+// mark reads the same, its first value without the mark.
+TEST_F(FnCsv, GeneratedRecordsComeBackAsExported) {
+  std::mt19937 random(5);
+  const std::string alphabet = "\"\"\",,,  a0\xE9;'\\=";
+  auto text = [&](size_t most) {
+    std::string t(random() % (most + 1), ' ');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return t;
+  };
+  for (FnCsvForm form : {FnCsvForm::Full, FnCsvForm::Short}) {
+    for (const bool marked : {false, true}) {
+      SCOPED_TRACE(std::string(form == FnCsvForm::Full ? "full" : "short") + (marked ? ", with a mark" : ""));
+      Clear("rigfn");
+      constexpr int kRecords = 60;
+      AddMany("rigfn", kRecords, [&](int k) {
+        // a key without outer blanks, of at most 15 characters: a new row stores it as it stands
+        std::vector<std::pair<std::string, std::string>> row = {
+            {"RigName", "R" + std::to_string(k) + "#" + text(6) + "#"}, {"Freq", "1" + text(8) + "0"}};
+        for (int n = 1; n <= 9; ++n) {
+          row.emplace_back("FNT" + std::to_string(n), text(16));
+          row.emplace_back("FNP" + std::to_string(n), random() % 2 ? "True" : "False");
+        }
+        for (const char* c : {"Mode", "Scan", "Desc"}) row.emplace_back(c, text(20));
+        return row;
+      });
+      const V before = Rows();
+      Export(form);
+      const std::string file = Get("RigFunctions.CSV");
+      Clear("rigfn");
+      if (marked) Put("RigFunctions.CSV", std::string("\xEF\xBB\xBF") + file);
+      Import(form);
+      ASSERT_EQ(dialogs.prompts().back(), "DONE");
+      V want = before;
+      if (form == FnCsvForm::Short)  // the short form carries no mode, scan mark or note: new rows' defaults
+        for (auto& r : want) {
+          size_t at = 0;
+          for (int k = 0; k < 6; ++k) at = r.find('|', at) + 1;
+          r = r.substr(0, at) + "<null>|<null>|<null>|";
+        }
+      EXPECT_EQ(Rows(), want);
+      Export(form);
+      EXPECT_EQ(Get("RigFunctions.CSV"), file);
+    }
+  }
+}
+
+// A record that a line of the file cannot carry, or a row another program deleted while the
+// export ran: no file is written, the earlier one stays, and the export says why.
+TEST_F(FnCsv, AnExportThatCannotWriteARowWritesNoFile) {
+  Record("TS-570", "14060.00", "", "", {{"Desc", "two\nlines"}});
+  Put("RigFunctions.CSV", "old\r\n");
+  Export(FnCsvForm::Full);
+  EXPECT_EQ(Get("RigFunctions.CSV"), "old\r\n");
+  EXPECT_EQ(dialogs.prompts().back(),
+            "RigFunctions.CSV was not written: row 1 of the function table (TS-570 14060.00) holds a line break in "
+            "Desc, which a line of the file cannot carry. The file was not changed.");
+
+  Clear("rigfn");
+  AddMany("rigfn", 3000, [](int k) {
+    return std::vector<std::pair<std::string, std::string>>{{"RigName", "RIG"}, {"Freq", std::to_string(1800 + k) + ".00"}};
+  });
+  clock.yieldStep = 0.05;
+  clock.after(0.3, [&] {
+    otherprogram::Sqlite(folder.path() / db::kRigDatabase, "DELETE FROM rigfn WHERE Freq = '4790.00';");
+  });
+  Export(FnCsvForm::Full);
+  EXPECT_EQ(Get("RigFunctions.CSV"), "old\r\n");
+  EXPECT_EQ(dialogs.prompts().back(),
+            "RigFunctions.CSV was not written: row 2991 of the function table cannot be read (Record is deleted.). "
+            "Another program may be changing the rig database; export again when it is done. The file was not "
+            "changed.");
 }
 
 TEST_F(FnCsv, FullImportReloadsTheGrid) {
@@ -353,7 +484,7 @@ TEST_F(FnCsv, LongImportAnswersAndStopsWithItsWindow) {
 TEST_F(FnCsv, AnImportSaysWhichLinesItLeftOut) {
   const std::string good = ",,,,,,,,,True,False,False,False,False,False,False,False,False,";
   const std::string left =
-      "RigFunctions.csv, line 2: it holds 12 values; a function record has at least 20.\r\n"
+      "RigFunctions.csv, line 2: it holds 12 values; a function record has 23, or 20 in the short form.\r\n"
       "RigFunctions.csv, line 3: a value in double quotes is not closed.\r\n"
       "RigFunctions.csv, line 4: it names no rig and no frequency.\r\n"
       "RigFunctions.csv, line 7: Data type conversion error: 'maybe' is not a Boolean value for field 'FNP1'.";
@@ -391,7 +522,8 @@ TEST_F(FnCsv, AnImportSaysWhichLinesItLeftOut) {
   Import(FnCsvForm::Full);
   const std::string said = dialogs.prompts().back();
   EXPECT_EQ(said.substr(0, said.find("\r\n", 6)), "DONE\r\nLeft out: 13 lines:");
-  EXPECT_NE(said.find("RigFunctions.csv, line 10: it holds 3 values; a function record has at least 20."),
+  EXPECT_NE(said.find("RigFunctions.csv, line 10: it holds 3 values; a function record has 23, or 20 in the short "
+                      "form."),
             std::string::npos);
   EXPECT_EQ(said.find("line 11:"), std::string::npos);
   EXPECT_EQ(said.substr(said.rfind("\r\n") + 2), "(and 3 more)");

@@ -11,6 +11,7 @@
 #include "rigdb/imp_exp.h"
 #include "rigwin/debug_form.h"
 #include "tests/rigdb/fn_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/faces.h"
 
 namespace {
@@ -335,6 +336,32 @@ TEST_F(FnForm, DeleteAsksForTheNamedRow) {
   w.DelRec();
   EXPECT_EQ(dialogs.prompts().back(), "Are you sure you want to delete record K2 ?");
   EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570", "K2"}));
+}
+
+// Another program (the sqlite3 tool) deletes the record shown and adds another, which takes
+// its row id: neither delete removes the other program's record; each says the record changed.
+TEST_F(FnForm, ARecordReplacedByAnotherProgramIsNotDeleted) {
+  for (const bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "the grid's row delete" : "the Delete button");
+    Clear("rigfn");
+    Record("TS-570", "14060.00");
+    Record("IC-706", "7030.00");
+    auto& w = Open();
+    w.Data1.Refresh();
+    Select(w, 1);
+    otherprogram::Sqlite(folder.path() / "rigsetup.mdb",
+                         "DELETE FROM rigfn WHERE RigName = 'IC-706';"
+                         "INSERT INTO rigfn (RigName, Freq) VALUES ('FT-817', '7030.00');");
+    dialogs.msgBoxAnswers = {ui::vbYes};
+    if (grid)
+      w.DBGrid1_RowDelete();
+    else
+      w.DelRec();
+    EXPECT_EQ(dialogs.prompts().back(),
+              "The record was changed by another program: it is no longer the record that was read.");
+    EXPECT_EQ(Column("rigfn", "RigName"), (V{"TS-570", "FT-817"}));
+    ui::Forms::Unload(w);
+  }
 }
 
 TEST_F(FnForm, SoundSourceMenu) {

@@ -1,16 +1,20 @@
 // "RIGNAME.CSV": export and import of the rig definitions from the command setup window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "platform/basic/vb.h"
 #include "rigdb/cmd_setup_f.h"
 #include "rigdb/rig_csv.h"
 #include "tests/rigdb/rigdb_fixture.h"
+#include "tests/support/other_program.h"
 
 namespace {
 
 using rigdb::CmdSetupF;
+using rigdbtest::Fields;
 using rigdbtest::RigDbTest;
 
 std::string Golden(const std::string& name) {
@@ -63,10 +67,19 @@ TEST_F(RigCsv, ExportWritesTheGoldenFile) {
 }
 
 TEST_F(RigCsv, ExportEdgeCases) {
-  // an empty table: an empty file
+  // an empty table leaves the earlier file, which may be the only copy of the definitions (a
+  // damaged database removed, a new one made), and says so; without a file none is made
+  Put("RIGNAME.CSV", "kept\r\n");
   Export();
-  EXPECT_EQ(Get("RIGNAME.CSV"), "");
+  EXPECT_EQ(Get("RIGNAME.CSV"), "kept\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "Done\r\nThe rig table holds no definitions: RIGNAME.CSV was left as it was.");
+  EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
+  std::filesystem::remove(files::Resolve("RIGNAME.CSV"));
+  Export();
+  EXPECT_FALSE(files::Exists("RIGNAME.CSV"));
+  EXPECT_FALSE(files::Exists("RIGNAME.CSV.tmp~"));
   // No: nothing changes and the window stays
+  Put("RIGNAME.CSV", "");
   AddRig("A");
   dialogs.msgBoxAnswers = {ui::vbNo};
   Open().ExportIt_Click();
@@ -158,50 +171,46 @@ TEST_F(RigCsv, ImportAddsAndEditsByName) {
   EXPECT_EQ(Value("rigsetup", "RigName", "IC-706", "US7"), "<null>");  // a new row has only exchanged columns
 }
 
-// A file is taken whole or not at all: the first wrong line is named with its reason, and
-// the table keeps what it held (also the rows of the good lines before).
-TEST_F(RigCsv, AWrongLineChangesNothing) {
+// A line that holds no definition the table takes is left out and named with its reason;
+// the other lines are stored. An empty line holds nothing.
+TEST_F(RigCsv, AWrongLineIsLeftOutAndNamed) {
   auto good = [](const std::string& name) { return Line({{1, name}, {21, "MD2;"}, {32, "False"}, {33, "False"}}); };
   std::string seventyTwo = good("C");
   seventyTwo.insert(seventyTwo.find("\"MD2;\""), "\"x\",");  // a value holding quote-comma-quote
   struct Case {
     const char* what;
     std::string third;
-    std::string why;
+    std::string why;  // "" : nothing left out
   } cases[] = {
-      {"garbage", "hello world,1,2,3", "it is not a row of values in double quotes separated by commas"},
+      {"garbage", "hello world,1,2,3", "it holds 4 values; a rig definition has 71"},
       {"too few values", "\"C\",\"ag\",\"X1\",\"X2\"", "it holds 4 values; a rig definition has 71"},
       {"too many values", seventyTwo, "it holds 72 values; a rig definition has 71"},
-      {"a blank line in the middle", "", "it is empty"},
-      {"a line ending in a separator", "\"C\",\"", "it holds 2 values; a rig definition has 71"},
+      {"a line ending in a separator", "\"C\",\"", "a value in double quotes is not closed"},
       {"no rig name", good(""), "it names no rig"},
       {"a value too long", Line({{1, "C"}, {21, std::string(51, 'x')}, {32, "False"}, {33, "False"}}),
        "CHECK constraint failed: USB: at most 50 characters"},
       {"a flag that is no flag", Line({{1, "C"}, {32, "maybe"}, {33, "False"}}),
        "Data type conversion error: 'maybe' is not a Boolean value for field 'SendAsHEX'."},
+      {"a blank line", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Clear("rigsetup");
     AddRig("C", {{"USB", "before"}});
     Import(good("A") + "\r\n" + good("B") + "\r\n" + c.third + "\r\n" + good("D") + "\r\n");
-    const std::string why = c.why.back() == '.' ? c.why : c.why + ".";
+    const std::string why = c.why.empty() || c.why.back() == '.' ? c.why : c.why + ".";
     EXPECT_EQ(dialogs.prompts().back(),
-              "Error Loading File\r\nRIGNAME.CSV, line 3: " + why + "\r\nNothing was imported.");
-    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"C"}));
+              why.empty() ? "DONE" : "DONE\r\nLeft out: 1 line:\r\nRIGNAME.CSV, line 3: " + why);
+    EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(Value("rigsetup", "RigName", "C", "USB"), "before");
     EXPECT_EQ(ui::Forms::find<CmdSetupF>(), nullptr);
     dialogs.shown.clear();
   }
-  // blank lines at the end of a good file are no lines
-  Import(good("A") + "\r\n\r\n\r\n");
-  EXPECT_EQ(dialogs.prompts().back(), "DONE");
-  EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"A", "C"}));
 }
 
-// A file cut short in its last line (a copy that stopped): the line is named and nothing is
-// imported; a whole last line without its line end is a line.
-TEST_F(RigCsv, ALastLineCutShortChangesNothing) {
+// A file cut short in its last line (a copy that stopped): that line is named and left out,
+// the lines before it stored; a whole last line without its line end is a line.
+TEST_F(RigCsv, ALastLineCutShortIsLeftOut) {
   auto good = [](const std::string& name) { return Line({{1, name}, {21, "MD2;"}, {32, "False"}, {33, "False"}}); };
   const std::string b = good("B");
   struct Case {
@@ -210,11 +219,11 @@ TEST_F(RigCsv, ALastLineCutShortChangesNothing) {
     std::string said;
   } cases[] = {
       {"cut inside a value", b.substr(0, b.find("MD2;") + 2),
-       "Error Loading File\r\nRIGNAME.CSV, line 2: it is not a row of values in double quotes separated by "
-       "commas.\r\nNothing was imported."},
+       "DONE\r\nLeft out: 1 line:\r\nRIGNAME.CSV, line 2: a value in double quotes is not closed (the file ends "
+       "inside it)."},
       {"cut after a value", b.substr(0, b.find("\"MD2;\"") + 6),
-       "Error Loading File\r\nRIGNAME.CSV, line 2: it holds 21 values; a rig definition has 71.\r\nNothing was "
-       "imported."},
+       "DONE\r\nLeft out: 1 line:\r\nRIGNAME.CSV, line 2: it holds 21 values; a rig definition has 71 (the file "
+       "ends inside it)."},
       {"whole", b, "DONE"},
   };
   for (const auto& c : cases) {
@@ -224,7 +233,7 @@ TEST_F(RigCsv, ALastLineCutShortChangesNothing) {
     Import(good("A") + "\r\n" + c.last);
     EXPECT_EQ(dialogs.prompts().back(), c.said);
     EXPECT_EQ(Column("rigsetup", "RigName", "rigname"),
-              c.said == "DONE" ? (std::vector<std::string>{"A", "B", "C"}) : (std::vector<std::string>{"C"}));
+              c.said == "DONE" ? (std::vector<std::string>{"A", "B", "C"}) : (std::vector<std::string>{"A", "C"}));
     dialogs.shown.clear();
   }
 }
@@ -420,6 +429,127 @@ TEST_F(RigCsv, RoundTripKeepsTheExchangedColumns) {
   std::string expected = first;
   for (size_t at = expected.find("\"Null\""); at != std::string::npos; at = expected.find("\"Null\"")) expected.replace(at, 6, "\"\"");
   EXPECT_EQ(second, expected);
+}
+
+// A file an editor saved with a byte-order mark: its first definition reads as it stands.
+TEST_F(RigCsv, AFileSavedWithAByteOrderMarkReadsAsItStands) {
+  Clear("rigsetup");
+  Import("\xEF\xBB\xBF" + Line({{1, "TS-2000"}, {21, "MD2;"}, {32, "False"}, {33, "False"}}) + "\r\n" +
+         Line({{1, "IC-706"}, {32, "False"}, {33, "False"}}) + "\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Column("rigsetup", "RigName", "rigname"), (std::vector<std::string>{"IC-706", "TS-2000"}));
+  EXPECT_EQ(Value("rigsetup", "RigName", "TS-2000", "USB"), "MD2;");
+}
+
+// Values holding quotes, commas and blanks, as an operator types them into a description or
+// a spreadsheet saves them: a quote inside a value is written doubled, and every value comes
+// back as it was. The file saved again by an editor with a byte-order mark reads the same; a
+// file of an older export, whose quotes were not doubled, still reads.
+TEST_F(RigCsv, QuotesAndCommasComeBackAsTheyWere) {
+  const Fields values = {{"F1Desc", "Antenna \"A\", beam north"}, {"USB", "x\",\"y"},  {"F2Desc", "\""},
+                         {"RigType", "say \"\"twice\"\""},        {"Function1", "a\", b"}, {"ADesc", "\",\"\","}};
+  AddRig("TS \"2000\", mine", values);
+  Export();
+  const std::string file = Get("RIGNAME.CSV");
+  EXPECT_EQ(file.rfind("\"TS \"\"2000\"\", mine\",", 0), 0u) << file;
+  EXPECT_NE(file.find(",\"Antenna \"\"A\"\", beam north\","), std::string::npos) << file;
+  const std::string marked = std::string("\xEF\xBB\xBF") + file;
+  for (const std::string& content : {file, marked}) {
+    SCOPED_TRACE(content == file ? "as exported" : "with a byte-order mark");
+    Clear("rigsetup");
+    Import(content);
+    EXPECT_EQ(dialogs.prompts().back(), "DONE");
+    EXPECT_EQ(Column("rigsetup", "RigName"), (std::vector<std::string>{"TS \"2000\", mine"}));
+    for (const auto& [column, value] : values) EXPECT_EQ(Value("rigsetup", "RigType", *values[3].second, column), *value);
+  }
+  // an older export: quotes as they stand, one before a separator too
+  Clear("rigsetup");
+  Import(Line({{1, "OLD"}, {34, "5\" dish"}, {35, "say \"hi\" now"}, {36, "6\""}, {32, "False"}, {33, "False"}}) + "\r\n");
+  EXPECT_EQ(dialogs.prompts().back(), "DONE");
+  EXPECT_EQ(Value("rigsetup", "RigName", "OLD", "F1Desc"), "5\" dish");
+  EXPECT_EQ(Value("rigsetup", "RigName", "OLD", "F2Desc"), "say \"hi\" now");
+  EXPECT_EQ(Value("rigsetup", "RigName", "OLD", "F3Desc"), "6\"");
+}
+
+// What the export writes, the import reads back as it was, over generated definitions whose
+// values hold quotes, commas, blanks and 8-bit characters anywhere: the table gets the values
+// as the export wrote them (without outer blanks), and a second export writes the same file.
+TEST_F(RigCsv, GeneratedDefinitionsComeBackAsExported) {
+  std::mt19937 random(64);
+  const std::string alphabet = "\"\"\",,,  ab\xE9\xFF;<>{}[]1'\\=";
+  auto text = [&](size_t most) {
+    std::string t(random() % (most + 1), ' ');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return t;
+  };
+  std::vector<std::string> columns;
+  {
+    db::Database base(db::kRigDatabase);
+    auto rs = base.OpenTable("rigsetup");
+    for (int p = 2; p <= rigdb::kRigCsvValues; ++p) {
+      const std::string c(rigdb::RigCsvColumn(p));
+      if (!c.empty() && rs.FieldIndex(c) && std::find(columns.begin(), columns.end(), c) == columns.end())
+        columns.push_back(c);
+    }
+  }
+  constexpr int kRigs = 80;
+  std::vector<std::vector<std::pair<std::string, std::string>>> rigs;
+  for (int k = 0; k < kRigs; ++k) {
+    std::vector<std::pair<std::string, std::string>> row = {{"RigName", "R" + std::to_string(k) + "#" + text(12)}};
+    for (const std::string& c : columns)
+      row.emplace_back(c, c == "SendAsHEX" || c == "RevData" ? (random() % 2 ? "True" : "False") : text(24));
+    rigs.push_back(std::move(row));
+  }
+  AddMany("rigsetup", kRigs, [&](int k) { return rigs[static_cast<size_t>(k)]; });
+  Export();
+  const std::string first = Get("RIGNAME.CSV");
+  ASSERT_EQ(files::SplitLines(first).size(), static_cast<size_t>(kRigs));
+  Clear("rigsetup");
+  Import(first);
+  ASSERT_EQ(dialogs.prompts().back(), "DONE");
+  ASSERT_EQ(Count("rigsetup"), kRigs);
+  for (const auto& row : rigs) {
+    const std::string name = vb::Trim(row[0].second);
+    for (const auto& [column, value] : row)
+      ASSERT_EQ(Value("rigsetup", "RigName", name, column), vb::Trim(value)) << name << " " << column;
+  }
+  Export();
+  EXPECT_EQ(Get("RIGNAME.CSV"), first);
+}
+
+// A definition that a line of the file cannot carry (a line break in a value, put there by
+// another program), or a row that cannot be read because another program deleted it while
+// the export ran: no file is written, the earlier one stays, and the export says why.
+TEST_F(RigCsv, AnExportThatCannotWriteARowWritesNoFile) {
+  AddRig("TS-2000", {{"F1Desc", "two\r\nlines"}});
+  Put("RIGNAME.CSV", "old\r\n");
+  Export();
+  EXPECT_EQ(Get("RIGNAME.CSV"), "old\r\n");
+  EXPECT_EQ(dialogs.prompts().back(),
+            "RIGNAME.CSV was not written: row 1 of the rig table (TS-2000) holds a line break in F1Desc, which a "
+            "line of the file cannot carry. The file was not changed.");
+
+  Clear("rigsetup");
+  constexpr int kRigs = 3000;
+  AddMany("rigsetup", kRigs, [](int k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RIG-%04d", k);
+    return std::vector<std::pair<std::string, std::string>>{{"RigName", name}, {"USB", "MD2;"}};
+  });
+  clock.yieldStep = 0.05;
+  auto& w = Open();
+  // due while the first rows are written (the export runs to about 0.75 s)
+  clock.after(0.3, [&] {
+    otherprogram::Sqlite(folder.path() / db::kRigDatabase, "DELETE FROM rigsetup WHERE RigName = 'RIG-2990';");
+  });
+  dialogs.shown.clear();
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.ExportIt.InputClick();
+  EXPECT_EQ(Get("RIGNAME.CSV"), "old\r\n");
+  EXPECT_EQ(dialogs.prompts().back(),
+            "RIGNAME.CSV was not written: row 2991 of the rig table cannot be read (Record is deleted.). Another "
+            "program may be changing the rig database; export again when it is done. The file was not changed.");
+  EXPECT_FALSE(files::Exists("RIGNAME.CSV.tmp~"));
 }
 
 }  // namespace

@@ -139,11 +139,11 @@ TEST_F(RigIniTest, OwnKeysAreKeptBehindAnyNumberOfForeignLines) {
       EXPECT_NE(dialogs.prompts()[0].find("Left out: " + c.said + "."), std::string::npos) << dialogs.prompts()[0];
     }
 
-    // a writer's own key among them is replaced; the others' keys stay
-    ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"XRIG=", "IC-706"}}, true)));
+    // a writer's own key among them is replaced; the others' keys stay as they were written
+    ASSERT_TRUE(ini::Rewrite(ini::PlanFor({{"XRIG=", "IC-706"}})));
     const auto back = files::ReadLines("rig.ini").value();
     EXPECT_EQ(back.size(), read->size());
-    std::vector<std::string> want = upperOurs;
+    std::vector<std::string> want = ours;
     want[0] = "XRIG=IC-706";
     EXPECT_EQ(std::vector<std::string>(back.end() - static_cast<long>(ours.size()), back.end()), want);
   }

@@ -332,22 +332,51 @@ TEST_F(Replay, FrequencyLineThatIsNoFrequencyIsLeftAlone) {
   EXPECT_TRUE(mainwin::IsFrequencyText("1296000"));
 }
 
-TEST_F(Replay, Failures) {
-  struct Case { int line; const char* text; const char* error; };
-  const Case cases[] = {{3, "abc", "Type mismatch"},          {3, "", "Type mismatch"},
-                        {3, "1e99", "Overflow"},             {12, "5000", "Invalid property value"},
-                        {12, "1e12", "Overflow"}};
+// A line the replay cannot apply (an empty or non-numeric level, a level or pitch beyond its
+// slider, a mode or speed the digital window does not list) is passed over: what it sets
+// stays as it was, every other line is restored, and one message names the lines passed over.
+TEST_F(Replay, LinesThatCannotBeRestoredArePassedOverAndNamed) {
+  struct Case {
+    int line;
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {3, "abc", "line 3 holds \"abc\", which is no level"},
+      {3, "", "line 3 holds \"\", which is no level"},
+      {3, "  ", "line 3 holds \"\", which is no level"},
+      {3, "1e99", "line 3 holds \"1e99\", which is no level"},
+      {11, "1,000.5", "line 11 holds \"1,000.5\", which is no level"},
+      {12, "5000", "line 12 holds \"5000\" (the side-tone slider takes "},
+      {12, "1e12", "line 12 holds \"1e12\" (the side-tone slider takes "},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " on line " + std::to_string(c.line));
-    f->Sliders[0].Value = 99;
-    f->Sliders[3].Value = 99;
+    f->Sliders[2].Value = 99;
+    f->Sliders[10].Value = 99;
+    f->HScroll2.Value = 900;
+    f->CandyButton1_MouseDown(0, 1, 0, 0, 0);  // NB on: line 22 presses it back
+    dialogs.shown.clear();
+    modem.setSound = 0;
     auto lines = With(c.line, c.text);
     lines[0] = "1";
-    EXPECT_EQ(Play(lines), std::optional<std::string>(c.error));
-    EXPECT_EQ(f->Sliders[0].Value, 1) << "lines before the failure stay applied";
+    ASSERT_EQ(Play(lines), std::nullopt);
+    EXPECT_EQ(f->Sliders[0].Value, 1) << "the lines before are applied";
     if (c.line == 3) {
-      EXPECT_EQ(f->Sliders[3].Value, 99) << "lines after it are not";
+      EXPECT_EQ(f->Sliders[2].Value, 99) << "the line passed over sets nothing";
     }
+    if (c.line == 11) {
+      EXPECT_EQ(f->Sliders[10].Value, 99) << "the line passed over sets nothing";
+    }
+    if (c.line == 12) {
+      EXPECT_EQ(f->HScroll2.Value(), 900) << "the line passed over sets nothing";
+    }
+    EXPECT_EQ(f->Sliders[3].Value, 50) << "the lines after are applied";
+    EXPECT_EQ(UpColour(f->CandyButton1(0)), f->UnlitColor) << "and the panel: NB pressed back off";
+    EXPECT_EQ(modem.setSound, 1) << "to the last line";
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_EQ(dialogs.prompts()[0].rfind("s.SST: lines that could not be restored were passed over", 0), 0u)
+        << dialogs.prompts()[0];
+    EXPECT_NE(dialogs.prompts()[0].find(c.named), std::string::npos) << dialogs.prompts()[0];
   }
 }
 
@@ -359,16 +388,39 @@ TEST_F(Replay, SliderLinesTakePointOrComma) {
     ASSERT_EQ(Play(With(1, text)), std::nullopt);
     EXPECT_EQ(f->Sliders[0].Value, value);
   }
-  EXPECT_EQ(Play(With(1, "1,000.5")), std::optional<std::string>("Type mismatch"));
 }
 
-TEST_F(Replay, ModeBoxThatRefusesTheTextFails) {
+// A text the mode box does not list is passed over and named like a level line; the rest of
+// the set-up is restored.
+TEST_F(Replay, ModeBoxThatRefusesTheTextIsPassedOver) {
   auto& digital = ui::Forms::get<sound::KVOVARIF>();
   digital.CBMode(0).Clear();
   digital.CBMode(0).AddItem("BPSK");
   digital.CBMode(0).Style = 2;
-  EXPECT_EQ(Play(With(34, "NOSUCH")), std::optional<std::string>("Invalid property value"));
+  const std::string before = digital.CBMode(0).Text();
+  dialogs.shown.clear();
+  modem.setSound = 0;
+  ASSERT_EQ(Play(With(34, "NOSUCH")), std::nullopt);
+  EXPECT_EQ(digital.CBMode(0).Text(), before);
+  EXPECT_EQ(modem.setSound, 1) << "to the last line";
+  ASSERT_EQ(dialogs.prompts().size(), 1u);
+  EXPECT_NE(dialogs.prompts()[0].find("line 34 holds \"NOSUCH\", which the digital window's mode box does not list"),
+            std::string::npos)
+      << dialogs.prompts()[0];
+  dialogs.shown.clear();
   ASSERT_EQ(Play(saved), std::nullopt) << "a listed text is taken";
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A set-up file saved again by an editor with a byte-order mark before its first line: the
+// first level reads as it stands behind the mark.
+TEST_F(Replay, AByteOrderMarkHidesNoLevel) {
+  auto lines = With(1, "17");
+  Put("s.SST", std::string("\xEF\xBB\xBF") + Lines(lines));
+  dialogs.shown.clear();
+  mainwin::ReplaySetup(Path("s.SST"));
+  EXPECT_EQ(f->Sliders[0].Value, 17);
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(Replay, NoUsableFile) {

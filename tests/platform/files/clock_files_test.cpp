@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/clock/test_clock.h"
 #include "platform/files/files.h"
@@ -80,6 +83,41 @@ TEST(Files, ReaderAcceptsEveryLineEnd) {
   EXPECT_TRUE(files::ReadLinesBy("lines.txt", [&](std::string&) { return ++taken < 2; }));
   EXPECT_EQ(taken, 2);
   EXPECT_FALSE(files::ReadLinesBy("missing.txt", [](std::string&) { return true; }));
+}
+
+// A text saved by an editor or a spreadsheet may start with the UTF-8 byte-order mark; every
+// reader of lines passes over it at the start of the file, and only there.
+TEST(Files, ReadersPassOverAByteOrderMarkAtTheStart) {
+  using V = std::vector<std::string>;
+  const std::string mark("\xEF\xBB\xBF");
+  struct Case {
+    const char* what;
+    std::string text;
+    V lines;
+  } cases[] = {
+      {"before the first line", mark + "XRIG=IC-7300\r\nB=1\r\n", V{"XRIG=IC-7300", "B=1"}},
+      {"alone", mark, V{}},
+      {"before an empty line", mark + "\r\nA", V{"", "A"}},
+      {"twice: the second is text", mark + mark + "A", V{mark + "A"}},
+      {"in the middle: text", "A\r\n" + mark + "B", V{"A", mark + "B"}},
+      {"a part of one: text", "\xEF\xBB", V{"\xEF\xBB"}},
+      {"a part of one before a line", "\xEF\xBB" "A\r\n", V{"\xEF\xBB" "A"}},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(files::SplitLines(c.text), c.lines);
+    ASSERT_TRUE(files::WriteAtomic("saved.csv", c.text));
+    EXPECT_EQ(files::ReadLines("saved.csv"), std::optional<V>(c.lines));
+    V read;
+    ASSERT_TRUE(files::ReadLinesBy("saved.csv", 1000, [&](std::string& line, size_t length, bool) {
+      EXPECT_EQ(line.size(), length);
+      read.push_back(line);
+      return true;
+    }));
+    EXPECT_EQ(read, c.lines);
+    EXPECT_EQ(files::ReadAll("saved.csv"), std::optional<std::string>(c.text)) << "the bytes stay as they are";
+  }
 }
 
 // With a bound on what is held of a line: a line up to the bound comes whole, a longer one
