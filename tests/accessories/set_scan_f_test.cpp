@@ -484,6 +484,62 @@ class HeldOpenDialogs : public ui::ScriptedDialogs {
   int MsgBox(std::string_view prompt, int buttons, std::string_view title) override {
     const int answer = ScriptedDialogs::MsgBox(prompt, buttons, title);
     if (whileOpen) whileOpen();
+// The dwell is time: a tick held up (each level stop waits for a meter read) counts the time
+// it stood for, and what it ran past a step counts towards the next, so that the steps keep
+// the dwell on average whatever the ticks last; a tick longer than the dwell steps once.
+TEST_F(SetScan, StepsKeepTheDwellWhateverTheTicksLast) {
+  auto& w = f();
+  w.Show();
+  clock.yieldStep = 0;
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "15000";
+  s.Increment.Text = ".1";
+  s.Show();
+  int steps = 0;
+  w.FreqDisp.Change.connect([&] { ++steps; });
+  constexpr double kSeconds = 30;
+  // runs the scan for kSeconds with ticks `tick` apart; the number of steps
+  auto scan = [&](const std::string& dwell, double tick) {
+    Display("14000");
+    s.Seconds.Text = dwell;
+    s.Command4.InputClick();
+    EXPECT_TRUE(ScanSettings().BandScanning);
+    w.Timer1.Fire();  // the time since the last run's end is not the scan's
+    clock.wait(tick);
+    steps = 0;
+    for (double t = 0; t < kSeconds - 1e-9; t += tick) {
+      const double start = clk::Monotonic();
+      w.Timer1.Fire();
+      clock.wait(std::max(0.0, tick - (clk::Monotonic() - start)));  // the tick's own waits count
+    }
+    s.Command4.InputClick();
+    return steps;
+  };
+  for (const char* dwell : {".05", ".2", ".5", "1.3"}) {
+    for (double tick : {0.01, 0.03, 0.07, 0.11, 0.21, 0.33}) {
+      SCOPED_TRACE(std::string(dwell) + " s dwell, ticks " + std::to_string(tick) + " s apart");
+      const double d = std::stod(dwell);
+      const int got = scan(dwell, tick);
+      if (tick <= d)
+        EXPECT_NEAR(got, kSeconds / d, 1.0);
+      else
+        EXPECT_NEAR(got, kSeconds / tick, 1.0) << "one step a tick, none made up";
+    }
+  }
+  // where it was seen: both level stops on, each meter read waiting a tenth of a second
+  sound::SetMeterPeakSource([this] {
+    clock.wait(0.1);
+    return int16_t{0};
+  });
+  auto& fn = ui::Forms::get<rigdb::FNForm>();
+  fn.Show();
+  s.Command2.InputClick();
+  fn.Command11.InputClick();
+  ASSERT_TRUE(ScanSettings().BandVuStop && ScanSettings().RecordVuStop);
+  EXPECT_NEAR(scan(".5", 0.2), kSeconds / 0.5, 1.0);
+}
+
     return answer;
   }
 };
