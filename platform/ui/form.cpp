@@ -1,5 +1,7 @@
 #include "platform/ui/form.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
@@ -46,6 +48,19 @@ Registry& reg() {
 
 // Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
 // a destructor may put more on them, for the next collection.
+// Hands the heap that closed windows freed back to the system once the event loop runs
+// again (their widgets go in that pass): a window that listed a large table leaves nothing
+// held once it is closed. One trim for the windows closed together.
+void TrimAfterClose() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    pending = false;
+    ::malloc_trim(0);
+  });
+}
+
 void DestroyDead(Registry& r) {
   auto controls = std::move(r.deadControls);
   r.deadControls.clear();
@@ -405,7 +420,9 @@ void Forms::Collect() {
     scheduleCollect();
     return;
   }
+  const bool windows = !r.deadForms.empty();
   DestroyDead(r);
+  if (windows) TrimAfterClose();
 }
 
 void Forms::scheduleCollect() {
