@@ -106,15 +106,44 @@ TEST_F(SetScan, SoundSourceItemsNameTheDevices) {
   EXPECT_FALSE(s.S2.Visible());
 }
 
+// Each box sets its field as it is typed while its text is a number (empty: 0); a text that
+// is no number ("7060abc", "14,000") leaves the field as it was, and Scan does not start
+// then: it says which box holds what.
 TEST_F(SetScan, BoxesSetTheirFieldsAtOnce) {
   auto& s = Scan();
   s.StartFreq.Text = "7000";
-  s.EndFreq.Text = "7060abc";
+  s.EndFreq.Text = "7060";
   s.Increment.Text = "-1.5";
   s.Seconds.Text = "";
   EXPECT_EQ(Fields(), (std::vector<double>{7000, 7060, -1.5, 0}));
   s.Seconds.Text = "2.5";
   EXPECT_EQ(ScanSettings().DwellSeconds, 2.5);
+  struct Case {
+    ui::TextBox& box;
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {s.EndFreq, "7060abc", "End Freq: \"7060abc\" is not a number"},
+      {s.StartFreq, "14,000", "Start Freq: \"14,000\" is not a number"},
+      {s.Increment, ".5.", "Increment: \".5.\" is not a number"},
+      {s.Seconds, "0.5s", "Seconds: \"0.5s\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string was = c.box.Text();
+    const std::vector<double> before = Fields();
+    c.box.Text = c.text;
+    EXPECT_EQ(Fields(), before);
+    dialogs.shown.clear();
+    s.Command4.InputClick();
+    EXPECT_FALSE(ScanSettings().BandScanning);
+    EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{c.said});
+    c.box.Text = was;
+  }
+  s.Command4.InputClick();
+  EXPECT_TRUE(ScanSettings().BandScanning);
+  s.Command4.InputClick();
 }
 
 TEST_F(SetScan, FocusSelectsTheWholeText) {
@@ -455,35 +484,6 @@ TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
   EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14000.5");
 }
 
-TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
-  auto& w = f();
-  w.Show();
-  w.Timer1.Fire();
-  auto& s = Scan();
-  s.StartFreq.Text = "7000";
-  s.EndFreq.Text = "7060";
-  s.Show();
-  s.Command4.InputClick();
-  ui::Forms::Unload(s);
-  ASSERT_EQ(ui::Forms::find<SetScanF>(), nullptr);
-  w.Timer1.Fire();
-  auto* again = ui::Forms::find<SetScanF>();
-  ASSERT_NE(again, nullptr);
-  EXPECT_FALSE(again->Visible());
-  EXPECT_EQ(ReadFace(again->Command4).Caption(), "Scan");
-  EXPECT_EQ(again->StartFreq.Text(), "7000");
-  EXPECT_EQ(again->EndFreq.Text(), "7060");
-}
-
-// The program's event loop while a modal box is up: the timers keep ticking. These message
-// boxes stay open for a while (main window's 10 ms timer and the function-record window's
-// one-second timer ticking) before they are answered, as an operator answers them.
-class HeldOpenDialogs : public ui::ScriptedDialogs {
- public:
-  std::function<void()> whileOpen;
-  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override {
-    const int answer = ScriptedDialogs::MsgBox(prompt, buttons, title);
-    if (whileOpen) whileOpen();
 // The dwell is time: a tick held up (each level stop waits for a meter read) counts the time
 // it stood for, and what it ran past a step counts towards the next, so that the steps keep
 // the dwell on average whatever the ticks last; a tick longer than the dwell steps once.
@@ -540,6 +540,35 @@ TEST_F(SetScan, StepsKeepTheDwellWhateverTheTicksLast) {
   EXPECT_NEAR(scan(".5", 0.2), kSeconds / 0.5, 1.0);
 }
 
+TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {
+  auto& w = f();
+  w.Show();
+  w.Timer1.Fire();
+  auto& s = Scan();
+  s.StartFreq.Text = "7000";
+  s.EndFreq.Text = "7060";
+  s.Show();
+  s.Command4.InputClick();
+  ui::Forms::Unload(s);
+  ASSERT_EQ(ui::Forms::find<SetScanF>(), nullptr);
+  w.Timer1.Fire();
+  auto* again = ui::Forms::find<SetScanF>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->Visible());
+  EXPECT_EQ(ReadFace(again->Command4).Caption(), "Scan");
+  EXPECT_EQ(again->StartFreq.Text(), "7000");
+  EXPECT_EQ(again->EndFreq.Text(), "7060");
+}
+
+// The program's event loop while a modal box is up: the timers keep ticking. These message
+// boxes stay open for a while (main window's 10 ms timer and the function-record window's
+// one-second timer ticking) before they are answered, as an operator answers them.
+class HeldOpenDialogs : public ui::ScriptedDialogs {
+ public:
+  std::function<void()> whileOpen;
+  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override {
+    const int answer = ScriptedDialogs::MsgBox(prompt, buttons, title);
+    if (whileOpen) whileOpen();
     return answer;
   }
 };
