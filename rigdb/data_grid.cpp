@@ -158,6 +158,9 @@ void DataGrid::Paint() {
 }
 
 void DataGrid::CellGotFocus(int index) {
+  // the cell in edit takes the focus back with its window: nothing was clicked, the grid's
+  // current row and highlight stay
+  if (index == editing_) return;
   editing_ = index;
   const long row = top_ + index / Cols();
   if (!selecting_ && selected_ >= 0 && row != selected_) {

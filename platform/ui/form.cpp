@@ -527,8 +527,13 @@ void Forms::activate(Form* f) {
     Control::Raise(prev->Deactivate);
   }
   if (r.active == f && !f->unloaded_) {
+    Control* kept = f->active_;
     f->Form_Activate();
     Control::Raise(f->Activate);
+    // coming back to a window brings the focus back to the control that held it there: its
+    // GotFocus runs as for any move of the focus to it (unless the activation moved it on)
+    if (kept && r.active == f && !f->unloaded_ && f->active_ == kept && kept->CanTakeFocus())
+      Control::Raise(kept->GotFocus);
   }
 }
 

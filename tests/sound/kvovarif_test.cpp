@@ -676,6 +676,26 @@ TEST_F(DigitalTest, FocusBackInTheTransmitWindowKeepsWhatWaits) {
   EXPECT_EQ(modem->sent, "AAAA BB CCCC DDt over");
 }
 
+// Coming back to the window from another one gives the transmit window the focus again:
+// what the modem has of its text goes, what waits stays and goes out next.
+TEST_F(DigitalTest, ComingBackToTheWindowKeepsWhatWaits) {
+  auto& w = Open();
+  w.Show();
+  w.TxWindow.SetFocus();
+  for (char c : std::string("AAAA BB")) w.TxWindow.InputKeyPress(c);
+  modem->Pump();
+  for (int i = 0; i < 5; ++i) modem->Tick();
+  ASSERT_EQ(w.TxSentCount, 5);
+  ui::Forms::get<keying::KeyScreen>().Show();  // the operator works in another window
+  EXPECT_EQ(w.TxWindow.Text(), "AAAA BB");
+  w.InputActivate();
+  EXPECT_EQ(w.TxWindow.Text(), "BB") << "the sent part goes, the rest waits";
+  EXPECT_EQ(w.TxSentCount, 0);
+  EXPECT_EQ(w.TxWindow.SelStart(), 2);
+  for (int i = 0; i < 10; ++i) modem->Tick();
+  EXPECT_EQ(modem->sent, "AAAA BB");
+}
+
 TEST_F(DigitalTest, TransmitSwitchStamps) {
   auto& w = Open();
   clock.advance(3600 + 62.5);  // the day clock starts at 12:00:00
