@@ -87,9 +87,10 @@ FrequencyValue FrequencyValue::Read(std::string_view s) {
 std::optional<FrequencyValue> FrequencyValue::ReadTyped(std::string_view s) {
   size_t i = s.find_first_not_of(' ');
   if (i == std::string_view::npos) return std::nullopt;
+  const size_t end = s.find_last_not_of(' ') + 1;
   if (s[i] == '+' || s[i] == '-') ++i;
   bool digit = false, point = false;
-  for (; i < s.size(); ++i) {
+  for (; i < end; ++i) {
     if (s[i] >= '0' && s[i] <= '9')
       digit = true;
     else if (s[i] == '.' && !point)

@@ -41,7 +41,7 @@ class FrequencyValue {
   // and is drawn as that number (14.1); digits below 1 Hz round to the nearest Hz.
   static FrequencyValue Read(std::string_view kHzText);
   // A text in kHz that the operator typed, taken only when it is a plain decimal number
-  // (blanks before it, a sign, digits and one point, a digit at least), and then read as
+  // (blanks around it, a sign, digits and one point, a digit at least), and then read as
   // Read reads it; nothing for any other text ("14,07a!", "1.4E4", " 14 070", "", ".").
   static std::optional<FrequencyValue> ReadTyped(std::string_view kHzText);
   // kHz to the nearest Hz, stopped at the limit.
