@@ -12,6 +12,7 @@
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/placement.h"
 
 namespace ui {
@@ -46,8 +47,8 @@ Registry& reg() {
   return *g_registry;
 }
 
-// Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
-// a destructor may put more on them, for the next collection.
+bool g_focusComingBack = false;  // a window's activation gives the focus back (FocusComingBack)
+
 // Hands the heap that closed windows freed back to the system once the event loop runs
 // again (their widgets go in that pass): a window that listed a large table leaves nothing
 // held once it is closed. One trim for the windows closed together.
@@ -61,6 +62,8 @@ void TrimAfterClose() {
   });
 }
 
+// Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
+// a destructor may put more on them, for the next collection.
 void DestroyDead(Registry& r) {
   auto controls = std::move(r.deadControls);
   r.deadControls.clear();
@@ -532,10 +535,16 @@ void Forms::activate(Form* f) {
     Control::Raise(f->Activate);
     // coming back to a window brings the focus back to the control that held it there: its
     // GotFocus runs as for any move of the focus to it (unless the activation moved it on)
-    if (kept && r.active == f && !f->unloaded_ && f->active_ == kept && kept->CanTakeFocus())
+    if (kept && r.active == f && !f->unloaded_ && f->active_ == kept && kept->CanTakeFocus()) {
+      const bool was = g_focusComingBack;
+      g_focusComingBack = true;
       Control::Raise(kept->GotFocus);
+      g_focusComingBack = was;
+    }
   }
 }
+
+bool FocusComingBack() { return g_focusComingBack; }
 
 // ---------------------------------------------------------------- screen
 

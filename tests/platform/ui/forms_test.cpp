@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock/test_clock.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -182,7 +183,7 @@ class Boxes : public ui::Form {
  public:
   Boxes() : ui::Form("Boxes") {
     for (ui::TextBox* t : {&Text1, &Text2}) {
-      t->GotFocus.set([t] { g_log.push_back(t->Name() + ".GotFocus"); });
+      t->GotFocus.set([t] { g_log.push_back(t->Name() + (ui::FocusComingBack() ? ".GotFocus back" : ".GotFocus")); });
       t->LostFocus.set([t] { g_log.push_back(t->Name() + ".LostFocus"); });
     }
   }
@@ -198,8 +199,9 @@ class Boxes : public ui::Form {
 
 // Coming back to a window from another of the program gives the focus back to the control
 // that held it there: its GotFocus runs after the window's Activate, once, unless the
-// activation moved the focus itself. A window that stays the active one (the operator comes
-// back from another program) and a first activation raise none.
+// activation moved the focus itself, and tells that the focus came back (a move does not).
+// A window that stays the active one (the operator comes back from another program) and a
+// first activation raise none.
 TEST_F(Registry, ComingBackToAWindowGivesItsControlTheFocusAgain) {
   struct Case {
     const char* name;
@@ -208,8 +210,8 @@ TEST_F(Registry, ComingBackToAWindowGivesItsControlTheFocusAgain) {
     std::vector<std::string> log;
   };
   const Case cases[] = {
-      {"kept", 0, false, {"Boxes.Activate", "Text1.GotFocus"}},
-      {"given again by the activation", 1, false, {"Boxes.Activate", "Text1.GotFocus"}},
+      {"kept", 0, false, {"Boxes.Activate", "Text1.GotFocus back"}},
+      {"given again by the activation", 1, false, {"Boxes.Activate", "Text1.GotFocus back"}},
       {"moved by the activation", 2, false, {"Boxes.Activate", "Text1.LostFocus", "Text2.GotFocus"}},
       {"kept control hidden meanwhile", 0, true, {"Boxes.Activate"}},
   };
