@@ -76,15 +76,15 @@ long Rows(const char* table) {
   return base.OpenTable(table).RecordCount();
 }
 
-// The program's anonymous memory in MB, after the event loop has run (a trim the exchange
-// asked for runs from it).
-double AnonMb() {
+// A line of /proc/self/status in MB ("RssAnon:", "VmRSS:"), after the event loop has run
+// (a trim the exchange asked for runs from it).
+double StatusMb(const char* line) {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   std::ifstream status("/proc/self/status");
   std::string key;
   long kb = 0;
   while (status >> key) {
-    if (key == "RssAnon:") {
+    if (key == line) {
       status >> kb;
       break;
     }
@@ -92,6 +92,8 @@ double AnonMb() {
   }
   return static_cast<double>(kb) / 1024.0;
 }
+double AnonMb() { return StatusMb("RssAnon:"); }
+double RssMb() { return StatusMb("VmRSS:"); }
 // Before the first exchange.
 double StartAnonMb() {
   static const double mb = AnonMb();
@@ -222,10 +224,11 @@ void WindowOverRows(benchmark::State& state, const char* table, Close close) {
   ::setenv("TORVIN_AUDIO_OUT", "null", 1);
   ui::ScriptedDialogs dialogs;
   FillTable(table, state.range(0));
-  double before = 0, open = 0, after = 0;
+  double before = 0, open = 0, after = 0, rssBefore = 0, rssAfter = 0;
   for (auto _ : state) {
     state.PauseTiming();
     before = AnonMb();
+    rssBefore = RssMb();
     state.ResumeTiming();
     auto& w = ui::Forms::get<Window>();
     w.Show();
@@ -235,8 +238,11 @@ void WindowOverRows(benchmark::State& state, const char* table, Close close) {
     close(w);
     state.PauseTiming();
     after = AnonMb();
+    rssAfter = RssMb();
     state.ResumeTiming();
   }
+  state.counters["rss_mb_before"] = rssBefore;
+  state.counters["rss_mb_after_close"] = rssAfter;
   state.counters["anon_mb_before"] = before;
   state.counters["anon_mb_open"] = open;
   state.counters["anon_mb_after_close"] = after;
