@@ -1,7 +1,9 @@
 #include "accessories/set_scan_f.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accessories/window_files.h"
@@ -267,11 +269,39 @@ void SetScanF::Command3_MouseDown(int Button, int, float, float) {
 
 void SetScanF::Command3_MouseMove(int, int, float, float) { Command3.ToolTipText = kClearTip; }
 
-void SetScanF::Command4_Click() { SetBandScan(!ScanSettings().BandScanning); }
+std::optional<double> SetScanF::BoxNumber(const std::string& text) {
+  if (vb::Trim(text).empty()) return 0.0;
+  return vb::ToDouble(text);
+}
 
-void SetScanF::StartFreq_Change() { ScanSettings().StartKHz = vb::Val(StartFreq.Text()); }
-void SetScanF::EndFreq_Change() { ScanSettings().EndKHz = vb::Val(EndFreq.Text()); }
-void SetScanF::Increment_Change() { ScanSettings().StepKHz = vb::Val(Increment.Text()); }
-void SetScanF::Seconds_Change() { ScanSettings().DwellSeconds = vb::Val(Seconds.Text()); }
+void SetScanF::Command4_Click() {
+  if (!ScanSettings().BandScanning) {
+    // a box whose text is no number was not taken: the scan does not start on a setting
+    // the window does not show
+    const std::pair<ui::TextBox*, const char*> boxes[] = {
+        {&StartFreq, "Start Freq"}, {&EndFreq, "End Freq"}, {&Increment, "Increment"}, {&Seconds, "Seconds"}};
+    for (const auto& [box, name] : boxes)
+      if (!BoxNumber(box->Text())) {
+        ui::MsgBox(std::string(name) + ": \"" + box->Text() + "\" is not a number", ui::vbOKOnly);
+        return;
+      }
+  }
+  SetBandScan(!ScanSettings().BandScanning);
+}
+
+// Each box sets its field as it is typed, while its text is a number (empty: 0); a text
+// that is no number leaves the field as it was.
+void SetScanF::StartFreq_Change() {
+  if (auto v = BoxNumber(StartFreq.Text())) ScanSettings().StartKHz = *v;
+}
+void SetScanF::EndFreq_Change() {
+  if (auto v = BoxNumber(EndFreq.Text())) ScanSettings().EndKHz = *v;
+}
+void SetScanF::Increment_Change() {
+  if (auto v = BoxNumber(Increment.Text())) ScanSettings().StepKHz = *v;
+}
+void SetScanF::Seconds_Change() {
+  if (auto v = BoxNumber(Seconds.Text())) ScanSettings().DwellSeconds = *v;
+}
 
 }  // namespace accessories

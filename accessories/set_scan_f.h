@@ -7,6 +7,8 @@
 // "SetScanF.txt".
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/face.h"
@@ -93,6 +95,8 @@ class SetScanF : public ui::Form {
   void EndFreq_Change();
   void Increment_Change();
   void Seconds_Change();
+  // A box's number: 0 for an empty box, the value of a number; nothing for another text.
+  static std::optional<double> BoxNumber(const std::string& text);
   void SoundItem_Click(int item);  // DF (-1) or S0..S8
 
   ui::Label Label4{*this, "Label4"}, Label2{*this, "Label2"}, Label3{*this, "Label3"}, Label1{*this, "Label1"};

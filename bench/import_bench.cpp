@@ -22,7 +22,9 @@
 #include "platform/files/files.h"
 #include "platform/db/db.h"
 #include "platform/ui/dialogs.h"
+#include "ports/rig_speed_f.h"
 #include "rigdb/cmd_setup_f.h"
+#include "rigdb/fn_form.h"
 #include "rigdb/imp_exp.h"
 
 namespace {
@@ -74,15 +76,15 @@ long Rows(const char* table) {
   return base.OpenTable(table).RecordCount();
 }
 
-// The program's anonymous memory in MB, after the event loop has run (a trim the exchange
-// asked for runs from it).
-double AnonMb() {
+// A line of /proc/self/status in MB ("RssAnon:", "VmRSS:"), after the event loop has run
+// (a trim the exchange asked for runs from it).
+double StatusMb(const char* line) {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   std::ifstream status("/proc/self/status");
   std::string key;
   long kb = 0;
   while (status >> key) {
-    if (key == "RssAnon:") {
+    if (key == line) {
       status >> kb;
       break;
     }
@@ -90,6 +92,8 @@ double AnonMb() {
   }
   return static_cast<double>(kb) / 1024.0;
 }
+double AnonMb() { return StatusMb("RssAnon:"); }
+double RssMb() { return StatusMb("VmRSS:"); }
 // Before the first exchange.
 double StartAnonMb() {
   static const double mb = AnonMb();
@@ -191,6 +195,73 @@ void BM_FnCsvExport(benchmark::State& state) {
   Export(state, "RigFunctions.CSV", text, "rigfn", "RigFunctions.CSV", import, exportFns);
 }
 BENCHMARK(BM_FnCsvExport)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// n rows put straight into a table of a fresh database (rig names, or function records of
+// 50 rigs), in one transaction.
+void FillTable(const char* table, long n) {
+  FreshDatabase();
+  db::Database base(db::kRigDatabase);
+  base.BeginTrans();
+  db::TableWriter w(base, table);
+  for (long k = 0; k < n; ++k) {
+    char name[32], freq[32];
+    std::snprintf(name, sizeof name, "RIG-%06ld", std::string_view(table) == "rigsetup" ? (k * 7919) % n : k % 50);
+    std::snprintf(freq, sizeof freq, "%ld.00", 1800 + k);
+    if (std::string_view(table) == "rigsetup")
+      w.Add({{"RigName", name}, {"RigType", "Kenwood"}, {"SetFreq", "FA<FREQ11>;"}});
+    else
+      w.Add({{"RigName", name}, {"Freq", freq}, {"FNT1", "0600"}});
+  }
+  w.Close();
+  base.CommitTrans();
+}
+
+// A window over a table of n rows opened (its lists filled) and closed as the operator
+// closes it; the anonymous memory before the window and once the event loop has run after
+// its close. The window's lists and sets go with it: what it held is handed back.
+template <class Window, class Close>
+void WindowOverRows(benchmark::State& state, const char* table, Close close) {
+  ::setenv("TORVIN_AUDIO_OUT", "null", 1);
+  ui::ScriptedDialogs dialogs;
+  FillTable(table, state.range(0));
+  double before = 0, open = 0, after = 0, rssBefore = 0, rssAfter = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    before = AnonMb();
+    rssBefore = RssMb();
+    state.ResumeTiming();
+    auto& w = ui::Forms::get<Window>();
+    w.Show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // lists filled meanwhile
+    open = AnonMb();
+    dialogs.msgBoxAnswers = {ui::vbOK};
+    close(w);
+    state.PauseTiming();
+    after = AnonMb();
+    rssAfter = RssMb();
+    state.ResumeTiming();
+  }
+  state.counters["rss_mb_before"] = rssBefore;
+  state.counters["rss_mb_after_close"] = rssAfter;
+  state.counters["anon_mb_before"] = before;
+  state.counters["anon_mb_open"] = open;
+  state.counters["anon_mb_after_close"] = after;
+}
+
+void BM_CommandSetupOverRows(benchmark::State& state) {
+  WindowOverRows<rigdb::CmdSetupF>(state, "rigsetup", [](rigdb::CmdSetupF& w) { w.Command1_Click(); });
+}
+BENCHMARK(BM_CommandSetupOverRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FunctionRecordsOverRows(benchmark::State& state) {
+  WindowOverRows<rigdb::FNForm>(state, "rigfn", [](rigdb::FNForm& w) { ui::Forms::Unload(w); });
+}
+BENCHMARK(BM_FunctionRecordsOverRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ConfigurationOverRows(benchmark::State& state) {
+  WindowOverRows<ports::RigSpeedF>(state, "rigsetup", [](ports::RigSpeedF& w) { ui::Forms::Unload(w); });
+}
+BENCHMARK(BM_ConfigurationOverRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -76,10 +76,7 @@ void CommForm::Initial() {
     if (auto v = Value(line, "PACKETUSERIG=", 255))
       if (auto n = vb::CInt(vb::Val(*v))) UseRig.Value.set(*n);  // a value the box refuses is passed over
   }
-  if (hostList) {
-    const auto captions = HostMenuCaptions(*hostList);
-    for (int n = 1; n <= 20; ++n) HostItem(n).Caption = captions[static_cast<size_t>(n - 1)];
-  }
+  if (hostList) ShowHosts(*hostList);
 
   if (fontName.empty()) fontName = "Terminal";
   double size = 6;
@@ -132,6 +129,11 @@ bool CommForm::ReadColours() {
 }
 
 // ------------------------------------------------------------------ Telnet
+
+void CommForm::ShowHosts(std::string_view list) {
+  const auto captions = HostMenuCaptions(list);
+  for (int n = 1; n <= 20; ++n) HostItem(n).Caption = captions[static_cast<size_t>(n - 1)];
+}
 
 void CommForm::SetTelnet(Telnet link) {
   TelnetLink = link;

@@ -29,6 +29,9 @@ class CommForm : public ui::Form {
   void DisplayRCV(const std::string& text = {});
   // Called with each complete received line (upper-cased, ending in CR).
   void CheckDXSpot(const std::string& line);
+  // The host menu drawn from a host list as rig.ini keeps it (entries separated by ","):
+  // every one of the 20 items takes its caption from the list, none keeps an older one.
+  void ShowHosts(std::string_view list);
 
   // ---- window
   void SetWidth();

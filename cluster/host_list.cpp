@@ -17,10 +17,8 @@ std::string ReplaceEach(std::string text, std::string_view from, std::string_vie
 }
 
 // The entry at position pos: the rest of the list, trimmed, cut before its first ",".
-std::string EntryAt(std::string_view list, long long pos, bool upper) {
-  std::string s = vb::Mid(list, pos, kRestLimit);
-  if (upper) s = vb::UCase(s);
-  s = vb::Trim(s);
+std::string EntryAt(std::string_view list, long long pos) {
+  std::string s = vb::Trim(vb::Mid(list, pos, kRestLimit));
   if (long long c = vb::InStr(s, ","); c > 0) s = vb::Left(s, c - 1);
   return s;
 }
@@ -31,7 +29,7 @@ std::array<std::string, 20> HostMenuCaptions(std::string_view list) {
   std::array<std::string, 20> items;
   long long pos = 1;
   for (auto& item : items) {
-    item = EntryAt(list, pos, false);
+    item = EntryAt(list, pos);
     long long comma = vb::InStr(pos, list, ",");
     pos = comma > 0 ? comma + 1 : 1;
   }
@@ -40,19 +38,6 @@ std::array<std::string, 20> HostMenuCaptions(std::string_view list) {
 
 std::string HostListForFile(std::string_view boxText) {
   return ReplaceEach(ReplaceEach(std::string(boxText), "\n", ""), "\r", ",");
-}
-
-std::vector<std::string> GoHostCaptions(std::string_view boxText) {
-  const std::string list = ReplaceEach(ReplaceEach(std::string(boxText), "\r", ","), "\n", "");
-  std::vector<std::string> captions;
-  long long pos = 1;
-  while (captions.size() < 7 && pos <= vb::Len(list)) {
-    captions.push_back(EntryAt(list, pos, true));
-    long long comma = vb::InStr(pos, list, ",");
-    if (comma == 0) break;
-    pos = comma + 1;
-  }
-  return captions;
 }
 
 HostEntry SplitHostEntry(std::string_view entry) {

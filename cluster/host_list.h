@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace cluster {
 
@@ -15,11 +14,6 @@ namespace cluster {
 // first ("A,B,C" gives A, B, C, A, B, C ...). A "," at the end gives an empty item in the
 // cycle; an empty list gives 20 empty items.
 std::array<std::string, 20> HostMenuCaptions(std::string_view list);
-
-// The captions the settings window's "Go" gives the first seven items from the text of its
-// host box (one entry a line): upper-cased, blanks trimmed; as many as there are entries
-// (at most 7). An empty line between entries gives an empty caption.
-std::vector<std::string> GoHostCaptions(std::string_view boxText);
 
 // The list as rig.ini stores it: line feeds deleted, every CR turned into ",". Behind each
 // replaced character at most 2555 characters are kept.

@@ -99,11 +99,9 @@ void SetSpeed::ReadSettings() {
 }
 
 void SetSpeed::Command1_Click() {
-  if (ui::Forms::Visible<CommForm>()) {
-    auto& term = *ui::Forms::find<CommForm>();
-    const auto captions = GoHostCaptions(TelHostName.Text());
-    for (size_t i = 0; i < captions.size(); ++i) term.HostItem(static_cast<int>(i) + 1).Caption = captions[i];
-  }
+  // the menu shows the list as stored, as the terminal shows it when it is made again
+  if (ui::Forms::Visible<CommForm>())
+    ui::Forms::find<CommForm>()->ShowHosts(vb::UCase(HostListForFile(TelHostName.Text())));
   ui::Forms::Unload(*this);
 }
 

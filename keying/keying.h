@@ -186,8 +186,12 @@ class Keying : public virtual station::Hub {
   char StationModeDigit();
   // The station's frequency as 11 digits of Hz (below 0 as 0, above 11 digits as 11 nines).
   static std::string FrequencyDigits(int64_t hz);
-  // A frequency a peer may put into the display: 1 kHz up to below 10 GHz.
-  static bool PeerFrequency(int64_t hz) { return hz >= 1000 && hz < 10'000'000'000; }
+  // A frequency a peer may put into the display: one a TS-2000's VFO takes (30 kHz to
+  // 60 MHz, 142 to 152 MHz, 420 to 450 MHz, 1240 to 1300 MHz); it answers "?;" to another.
+  static bool PeerFrequency(int64_t hz) {
+    return (hz >= 30'000 && hz <= 60'000'000) || (hz >= 142'000'000 && hz <= 152'000'000) ||
+           (hz >= 420'000'000 && hz <= 450'000'000) || (hz >= 1'240'000'000 && hz <= 1'300'000'000);
+  }
   // Requests of the emulated-rig peer not yet complete (never the rig's replies).
   std::string LinkBuffer;
   static constexpr long long kLinkBufferCap = 255;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cluster/comm_form.h"
 #include "keying/keying.h"
@@ -39,6 +40,19 @@ double Number(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   return rig::replies::LeadingDecimal(s.substr(i));
+}
+
+// The digits a TS-2000 takes behind the two letters of each of its level settings (a main
+// or sub receiver digit counted), by its command reference; 0 for letters it has no level
+// setting for. A setting with fewer or more digits, or a sign, it answers "?;".
+size_t LevelDigits(std::string_view letters) {
+  static constexpr std::pair<std::string_view, size_t> kForms[] = {
+      {"AG", 4}, {"SQ", 4}, {"RG", 3}, {"MG", 3}, {"VG", 3}, {"KS", 3}, {"PC", 3}, {"CG", 3}, {"ML", 3},
+      {"NL", 3}, {"BP", 3}, {"SH", 2}, {"SL", 2}, {"PT", 2}, {"RL", 2}, {"VD", 4}, {"SD", 4},
+  };
+  for (const auto& [l, digits] : kForms)
+    if (l == letters) return digits;
+  return 0;
 }
 
 }  // namespace
@@ -253,10 +267,10 @@ std::string Keying::Obey(const std::string& command) {
     if (tpl.empty() || k <= 1) continue;
     const std::string p = vb::Left(tpl, k - 1);
     if (body.size() <= p.size() || body.compare(0, p.size(), p) != 0) continue;
+    // a level setting in the TS-2000's form: its letters and exactly its digits
+    const size_t digits = LevelDigits(std::string_view(body).substr(0, 2));
+    if (digits == 0 || body.size() != 2 + digits || !digitsOnly(std::string_view(body).substr(2))) return kRefused;
     const std::string value = body.substr(p.size());
-    // a level is a whole number: digits, after a sign
-    const std::string_view digits = std::string_view(value).substr(value[0] == '+' || value[0] == '-' ? 1 : 0);
-    if (!digitsOnly(digits) || digits.size() > 9) return kRefused;
     const std::string& set = f.Definition().*(row.set);
     if (set.empty() || set[0] == ' ') return kRefused;
     const double v = Number(value);

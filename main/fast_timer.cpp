@@ -36,6 +36,15 @@ bool LevelReached(Window& w) {
 
 }  // namespace
 
+bool FastTimer::CountTo(int16_t& count, double period) {
+  count = static_cast<int16_t>(std::min(32767, count + TickUnits));
+  if (count < period) return false;
+  // the units a late tick ran past the moment count towards the next one, so that the
+  // moments keep their period on average; a whole period missed is not made up
+  count = period >= 1 ? static_cast<int16_t>(std::fmod(count - period, period)) : 0;
+  return true;
+}
+
 void FastTimer::WireFastTimer() {
   F().Timer1.Timer.set([this] { Timer1_Timer(); });
 }
@@ -59,11 +68,7 @@ void FastTimer::Timer1_Timer() {
   ui::FormRef<RigForm> me(&f);
   TickUnits = MeasureTick();
   ResumeNext([&] {
-    MarkerTicks = static_cast<int16_t>(std::min(MarkerTicks + TickUnits, 10));
-    if (MarkerTicks >= 10) {
-      MarkerTicks = 0;
-      f.SetBusyMark(false);
-    }
+    if (CountTo(MarkerTicks, 10)) f.SetBusyMark(false);
   });
   ResumeNext([&] { StepBandScan(); });
   if (!me) return;
@@ -106,9 +111,7 @@ void FastTimer::StepBandScan() {
     if (!window || !scan.BandScanning || accessories::ScanStepHold::Held()) return;
     // the dwell is time: a tick held up by a meter read (either window's level stop) counts
     // the 10 ms units it stood for
-    scan.ScanTicks = static_cast<int16_t>(std::min(32767, scan.ScanTicks + TickUnits));
-    if (scan.DwellSeconds * 100 <= scan.ScanTicks) {
-      scan.ScanTicks = 0;
+    if (CountTo(scan.ScanTicks, scan.DwellSeconds * 100)) {
       accessories::ScanStepHold hold;
       // every write tunes the rig through the display's change event, which may yield: a
       // Stop pressed meanwhile ends the step there
@@ -237,9 +240,7 @@ void FastTimer::LightInitButtons(const std::string& us7) {
 void FastTimer::MeterQuery() {
   auto& f = F();
   if (!f.ModelQuirks().Ftdx) return;
-  MeterPollTicks = static_cast<int16_t>(std::min(MeterPollTicks + TickUnits, 10));
-  if (MeterPollTicks < 10) return;
-  MeterPollTicks = 0;
+  if (!CountTo(MeterPollTicks, 10)) return;
   const std::string query = f.Transmitting() ? "PS;RM" + f.MeterNumber() + ";" : std::string("PS;SM0;");
   f.Send(query, rig::Reach::Open);
   if (ui::Forms::get<rig::DebugFormF>().Visible()) ui::Forms::get<rig::DebugFormF>().DisplayTX(query);

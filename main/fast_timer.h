@@ -37,6 +37,9 @@ class FastTimer {
  private:
   // The 10 ms units since the last tick (at least 1; the first tick 1).
   int MeasureTick();
+  // Adds the running tick's units to a count; true when the count reaches the period (in
+  // units), which then starts again with what the tick ran past it.
+  bool CountTo(int16_t& count, double period);
   double lastTickAt_ = -1;
   double tickCarry_ = 0;  // a part of a unit, counted with the next tick
   void StepBandScan();

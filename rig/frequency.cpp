@@ -84,6 +84,24 @@ FrequencyValue FrequencyValue::Read(std::string_view s) {
   return {hz, rule};
 }
 
+std::optional<FrequencyValue> FrequencyValue::ReadTyped(std::string_view s) {
+  size_t i = s.find_first_not_of(' ');
+  if (i == std::string_view::npos) return std::nullopt;
+  const size_t end = s.find_last_not_of(' ') + 1;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  bool digit = false, point = false;
+  for (; i < end; ++i) {
+    if (s[i] >= '0' && s[i] <= '9')
+      digit = true;
+    else if (s[i] == '.' && !point)
+      point = true;
+    else
+      return std::nullopt;
+  }
+  if (!digit) return std::nullopt;
+  return Read(s);
+}
+
 std::string FrequencyValue::Text() const {
   const bool negative = hz_ < 0;
   const uint64_t a = negative ? static_cast<uint64_t>(-hz_) : static_cast<uint64_t>(hz_);

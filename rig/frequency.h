@@ -1,6 +1,7 @@
 #pragma once
 // A frequency: a value in Hz, and the digits its text in kHz is written with.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ class FrequencyValue {
   // is not a plain decimal number ("14.1abc", "1.4E4", " 14 070") reads as its leading number
   // and is drawn as that number (14.1); digits below 1 Hz round to the nearest Hz.
   static FrequencyValue Read(std::string_view kHzText);
+  // A text in kHz that the operator typed, taken only when it is a plain decimal number
+  // (blanks around it, a sign, digits and one point, a digit at least), and then read as
+  // Read reads it; nothing for any other text ("14,07a!", "1.4E4", " 14 070", "", ".").
+  static std::optional<FrequencyValue> ReadTyped(std::string_view kHzText);
   // kHz to the nearest Hz, stopped at the limit.
   static int64_t HzOf(double kHz);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/focus.h"
 
 namespace rigdb {
 
@@ -158,6 +159,9 @@ void DataGrid::Paint() {
 }
 
 void DataGrid::CellGotFocus(int index) {
+  // the cell takes the focus back with its window: nothing was clicked, the grid's current
+  // row and highlight stay
+  if (ui::FocusComingBack()) return;
   editing_ = index;
   const long row = top_ + index / Cols();
   if (!selecting_ && selected_ >= 0 && row != selected_) {

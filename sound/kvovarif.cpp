@@ -205,6 +205,8 @@ void KVOVARIF::Wire() {
   }
   CBRX.Click.set([this] { CBRX_Click(); });
   CBTX.Click.set([this] { CBTX_Click(); });
+  for (ui::ComboBox* box : {&CBRX, &CBTX, &CBSpeed(0), &CBSpeed(1)})
+    box->KeyPress.set([this, box](int& k) { CarrierBox_KeyPress(*box, k); });
   BtnNET.Click.set([this] { BtnNET_Click(); });
   for (int i = 0; i < 4; ++i) {
     BtnBPF(i).Click.set([this, i] { BtnBPF_Click(i); });
@@ -429,10 +431,14 @@ std::vector<ui::StateMenu*> KVOVARIF::TxItems() {
 }
 
 void KVOVARIF::FillDeviceMenus() {
+  // every item is drawn from the list: an item without a device is empty and not offered
   auto fill = [](const std::vector<ui::StateMenu*>& items, const std::vector<std::string>& names) {
     items[0]->Caption = SoundMapper;
-    for (size_t n = 1; n < items.size(); ++n) items[n]->Caption = "";
-    for (size_t n = 0; n < names.size() && n <= 9; ++n) items[n + 1]->Caption = vb::Left(names[n], 31);
+    for (size_t n = 1; n < items.size(); ++n) {
+      const bool device = n - 1 < names.size();
+      items[n]->Caption = device ? vb::Left(names[n - 1], 31) : std::string();
+      items[n]->Visible = device;
+    }
   };
   fill(TxItems(), OutputNames());
   fill(RxItems(), InputNames());
@@ -547,14 +553,45 @@ void KVOVARIF::ApplyView() {
 
 void KVOVARIF::CBMode_Click(int i) { modem_->ChannelMode(static_cast<int16_t>(i), CBMode(i).Text()); }
 
-void KVOVARIF::CBSpeed_Click(int i) { modem_->ChannelSpeed(static_cast<int16_t>(i), vb::Val(CBSpeed(i).Text())); }
+std::optional<double> KVOVARIF::TypedNumber(ui::ComboBox& box, bool whole, const std::string& inUse,
+                                            const char* what) {
+  const std::string typed = box.Text();
+  std::optional<double> v = vb::ToDouble(typed);
+  if (v && whole && !vb::CInt(*v)) v.reset();
+  if (v && !(*v > 0)) v.reset();
+  if (v) return v;
+  box.Text = inUse;
+  AppendMark("\"" + typed + "\" is not a " + what);
+  return std::nullopt;
+}
+
+void KVOVARIF::CBSpeed_Click(int i) {
+  const double speed = modem_->ChannelSpeed(static_cast<int16_t>(i));
+  const std::string inUse = speed > 0 ? vb::CStr(speed) : std::string();
+  if (auto baud = TypedNumber(CBSpeed(i), false, inUse, "speed in baud"))
+    modem_->ChannelSpeed(static_cast<int16_t>(i), *baud);
+}
 
 void KVOVARIF::CBRX_Click() {
-  if (auto hz = vb::CInt(vb::Val(CBRX.Text()))) modem_->RxCarrier(0, *hz);
+  if (auto hz = TypedNumber(CBRX, true, std::to_string(modem_->RxCarrier(0)), "carrier in Hz"))
+    modem_->RxCarrier(0, *vb::CInt(*hz));
 }
 
 void KVOVARIF::CBTX_Click() {
-  if (auto hz = vb::CInt(vb::Val(CBTX.Text()))) modem_->TxCarrier(*hz);
+  if (auto hz = TypedNumber(CBTX, true, std::to_string(modem_->TxCarrier()), "carrier in Hz"))
+    modem_->TxCarrier(*vb::CInt(*hz));
+}
+
+// Enter confirms what was typed into a carrier or speed box, as a pick from its list does.
+void KVOVARIF::CarrierBox_KeyPress(ui::ComboBox& box, int& KeyAscii) {
+  if (KeyAscii != 13) return;
+  KeyAscii = 0;
+  if (&box == &CBRX)
+    CBRX_Click();
+  else if (&box == &CBTX)
+    CBTX_Click();
+  else
+    CBSpeed_Click(&box == &CBSpeed(1) ? 1 : 0);
 }
 
 void KVOVARIF::BtnNET_Click() { modem_->NetOn(BtnNET.Pressed() != 0); }

@@ -64,9 +64,13 @@ class KVOVARIF : public ui::Form {
   int16_t GetViewIndex();
   void Dual_Click();
   void CBMode_Click(int i);
+  // A pick from the list, or a text typed into the box and confirmed with Enter, sets the
+  // modem's speed or carrier; a text that is no number is not taken: the box shows the
+  // value in use again and the receive window says why.
   void CBSpeed_Click(int i);
   void CBRX_Click();
   void CBTX_Click();
+  void CarrierBox_KeyPress(ui::ComboBox& box, int& KeyAscii);
   void BtnNET_Click();
   void BtnAFC_Click(int i);
   void BtnBPF_Click(int i);
@@ -195,6 +199,9 @@ class KVOVARIF : public ui::Form {
   void SyncViewButtons();
   void Search(int direction);
   void SetCarrierBox(int value);
+  // The box's text when it is a number (a whole number when `whole`); otherwise the box
+  // shows `inUse` again, the receive window says the text is no `what`, and nothing.
+  std::optional<double> TypedNumber(ui::ComboBox& box, bool whole, const std::string& inUse, const char* what);
   void AppendMark(const std::string& text);
   void Keep(ui::TextBox& box);
   void SendRig(const char* command);

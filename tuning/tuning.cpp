@@ -84,6 +84,14 @@ void Tuning::ShowFrequency(const FrequencyValue& value) {
 
 void Tuning::FreqDisp_Change() {
   auto& f = F();
+  if (const auto& typed = f.FreqDisp.NotAFrequency()) {
+    // typed text that is no frequency: the frequency, the band and the rig stay as they are;
+    // a number begun ("", ".") is not yet said to be none
+    if (typed->find_first_not_of(" +-.") != std::string::npos)
+      f.ShowNotice(Notice::TypedFrequency, "\"" + *typed + "\" is not a frequency in kHz");
+    return;
+  }
+  f.EndNotice(Notice::TypedFrequency);
   if (f.Changes().FromRig(rig::Value::Frequency)) {
     FollowBand();  // a frequency from the rig: the band follows it, nothing goes back
     return;
@@ -194,8 +202,10 @@ void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
     f.Changes().Editing(rig::Value::Frequency, true);  // no reply overwrites the typing
     return;
   }
-  // Enter: the displayed frequency goes to the rig once, whatever the rig reported
+  // Enter: the displayed frequency goes to the rig once, whatever the rig reported (over a
+  // text that is no frequency the display shows the one in use again)
   KeyAscii = 0;
+  f.FreqDisp.DrawKept();
   f.Changes().Editing(rig::Value::Frequency, false);
   f.Changes().Chosen(rig::Value::Frequency);
   f.SendFreq("");
@@ -203,6 +213,7 @@ void Tuning::FreqDisp_KeyPress(int& KeyAscii) {
 
 void Tuning::FreqDisp_LostFocus() {
   auto& f = F();
+  f.FreqDisp.DrawKept();
   f.Changes().Editing(rig::Value::Frequency, false);
   const double F = f.Frequency.KHz();
   double offset = 0;

@@ -17,7 +17,8 @@ using widgets::CandyButton;
 
 // The frequency display: draws the operating frequency it keeps and is never read back. The
 // operator's typing is read once per edit into that frequency, before the Change event runs,
-// whether or not the window's events are wired; the typed text stays in the box as typed.
+// whether or not the window's events are wired; the typed text stays in the box as typed. A
+// typed text that is no plain number in kHz is not read: the frequency keeps its value.
 class FrequencyDisplay : public ui::ValueBox {
  public:
   using ui::ValueBox::ValueBox;
@@ -30,16 +31,29 @@ class FrequencyDisplay : public ui::ValueBox {
   // (its Change event has run, inside this call).
   bool Show(const FrequencyValue& value) {
     if (kept_) kept_->value_ = value;
+    typed_.reset();
     return Draw(value.Text());
+  }
+  // The operator's text that is no frequency ("14,07a!", "", "."), while the box shows it;
+  // the frequency keeps its value meanwhile. Nothing while the box shows a frequency.
+  const std::optional<std::string>& NotAFrequency() const { return typed_; }
+  // Draws the frequency again over such a text (no change: the frequency is the same).
+  void DrawKept() {
+    if (!typed_ || !kept_) return;
+    typed_.reset();
+    Redraw(kept_->Text());
   }
 
  protected:
   void Typed(const std::string& text) override {
-    if (kept_) kept_->value_ = FrequencyValue::Read(text);
+    const std::optional<FrequencyValue> v = FrequencyValue::ReadTyped(text);
+    if (v && kept_) kept_->value_ = *v;
+    typed_ = v ? std::nullopt : std::optional(text);
   }
 
  private:
   OperatingFrequency* kept_ = nullptr;
+  std::optional<std::string> typed_;
 };
 
 // The box MemEnabled: draws VFO B's frequency it keeps (none: empty) and is never read back;
@@ -60,7 +74,12 @@ class VfoBDisplay : public ui::ValueBox {
 
  protected:
   void Typed(const std::string& text) override {
-    if (kept_) *kept_ = text.empty() ? std::nullopt : std::optional(FrequencyValue::Read(text));
+    // an empty box is none; a text that is no frequency leaves the one kept
+    if (!kept_) return;
+    if (text.empty())
+      *kept_ = std::nullopt;
+    else if (const std::optional<FrequencyValue> v = FrequencyValue::ReadTyped(text))
+      *kept_ = v;
   }
 
  private:

@@ -29,6 +29,7 @@ enum class Notice : uint8_t {
   EmulatedRig,   // the emulated rig link's port went away
   Lpt1,          // a parallel port the line windows drive is not there
   Lpt2,
+  TypedFrequency,  // the frequency display holds a typed text that is no frequency
 };
 
 struct NoticeText {

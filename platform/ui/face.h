@@ -165,6 +165,12 @@ class ValueBox : private TextBox {
  protected:
   // The operator changed the text (typing, pasting, deleting): the new text, before Change.
   virtual void Typed(const std::string& text) {}
+  // Shows the text drawn from the value over what the operator typed, without a Change:
+  // the value it stands for has not changed.
+  void Redraw(const std::string& text) {
+    drawing_ = true;
+    if (!TextBox::Text.store(text)) drawing_ = false;
+  }
 
   void PropertyChanged(std::string_view name) override {
     TextBox::PropertyChanged(name);

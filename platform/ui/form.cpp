@@ -1,5 +1,7 @@
 #include "platform/ui/form.h"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "platform/ui/control_array.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/placement.h"
 
 namespace ui {
@@ -42,6 +45,21 @@ Registry& reg() {
     std::abort();
   }
   return *g_registry;
+}
+
+bool g_focusComingBack = false;  // a window's activation gives the focus back (FocusComingBack)
+
+// Hands the heap that closed windows freed back to the system once the event loop runs
+// again (their widgets go in that pass): a window that listed a large table leaves nothing
+// held once it is closed. One trim for the windows closed together.
+void TrimAfterClose() {
+  static bool pending = false;
+  if (pending || !QCoreApplication::instance()) return;
+  pending = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    pending = false;
+    ::malloc_trim(0);
+  });
 }
 
 // Destroys the unloaded controls, then the unloaded forms. The lists are moved out first:
@@ -405,7 +423,9 @@ void Forms::Collect() {
     scheduleCollect();
     return;
   }
+  const bool windows = !r.deadForms.empty();
   DestroyDead(r);
+  if (windows) TrimAfterClose();
 }
 
 void Forms::scheduleCollect() {
@@ -510,10 +530,21 @@ void Forms::activate(Form* f) {
     Control::Raise(prev->Deactivate);
   }
   if (r.active == f && !f->unloaded_) {
+    Control* kept = f->active_;
     f->Form_Activate();
     Control::Raise(f->Activate);
+    // coming back to a window brings the focus back to the control that held it there: its
+    // GotFocus runs as for any move of the focus to it (unless the activation moved it on)
+    if (kept && r.active == f && !f->unloaded_ && f->active_ == kept && kept->CanTakeFocus()) {
+      const bool was = g_focusComingBack;
+      g_focusComingBack = true;
+      Control::Raise(kept->GotFocus);
+      g_focusComingBack = was;
+    }
   }
 }
+
+bool FocusComingBack() { return g_focusComingBack; }
 
 // ---------------------------------------------------------------- screen
 

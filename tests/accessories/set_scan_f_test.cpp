@@ -106,15 +106,44 @@ TEST_F(SetScan, SoundSourceItemsNameTheDevices) {
   EXPECT_FALSE(s.S2.Visible());
 }
 
+// Each box sets its field as it is typed while its text is a number (empty: 0); a text that
+// is no number ("7060abc", "14,000") leaves the field as it was, and Scan does not start
+// then: it says which box holds what.
 TEST_F(SetScan, BoxesSetTheirFieldsAtOnce) {
   auto& s = Scan();
   s.StartFreq.Text = "7000";
-  s.EndFreq.Text = "7060abc";
+  s.EndFreq.Text = "7060";
   s.Increment.Text = "-1.5";
   s.Seconds.Text = "";
   EXPECT_EQ(Fields(), (std::vector<double>{7000, 7060, -1.5, 0}));
   s.Seconds.Text = "2.5";
   EXPECT_EQ(ScanSettings().DwellSeconds, 2.5);
+  struct Case {
+    ui::TextBox& box;
+    const char* text;
+    const char* said;
+  };
+  const Case cases[] = {
+      {s.EndFreq, "7060abc", "End Freq: \"7060abc\" is not a number"},
+      {s.StartFreq, "14,000", "Start Freq: \"14,000\" is not a number"},
+      {s.Increment, ".5.", "Increment: \".5.\" is not a number"},
+      {s.Seconds, "0.5s", "Seconds: \"0.5s\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string was = c.box.Text();
+    const std::vector<double> before = Fields();
+    c.box.Text = c.text;
+    EXPECT_EQ(Fields(), before);
+    dialogs.shown.clear();
+    s.Command4.InputClick();
+    EXPECT_FALSE(ScanSettings().BandScanning);
+    EXPECT_EQ(dialogs.prompts(), std::vector<std::string>{c.said});
+    c.box.Text = was;
+  }
+  s.Command4.InputClick();
+  EXPECT_TRUE(ScanSettings().BandScanning);
+  s.Command4.InputClick();
 }
 
 TEST_F(SetScan, FocusSelectsTheWholeText) {
@@ -455,6 +484,62 @@ TEST_F(SetScan, BandScanStepsTheRigUntilStop) {
   EXPECT_FALSE(ScanSettings().BandScanning);
   EXPECT_EQ(run(60), Strings{});
   EXPECT_EQ(ReadFace(w.FreqDisp).Text(), "14000.5");
+}
+
+// The dwell is time: a tick held up (each level stop waits for a meter read) counts the time
+// it stood for, and what it ran past a step counts towards the next, so that the steps keep
+// the dwell on average whatever the ticks last; a tick longer than the dwell steps once.
+TEST_F(SetScan, StepsKeepTheDwellWhateverTheTicksLast) {
+  auto& w = f();
+  w.Show();
+  clock.yieldStep = 0;
+  auto& s = Scan();
+  s.StartFreq.Text = "14000";
+  s.EndFreq.Text = "15000";
+  s.Increment.Text = ".1";
+  s.Show();
+  int steps = 0;
+  w.FreqDisp.Change.connect([&] { ++steps; });
+  constexpr double kSeconds = 30;
+  // runs the scan for kSeconds with ticks `tick` apart; the number of steps
+  auto scan = [&](const std::string& dwell, double tick) {
+    Display("14000");
+    s.Seconds.Text = dwell;
+    s.Command4.InputClick();
+    EXPECT_TRUE(ScanSettings().BandScanning);
+    w.Timer1.Fire();  // the time since the last run's end is not the scan's
+    clock.wait(tick);
+    steps = 0;
+    for (double t = 0; t < kSeconds - 1e-9; t += tick) {
+      const double start = clk::Monotonic();
+      w.Timer1.Fire();
+      clock.wait(std::max(0.0, tick - (clk::Monotonic() - start)));  // the tick's own waits count
+    }
+    s.Command4.InputClick();
+    return steps;
+  };
+  for (const char* dwell : {".05", ".2", ".5", "1.3"}) {
+    for (double tick : {0.01, 0.03, 0.07, 0.11, 0.21, 0.33}) {
+      SCOPED_TRACE(std::string(dwell) + " s dwell, ticks " + std::to_string(tick) + " s apart");
+      const double d = std::stod(dwell);
+      const int got = scan(dwell, tick);
+      if (tick <= d)
+        EXPECT_NEAR(got, kSeconds / d, 1.0);
+      else
+        EXPECT_NEAR(got, kSeconds / tick, 1.0) << "one step a tick, none made up";
+    }
+  }
+  // where it was seen: both level stops on, each meter read waiting a tenth of a second
+  sound::SetMeterPeakSource([this] {
+    clock.wait(0.1);
+    return int16_t{0};
+  });
+  auto& fn = ui::Forms::get<rigdb::FNForm>();
+  fn.Show();
+  s.Command2.InputClick();
+  fn.Command11.InputClick();
+  ASSERT_TRUE(ScanSettings().BandVuStop && ScanSettings().RecordVuStop);
+  EXPECT_NEAR(scan(".5", 0.2), kSeconds / 0.5, 1.0);
 }
 
 TEST_F(SetScan, ClosingEndsTheScanAndTheNextTickLoadsTheWindow) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-using cluster::GoHostCaptions;
 using cluster::HostListForFile;
 using cluster::HostMenuCaptions;
 using cluster::SplitHostEntry;
@@ -35,22 +34,6 @@ TEST(HostMenu, ItemsRepeatTheHostsInTurn) {
       {"A,,B", Cycle({"A", "", "B"})},
   };
   for (const auto& c : cases) EXPECT_EQ(HostMenuCaptions(c.list), c.items) << c.list;
-}
-
-TEST(HostMenu, GoFillsAtMostSevenItemsInCapitals) {
-  struct Case {
-    const char* box;
-    std::vector<std::string> captions;
-  };
-  const Case cases[] = {
-      {"dxc.example.org\r\nk1abc-2\r\nnode3:7300", {"DXC.EXAMPLE.ORG", "K1ABC-2", "NODE3:7300"}},
-      {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni", {"A", "B", "C", "D", "E", "F", "G"}},
-      {"", {}},
-      {"a\r\nb\r\n", {"A", "B"}},  // a line break at the end adds no item
-      {"  spaced  \r\nx", {"SPACED  ", "X"}},  // trimmed before the cut at ","
-      {"a\r\n\r\nb", {"A", "", "B"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(GoHostCaptions(c.box), c.captions) << c.box;
 }
 
 TEST(HostMenu, FileFormOfTheBox) {

@@ -1,8 +1,12 @@
 // "Port Settings": loading the stored settings at activation, "Go" filling the host menu,
 // storing at every close and reopening the terminal's port.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/basic/vb.h"
+#include "platform/files/files.h"
 #include "tests/cluster/cluster_fixture.h"
 #include "tests/support/faces.h"
 
@@ -79,31 +83,45 @@ TEST_F(SetSpeedTest, CloseAppendsMissingKeysInOrder) {
   again.Command1_Click();
   EXPECT_EQ(T().one.Caption(), "A");
   EXPECT_EQ(T().two.Caption(), "B");
-  EXPECT_EQ(T().three.Caption(), "3");
+  EXPECT_EQ(T().three.Caption(), "") << "the empty entry behind the last line break, not the design caption";
 }
 
-TEST_F(SetSpeedTest, GoFillsTheFirstSevenHostItems) {
+// "Go" draws the whole host menu from the list as it stores it: the menu is the one the
+// terminal reads from rig.ini when it is made again, and a host taken off the list (a
+// shorter list, an empty one) leaves the menu.
+TEST_F(SetSpeedTest, GoDrawsTheHostMenuFromTheStoredList) {
   struct Case {
     const char* hosts;
-    std::vector<std::string> captions;  // items one .. seven afterwards
     const char* stored;
   };
   const Case cases[] = {
-      {"hostA\r\nhostB\r\nhostC", {"HOSTA", "HOSTB", "HOSTC", "4", "5", "6", "7"}, "HOSTNAME=hostA,hostB,hostC"},
-      {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni", {"A", "B", "C", "D", "E", "F", "G"}, "HOSTNAME=a,b,c,d,e,f,g,h,i"},
-      {"", {"1", "2", "3", "4", "5", "6", "7"}, "HOSTNAME="},
+      {"a\r\nb\r\nc\r\nd\r\ne", "HOSTNAME=a,b,c,d,e"},
+      {"hostA\r\nhostB", "HOSTNAME=hostA,hostB"},  // shorter: c, d and e leave the menu
+      {"a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni", "HOSTNAME=a,b,c,d,e,f,g,h,i"},
+      {"node:7300\r\n", "HOSTNAME=node:7300,"},
+      {"", "HOSTNAME="},  // empty: no item names a host (choosing one asks for a host)
+      {"a\r\n\r\nb", "HOSTNAME=a,,b"},
   };
   for (const auto& c : cases) {
-    ui::Forms::Reset();
-    files::Remove("rig.ini");
+    SCOPED_TRACE(c.hosts);
     auto& s = Open();
     TypeHosts(s, c.hosts);
     s.Command1.Click();
     EXPECT_EQ(ui::Forms::find<SetSpeed>(), nullptr);
-    for (int n = 1; n <= 7; ++n) EXPECT_EQ(T().HostItem(n).Caption(), c.captions[n - 1]) << c.hosts << " " << n;
-    EXPECT_EQ(T().HostItem(8).Caption(), "8");
-    auto lines = files::SplitLines(*Get("rig.ini"));
-    EXPECT_EQ(lines.back(), c.stored);
+    EXPECT_EQ(files::SplitLines(*Get("rig.ini")).back(), c.stored);
+    std::vector<std::string> shown;
+    for (int n = 1; n <= 20; ++n) shown.push_back(T().HostItem(n).Caption());
+    // every caption is an entry of the list now stored
+    std::vector<std::string> entries;
+    for (std::string rest = vb::UCase(std::string(c.stored).substr(9)) + ","; !rest.empty();) {
+      entries.push_back(rest.substr(0, rest.find(',')));
+      rest.erase(0, rest.find(',') + 1);
+    }
+    for (const std::string& caption : shown)
+      EXPECT_NE(std::find(entries.begin(), entries.end(), caption), entries.end()) << caption;
+    // the terminal made again shows the same menu
+    ui::Forms::Unload(T());
+    for (int n = 1; n <= 20; ++n) EXPECT_EQ(T().HostItem(n).Caption(), shown[static_cast<size_t>(n - 1)]) << n;
   }
 }
 

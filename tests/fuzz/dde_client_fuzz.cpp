@@ -12,10 +12,12 @@
 
 namespace {
 
-// A service that answers every line it reads with the next piece of the script.
+// A service that answers every line it reads with the next piece of the script. The
+// connections it accepted for one input are ended and freed at its end: the server would
+// keep every one of them until the process ends.
 struct Service {
   QLocalServer server;
-  QPointer<QLocalSocket> peer;
+  std::vector<QPointer<QLocalSocket>> peers;
   std::vector<std::string> answers;
   size_t next = 0;
   Service() {
@@ -25,7 +27,7 @@ struct Service {
     if (!server.listen(QString::fromStdString(path))) std::abort();
     QObject::connect(&server, &QLocalServer::newConnection, [this] {
       while (QLocalSocket* s = server.nextPendingConnection()) {
-        peer = s;
+        peers.emplace_back(s);
         QObject::connect(s, &QLocalSocket::readyRead, [this, s] {
           const QByteArray got = s->readAll();
           for (char c : got)
@@ -37,6 +39,14 @@ struct Service {
         });
       }
     });
+  }
+  void EndPeers() {
+    for (const QPointer<QLocalSocket>& s : peers)
+      if (s) {
+        s->abort();
+        delete s.data();  // outside its own signals: the input has ended
+      }
+    peers.clear();
   }
 };
 
@@ -58,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client.unadvise("HRD_MODE");
   }
   client.disconnect();
-  if (service.peer) service.peer->abort();
   for (int round = 0; round < 3; ++round) clk::DoEvents();
+  service.EndPeers();
   return 0;
 }

@@ -120,6 +120,11 @@ TEST_F(EmulatedRig, RequestTable) {
       {"AI7;", "?;"},  // a digit a Kenwood's auto information does not take
       {"FA0001402500;", "?;"},  // ten digits
       {"FA00001700000;", "?;"},  // 1700 kHz and below are not taken
+      {"FA05760000000;", "?;"},  // beyond every range a TS-2000 tunes
+      {"FB00100000000;", "?;"},
+      {"FA00060000001;", "?;"},
+      {"FB00000029999;", "?;"},
+      {"FA+0014025000;", "?;"},
       // several in one event, each answered in its turn
       {"FA;FA;", "FA00014025000;FA00014025000;"},
       {"ID;PS;AI;FA;MD;IF;", "ID019;PS1;AI2;FA00014025000;MD2;" + info},
@@ -201,9 +206,12 @@ TEST_F(EmulatedRig, FrequencySettings) {
 // the answers carry the value's digits and a setting becomes the value, with the digits the
 // link writes (FA as the number, FB in nine characters below 100 MHz).
 TEST_F(EmulatedRig, ThePeerReadsAndSetsTheStationsValue) {
-  std::vector<int64_t> hz = {0,          1,           1'700'000,   1'700'001,     1'800'000,     7'025'500,
-                             14'350'000, 29'700'000,  99'999'999,  100'000'000,   144'300'000,   999'999'999,
-                             1'296'000'123, 9'999'999'999, 10'000'000'000, 99'999'999'999};
+  std::vector<int64_t> hz = {0,           1,           29'999,        30'000,        1'700'000,     1'700'001,
+                             1'800'000,   7'025'500,   14'350'000,    29'700'000,    60'000'000,    60'000'001,
+                             99'999'999,  100'000'000, 141'999'999,   142'000'000,   144'300'000,   152'000'000,
+                             152'000'001, 420'000'000, 450'000'000,   999'999'999,   1'240'000'000, 1'296'000'123,
+                             1'300'000'000, 1'300'000'001, 5'760'000'000, 9'999'999'999, 10'000'000'000,
+                             99'999'999'999};
   std::mt19937_64 rng(50);
   for (int i = 0; i < 12; ++i) hz.push_back(static_cast<int64_t>(rng() % 100'000'000'000));
   for (const int64_t h : hz) {
@@ -220,12 +228,15 @@ TEST_F(EmulatedRig, ThePeerReadsAndSetsTheStationsValue) {
     RigGot();
     // set by the peer: the display draws the value it sent, or it is refused
     const rig::FrequencyValue before = f->Frequency.Value();
-    const bool taken = h > 1'700'000 && h < 10'000'000'000;
+    // the ranges a TS-2000's VFO tunes; FA takes none at 1700 kHz or below
+    const bool inRange = (h >= 30'000 && h <= 60'000'000) || (h >= 142'000'000 && h <= 152'000'000) ||
+                         (h >= 420'000'000 && h <= 450'000'000) || (h >= 1'240'000'000 && h <= 1'300'000'000);
+    const bool taken = h > 1'700'000 && inRange;
     EXPECT_EQ(Ask("AI0;FA" + digits + ";"), taken ? "" : "?;");
     EXPECT_EQ(f->Frequency.Hz(), taken ? h : before.Hz());
     EXPECT_EQ(ReadFace(f->FreqDisp).Text(), taken ? rig::FrequencyValue::Number(h).Text() : before.Text());
     EXPECT_EQ(Ask("FA;"), "FA" + Keying::FrequencyDigits(f->Frequency.Hz()) + ";");
-    const bool fbTaken = h >= 1'000 && h < 10'000'000'000;
+    const bool fbTaken = inRange;
     EXPECT_EQ(Ask("FB" + digits + ";"), fbTaken ? "" : "?;");
     if (fbTaken) {
       EXPECT_EQ(f->Frequency.Hz(), h);
@@ -324,10 +335,13 @@ TEST_F(EmulatedRig, ValueTemplates) {
   EXPECT_EQ(RigGot(), "AG0120;");
   EXPECT_EQ(Ask("RG;"), "?;");
   EXPECT_EQ(Ask("AG0;"), "?;");
-  EXPECT_EQ(Ask("AG0X12;"), "?;");
-  EXPECT_EQ(Ask("AG012.5;"), "?;") << "a level is a whole number";
-  EXPECT_EQ(f->Sliders[5].Value, 120) << "a query is not a setting";
-  EXPECT_EQ(Ask("RG7;"), "");
+  // only the TS-2000's own form is a setting: its letters, then exactly its digits
+  for (const char* refused : {"AG0X12;", "AG012.5;", "AG0+100;", "AG0-10;", "AG00100;", "AG010;", "AG0 100;",
+                              "RG7;", "RG0007;", "RG+07;", "VG42;", "VG0042;"})
+    EXPECT_EQ(Ask(refused), "?;") << refused;
+  EXPECT_EQ(f->Sliders[5].Value, 120) << "neither a query nor a refused form is a setting";
+  EXPECT_EQ(RigGot(), "");
+  EXPECT_EQ(Ask("RG007;"), "");
   EXPECT_EQ(f->Sliders[6].Value, 7);
   EXPECT_EQ(f->RFGainValueText, "007");
   EXPECT_EQ(Ask("VG042;"), "");

@@ -424,6 +424,37 @@ TEST_F(KeyScreenTest, ShortEmptyAndMissingFiles) {
 
 // Drawn through the Qt view: keys typed into the real typing box reach the keying library
 // upper-cased, and the window with its macro titles is rendered to keyscreen.png.
+// Coming back to the window from another one empties the typing box (or shows the macro
+// being sent), whichever way the operator comes: the window manager, a click into the box
+// or on a macro button.
+TEST_F(KeyScreenTest, ComingBackEmptiesTheTypingBox) {
+  KeyScreen& k = OpenWindow();
+  mainwin::RigForm& w = f();
+  w.Show();
+  k.Show();
+  ASSERT_EQ(k.ActiveControl(), &k.CWText);
+  struct Way {
+    const char* name;
+    std::function<void()> back;
+  };
+  const Way ways[] = {
+      {"activated", [&] { k.InputActivate(); }},
+      {"a click into the box", [&] {
+         k.InputActivate();  // a press activates its window before it acts
+         k.CWText.InputMouseDown(ui::vbLeftButton, 0, 600, 100);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (int key : {int('c'), int('q')}) Press(k.CWText, key);
+    ASSERT_EQ(k.CWText.Text(), "CQ");
+    w.InputActivate();
+    EXPECT_EQ(k.CWText.Text(), "CQ") << "left as it is while the operator is away";
+    way.back();
+    EXPECT_EQ(k.CWText.Text(), "");
+  }
+}
+
 TEST_F(KeyScreenTest, RealWidgetsOnScreen) {
   KeyScreen& k = OpenWindow();
   devices::MacroTexts[0] = "CQ CQ";

@@ -313,12 +313,13 @@ TEST_F(ScanTest, EachScanKeepsItsDwellWhateverStopIsOn) {
       ASSERT_GE(bandSteps.size(), 10u);
       ASSERT_GE(recordSteps.size(), 4u);
       // within a tick: 10 ms (and the yields of a step), or a tenth of a second more for
-      // each meter read (the steps are seen at the end of their ticks)
+      // each meter read (the steps are seen at the end of their ticks); what a tick ran past
+      // a step's moment counts towards the next, so the steps keep the dwell on average
       const double tick = 0.02 + 0.1 * (bandStop + recordStop);
-      for (size_t i = 2; i < bandSteps.size(); ++i) {
-        EXPECT_GE(bandSteps[i] - bandSteps[i - 1], 0.5 - 0.02) << "band step " << i;
-        EXPECT_LE(bandSteps[i] - bandSteps[i - 1], 0.5 + tick) << "band step " << i;
-      }
+      for (size_t i = 2; i < bandSteps.size(); ++i)
+        EXPECT_NEAR(bandSteps[i] - bandSteps[i - 1], 0.5, tick) << "band step " << i;
+      const double steps = static_cast<double>(bandSteps.size() - 2);
+      EXPECT_NEAR((bandSteps.back() - bandSteps[1]) / steps, 0.5, tick / steps + 0.005) << "the dwell on average";
       for (size_t i = 1; i < recordSteps.size(); ++i)
         EXPECT_NEAR(recordSteps[i] - recordSteps[i - 1], 2.0, tick) << "record step " << i;
       sound::SetMeterPeakSource(nullptr);

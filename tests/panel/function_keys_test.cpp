@@ -278,9 +278,13 @@ TEST_F(FunctionKeys, TheRecordWindowFollowsAStoreAndADeleteAtOnce) {
   }
 }
 
+// A quote typed into the frequency display is no frequency: not taken, so the keys and the
+// records stay those of the frequency in use, and no text of it reaches a query.
 TEST_F(FunctionKeys, AQuoteInTheFrequencyFindsNothingAndBreaksNothing) {
   AddRecord({{"RigName", "TS-X"}, {"Freq", "14070.00"}, {"FNT1", "a"}});
+  Display("7000.00");
   Display("14070.00' OR '1'='1");
+  EXPECT_EQ(f->Frequency.Text(), "7000.00");
   f->Text5(0).Text = "keep";
   f->GetFN();
   EXPECT_EQ(f->Text5(0).Text(), "");
@@ -290,7 +294,7 @@ TEST_F(FunctionKeys, AQuoteInTheFrequencyFindsNothingAndBreaksNothing) {
   f->UpdateRig("");
   auto rows = Records();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1]["Freq"], "14070") << "the frequency typed is stored, not the letters after it";
+  EXPECT_EQ(rows[1]["Freq"], "7000.00") << "the frequency in use is stored, no letter of the text typed";
   EXPECT_EQ(rows[0]["FNT1"], "a");
 }
 

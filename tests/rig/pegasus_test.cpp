@@ -84,7 +84,7 @@ TEST_F(Pegasus, TheReceiveCommandGoesToAnyOpenPort) {
   EXPECT_EQ(HexOf(pty.readMaster(receive.size() + transmit.size(), 0.5)), HexOf(receive));
   // a frequency beyond what the factors can hold sends nothing
   f->SetRigPort(1);
-  EXPECT_EQ(SentFor("1e300", "USB"), "");
+  EXPECT_EQ(SentFor("999999999999", "USB"), "");
   EXPECT_EQ(pty.readMaster(1, 0.2), "");
 }
 

@@ -155,6 +155,28 @@ TEST_F(FnForm, DeleteKeyRemovesTheHighlightedRow) {
   EXPECT_EQ(Count("rigfn"), 2);
 }
 
+// Coming back to the window gives the focus back to the cell that held it: nothing was
+// clicked, so the highlighted row and the current row stay, also where the grid was scrolled
+// meanwhile and that cell now shows another row.
+TEST_F(FnForm, ComingBackKeepsTheHighlightAndTheCurrentRow) {
+  for (int k = 0; k < 30; ++k) Record("RIG-" + std::to_string(k), std::to_string(7000 + k) + ".00");
+  auto& w = Open();
+  main->Show();
+  w.Show();
+  w.DBGrid1.Selector(1).InputClick();
+  ASSERT_EQ(w.DBGrid1.SelectedRow(), 1);
+  const long current = w.DBGrid1.Row();
+  w.DBGrid1.Scroll.Value = 5;
+  main->InputActivate();
+  w.InputActivate();
+  EXPECT_EQ(w.DBGrid1.SelectedRow(), 1);
+  EXPECT_EQ(w.DBGrid1.Row(), current);
+  dialogs.msgBoxAnswers = {ui::vbYes};
+  w.DBGrid1.Scroll.Value = 0;
+  w.DBGrid1.Cell(1, 3).InputKeyDown(46, 0);
+  EXPECT_EQ(Count("rigfn"), 29) << "Delete still takes the row highlighted";
+}
+
 TEST_F(FnForm, RecallSendsTheFrequencyAndSetsTheMode) {
   struct Case {
     const char* mode;

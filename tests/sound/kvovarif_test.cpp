@@ -194,7 +194,11 @@ TEST_F(DigitalTest, SoundMenus) {
   EXPECT_EQ(ReadFace(w.DF).Caption(), "Microsoft Sound Mapper");
   EXPECT_EQ(ReadFace(w.S9).Caption(), "In 9") << "devices 10 and 11 are not listed";
   EXPECT_EQ(ReadFace(w.TXDF).Caption(), "Microsoft Sound Mapper");
-  for (size_t i = 1; i < w.TxItems().size(); ++i) EXPECT_EQ(ReadFace(*w.TxItems()[i]).Caption(), "");
+  for (size_t i = 1; i < w.TxItems().size(); ++i) {
+    EXPECT_EQ(ReadFace(*w.TxItems()[i]).Caption(), "");
+    EXPECT_FALSE(ReadFace(*w.TxItems()[i]).Visible()) << "an item without a device is not offered";
+  }
+  for (ui::StateMenu* item : w.RxItems()) EXPECT_TRUE(ReadFace(*item).Visible());
 
   EXPECT_EQ(w.DeviceString(), ",");
   w.TXS2.Click();
@@ -213,8 +217,16 @@ TEST_F(DigitalTest, SoundMenus) {
                                                   "DeviceString 1,-1", "DeviceString 1,0", "DeviceString 9,0",
                                                   "DeviceString 9,0"}));
   outputs = {std::string(40, 'x')};
+  inputs = {"In 0"};  // fewer devices at the next start: no item keeps an old one
   ui::Forms::Unload(w);
-  EXPECT_EQ(ReadFace(Load().TXS0).Caption(), std::string(31, 'x'));
+  auto& again = Load();
+  EXPECT_EQ(ReadFace(again.TXS0).Caption(), std::string(31, 'x'));
+  EXPECT_TRUE(ReadFace(again.TXS0).Visible());
+  EXPECT_EQ(ReadFace(again.S0).Caption(), "In 0");
+  for (ui::StateMenu* item : {&again.S1, &again.S5, &again.S9}) {
+    EXPECT_EQ(ReadFace(*item).Caption(), "");
+    EXPECT_FALSE(ReadFace(*item).Visible());
+  }
 }
 
 // ---------------------------------------------------------------- layout
@@ -277,6 +289,50 @@ TEST_F(DigitalTest, BoxesAndButtonsReachTheModem) {
   }
   w.BtnFFT(3).InputClick();  // pressing the pressed one keeps it
   EXPECT_EQ(w.BtnFFT(3).Pressed(), 1);
+}
+
+// A carrier or speed typed into its box and confirmed with Enter is taken as a pick from
+// the list is; a text that is no number is not taken: the box shows the value in use again
+// and the receive window says why. Enter typed into the box never reaches the text.
+TEST_F(DigitalTest, TypedCarriersAndSpeedsAreTakenOnEnter) {
+  auto& w = Open();
+  w.Dual.InputClick();
+  struct Case {
+    ui::ComboBox& box;
+    const char* typed;
+    const char* sent;  // "" : nothing reaches the modem
+    const char* shown;
+  };
+  const Case cases[] = {
+      {w.CBRX, "1234", "RxCarrier 0 1234", "1234"},
+      {w.CBRX, " 987 ", "RxCarrier 0 987", "987"},
+      {w.CBRX, "1600.4", "RxCarrier 0 1600", "1600"},
+      {w.CBRX, "15x0", "", "1600"},
+      {w.CBRX, "", "", "1600"},
+      {w.CBRX, "-200", "", "1600"},
+      {w.CBRX, "99999", "", "1600"},
+      {w.CBTX, "1810", "TxCarrier 1810", "1810"},
+      {w.CBTX, "1,5", "", "1810"},
+      {w.CBSpeed(0), "62.5", "ChannelSpeed 0 62.5", "62.5"},
+      {w.CBSpeed(0), "fast", "", "62.5"},
+      {w.CBSpeed(1), "45.45", "ChannelSpeed 1 45.45", "45.45"},
+      {w.CBSpeed(1), "0", "", "45.45"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box.Name() + " \"" + c.typed + "\"");
+    modem->log.clear();
+    const size_t said = w.RxWindow(0).Text().size();
+    c.box.InputText(c.typed);
+    EXPECT_EQ(c.box.InputKeyPress(13, true), 0) << "Enter is taken by the box";
+    modem->Pump();
+    EXPECT_EQ(modem->log, c.sent[0] ? Lines{c.sent} : Lines{});
+    EXPECT_EQ(c.box.Text(), c.shown);
+    const std::string note = w.RxWindow(0).Text().substr(said);
+    if (c.sent[0])
+      EXPECT_EQ(note, "");
+    else
+      EXPECT_NE(note.find("is not a"), std::string::npos) << note;
+  }
 }
 
 TEST_F(DigitalTest, ModemEventsShowInTheWindow) {
@@ -618,6 +674,26 @@ TEST_F(DigitalTest, FocusBackInTheTransmitWindowKeepsWhatWaits) {
   w.BtnTX.InputClick();
   for (int i = 0; i < 10; ++i) modem->Tick();
   EXPECT_EQ(modem->sent, "AAAA BB CCCC DDt over");
+}
+
+// Coming back to the window from another one gives the transmit window the focus again:
+// what the modem has of its text goes, what waits stays and goes out next.
+TEST_F(DigitalTest, ComingBackToTheWindowKeepsWhatWaits) {
+  auto& w = Open();
+  w.Show();
+  w.TxWindow.SetFocus();
+  for (char c : std::string("AAAA BB")) w.TxWindow.InputKeyPress(c);
+  modem->Pump();
+  for (int i = 0; i < 5; ++i) modem->Tick();
+  ASSERT_EQ(w.TxSentCount, 5);
+  ui::Forms::get<keying::KeyScreen>().Show();  // the operator works in another window
+  EXPECT_EQ(w.TxWindow.Text(), "AAAA BB");
+  w.InputActivate();
+  EXPECT_EQ(w.TxWindow.Text(), "BB") << "the sent part goes, the rest waits";
+  EXPECT_EQ(w.TxSentCount, 0);
+  EXPECT_EQ(w.TxWindow.SelStart(), 2);
+  for (int i = 0; i < 10; ++i) modem->Tick();
+  EXPECT_EQ(modem->sent, "AAAA BB");
 }
 
 TEST_F(DigitalTest, TransmitSwitchStamps) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QWidget>
 #include <random>
 #include <string>
@@ -69,6 +71,33 @@ TEST_F(DigitalKeys, ShiftEscapeInTheReceiveWindowStops) {
   keystrokes::Send(box, keystrokes::Chord({Qt::Key_Shift}, Qt::Key_Escape, QString(QChar(27))),
                    [](size_t) { return quint64{1234}; });
   EXPECT_TRUE(devices::SendAbort);
+}
+
+// The receive carrier typed into its box through the real widget and confirmed with Enter
+// is the carrier the modem takes; a text that is no number goes back to the carrier in use.
+TEST_F(DigitalKeys, ACarrierTypedAndEnteredIsTaken) {
+  auto& w = Open();
+  auto* combo = qobject_cast<QComboBox*>(ui::qt::WidgetOf(w.CBRX));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_NE(combo->lineEdit(), nullptr);
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* sent;
+  } cases[] = {{"1234", "1234", "RxCarrier 0 1234"}, {"12x4", "1234", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    modem->log.clear();
+    combo->lineEdit()->selectAll();
+    keystrokes::Send(combo->lineEdit(), keystrokes::StrokesOf(QString::fromUtf8(c.typed)),
+                     [](size_t i) { return quint64{1000 + i}; });
+    keystrokes::Send(combo->lineEdit(), {{true, Qt::Key_Return, {}, "\r"}, {false, Qt::Key_Return, {}, "\r"}},
+                     [](size_t) { return quint64{2000}; });
+    modem->Pump();
+    EXPECT_EQ(modem->Calls("RxCarrier"), c.sent[0] ? Lines{c.sent} : Lines{});
+    EXPECT_EQ(w.CBRX.Text(), c.shown);
+    EXPECT_EQ(combo->lineEdit()->text().toStdString(), c.shown);
+  }
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(BandPlan, TextsAndIndicators) {
       {"50100", "CW, Data/RTTY", "NGAE"},
       {"144050", "CW", "NGAE"},
       {"432000", "", "NGAE"},
-      {"", "", ""},
+      {"0", "", ""},
   };
   for (const Case& c : cases) {
     Pass(c.freq, 0);
@@ -116,13 +116,15 @@ TEST_F(BandPlan, MemoryAndLampOfTheCurrentBand) {
   }
 }
 
-// A band memory keeps the display's text when it is a plain number, else only its number:
-// typed text never reaches rig.ini.
+// A band memory keeps the frequency as the display draws it: a plain number as typed, and
+// for typed text that is no number (which the display does not take) the frequency in use,
+// so typed text never reaches rig.ini.
 TEST_F(BandPlan, MemoryKeepsOnlyTheNumber) {
   const std::pair<const char*, const char*> cases[] = {
-      {"14025.50", "14025.50"}, {" 14025 ", "14025"}, {"14025 XRIG=FT-817", "14025"}, {"14025.5.5", "14025.5"},
-      {"1.4025e4", "14025"}};
+      {"14025.50", "14025.50"},    {" 14025 ", "14025"},   {"14025 XRIG=FT-817", "14000"},
+      {"14025.5.5", "14000"},      {"1.4025e4", "14000"}};
   for (const auto& [shown, kept] : cases) {
+    Pass("14000", 20);
     f->BandMemory[4] = {};
     Pass(shown, 20);
     EXPECT_EQ(f->BandMemory[4].Freq, kept) << shown;

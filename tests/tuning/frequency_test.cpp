@@ -302,6 +302,58 @@ TEST_F(FrequencyBox, WhatTheOperatorTypesIsTheValueEveryReaderTakes) {
   }
 }
 
+// Text that is no frequency, pasted or typed over the number shown, is not taken: the
+// frequency, the band and the rig keep what they had, the message area says so, and Enter
+// or leaving the box shows the frequency in use again. A number begun ("", ".") is not yet
+// said to be none; the next frequency ends the word.
+TEST_F(FrequencyBox, TextThatIsNoFrequencyIsNotTaken) {
+  struct Case {
+    const char* text;
+    bool said;
+  };
+  const Case cases[] = {{"14,07a!", true}, {"abc", true},    {"14070x", true}, {"1.4E4", true}, {"14 070", true},
+                        {"14.0.7", true},  {"7,050", true},  {"", false},      {".", false},    {"-", false}};
+  auto said = [this] { return f->MsgArea.Text().find("is not a frequency") != std::string::npos; };
+  for (const bool enter : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(enter ? "Enter after " : "focus away after ") + '"' + c.text + '"');
+      f->VFO.SetFocus();
+      f->ShowFrequency(FrequencyValue::Read("14025.5"));
+      f->FreqDisp.SetFocus();
+      Clear();
+      box->selectAll();
+      box->insert(QString::fromUtf8(c.text));  // as a paste puts it in
+      EXPECT_EQ(Shown(), c.text);
+      EXPECT_EQ(f->Frequency.Text(), "14025.5");
+      EXPECT_EQ(f->BandCode, 20);
+      EXPECT_EQ(Sent(), "") << "nothing goes to the rig for it";
+      EXPECT_EQ(said(), c.said) << f->MsgArea.Text();
+      if (enter)
+        Enter();
+      else
+        f->VFO.SetFocus();
+      EXPECT_EQ(Shown(), "14025.5");
+      EXPECT_EQ(f->Frequency.Text(), "14025.5");
+      EXPECT_EQ(Sent(), Command(14'025'500)) << "Enter and leaving send the frequency in use, as ever";
+    }
+  }
+  // typed key by key: the number typed stands (the rig follows the typing), what follows it
+  // is not taken
+  f->ShowFrequency(FrequencyValue::Read("14025.5"));
+  f->FreqDisp.SetFocus();
+  Type("7050,5a!");
+  EXPECT_EQ(Shown(), "7050,5a!");
+  EXPECT_EQ(f->Frequency.Text(), "7050");
+  EXPECT_EQ(f->BandCode, 40);
+  EXPECT_TRUE(said());
+  Enter();
+  EXPECT_EQ(Shown(), "7050");
+  EXPECT_TRUE(said()) << "the word stays until the next frequency";
+  Type("7051");
+  EXPECT_FALSE(said());
+  EXPECT_EQ(f->Frequency.Text(), "7051");
+}
+
 TEST_F(FrequencyBox, ARigReportWhileTheOperatorTypesWaitsForTheEdit) {
   f->VFO.SetFocus();
   f->ShowFrequency(FrequencyValue::Fixed(14'000'000, 2));

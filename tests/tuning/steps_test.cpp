@@ -56,11 +56,11 @@ TEST_F(Steps, OneStepInsideAndAtTheEdges) {
   EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), (W{"14350", " 14350"}));
   EXPECT_EQ(Sends(), 2) << "no direct send on the edge path";
 
-  At("", 0.05);
+  At("0", 0.05);
   EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), W{".05"}) << "below the band: only the upper edge is tested";
   // a frequency already past the edge the step goes towards stays: the edge would put it
   // back over the band, against the step
-  At("", 0.05);
+  At("0", 0.05);
   EXPECT_EQ(Writes([&] { f->AdjRight(""); }), W{});
   At("14400", 0.05);
   EXPECT_EQ(Writes([&] { f->AdjLeft(""); }), W{});

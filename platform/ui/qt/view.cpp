@@ -339,6 +339,8 @@ bool Binding::eventFilter(QObject* watched, QEvent* e) {
       return false;
     }
     case QEvent::FocusIn: {
+      // the focus that comes with the window's activation is the model's: the activation
+      // gives it back to the control that held it there (its GotFocus runs)
       auto reason = static_cast<QFocusEvent*>(e)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       if (control().kind() == ui::Kind::Form) return false;

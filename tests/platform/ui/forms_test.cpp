@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock/test_clock.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui.h"
 
 namespace {
@@ -175,6 +176,65 @@ TEST_F(Registry, ShowActivatesAndHidingDeactivates) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"Counted.Load", "Counted.Activate", "Other.Load sees Counted 1",
                                              "Counted.Deactivate", "Other.Activate", "Counted.Activate",
                                              "Counted.Deactivate"}));
+}
+
+// Two boxes whose focus events are logged; its activation may move the focus.
+class Boxes : public ui::Form {
+ public:
+  Boxes() : ui::Form("Boxes") {
+    for (ui::TextBox* t : {&Text1, &Text2}) {
+      t->GotFocus.set([t] { g_log.push_back(t->Name() + (ui::FocusComingBack() ? ".GotFocus back" : ".GotFocus")); });
+      t->LostFocus.set([t] { g_log.push_back(t->Name() + ".LostFocus"); });
+    }
+  }
+  ui::TextBox Text1{*this, "Text1"}, Text2{*this, "Text2"};
+  ui::TextBox* focusAtActivate = nullptr;
+
+ protected:
+  void Form_Activate() override {
+    g_log.push_back("Boxes.Activate");
+    if (focusAtActivate) focusAtActivate->SetFocus();
+  }
+};
+
+// Coming back to a window from another of the program gives the focus back to the control
+// that held it there: its GotFocus runs after the window's Activate, once, unless the
+// activation moved the focus itself, and tells that the focus came back (a move does not).
+// A window that stays the active one (the operator comes back from another program) and a
+// first activation raise none.
+TEST_F(Registry, ComingBackToAWindowGivesItsControlTheFocusAgain) {
+  struct Case {
+    const char* name;
+    int atActivate;  // 0: the activation leaves the focus; 1: to Text1; 2: to Text2
+    bool hideText1;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"kept", 0, false, {"Boxes.Activate", "Text1.GotFocus back"}},
+      {"given again by the activation", 1, false, {"Boxes.Activate", "Text1.GotFocus back"}},
+      {"moved by the activation", 2, false, {"Boxes.Activate", "Text1.LostFocus", "Text2.GotFocus"}},
+      {"kept control hidden meanwhile", 0, true, {"Boxes.Activate"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Forms::Reset();
+    Boxes& b = ui::Forms::get<Boxes>();
+    b.Show();
+    g_log.clear();
+    b.Show();  // active already: nothing
+    EXPECT_EQ(g_log, std::vector<std::string>{});
+    ASSERT_TRUE(b.Text1.SetFocus());
+    ui::Forms::Show<Other>();
+    b.focusAtActivate = c.atActivate == 1 ? &b.Text1 : c.atActivate == 2 ? &b.Text2 : nullptr;
+    if (c.hideText1) b.Text1.Visible = false;
+    g_log.clear();
+    b.InputActivate();
+    EXPECT_EQ(g_log, c.log);
+    EXPECT_EQ(ui::Screen::ActiveForm(), &b);
+    g_log.clear();
+    b.InputActivate();
+    EXPECT_EQ(g_log, std::vector<std::string>{}) << "the active window again";
+  }
 }
 
 TEST_F(Registry, UnloadInsideTheWindowsOwnHandlerLeavesItUsableUntilTheHandlerEnds) {

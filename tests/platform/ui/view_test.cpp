@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <cctype>
 #include <random>
 #include <string>
 
@@ -668,6 +669,66 @@ TEST_F(Activation, AClickRightAfterAWindowWasShownActivatesTheWindowClicked) {
   EXPECT_EQ(ui::Forms::ActiveForm(), &o) << "the report of the shown window's activation came late";
   EXPECT_EQ(QApplication::activeWindow(), opener);
   EXPECT_EQ(o.activations, before + 1);
+}
+
+// A box emptied when it takes the focus (as the keyboard window's typing box is), in a
+// window the operator leaves for another and comes back to.
+class TypingBox : public ui::Form {
+ public:
+  TypingBox() : ui::Form("TypingBox") {
+    Move(0, 0, 4000, 1500);
+    Text1.Move(120, 120, 3600, 315);
+    Text1.GotFocus.set([this] {
+      ++gotFocus;
+      Text1.Text = "";
+    });
+  }
+  ui::TextBox Text1{*this, "Text1"};
+  int gotFocus = 0;
+};
+
+// The operator types into the box, works in another window, comes back with a click into
+// the middle of the old text (or through the window manager) and types on: the box took the
+// focus again, so it was emptied and the new text stands alone.
+TEST_F(Activation, ComingBackToAWindowGivesTheFocusBackToItsBox) {
+  auto typeText = [](QWidget* w, const std::string& text) {
+    for (char c : text) Type(w, static_cast<Qt::Key>(std::toupper(static_cast<unsigned char>(c))), QString(QChar(c)));
+  };
+  TypingBox& t = ui::Forms::get<TypingBox>();
+  t.Show();
+  Settle();
+  QWidget* window = ui::qt::WindowOf(t);
+  auto* edit = qobject_cast<QLineEdit*>(ui::qt::WidgetOf(t.Text1));
+  ASSERT_TRUE(window && edit);
+  Press(edit);
+  Settle();
+  ASSERT_EQ(t.ActiveControl(), &t.Text1);
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "a click into the middle of the box" : "the window manager");
+    ASSERT_EQ(ui::Forms::ActiveForm(), &t);
+    t.Text1.Text = "";
+    typeText(edit, "CQ TEST");
+    ASSERT_EQ(t.Text1.Text(), "CQ TEST");
+    MenuOpener& other = ui::Forms::get<MenuOpener>();
+    other.Show();
+    Settle();
+    ASSERT_EQ(ui::Forms::ActiveForm(), &other);
+    const int before = t.gotFocus;
+    if (click)
+      Press(edit);  // at the box's left: the caret would stand inside the old text
+    else
+      window->windowHandle()->requestActivate();
+    Settle();
+    EXPECT_EQ(ui::Forms::ActiveForm(), &t);
+    EXPECT_EQ(t.gotFocus, before + 1) << "the box took the focus again";
+    typeText(edit, "DE");
+    EXPECT_EQ(t.Text1.Text(), "DE");
+    EXPECT_EQ(edit->text().toStdString(), "DE");
+    ui::Forms::Unload(other);
+    Settle();
+    window->windowHandle()->requestActivate();
+    Settle();
+  }
 }
 
 }  // namespace
