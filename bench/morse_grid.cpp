@@ -201,7 +201,8 @@ std::vector<Cell> Cells(const Options& o) {
   // the ordinary contact
   const int n = static_cast<int>(all.pitches.size());
   auto pitchOf = [&](int k) { return all.pitches[static_cast<size_t>(k % n)]; };
-  auto otherPitch = [](int p, int by) { return p + by <= 1000 ? p + by : p - by; };
+  // (up where that stays inside 400..1000 Hz, else down, and no lower than 300 Hz)
+  auto otherPitch = [](int p, int by) { return p + by <= 1000 ? p + by : std::max(300, p - by); };
   const double replyFactors[] = {0.67, 1.5, 1.25, 0.8};
   int k = 0;
   for (double mute : {1.0, 2.0, 3.0, 6.0})
