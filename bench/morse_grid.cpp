@@ -21,6 +21,23 @@
 // 12 %), speed change x1. Farnsworth rows: ebook2cw with its spaces stretched to 60 % of
 // the character speed.
 //
+// The ordinary contact, three overs each:
+//   mute   the reply after the operator's own transmission: A, then the input muted for 1,
+//          2, 3 or 6 s (the receiver while he sends) and the band's noise back for 0.2, 0.5,
+//          1 or 3 s before B, the same again before C. B from the same station as A or from
+//          another (another pitch 150 Hz off, speed x0.67 to x1.5, hand-sent where A was
+//          keyed or the other way round), C from A's. +30, +15 and +6 dB.
+//   quick  a quick reply at another pitch, 0.3, 0.5, 0.7 or 1 s after the last mark of the
+//          over before (no mute): A at P, B 150 to 500 Hz off at another speed, C at P.
+//          +20 and +6 dB.
+//   ratio  Farnsworth at the common ratios 18/12, 18/10, 20/13, 25/15 and 15/9 wpm (ebook2cw).
+//   fist   hand-sent (cw_hand.sh) by a heavy fist (weight 1.15, dashes 3.6 dots, letter
+//          spaces 4.6, word spaces 8.5) and a light one (weight 0.85, dashes 3, letter
+//          spaces 3, word spaces 6.5), timing shaken by 5 or 10 %.
+// Their overs' words come from a contact ("QTH MILANO NAME LUCA"); besides the first word and
+// the CER each cell shows the word error rate (the edit distance over the words sent: a
+// letter space read as a word space, or a word space lost, is a word wrong).
+//
 // The window: the analyser window without its Qt view, its "file:" capture on the recording,
 // driven as its timer drives it on a clock that moves with the passes (the text does not
 // depend on when the passes come, tests/sound/analyser_timing_test.cpp). An over's text is
@@ -33,7 +50,7 @@
 // of the window with "Decode CW" (processor time, wake-ups a second, AGC off and on) is
 // measured in real time by bench/analyser_bench; here the passes run on a test clock.
 //
-//   morse_grid [--jobs=3] [--show] [--fails] [--keep=FOLDER] [--only=grid|hand|farnsworth]
+//   morse_grid [--jobs=3] [--show] [--fails] [--keep=FOLDER] [--only=grid|hand|farnsworth|mute|quick|ratio|fist]
 //              [--pitch=LIST] [--factor=LIST] [--pause=none,silence,noise] [--snr=LIST]
 //              [--agc=on,off] [--cell=LIST] [--listener]
 //   --fails: every over whose first word was lost, with what was sent and heard
@@ -71,8 +88,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Kind { Grid, Hand, Farnsworth };
-const char* const kKindNames[] = {"grid", "hand", "farnsworth"};
+enum Kind { Grid, Hand, Farnsworth, Mute, Quick, Ratio, Fist };
+const char* const kKindNames[] = {"grid", "hand", "farnsworth", "mute", "quick", "ratio", "fist"};
 const char* const kPauseNames[] = {"none", "silence", "noise"};
 
 struct Cell {
@@ -85,15 +102,27 @@ struct Cell {
   double spread = 0.1;  // hand-sent
   double wpm = 20;
   int rate = 22050;
+  // the ordinary contact's kinds
+  bool hand = false;     // A (and C) hand-sent
+  double mute = 0;       // mute: the input muted before B and C (s)
+  double back = 0.3;     // the noise before B and C (s); quick: half the gap between overs
+  bool other = false;    // mute: B from another station
+  double replyWpm = 0;   // B's speed where another station sends it
+  int replyPitch = 700;  // and its pitch
+  double effective = 0;  // ratio: the overall speed
+  int fist = 0;          // 1 heavy, 2 light
 };
 
 const char* const kFirstWords[] = {"HI", "CQ", "IS", "N4XYZ", "EE", "QRZ", "OM", "MK1ABC", "ES", "TNX", "SIS", "5NN"};
 const char* const kBodies[] = {" DE N4XYZ N4XYZ K", " MK1ABC DE G4XYZ 5NN K", " UR RST 559 NAME BOB K"};
 constexpr int kOvers = 3;
 
+const char* const kContactBodies[] = {" QTH MILANO NAME LUCA K", " QTH NR OSLO ES WX FB K", " UR RST 579 NAME JUREK K"};
+
 std::string OverText(const Cell& c, int over) {
   const size_t n = std::size(kFirstWords);
-  return std::string(kFirstWords[static_cast<size_t>(c.index * kOvers + over) % n]) + kBodies[over];
+  const char* const* bodies = c.kind <= Farnsworth ? kBodies : kContactBodies;
+  return std::string(kFirstWords[static_cast<size_t>(c.index * kOvers + over) % n]) + bodies[over];
 }
 
 struct Options {
@@ -104,6 +133,7 @@ struct Options {
   std::vector<double> factors = {0.67, 1, 1.25, 1.5};
   std::vector<int> pauses = {0, 1, 2};
   std::vector<double> snrs = {20, 6, 0};
+  bool snrsGiven = false;  // --snr: only these (else every kind's own)
   std::vector<bool> agcs = {true, false};
   std::vector<int> cells;  // these cells alone (--cell=LIST)
   fs::path folder;
@@ -168,12 +198,88 @@ std::vector<Cell> Cells(const Options& o) {
       c.rate = rates[(pi + si) % 3];
       add(c);
     }
+  // the ordinary contact
+  const int n = static_cast<int>(all.pitches.size());
+  auto pitchOf = [&](int k) { return all.pitches[static_cast<size_t>(k % n)]; };
+  // (up where that stays inside 400..1000 Hz, else down, and no lower than 300 Hz)
+  auto otherPitch = [](int p, int by) { return p + by <= 1000 ? p + by : std::max(300, p - by); };
+  const double replyFactors[] = {0.67, 1.5, 1.25, 0.8};
+  int k = 0;
+  for (double mute : {1.0, 2.0, 3.0, 6.0})
+    for (double back : {0.2, 0.5, 1.0, 3.0})
+      for (bool other : {false, true})
+        for (double snr : {30.0, 15.0, 6.0}) {
+          Cell c;
+          c.kind = Mute;
+          c.pitch = pitchOf(k);
+          c.mute = mute;
+          c.back = back;
+          c.other = other;
+          c.snr = snr;
+          c.pause = 1;
+          c.wpm = 14 + 2 * static_cast<double>(k % 6);
+          c.hand = k % 2 == 1;
+          c.replyWpm = other ? std::round(c.wpm * replyFactors[(k / 2) % 4]) : c.wpm;
+          c.replyPitch = other ? otherPitch(c.pitch, 150) : c.pitch;
+          c.rate = rates[k % 3];
+          add(c);
+          ++k;
+        }
+  k = 0;
+  for (double gap : {0.3, 0.5, 0.7, 1.0})
+    for (int by : {150, 250, 350, 500})
+      for (double snr : {20.0, 6.0}) {
+        Cell c;
+        c.kind = Quick;
+        c.pitch = pitchOf(k);
+        c.replyPitch = otherPitch(c.pitch, by);
+        c.back = gap / 2;
+        c.snr = snr;
+        c.wpm = 16 + 2 * static_cast<double>(k % 6);
+        c.replyWpm = std::round(c.wpm * replyFactors[k % 4]);
+        c.hand = k % 3 == 2;
+        c.rate = rates[k % 3];
+        add(c);
+        ++k;
+      }
+  k = 0;
+  const std::pair<double, double> ratios[] = {{18, 12}, {18, 10}, {20, 13}, {25, 15}, {15, 9}};
+  for (const auto& [wpm, effective] : ratios)
+    for (double snr : {20.0, 6.0, 0.0}) {
+      Cell c;
+      c.kind = Ratio;
+      c.pitch = pitchOf(2 * k + 1);
+      c.wpm = wpm;
+      c.effective = effective;
+      c.snr = snr;
+      c.pause = k % 3;
+      c.rate = rates[k % 3];
+      add(c);
+      ++k;
+    }
+  k = 0;
+  for (int fist : {1, 2})
+    for (double spread : {0.05, 0.1})
+      for (double snr : {20.0, 6.0, 0.0}) {
+        Cell c;
+        c.kind = Fist;
+        c.fist = fist;
+        c.spread = spread;
+        c.pitch = pitchOf(3 * k + 2);
+        c.wpm = 16 + 2 * static_cast<double>(k % 5);
+        c.snr = snr;
+        c.pause = k % 3;
+        c.rate = rates[(k + 1) % 3];
+        add(c);
+        ++k;
+      }
   std::erase_if(cells, [&](const Cell& c) {
     if (!o.cells.empty() && std::find(o.cells.begin(), o.cells.end(), c.index) == o.cells.end()) return true;
     if (!o.only.empty() && o.only != kKindNames[c.kind]) return true;
     if (c.kind == Grid && std::find(o.factors.begin(), o.factors.end(), c.factor) == o.factors.end()) return true;
     if (std::find(o.pitches.begin(), o.pitches.end(), c.pitch) == o.pitches.end()) return true;
-    if (std::find(o.snrs.begin(), o.snrs.end(), c.snr) == o.snrs.end()) return true;
+    if ((o.snrsGiven || c.kind <= Farnsworth) && std::find(o.snrs.begin(), o.snrs.end(), c.snr) == o.snrs.end())
+      return true;
     return std::find(o.pauses.begin(), o.pauses.end(), c.pause) == o.pauses.end();
   });
   return cells;
@@ -188,12 +294,36 @@ bool MakeRecording(const Cell& c, const fs::path& folder, std::vector<cwgen::Ove
     cwgen::Sending keying;
     keying.toneHz = k == 1 ? 700 : c.pitch;
     keying.spread = c.spread;
-    const double wpm = k == 2 ? std::round(c.wpm * c.factor) : c.wpm;
+    double wpm = k == 2 ? std::round(c.wpm * c.factor) : c.wpm;
+    bool hand = c.kind == Hand || c.kind == Fist;
     if (c.kind == Farnsworth) keying.effectiveWpm = std::round(0.6 * wpm);
+    if (c.kind == Ratio) keying.effectiveWpm = c.effective;
+    if (c.kind == Fist) {
+      keying.dashDots = c.fist == 1 ? 3.6 : 3;
+      keying.letterDots = c.fist == 1 ? 4.6 : 3;
+      keying.wordDots = c.fist == 1 ? 8.5 : 6.5;
+      keying.weight = c.fist == 1 ? 1.15 : 0.85;
+    }
+    if (c.kind == Mute || c.kind == Quick) {
+      // A and C from the first station, B from the same or another
+      const bool reply = k == 1 && (c.kind == Quick || c.other);
+      keying.toneHz = reply ? c.replyPitch : c.pitch;
+      wpm = reply ? c.replyWpm : c.wpm;
+      hand = reply ? !c.hand : c.hand;
+    }
     const std::string text = OverText(c, k);
-    const auto clean = cwgen::Encoded(c.kind == Hand, text, wpm, c.rate, seed + static_cast<unsigned>(k), folder.string(),
+    const auto clean = cwgen::Encoded(hand, text, wpm, c.rate, seed + static_cast<unsigned>(k), folder.string(),
                                       keying);
     if (clean.empty()) return false;
+    if (c.kind == Mute || c.kind == Quick) {
+      // (a mute, then the noise back before the reply; the quick reply's gap is the noise
+      // after the over before and before this one)
+      if (c.kind == Mute && k > 0) o.Wait(cwgen::Overs::Silence, c.mute);
+      const double margin = c.kind == Quick || k > 0 ? c.back : 0.3;
+      startsSeconds.push_back(o.Seconds() + margin);
+      o.Send(clean, text, c.snr, margin);
+      continue;
+    }
     if (c.pause == 1) o.Wait(cwgen::Overs::Silence, 10);
     if (c.pause == 2) o.Wait(cwgen::Overs::Noise, 10);
     startsSeconds.push_back(o.Seconds());
@@ -282,14 +412,48 @@ std::vector<std::string> Multimon(const std::vector<cwgen::Overs::Span>& sent, c
   return out;
 }
 
-// One line a decoder's over: "cell who over first cer|heard".
+// The words of a text (blanks and "_" part them).
+std::vector<std::string> Words(const std::string& t) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : t) {
+    if (c == ' ' || c == '_' || c == '\n') {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// Word error rate: the edit distance between the words sent and heard over the words sent.
+double Wer(const std::string& sent, const std::string& heard) {
+  const auto a = Words(sent), b = Words(heard);
+  if (a.empty()) return b.empty() ? 0 : 1;
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return static_cast<double>(row[b.size()]) / static_cast<double>(a.size());
+}
+
+// One line a decoder's over: "cell who over first cer wer|heard".
 std::string Line(int cell, const std::string& who, int over, const std::string& sent, const std::string& heard) {
   std::string h = heard;
   std::replace(h.begin(), h.end(), '\n', ' ');
   std::replace(h.begin(), h.end(), '|', '/');
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%d %s %d %d %.4f|", cell, who.c_str(), over, cwgen::FirstWordRead(sent, heard) ? 1 : 0,
-                cwgen::Cer(sent, heard));
+  std::snprintf(buf, sizeof buf, "%d %s %d %d %.4f %.4f|", cell, who.c_str(), over,
+                cwgen::FirstWordRead(sent, heard) ? 1 : 0, cwgen::Cer(sent, heard), Wer(sent, heard));
   return buf + h + "\n";
 }
 
@@ -338,22 +502,26 @@ void RunCells(const Options& o, const std::vector<Cell>& cells, int job, const f
 
 struct Result {
   bool first = false;
-  double cer = 1;
+  double cer = 1, wer = 1;
   std::string heard;
 };
 
 struct Tally {
   int right = 0, overs = 0;
-  double cer = 0;
+  double cer = 0, wer = 0;
   void Add(const Result& r) {
     right += r.first ? 1 : 0;
     cer += r.cer;
+    wer += r.wer;
     ++overs;
   }
-  std::string Cell() const {
+  std::string Cell(bool words) const {
     if (overs == 0) return "-";
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%3d/%-3d %5.1f%%", right, overs, 100 * cer / overs);
+    char buf[64];
+    if (words)
+      std::snprintf(buf, sizeof buf, "%3d/%-3d %5.1f%% %5.1f%%", right, overs, 100 * cer / overs, 100 * wer / overs);
+    else
+      std::snprintf(buf, sizeof buf, "%3d/%-3d %5.1f%%", right, overs, 100 * cer / overs);
     return buf;
   }
 };
@@ -383,6 +551,7 @@ int main(int argc, char** argv) {
       for (const auto& s : Split(value("--factor="))) o.factors.push_back(std::atof(s.c_str()));
     }
     if (a.rfind("--snr=", 0) == 0) {
+      o.snrsGiven = true;
       o.snrs.clear();
       for (const auto& s : Split(value("--snr="))) o.snrs.push_back(std::atof(s.c_str()));
     }
@@ -430,11 +599,11 @@ int main(int argc, char** argv) {
       std::istringstream head(line.substr(0, bar));
       int cell = 0, over = 0, first = 0;
       std::string who;
-      double cer = 1;
-      head >> cell >> who >> over >> first >> cer;
+      double cer = 1, wer = 1;
+      head >> cell >> who >> over >> first >> cer >> wer;
       auto& v = results[cell][who];
       if (v.size() < kOvers) v.resize(kOvers);
-      v[static_cast<size_t>(over)] = {first != 0, cer, line.substr(bar + 1)};
+      v[static_cast<size_t>(over)] = {first != 0, cer, wer, line.substr(bar + 1)};
     }
   }
 
@@ -452,6 +621,13 @@ int main(int argc, char** argv) {
                    const std::vector<int>& overs) {
     std::map<std::string, std::map<std::string, Tally>> t;  // row -> column
     std::vector<std::string> rows;
+    // (the ordinary contact's kinds: their own levels, and the word error rate)
+    const bool words = kind > Farnsworth;
+    std::vector<double> snrs;
+    for (const Cell& c : cells)
+      if (c.kind == kind && std::find(snrs.begin(), snrs.end(), c.snr) == snrs.end()) snrs.push_back(c.snr);
+    std::sort(snrs.rbegin(), snrs.rend());
+    const int width = words ? 22 : 14;
     for (const Cell& c : cells) {
       if (c.kind != kind) continue;
       const auto it = results.find(c.index);
@@ -469,27 +645,27 @@ int main(int argc, char** argv) {
     }
     if (rows.empty()) return;
     rows.push_back("all");
-    std::printf("\n%s: first word right / overs, mean CER\n", title);
+    std::printf("\n%s: first word right / overs, mean CER%s\n", title, words ? ", mean word error rate" : "");
     std::printf("%-12s", "");
-    for (double s : o.snrs) {
+    for (double s : snrs) {
       char head[32];
       std::snprintf(head, sizeof head, "%+g dB", s);
-      std::printf(" | %-*s", static_cast<int>(15 * whos.size() + (whos.size() - 1)), head);
+      std::printf(" | %-*s", static_cast<int>((width + 1) * whos.size() + (whos.size() - 1)), head);
     }
     std::printf("\n%-12s", "");
-    for (size_t s = 0; s < o.snrs.size(); ++s) {
+    for (size_t s = 0; s < snrs.size(); ++s) {
       std::printf(" |");
-      for (const auto& who : whos) std::printf(" %-14s", whoName(who));
+      for (const auto& who : whos) std::printf(" %-*s", width, whoName(who));
     }
     std::printf("\n");
     for (const auto& row : rows) {
       std::printf("%-12s", row.c_str());
-      for (double s : o.snrs) {
+      for (double s : snrs) {
         std::printf(" |");
         for (const auto& who : whos) {
           char col[64];
           std::snprintf(col, sizeof col, "%+g %s", s, who.c_str());
-          std::printf(" %-14s", t[row][col].Cell().c_str());
+          std::printf(" %-*s", width, t[row][col].Cell(words).c_str());
         }
       }
       std::printf("\n");
@@ -512,6 +688,40 @@ int main(int argc, char** argv) {
   table("Hand-sent, by timing spread (all three overs)", Hand, spreadKey, {0, 1, 2});
   table("Hand-sent, by pitch (all three overs)", Hand, pitchKey, {0, 1, 2});
   table("Farnsworth (spaces at 60 %), by pitch (all three overs)", Farnsworth, pitchKey, {0, 1, 2});
+  auto muteKey = [](const Cell& c) {
+    char b[48];
+    std::snprintf(b, sizeof b, "mute %g s", c.mute);
+    return std::string(b);
+  };
+  auto backKey = [](const Cell& c) {
+    char b[48];
+    std::snprintf(b, sizeof b, "noise %g s", c.back);
+    return std::string(b);
+  };
+  auto senderKey = [](const Cell& c) { return std::string(c.other ? "another" : "the same"); };
+  auto gapKey = [](const Cell& c) {
+    char b[48];
+    std::snprintf(b, sizeof b, "gap %g s", 2 * c.back);
+    return std::string(b);
+  };
+  auto ratioKey = [](const Cell& c) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%g/%g wpm", c.wpm, c.effective);
+    return std::string(b);
+  };
+  auto fistKey = [](const Cell& c) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%s %d %%", c.fist == 1 ? "heavy" : "light", static_cast<int>(std::lround(100 * c.spread)));
+    return std::string(b);
+  };
+  table("Reply after a mute, by the mute (overs B and C)", Mute, muteKey, {1, 2});
+  table("Reply after a mute, by the noise back before it (overs B and C)", Mute, backKey, {1, 2});
+  table("Reply after a mute, by the sender of B (over B)", Mute, senderKey, {1});
+  table("Reply after a mute, by pitch (all three overs)", Mute, pitchKey, {0, 1, 2});
+  table("Quick reply at another pitch, by the gap (over B)", Quick, gapKey, {1});
+  table("Quick reply at another pitch, by the gap (overs A and C)", Quick, gapKey, {0, 2});
+  table("Farnsworth at the common ratios (all three overs)", Ratio, ratioKey, {0, 1, 2});
+  table("Heavy and light fists (all three overs)", Fist, fistKey, {0, 1, 2});
 
   // AGC on against AGC off where the signal stands +6 dB or more
   int worse = 0, compared = 0;
@@ -524,12 +734,13 @@ int main(int argc, char** argv) {
       const Result& on = it->second["on"][static_cast<size_t>(k)];
       const Result& off = it->second["off"][static_cast<size_t>(k)];
       ++compared;
-      if ((!on.first && off.first) || on.cer > off.cer + 1e-9) {
+      if ((!on.first && off.first) || on.cer > off.cer + 1e-9 || (c.kind > Farnsworth && on.wer > off.wer + 1e-9)) {
         ++worse;
         char b[256];
-        std::snprintf(b, sizeof b, "  cell %d %s %d Hz x%g %s %+g dB over %c: on %s %.1f %% / off %s %.1f %%", c.index,
-                      kKindNames[c.kind], c.pitch, c.factor, kPauseNames[c.pause], c.snr, 'A' + k, on.first ? "yes" : "no",
-                      100 * on.cer, off.first ? "yes" : "no", 100 * off.cer);
+        std::snprintf(b, sizeof b, "  cell %d %s %d Hz x%g %s %+g dB over %c: on %s %.1f %% w%.0f %% / off %s %.1f %% w%.0f %%",
+                      c.index, kKindNames[c.kind], c.pitch, c.factor, kPauseNames[c.pause], c.snr, 'A' + k,
+                      on.first ? "yes" : "no", 100 * on.cer, 100 * on.wer, off.first ? "yes" : "no", 100 * off.cer,
+                      100 * off.wer);
         worseLines.push_back(b);
       }
     }
@@ -548,11 +759,25 @@ int main(int argc, char** argv) {
         if (!it->second.count(who)) continue;
         for (int k = 0; k < kOvers; ++k) {
           const Result& r = it->second[who][static_cast<size_t>(k)];
-          if (r.first && !o.show) continue;
-          std::printf("  cell %d %s %d Hz %g wpm x%g %s %+g dB %d/s AGC %s over %c: sent %s | heard %s | mm %s\n", c.index,
-                      kKindNames[c.kind], k == 1 ? 700 : c.pitch, c.wpm, k == 2 ? c.factor : 1, kPauseNames[c.pause],
-                      c.snr, c.rate, who.c_str(), 'A' + k, OverText(c, k).c_str(), r.heard.c_str(),
-                      it->second["mm"][static_cast<size_t>(k)].heard.c_str());
+          if (r.first && !o.show && !(c.kind > Farnsworth && r.wer > 0)) continue;
+          if (c.kind <= Farnsworth) {
+            std::printf("  cell %d %s %d Hz %g wpm x%g %s %+g dB %d/s AGC %s over %c: sent %s | heard %s | mm %s\n", c.index,
+                        kKindNames[c.kind], k == 1 ? 700 : c.pitch, c.wpm, k == 2 ? c.factor : 1, kPauseNames[c.pause],
+                        c.snr, c.rate, who.c_str(), 'A' + k, OverText(c, k).c_str(), r.heard.c_str(),
+                        it->second["mm"][static_cast<size_t>(k)].heard.c_str());
+            continue;
+          }
+          const bool reply = k == 1 && (c.kind == Quick || c.other);
+          char how[96] = "";
+          if (c.kind == Mute) std::snprintf(how, sizeof how, "mute %g s noise %g s %s", c.mute, c.back, c.other ? "another" : "same");
+          if (c.kind == Quick) std::snprintf(how, sizeof how, "gap %g s", 2 * c.back);
+          if (c.kind == Ratio) std::snprintf(how, sizeof how, "%g/%g wpm %s", c.wpm, c.effective, kPauseNames[c.pause]);
+          if (c.kind == Fist)
+            std::snprintf(how, sizeof how, "%s %g %% %s", c.fist == 1 ? "heavy" : "light", 100 * c.spread, kPauseNames[c.pause]);
+          std::printf("  cell %d %s %d Hz %g wpm%s %s %+g dB %d/s AGC %s over %c: sent %s | heard %s | mm %s\n", c.index,
+                      kKindNames[c.kind], reply ? c.replyPitch : c.pitch, reply ? c.replyWpm : c.wpm,
+                      (reply ? !c.hand : c.hand) || c.kind == Fist ? " hand" : "", how, c.snr, c.rate, who.c_str(), 'A' + k,
+                      OverText(c, k).c_str(), r.heard.c_str(), it->second["mm"][static_cast<size_t>(k)].heard.c_str());
         }
       }
     }

@@ -46,11 +46,11 @@ void SpecDisplay::StartDecoder() {
   std::fill(FftRe.begin(), FftRe.end(), 0.0);
   std::fill(FftIm.begin(), FftIm.end(), 0.0);
   std::fill(SpectrumDb.begin(), SpectrumDb.end(), 20 * std::log10(0.0000001));
-  m.DashEstimate = m.DashReference = m.DotEstimate = m.ToneStartTime = m.SlowerDot = 0;
-  m.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
-  m.SeedMarks.clear();
-  m.Spaces.clear();
-  m.LastElements = 0;
+  m.Speed.DashEstimate = m.Speed.DashReference = m.Speed.DotEstimate = m.Key.ToneStartTime = m.Speed.SlowerDot = 0;
+  m.Speed.SeedPending = false;  // marks of an earlier run that waited for a speed are dropped
+  m.Speed.SeedMarks.clear();
+  m.Characters.Spaces.clear();
+  m.Characters.LastElements = 0;
   decoder_.ClearLevels();
   SetSpeedText("0");
   Height = 8370;
@@ -73,7 +73,7 @@ void SpecDisplay::StartDecoder() {
 
   Thresh.Value = 880;
   Picture2.Visible = true;
-  m.DashEstimate = 0;
+  m.Speed.DashEstimate = 0;
 
   if (CaptureRunning) CloseSpecInput();
   FftSize = vb::Val(cboBins.Text());
@@ -135,7 +135,7 @@ void SpecDisplay::Command1_Click() { AnalyserStop = true; }
 
 void SpecDisplay::Command2_Click() {
   decoder_.ClearSpeed();
-  Morse().ResyncRequest = true;
+  Morse().Speed.ResyncRequest = true;
 }
 
 void SpecDisplay::Command4_Click() {
@@ -146,7 +146,7 @@ void SpecDisplay::Command4_Click() {
     panel_.SetSpeedLocked(true);
   } else {
     panel_.SetSpeedLocked(false);
-    Morse().DashEstimate = 0;
+    Morse().Speed.DashEstimate = 0;
   }
 }
 
@@ -264,7 +264,7 @@ void SpecDisplay::DecoderPause() {
 void SpecDisplay::Timer2_Timer() {
   MorseState& m = Morse();
   decoder_.ClearSpeed();
-  m.ToneStartTime = 0;
+  m.Key.ToneStartTime = 0;
   m.AudioHold = false;
   Timer2.Enabled = false;
   ReplaySettling();

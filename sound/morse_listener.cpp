@@ -12,7 +12,7 @@ namespace sound {
 MorseListener::MorseListener() {
   MakeChar(state_);
   const std::string list = ShippedWordList();
-  state_.WordList = vb::UCase(list.substr(0, list.find_first_of("\r\n")));
+  state_.Characters.WordList = vb::UCase(list.substr(0, list.find_first_of("\r\n")));
   // as "Decode CW" leaves the window
   state_.DecoderOn = true;
   state_.AudioHold = true;
@@ -31,7 +31,7 @@ void MorseListener::Feed(const double* block) {
   if (!settled_ && held_.Due(nowMs_)) {  // the settling timer
     settled_ = true;
     decoder_.ClearSpeed();
-    state_.ToneStartTime = 0;
+    state_.Key.ToneStartTime = 0;
     state_.AudioHold = false;
     Replay();
   }

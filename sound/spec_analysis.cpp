@@ -230,8 +230,8 @@ void SpecDisplay::TransformBlock() {
 void SpecDisplay::AnalyseBlock() {
   DrawSpectrum();
   MorseState& m = Morse();
-  if (m.ToneStrength == 0) m.ToneStrength = 1;
-  if (m.DecoderOn) WaterFall(m.ToneStrength);
+  if (m.Key.ToneStrength == 0) m.Key.ToneStrength = 1;
+  if (m.DecoderOn) WaterFall(m.Key.ToneStrength);
 }
 
 void SpecDisplay::ReplaySettling() {

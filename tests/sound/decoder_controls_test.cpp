@@ -25,18 +25,18 @@ TEST_F(Decoder, StartWithTheNormalSetUp) {
   auto& w = Shown();
   M().FreqLock = true;
   M().AgcOn = true;
-  M().SeedPending = true;  // a mark of an earlier run waiting for its speed
-  M().SeedMarks = {{0.0, 500.0}};
+  M().Speed.SeedPending = true;  // a mark of an earlier run waiting for its speed
+  M().Speed.SeedMarks = {{0.0, 500.0}};
   w.DCW.InputClick();
   EXPECT_EQ(ReadFace(w.DCW).Caption(), "Stop Decode");
-  EXPECT_FALSE(M().SeedPending);
-  EXPECT_TRUE(M().SeedMarks.empty());
+  EXPECT_FALSE(M().Speed.SeedPending);
+  EXPECT_TRUE(M().Speed.SeedMarks.empty());
   EXPECT_EQ(w.VScroll2.Value(), 50) << "a word ends after 5 dots of silence, between 3 and 7";
   EXPECT_TRUE(M().DecoderOn);
   EXPECT_TRUE(M().AudioHold);
   EXPECT_TRUE(w.Timer2.Enabled());
   EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
-  EXPECT_EQ(M().DashEstimate, 0);
+  EXPECT_EQ(M().Speed.DashEstimate, 0);
   EXPECT_EQ(w.FftSize, 256);
   EXPECT_EQ(w.SampleRate, 48000);
   EXPECT_EQ(sound::CaptureBytes, 512);
@@ -131,15 +131,15 @@ TEST_F(Decoder, Stop) {
 TEST_F(Decoder, SyncLockSpeedAndArrows) {
   auto& w = Shown();
   w.DCW.InputClick();
-  M().DashEstimate = M().DashReference = M().DotEstimate = 100;
+  M().Speed.DashEstimate = M().Speed.DashReference = M().Speed.DotEstimate = 100;
   w.SetSpeedText("25");
   w.CenterF.Value = 1500;
   w.Command2.InputClick();  // Sync
-  EXPECT_EQ(M().DashEstimate, 0);
-  EXPECT_EQ(M().DashReference, 0);
+  EXPECT_EQ(M().Speed.DashEstimate, 0);
+  EXPECT_EQ(M().Speed.DashReference, 0);
   EXPECT_EQ(ReadFace(w.CWSp).Caption(), "0");
   EXPECT_EQ(w.CenterF.Value(), 1000);
-  EXPECT_TRUE(M().ResyncRequest);
+  EXPECT_TRUE(M().Speed.ResyncRequest);
   // with the frequency locked, Sync and the settling timer leave the centre where it is
   M().FreqLock = true;
   w.CenterF.Value = 1500;
@@ -160,7 +160,7 @@ TEST_F(Decoder, SyncLockSpeedAndArrows) {
   EXPECT_TRUE(w.Shape1.Visible());
   w.Command4.InputClick();
   EXPECT_FALSE(w.Shape1.Visible());
-  EXPECT_EQ(M().DashEstimate, 0);
+  EXPECT_EQ(M().Speed.DashEstimate, 0);
 }
 
 TEST_F(Decoder, FrequencyAndBinLocks) {
@@ -244,10 +244,10 @@ TEST_F(Decoder, FilterAgcClearAndClose) {
   w.Command11.InputClick();
   EXPECT_FALSE(M().AgcOn);
   w.Decoded.SetText("CQ DE");
-  M().CurrentWord = "DE";
+  M().Characters.CurrentWord = "DE";
   w.Command6.InputClick();
   EXPECT_EQ(w.RichTextBox1.Text(), " ");
-  EXPECT_EQ(M().CurrentWord, "DE") << "the word state stays";
+  EXPECT_EQ(M().Characters.CurrentWord, "DE") << "the word state stays";
   w.Command1.InputClick();
   EXPECT_TRUE(sound::AnalyserStop);
   Run(0.05);
@@ -301,12 +301,12 @@ TEST_F(Decoder, StateOutlivesTheWindow) {
   auto& w = Shown();
   w.DCW.InputClick();
   M().AgcOn = true;
-  M().CurrentWord = "QR";
+  M().Characters.CurrentWord = "QR";
   ui::Forms::Unload(w);
   EXPECT_TRUE(M().AgcOn);
   auto& again = Shown();
   EXPECT_FALSE(M().DecoderOn) << "loading the settings stops the decoder";
-  EXPECT_EQ(M().CurrentWord, "QR");
+  EXPECT_EQ(M().Characters.CurrentWord, "QR");
   EXPECT_EQ(ReadFace(again.DCW).Caption(), "Decode CW");
 }
 

@@ -20,7 +20,7 @@ class Model : public ::testing::Test {
  protected:
   void SetUp() override {
     sound::MakeChar(m);
-    m.StartCounter = 256;  // past the first decode attempt of the run
+    m.Characters.StartCounter = 256;  // past the first decode attempt of the run
     m.DecoderOn = true;
     p.fmin = 500;
     p.fmax = 1000;
@@ -31,7 +31,7 @@ class Model : public ::testing::Test {
     fr.sampleRate = 48000;
     fr.dbPerDiv = 5;
     // inside an over: the last edge just now (a mark after a longer silence begins an over)
-    m.LastEdgeTime = m.EdgeBeforeTone = now;
+    m.Key.LastEdgeTime = m.Key.EdgeBeforeTone = now;
     Quiet();
   }
 
@@ -44,33 +44,33 @@ class Model : public ::testing::Test {
   }
   // A mark of `ms` as the detector reports it: key-down now, key-up after ms.
   void Mark(double ms) {
-    m.EdgeBeforeTone = m.LastEdgeTime;
-    m.GapBeforeTone = m.CharGapFlag;
-    m.LastEdgeTime = m.ToneStartTime = now;
-    m.CharGapFlag = false;
+    m.Key.EdgeBeforeTone = m.Key.LastEdgeTime;
+    m.Key.GapBeforeTone = m.Key.CharGapFlag;
+    m.Key.LastEdgeTime = m.Key.ToneStartTime = now;
+    m.Key.CharGapFlag = false;
     now += ms;
     d.DECode();
-    m.LastEdgeTime = now;
+    m.Key.LastEdgeTime = now;
   }
   // Silence of `ms`, looked at every 5 ms as the detector does at each frame.
   void Silence(double ms) {
     for (double t = 0; t < ms; t += 5) {
       now += 5;
-      if (m.LastEdgeTime + d.CharGapLimit() <= now) GapStep();
+      if (m.Key.LastEdgeTime + d.CharGapLimit() <= now) GapStep();
     }
   }
   void Gap() {
-    m.CharGapFlag = true;
+    m.Key.CharGapFlag = true;
     d.DECode();
   }
   // The detector sets the flag before each gap step.
   void GapStep() {
-    m.CharGapFlag = true;
+    m.Key.CharGapFlag = true;
     d.GapStep();
   }
   // Decodes a pattern as one character.
   void Char(const std::string& pattern) {
-    m.ElementBuffer = pattern;
+    m.Characters.ElementBuffer = pattern;
     Gap();
   }
   std::string Text() { return p.text.Text(); }
@@ -78,18 +78,18 @@ class Model : public ::testing::Test {
   void AtSpeed(double dot) {
     p.text.SetText("");
     p.speed = std::to_string(std::lround(1200 / dot));
-    m.DashEstimate = m.DashReference = 3 * dot;
-    m.DotEstimate = m.DotReference = dot;
-    m.DotAverage = m.GapAverage = 0;
+    m.Speed.DashEstimate = m.Speed.DashReference = 3 * dot;
+    m.Speed.DotEstimate = m.Speed.DotReference = dot;
+    m.Speed.DotAverage = m.Speed.GapAverage = 0;
   }
   // AtSpeed(dot), nothing under way and no run of odd marks, the last mark just now (the
   // over before ended there).
   void NewOver(double dot) {
     AtSpeed(dot);
-    m.OddRun = m.OutlierCount = 0;
-    m.ElementBuffer.clear();
-    m.ElementMarks.clear();
-    m.LastEdgeTime = now;
+    m.Speed.OddRun = m.Speed.OutlierCount = 0;
+    m.Characters.ElementBuffer.clear();
+    m.Characters.ElementMarks.clear();
+    m.Key.LastEdgeTime = now;
   }
   // `word` keyed as a machine keys it with dots of `dot` ms, after `before` ms of silence;
   // or as a hand does (`hand` > 0): its dots up to that share shorter, its dashes as much
@@ -116,7 +116,7 @@ class Model : public ::testing::Test {
   // A word decoded and the silence after it passing the word gap.
   void Word(const std::string& piece) {
     p.text.Append(piece, 0);
-    m.CurrentWord = piece;
+    m.Characters.CurrentWord = piece;
     now += 1000;
     GapStep();
   }
@@ -136,13 +136,13 @@ class Model : public ::testing::Test {
 TEST(MorseTable, SlotsAndDisplayedForms) {
   MorseState m;
   sound::MakeChar(m);
-  EXPECT_EQ(m.MorseTable[0].ch, 'A');
-  EXPECT_EQ(m.MorseTable[0].pattern, ".-");
-  EXPECT_EQ(m.MorseTable[35].ch, '0');
-  EXPECT_EQ(m.MorseTable[45].ch, '\\');
-  EXPECT_EQ(m.MorseTable[58].pattern, "-....-");
-  EXPECT_EQ(m.MorseTable[59].pattern, "");
-  EXPECT_EQ(m.MorseTable[60].ch, 0);
+  EXPECT_EQ(m.Characters.MorseTable[0].ch, 'A');
+  EXPECT_EQ(m.Characters.MorseTable[0].pattern, ".-");
+  EXPECT_EQ(m.Characters.MorseTable[35].ch, '0');
+  EXPECT_EQ(m.Characters.MorseTable[45].ch, '\\');
+  EXPECT_EQ(m.Characters.MorseTable[58].pattern, "-....-");
+  EXPECT_EQ(m.Characters.MorseTable[59].pattern, "");
+  EXPECT_EQ(m.Characters.MorseTable[60].ch, 0);
   const std::pair<char, const char*> forms[] = {{'=', "<BT>"}, {'~', "<AA>"}, {'<', "<AS>"}, {'>', "<AR>"},
                                                 {'%', "<SK>"}, {'+', "<KN>"}, {'&', "<INT>"}, {'{', "<HM>"},
                                                 {'}', "<VE>"}, {'(', "("},    {'A', "A"}};
@@ -165,15 +165,15 @@ TEST_F(Model, CharacterLookUp) {
   };
   for (const auto& c : cases) {
     p.text.SetText("");
-    m.CurrentWord.clear();
+    m.Characters.CurrentWord.clear();
     Char(c.elements);
     EXPECT_EQ(Text(), c.text) << c.elements;
     if (!Text().empty()) {
       EXPECT_EQ(p.text.ColourAt(Text().size() - 1), c.colour) << c.elements;
     }
-    EXPECT_EQ(m.CurrentWord, c.word) << c.elements;
-    EXPECT_EQ(m.ElementBuffer, "") << c.elements;
-    EXPECT_FALSE(m.CharGapFlag);
+    EXPECT_EQ(m.Characters.CurrentWord, c.word) << c.elements;
+    EXPECT_EQ(m.Characters.ElementBuffer, "") << c.elements;
+    EXPECT_FALSE(m.Key.CharGapFlag);
   }
 }
 
@@ -184,15 +184,15 @@ TEST_F(Model, SplitHalfTakesTheLastMatchingSlot) {
 }
 
 TEST_F(Model, FirstDecodeOfTheRunIsGreyAndNotPartOfTheWord) {
-  m.StartCounter = 0;
+  m.Characters.StartCounter = 0;
   Char(".-");
   EXPECT_EQ(Text(), "A");
   EXPECT_EQ(p.text.ColourAt(0), 0xC0C0C0);
-  EXPECT_EQ(m.CurrentWord, "");
-  EXPECT_EQ(m.StartCounter, 256);
+  EXPECT_EQ(m.Characters.CurrentWord, "");
+  EXPECT_EQ(m.Characters.StartCounter, 256);
   Char("-...");
   EXPECT_EQ(p.text.ColourAt(1), 0);
-  EXPECT_EQ(m.CurrentWord, "B");
+  EXPECT_EQ(m.Characters.CurrentWord, "B");
 }
 
 TEST_F(Model, LongTextLosesFiftyCharactersAfterTheFirst) {
@@ -211,23 +211,23 @@ TEST_F(Model, LongTextLosesFiftyCharactersAfterTheFirst) {
 
 TEST_F(Model, SpeedSettlesAfterTwoOddMarksInARow) {
   // 20 wpm: dot 60 ms, dash 180 ms; the tracker seeded from a dash
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
+  m.Speed.DashEstimate = m.Speed.DashReference = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
   Mark(60);
   Mark(180);
-  EXPECT_EQ(m.ElementBuffer, ".-");
+  EXPECT_EQ(m.Characters.ElementBuffer, ".-");
   EXPECT_EQ(p.speed, "20") << "marks inside the window leave the speed";
   // the sender slows to 10 wpm: one long dash is ignored, the second moves the estimate
   Mark(360);
-  EXPECT_EQ(m.DashEstimate, 180);
-  EXPECT_EQ(m.OutlierCount, 1);
+  EXPECT_EQ(m.Speed.DashEstimate, 180);
+  EXPECT_EQ(m.Speed.OutlierCount, 1);
   Mark(360);
-  EXPECT_DOUBLE_EQ(m.DashEstimate, (2 * 180 + 360) / 3.0);
-  EXPECT_DOUBLE_EQ(m.DotEstimate, m.DashEstimate / 3);
+  EXPECT_DOUBLE_EQ(m.Speed.DashEstimate, (2 * 180 + 360) / 3.0);
+  EXPECT_DOUBLE_EQ(m.Speed.DotEstimate, m.Speed.DashEstimate / 3);
   EXPECT_EQ(p.speed, "11");  // 3800 / 360 = 10.56
-  EXPECT_EQ(m.DashReference, m.DashEstimate);
-  EXPECT_EQ(m.DotReference, m.DotEstimate);
-  EXPECT_EQ(m.OutlierCount, 0);
+  EXPECT_EQ(m.Speed.DashReference, m.Speed.DashEstimate);
+  EXPECT_EQ(m.Speed.DotReference, m.Speed.DotEstimate);
+  EXPECT_EQ(m.Speed.OutlierCount, 0);
 }
 
 // One mark cannot tell a dot from a dash: after a reset the marks wait until a long and a
@@ -255,11 +255,11 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
   for (const auto& c : cases) {
     p.text.SetText("");
     p.speed = "0";
-    m.DashEstimate = m.DashReference = m.DotEstimate = 0;
-    m.Spaces.clear();  // the sender's spaces go with his speed
-    m.ResyncRequest = true;
-    m.ElementBuffer.clear();
-    m.CharGapFlag = true;
+    m.Speed.DashEstimate = m.Speed.DashReference = m.Speed.DotEstimate = 0;
+    m.Characters.Spaces.clear();  // the sender's spaces go with his speed
+    m.Speed.ResyncRequest = true;
+    m.Characters.ElementBuffer.clear();
+    m.Key.CharGapFlag = true;
     for (const auto& [silence, mark] : c.marks) {
       now += silence;
       Mark(mark);
@@ -267,8 +267,8 @@ TEST_F(Model, FirstMarksAfterAResetWaitUntilTheyTellDotsFromDashes) {
     Silence(2000);  // (marks of one length wait ten of them: they may be a hand's dots)
     EXPECT_EQ(Text(), std::string(c.text) + " ") << c.text;
     EXPECT_EQ(p.speed, c.speed) << c.text;
-    EXPECT_FALSE(m.SeedPending);
-    EXPECT_FALSE(m.ResyncRequest);
+    EXPECT_FALSE(m.Speed.SeedPending);
+    EXPECT_FALSE(m.Speed.ResyncRequest);
   }
 }
 
@@ -299,7 +299,7 @@ TEST_F(Model, FirstMarksOfAnOverTakeItsSpeedAfresh) {
     const std::string text = Text();
     EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), c.text) << c.text;
     EXPECT_EQ(p.speed, c.speed) << c.text;
-    EXPECT_FALSE(m.SeedPending) << c.text;
+    EXPECT_FALSE(m.Speed.SeedPending) << c.text;
   }
 }
 
@@ -326,12 +326,12 @@ TEST_F(Model, ARunOfMarksOutsideTheSpeedIsReadAsTheNewSpeedsElements) {
   };
   for (const Case& c : cases) {
     AtSpeed(60);
-    m.OddRun = m.OutlierCount = 0;
-    m.LastEdgeTime = now;              // the last over's last mark
+    m.Speed.OddRun = m.Speed.OutlierCount = 0;
+    m.Key.LastEdgeTime = now;              // the last over's last mark
     KeyWord(c.word, 7 * 60, c.dot);    // after a word space as the speed stood
     Silence(3000);
     EXPECT_EQ(Written(), c.word) << c.word << " at a dot of " << c.dot << " ms";
-    EXPECT_FALSE(m.SeedPending) << c.word;
+    EXPECT_FALSE(m.Speed.SeedPending) << c.word;
   }
 }
 
@@ -614,7 +614,7 @@ TEST_F(Model, ALoneMarkBetweenLongSilencesIsTheNoise) {
       SCOPED_TRACE(std::string(c.text) + (locked ? ", speed locked" : ""));
       AtSpeed(60);
       p.speedLocked = locked;
-      m.ElementBuffer.clear();
+      m.Characters.ElementBuffer.clear();
       bool first = true;
       for (const auto& [silence, mark] : c.marks) {
         if (first)
@@ -628,7 +628,7 @@ TEST_F(Model, ALoneMarkBetweenLongSilencesIsTheNoise) {
       const std::string text = Text();
       const size_t from = text.find_first_not_of(' ');
       EXPECT_EQ(from == std::string::npos ? "" : text.substr(from, text.find_last_not_of(' ') + 1 - from), c.text);
-      EXPECT_EQ(m.ElementBuffer, "");
+      EXPECT_EQ(m.Characters.ElementBuffer, "");
     }
   }
 }
@@ -636,55 +636,55 @@ TEST_F(Model, ALoneMarkBetweenLongSilencesIsTheNoise) {
 // "Lock Speed" released lets the dash estimate go (as the controls do); the accepted dash
 // brings it back: the next dot is a dot, not the dash every mark after it would be.
 TEST_F(Model, SpeedReleasedReadsOnAtTheSpeedItHeld) {
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
-  m.DashEstimate = 0;
+  m.Speed.DashEstimate = m.Speed.DashReference = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
+  m.Speed.DashEstimate = 0;
   for (double mark : {60.0, 180.0, 60.0}) {
     Mark(mark);
     now += 60;
   }
-  EXPECT_EQ(m.ElementBuffer, ".-.");
-  EXPECT_EQ(m.DashEstimate, 180);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".-.");
+  EXPECT_EQ(m.Speed.DashEstimate, 180);
 }
 
 TEST_F(Model, AfterASettledStartMarksAreTrackedAsBefore) {
   p.speed = "0";
-  m.ResyncRequest = true;
+  m.Speed.ResyncRequest = true;
   Mark(60);
-  EXPECT_TRUE(m.SeedPending);
-  EXPECT_EQ(m.ElementBuffer, "") << "the first mark waits";
+  EXPECT_TRUE(m.Speed.SeedPending);
+  EXPECT_EQ(m.Characters.ElementBuffer, "") << "the first mark waits";
   EXPECT_EQ(p.speed, "50") << "it seeded the speed as a dash: 3800 / 60 = 63, at most 50";
   now += 60;
   Mark(180);
-  EXPECT_FALSE(m.SeedPending);
-  EXPECT_EQ(m.ElementBuffer, ".-");
-  EXPECT_EQ(m.DashEstimate, 180);
-  EXPECT_EQ(m.DotReference, 60);
+  EXPECT_FALSE(m.Speed.SeedPending);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".-");
+  EXPECT_EQ(m.Speed.DashEstimate, 180);
+  EXPECT_EQ(m.Speed.DotReference, 60);
   now += 60;
   Mark(60);
-  EXPECT_EQ(m.ElementBuffer, ".-.");
-  EXPECT_EQ(m.DashEstimate, 180);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".-.");
+  EXPECT_EQ(m.Speed.DashEstimate, 180);
 }
 
 TEST_F(Model, SyncWhileMarksWaitWritesThem) {
   p.speed = "0";
-  m.ResyncRequest = true;
+  m.Speed.ResyncRequest = true;
   Mark(180);
   d.ClearSpeed();
-  EXPECT_FALSE(m.SeedPending);
-  EXPECT_EQ(m.ElementBuffer, "-");
+  EXPECT_FALSE(m.Speed.SeedPending);
+  EXPECT_EQ(m.Characters.ElementBuffer, "-");
   EXPECT_EQ(p.speed, "0");
-  EXPECT_EQ(m.DashEstimate, 0);
+  EXPECT_EQ(m.Speed.DashEstimate, 0);
 }
 
 TEST_F(Model, LockedSpeedNeverChanges) {
   p.speedLocked = true;
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
+  m.Speed.DashEstimate = m.Speed.DashReference = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
   for (double ms : {500.0, 500.0, 10.0, 10.0, 1000.0}) Mark(ms);
   EXPECT_EQ(p.speed, "20");
-  EXPECT_EQ(m.DashEstimate, 180);
-  EXPECT_EQ(m.ElementBuffer, "--..-");
+  EXPECT_EQ(m.Speed.DashEstimate, 180);
+  EXPECT_EQ(m.Characters.ElementBuffer, "--..-");
 }
 
 // With "Lock Speed" on the silences are judged by the dot locked, whatever a slower
@@ -692,37 +692,37 @@ TEST_F(Model, LockedSpeedNeverChanges) {
 TEST_F(Model, LockedSpeedJudgesTheSilencesByItsOwnDot) {
   AtSpeed(60);
   p.speedLocked = true;
-  m.LastEdgeTime = now;
+  m.Key.LastEdgeTime = now;
   KeyWord("IS", 7 * 60, 100);  // at 0.6 times: his letter space is five dots of the lock
   Silence(5000);
   EXPECT_EQ(Written(), "I S");
-  m.SlowerDot = m.SlowerMark = 100;
+  m.Speed.SlowerDot = m.Speed.SlowerMark = 100;
   EXPECT_DOUBLE_EQ(d.CharGapLimit(), 0.6 * 180);
   EXPECT_DOUBLE_EQ(d.SilenceDot(), 60);
 }
 
 TEST_F(Model, MarkOfNoLengthAddsNoElement) {
   p.speed = "0";
-  m.ResyncRequest = true;
-  m.ToneStartTime = now;  // the mark measured from its start has no length
-  m.LastEdgeTime = now - 50;
+  m.Speed.ResyncRequest = true;
+  m.Key.ToneStartTime = now;  // the mark measured from its start has no length
+  m.Key.LastEdgeTime = now - 50;
   d.DECode();
-  EXPECT_EQ(m.ElementBuffer, "");
+  EXPECT_EQ(m.Characters.ElementBuffer, "");
   EXPECT_EQ(p.speed, "0");
   // a mark measured backwards (a clock that jumped) shows no speed
-  m.ResyncRequest = true;
-  m.ToneStartTime = now + 100;
+  m.Speed.ResyncRequest = true;
+  m.Key.ToneStartTime = now + 100;
   d.DECode();
   EXPECT_EQ(p.speed, "0");
-  EXPECT_EQ(m.DashEstimate, 0);
+  EXPECT_EQ(m.Speed.DashEstimate, 0);
 }
 
 TEST_F(Model, SpeedArrows) {
   p.speed = "0";
   d.SpeedStep(0.9);  // from nothing: 200 ms seeds
-  EXPECT_DOUBLE_EQ(m.DashEstimate, (2 * 180 + 200) / 3.0);
+  EXPECT_DOUBLE_EQ(m.Speed.DashEstimate, (2 * 180 + 200) / 3.0);
   EXPECT_EQ(p.speed, "21");  // 3800 / 180
-  EXPECT_EQ(m.DashReference, m.DashEstimate);
+  EXPECT_EQ(m.Speed.DashReference, m.Speed.DashEstimate);
   for (int i = 0; i < 60; ++i) d.SpeedStep(0.9);
   EXPECT_EQ(p.speed, "50") << "never above 50";
 }
@@ -730,66 +730,66 @@ TEST_F(Model, SpeedArrows) {
 // ---- words
 
 TEST_F(Model, SeperateSplitsAKnownTail) {
-  m.WordList = ",THE,AND,";
+  m.Characters.WordList = ",THE,AND,";
   p.seperate = true;
   p.text.SetText("ANDTHE");
-  m.CurrentWord = "ANDTHE";
-  m.LastEdgeTime = now;  // the word gap has not passed yet
-  m.DotEstimate = 60;
+  m.Characters.CurrentWord = "ANDTHE";
+  m.Key.LastEdgeTime = now;  // the word gap has not passed yet
+  m.Speed.DotEstimate = 60;
   GapStep();
   EXPECT_EQ(Text(), "AND_THE");
   EXPECT_EQ(p.text.ColourAt(3), 0xC0C0C0);
-  EXPECT_EQ(m.Fragment1, "AND");
-  EXPECT_EQ(m.CurrentWord, "THE");
+  EXPECT_EQ(m.Characters.Fragment1, "AND");
+  EXPECT_EQ(m.Characters.CurrentWord, "THE");
   // with the word gap passed (5 dots), the same step writes a blank: the known-word test
   // came first
   p.text.SetText("ANDTHE");
-  m.CurrentWord = "ANDTHE";
+  m.Characters.CurrentWord = "ANDTHE";
   now += 5 * 60;
   GapStep();
   EXPECT_EQ(Text(), "AND_THE ");
   // a known word at a gap is separated at once with "_"
   p.text.SetText("X THE");
-  m.CurrentWord = "THE";
-  m.LastEdgeTime = now;
+  m.Characters.CurrentWord = "THE";
+  m.Key.LastEdgeTime = now;
   GapStep();
   EXPECT_EQ(Text(), "X THE_");
 }
 
 TEST_F(Model, GatherJoinsPiecesOfAKnownWord) {
-  m.WordList = ",STATION,";
+  m.Characters.WordList = ",STATION,";
   p.gather = true;
-  m.DotEstimate = 60;
+  m.Speed.DotEstimate = 60;
   Word("STA");
   EXPECT_EQ(Text(), "STA ");
   Word("TION");
   EXPECT_EQ(Text(), "STATION ");
-  EXPECT_EQ(m.Fragment1, "STATION");
-  EXPECT_EQ(m.CurrentWord, "");
+  EXPECT_EQ(m.Characters.Fragment1, "STATION");
+  EXPECT_EQ(m.Characters.CurrentWord, "");
 }
 
 TEST_F(Model, GatherKeepsPunctuationAndMergesThreeOrFourPieces) {
-  m.WordList = ",ABCD,XYZ,";
+  m.Characters.WordList = ",ABCD,XYZ,";
   p.gather = true;
-  m.DotEstimate = 60;
+  m.Speed.DotEstimate = 60;
   p.text.SetText("A B C ");
-  m.Fragment3 = "A";  // as a Seperate split keeps them
-  m.Fragment2 = "B";
-  m.Fragment1 = "C";
+  m.Characters.Fragment3 = "A";  // as a Seperate split keeps them
+  m.Characters.Fragment2 = "B";
+  m.Characters.Fragment1 = "C";
   Word("D");
   EXPECT_EQ(Text(), "ABCD ");
   // a word ending in "?" is matched without it and the mark stays with the fragment
   Word("XY");
   Word("Z?");
   EXPECT_EQ(Text(), "ABCD XYZ? ");
-  EXPECT_EQ(m.Fragment1, "XYZ");
-  EXPECT_EQ(m.Fragment2, "ABCD?") << "the mark goes to the fragment before";
+  EXPECT_EQ(m.Characters.Fragment1, "XYZ");
+  EXPECT_EQ(m.Characters.Fragment2, "ABCD?") << "the mark goes to the fragment before";
 }
 
 TEST_F(Model, GatherDeletesOnlySeparatorsTheTextHolds) {
-  m.WordList = ",STATION,ABCDEFGH,";
+  m.Characters.WordList = ",STATION,ABCDEFGH,";
   p.gather = true;
-  m.DotEstimate = 60;
+  m.Speed.DotEstimate = 60;
   struct Case {
     const char* f2;
     const char* f1;
@@ -804,39 +804,39 @@ TEST_F(Model, GatherDeletesOnlySeparatorsTheTextHolds) {
       {"AB", "C", "AB C DEFGH", "DEFGH", "ABCDEFGH "},
   };
   for (const auto& c : cases) {
-    m.Fragment3.clear();
-    m.Fragment2 = c.f2;
-    m.Fragment1 = c.f1;
+    m.Characters.Fragment3.clear();
+    m.Characters.Fragment2 = c.f2;
+    m.Characters.Fragment1 = c.f1;
     p.text.SetText(c.text);
-    m.CurrentWord = c.word;
+    m.Characters.CurrentWord = c.word;
     now += 1000;
     GapStep();
     EXPECT_EQ(Text(), c.after) << c.text;
-    EXPECT_EQ(m.Fragment1, std::string(c.f2) + c.f1 + c.word) << "the words are joined all the same";
+    EXPECT_EQ(m.Characters.Fragment1, std::string(c.f2) + c.f1 + c.word) << "the words are joined all the same";
   }
 }
 
 TEST_F(Model, CheckStuffCorrectsSixEAndSixI) {
-  m.CurrentWord = "X6EY6I";
+  m.Characters.CurrentWord = "X6EY6I";
   p.text.SetText("A 6E X6EY6I");
   d.CheckStuff();
-  EXPECT_EQ(m.CurrentWord, "XTHEYTHI");
+  EXPECT_EQ(m.Characters.CurrentWord, "XTHEYTHI");
   EXPECT_EQ(Text(), "A THE X6EYTHI");
   EXPECT_EQ(p.text.ColourAt(2), 0xC0C0C0);
   // the pair missing from the box ends the corrections
-  m.CurrentWord = "6E6I";
+  m.Characters.CurrentWord = "6E6I";
   p.text.SetText("6I");
   d.CheckStuff();
-  EXPECT_EQ(m.CurrentWord, "THE6I");
+  EXPECT_EQ(m.Characters.CurrentWord, "THE6I");
   EXPECT_EQ(Text(), "6I");
 }
 
 TEST_F(Model, WordSeparatorWaitsForTheGapAndIsWrittenOnce) {
-  m.DotEstimate = 60;
+  m.Speed.DotEstimate = 60;
   p.wordGap = 30;
   p.text.SetText("CQ");
-  m.CurrentWord = "CQ";
-  m.LastEdgeTime = now;
+  m.Characters.CurrentWord = "CQ";
+  m.Key.LastEdgeTime = now;
   now += 179;
   GapStep();
   EXPECT_EQ(Text(), "CQ");
@@ -844,7 +844,7 @@ TEST_F(Model, WordSeparatorWaitsForTheGapAndIsWrittenOnce) {
   GapStep();
   GapStep();
   EXPECT_EQ(Text(), "CQ ");
-  EXPECT_EQ(m.Fragment1, "CQ");
+  EXPECT_EQ(m.Characters.Fragment1, "CQ");
 }
 
 // ---- the tone detector
@@ -893,21 +893,21 @@ TEST_F(Model, TraceTwoAndDifference) {
 }
 
 TEST_F(Model, KeyDownAndUpWithHysteresis) {
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
+  m.Speed.DashEstimate = m.Speed.DashReference = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
   Level(4, 850);
   Frame();
-  EXPECT_TRUE(m.ToneOn);
-  EXPECT_EQ(m.ToneStrength, 5);  // (1000 - 850) / 30
-  EXPECT_EQ(m.ToneStartTime, now);
+  EXPECT_TRUE(m.Key.ToneOn);
+  EXPECT_EQ(m.Key.ToneStrength, 5);  // (1000 - 850) / 30
+  EXPECT_EQ(m.Key.ToneStartTime, now);
   Level(4, 900);
   Frame(60);
-  EXPECT_TRUE(m.ToneOn) << "900 lies inside the hysteresis";
+  EXPECT_TRUE(m.Key.ToneOn) << "900 lies inside the hysteresis";
   Level(4, 906.5);
   Frame(1);
-  EXPECT_FALSE(m.ToneOn);
-  EXPECT_EQ(m.ToneStrength, 1);
-  EXPECT_EQ(m.ElementBuffer, ".");
+  EXPECT_FALSE(m.Key.ToneOn);
+  EXPECT_EQ(m.Key.ToneStrength, 1);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".");
 }
 
 // The line dragged down to the screen's bottom (a clean signal, its noise under the screen):
@@ -916,45 +916,45 @@ TEST_F(Model, KeyGoesUpWithTheLineAtTheBottom) {
   for (const int line : {960, 971, 985, 999, 1000}) {
     SCOPED_TRACE(line);
     p.thresh = line;
-    m.ToneOn = false;
-    m.ElementBuffer.clear();
-    m.DashEstimate = m.DashReference = 180;
-    m.DotEstimate = m.DotReference = 60;
+    m.Key.ToneOn = false;
+    m.Characters.ElementBuffer.clear();
+    m.Speed.DashEstimate = m.Speed.DashReference = 180;
+    m.Speed.DotEstimate = m.Speed.DotReference = 60;
     Quiet();
     Frame(200);
     Level(4, 700);
     Frame();
-    EXPECT_TRUE(m.ToneOn);
+    EXPECT_TRUE(m.Key.ToneOn);
     Quiet();
     Frame(60);
-    EXPECT_FALSE(m.ToneOn);
-    EXPECT_EQ(m.ElementBuffer, ".");
+    EXPECT_FALSE(m.Key.ToneOn);
+    EXPECT_EQ(m.Characters.ElementBuffer, ".");
   }
 }
 
 // A mark that ends within a fifth of a dot is a click: no element, and the silence before
 // it goes on. While another in-band bin still holds the tone, the key stays down.
 TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
-  m.DashEstimate = m.DashReference = 300;
-  m.DotEstimate = m.DotReference = 100;
-  m.LastEdgeTime = now - 50;
-  m.CharGapFlag = true;
+  m.Speed.DashEstimate = m.Speed.DashReference = 300;
+  m.Speed.DotEstimate = m.Speed.DotReference = 100;
+  m.Key.LastEdgeTime = now - 50;
+  m.Key.CharGapFlag = true;
   Level(4, 700);
   Frame();
-  EXPECT_TRUE(m.ToneOn);
+  EXPECT_TRUE(m.Key.ToneOn);
   Quiet();
   Frame(19);
-  EXPECT_FALSE(m.ToneOn);
-  EXPECT_EQ(m.ElementBuffer, "");
-  EXPECT_EQ(m.LastEdgeTime, now - 19 - 50);
-  EXPECT_TRUE(m.CharGapFlag);
+  EXPECT_FALSE(m.Key.ToneOn);
+  EXPECT_EQ(m.Characters.ElementBuffer, "");
+  EXPECT_EQ(m.Key.LastEdgeTime, now - 19 - 50);
+  EXPECT_TRUE(m.Key.CharGapFlag);
   Level(4, 700);
   Frame(10);
   Quiet();
   Frame(21);
-  EXPECT_FALSE(m.ToneOn);
-  EXPECT_EQ(m.ElementBuffer, ".");
-  EXPECT_EQ(m.LastEdgeTime, now);
+  EXPECT_FALSE(m.Key.ToneOn);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".");
+  EXPECT_EQ(m.Key.LastEdgeTime, now);
   // bins 4 (750 Hz) and 5 (937.5 Hz) in band
   m.FreqLock = true;
   p.fmin = 562.5;
@@ -964,18 +964,18 @@ TEST_F(Model, MarkShorterThanAFifthOfADotIsAClick) {
   Frame(10);
   Level(4, 1000);
   Frame(10);
-  EXPECT_TRUE(m.ToneOn) << "bin 5 holds the tone";
+  EXPECT_TRUE(m.Key.ToneOn) << "bin 5 holds the tone";
   Quiet();
   Frame(15);
-  EXPECT_FALSE(m.ToneOn);
-  EXPECT_EQ(m.ElementBuffer, "..");
+  EXPECT_FALSE(m.Key.ToneOn);
+  EXPECT_EQ(m.Characters.ElementBuffer, "..");
 }
 
 // With two bins in the band, one losing the tone while the other holds it does not end the
 // mark: the key goes up when neither holds it.
 TEST_F(Model, KeyGoesUpWhenNoBinOfTheBandHoldsTheTone) {
-  m.DashEstimate = m.DashReference = 180;
-  m.DotEstimate = m.DotReference = 60;
+  m.Speed.DashEstimate = m.Speed.DashReference = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
   m.FreqLock = true;
   p.fmin = 562.5;
   p.fmax = 1125;  // centre 843.75: bins 4 (750 Hz) and 5 (937.5 Hz)
@@ -984,15 +984,15 @@ TEST_F(Model, KeyGoesUpWhenNoBinOfTheBandHoldsTheTone) {
   Frame();
   Level(4, 1000);
   Frame(90);
-  EXPECT_TRUE(m.ToneOn);
+  EXPECT_TRUE(m.Key.ToneOn);
   Level(4, 700);
   Level(5, 1000);
   Frame(45);
-  EXPECT_TRUE(m.ToneOn);
+  EXPECT_TRUE(m.Key.ToneOn);
   Quiet();
   Frame(45);
-  EXPECT_FALSE(m.ToneOn);
-  EXPECT_EQ(m.ElementBuffer, "-") << "one mark of 180 ms";
+  EXPECT_FALSE(m.Key.ToneOn);
+  EXPECT_EQ(m.Characters.ElementBuffer, "-") << "one mark of 180 ms";
 }
 
 TEST_F(Model, ListeningBandIsStrict) {
@@ -1009,13 +1009,13 @@ TEST_F(Model, ListeningBandIsStrict) {
       {500, 1004, true, true},
   };
   for (const auto& c : cases) {
-    m.ToneOn = false;
+    m.Key.ToneOn = false;
     m.FilterOn = c.filter;
     p.fmin = c.fmin;
     p.fmax = c.fmax;
     Level(4, 700);
     Frame();
-    EXPECT_EQ(m.ToneOn, c.keyed) << c.fmin << ".." << c.fmax;
+    EXPECT_EQ(m.Key.ToneOn, c.keyed) << c.fmin << ".." << c.fmax;
   }
 }
 
@@ -1031,12 +1031,12 @@ TEST_F(Model, AutomaticLevelFollowsTheNoiseNotTheInputLevel) {
   for (const auto& c : cases) {
     m = MorseState{};
     sound::MakeChar(m);
-    m.StartCounter = 256;
+    m.Characters.StartCounter = 256;
     m.DecoderOn = m.AgcOn = true;
     m.FreqLock = true;  // keep the span
-    m.DashEstimate = m.DashReference = 180;
-    m.DotEstimate = m.DotReference = 60;
-    m.LastEdgeTime = m.EdgeBeforeTone = now;  // inside an over
+    m.Speed.DashEstimate = m.Speed.DashReference = 180;
+    m.Speed.DotEstimate = m.Speed.DotReference = 60;
+    m.Key.LastEdgeTime = m.Key.EdgeBeforeTone = now;  // inside an over
     // the noise's power exponentially distributed, its median at noiseDb; a tone steady
     std::mt19937 gen(7);
     std::exponential_distribution<double> power(std::log(2.0));
@@ -1048,20 +1048,20 @@ TEST_F(Model, AutomaticLevelFollowsTheNoiseNotTheInputLevel) {
     };
     Quiet();
     band(c.noiseDb, 300, true);
-    EXPECT_FALSE(m.ToneOn) << c.noiseDb;
+    EXPECT_FALSE(m.Key.ToneOn) << c.noiseDb;
     EXPECT_GE(p.thresh, c.lineLow) << c.noiseDb;
     EXPECT_LE(p.thresh, c.lineHigh) << c.noiseDb;
     band(c.noiseDb + 20, 180, false);
-    EXPECT_TRUE(m.ToneOn) << c.noiseDb;
+    EXPECT_TRUE(m.Key.ToneOn) << c.noiseDb;
     band(c.noiseDb, 100, true);
-    EXPECT_FALSE(m.ToneOn) << c.noiseDb;
-    EXPECT_EQ(m.ElementBuffer, "-") << c.noiseDb;
+    EXPECT_FALSE(m.Key.ToneOn) << c.noiseDb;
+    EXPECT_EQ(m.Characters.ElementBuffer, "-") << c.noiseDb;
   }
 }
 
 TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
   p.speed = "0";
-  m.DashEstimate = 300;
+  m.Speed.DashEstimate = 300;
   p.SetCenterF(1200);
   p.fmin = 500;
   p.fmax = 1000;
@@ -1070,9 +1070,9 @@ TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
   Frame();
   Level(4, 1000);
   Frame(100);
-  EXPECT_FALSE(m.ToneOn);
+  EXPECT_FALSE(m.Key.ToneOn);
   EXPECT_EQ(p.centre, 1200) << "with the frequency locked: no reset";
-  EXPECT_FALSE(m.ResyncRequest);
+  EXPECT_FALSE(m.Speed.ResyncRequest);
   m.FreqLock = false;
   p.speedLocked = true;  // no centring on the peak either
   p.speed = "4";
@@ -1083,9 +1083,9 @@ TEST_F(Model, ResyncAtAKeyUpWhileTheSpeedShowsNothing) {
   Frame(100);
   EXPECT_EQ(p.centre, 994) << "reset to 1000, then centred on the tone's bin again";
   EXPECT_FALSE(p.speedLocked) << "the speed is unlocked";
-  EXPECT_EQ(m.ElementBuffer, ".");
-  EXPECT_TRUE(m.SeedPending) << "the mark that ends there seeds the speed and waits";
-  EXPECT_EQ(m.SeedMarks.size(), 1u);
+  EXPECT_EQ(m.Characters.ElementBuffer, ".");
+  EXPECT_TRUE(m.Speed.SeedPending) << "the mark that ends there seeds the speed and waits";
+  EXPECT_EQ(m.Speed.SeedMarks.size(), 1u);
 }
 
 TEST_F(Model, BinLockKeepsToTheFirstBin) {
@@ -1100,10 +1100,10 @@ TEST_F(Model, BinLockKeepsToTheFirstBin) {
   Level(4, 1000);
   Level(5, 700);
   Frame(100);
-  EXPECT_TRUE(m.ToneOn);
+  EXPECT_TRUE(m.Key.ToneOn);
   Level(5, 1000);
   Frame(100);
-  EXPECT_FALSE(m.ToneOn);
+  EXPECT_FALSE(m.Key.ToneOn);
   // without the lock every in-band bin counts, and the lock is forgotten
   m.BinLock = false;
   Frame();
@@ -1115,7 +1115,7 @@ TEST_F(Model, TransmittingFreezesTraceAndText) {
   tx[0] = 42;
   Level(4, 700);
   Frame();
-  EXPECT_FALSE(m.ToneOn);
+  EXPECT_FALSE(m.Key.ToneOn);
   EXPECT_EQ(tx[0], 42);
 }
 
@@ -1129,7 +1129,7 @@ TEST_F(Model, CentringOnTheStrongestSignal) {
                {false, false, true, 1000}};
   for (const auto& c : cases) {
     p.SetCenterF(1000);
-    m.BinAverage.clear();
+    m.Centre.BinAverage.clear();
     m.FreqLock = c.freqLock;
     p.speedLocked = c.speedLocked;
     m.FilterOn = c.filter;
@@ -1176,10 +1176,10 @@ TEST_F(Model, NothingWrittenForTenSecondsWithAToneStartsOver) {
                {true, false, true, false},  {true, false, false, false, 20000, 5000},
                {true, false, false, true, 20000, 10500}};
   for (const auto& c : cases) {
-    m.BinAverage.clear();
-    m.LastPrintTime = 0;
-    m.DashEstimate = m.DashReference = 180;
-    m.DotEstimate = m.DotReference = 60;
+    m.Centre.BinAverage.clear();
+    m.Characters.LastPrintTime = 0;
+    m.Speed.DashEstimate = m.Speed.DashReference = 180;
+    m.Speed.DotEstimate = m.Speed.DotReference = 60;
     p.speed = "20";
     p.speedLocked = c.speedLocked;
     p.SetCenterF(1000);
@@ -1187,21 +1187,21 @@ TEST_F(Model, NothingWrittenForTenSecondsWithAToneStartsOver) {
     for (double t = 0; t < c.quietMs; t += 5) Frame(5);
     if (c.tone) Level(4, 500);  // a carrier on the bin listened to: the key stays down
     for (double t = 0; t < c.toneMs; t += 5) {
-      if (c.writes && static_cast<int>(t) % 2000 == 0) m.LastPrintTime = now;
+      if (c.writes && static_cast<int>(t) % 2000 == 0) m.Characters.LastPrintTime = now;
       Frame(5);
     }
     const bool over = p.speed == "0";
     EXPECT_EQ(over, c.startsOver) << c.tone << c.writes << c.speedLocked;
     if (c.startsOver) {
-      EXPECT_EQ(m.DashEstimate, 0);
-      EXPECT_TRUE(m.ResyncRequest);
-      EXPECT_EQ(m.ElementBuffer, "");
+      EXPECT_EQ(m.Speed.DashEstimate, 0);
+      EXPECT_TRUE(m.Speed.ResyncRequest);
+      EXPECT_EQ(m.Characters.ElementBuffer, "");
       EXPECT_EQ(p.centre, 994) << "the centre stays on the tone";
     }
     if (c.speedLocked) {
-      EXPECT_EQ(m.DashEstimate, 180);
+      EXPECT_EQ(m.Speed.DashEstimate, 180);
     }
-    m.ResyncRequest = false;
+    m.Speed.ResyncRequest = false;
   }
 }
 
@@ -1210,8 +1210,8 @@ TEST_F(Model, NothingWrittenForTenSecondsWithAToneStartsOver) {
 TEST_F(Model, CarrierEndingJustAfterAStartOverWritesNothing) {
   for (double after : {0.0, 100.0, 300.0, 1000.0}) {
     p.text.SetText("");
-    m.LastPrintTime = 0;
-    m.BinAverage.clear();
+    m.Characters.LastPrintTime = 0;
+    m.Centre.BinAverage.clear();
     p.SetCenterF(1000);
     Quiet();
     Level(4, 500);
@@ -1222,23 +1222,23 @@ TEST_F(Model, CarrierEndingJustAfterAStartOverWritesNothing) {
     Quiet();
     for (double t = 0; t < 3000; t += 5) Frame(5);
     EXPECT_EQ(Text().find_first_not_of(' '), std::string::npos) << after << ": " << Text();
-    EXPECT_EQ(m.ElementBuffer, "") << after;
-    EXPECT_FALSE(m.SeedPending) << after;
+    EXPECT_EQ(m.Characters.ElementBuffer, "") << after;
+    EXPECT_FALSE(m.Speed.SeedPending) << after;
     p.speed = "20";
   }
 }
 
 TEST_F(Model, CharacterGapDecodesTheWaitingCharacter) {
-  m.DashEstimate = 180;
-  m.DotEstimate = m.DotReference = 60;
-  m.DashReference = 180;
-  m.ElementBuffer = "-.-";
-  m.LastEdgeTime = now;
+  m.Speed.DashEstimate = 180;
+  m.Speed.DotEstimate = m.Speed.DotReference = 60;
+  m.Speed.DashReference = 180;
+  m.Characters.ElementBuffer = "-.-";
+  m.Key.LastEdgeTime = now;
   Frame(107);
   EXPECT_EQ(Text(), "");
   Frame(1);  // 0.6 dash
   EXPECT_EQ(Text(), "K");
-  EXPECT_EQ(m.ElementBuffer, "");
+  EXPECT_EQ(m.Characters.ElementBuffer, "");
 }
 
 // ---- the word list
@@ -1251,7 +1251,7 @@ TEST(WordList, ShippedListIsOneLineOfKnownTrafficWords) {
   EXPECT_EQ(first.back(), ',');
   EXPECT_GE(std::count(first.begin(), first.end(), ','), 2001);
   MorseState m;
-  m.WordList = first;
+  m.Characters.WordList = first;
   for (const char* w : {"CQ", "DE", "QTH", "QSL", "QRZ?", "RST", "TNX", "73", "THE", "STATION", "ANTENNA", "WX", "PSE"})
     EXPECT_TRUE(sound::KnownWord(m, w)) << w;
   EXPECT_FALSE(sound::KnownWord(m, "DETEST")) << "would join DE and TEST";

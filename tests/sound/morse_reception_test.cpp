@@ -350,13 +350,13 @@ TEST(MorseReception, OutsideEncodersMarksAndSilencesAreHeardAsKeyed) {
     const double dot = 1200.0 / wpm;
     const sound::MorseState& m = listener.State();
     std::ostringstream what;
-    what << wpm << " wpm, " << pitch << " Hz, " << rate << "/s, " << snr << " dB: dots heard " << m.DotAverage
-         << " ms, silences inside characters " << m.GapAverage << " ms (keyed " << keyed.dot << " and " << keyed.gap
+    what << wpm << " wpm, " << pitch << " Hz, " << rate << "/s, " << snr << " dB: dots heard " << m.Speed.DotAverage
+         << " ms, silences inside characters " << m.Speed.GapAverage << " ms (keyed " << keyed.dot << " and " << keyed.gap
          << ")\nsent:  " << text << "\nheard: " << heard;
     EXPECT_LE(cwgen::Cer(text, heard), 0.05) << what.str();
     ASSERT_GT(keyed.dot, 0) << what.str();
     ASSERT_GT(keyed.gap, 0) << what.str();
-    EXPECT_LT(std::abs((m.DotAverage - m.GapAverage) - (keyed.dot - keyed.gap)), 0.1 * dot) << what.str();
+    EXPECT_LT(std::abs((m.Speed.DotAverage - m.Speed.GapAverage) - (keyed.dot - keyed.gap)), 0.1 * dot) << what.str();
   }
 }
 
@@ -387,12 +387,12 @@ TEST(MorseReception, ToneStandingWithNothingWrittenStartsOver) {
   const std::vector<float> r = Recorded(s);
   std::string onCarrier;
   for (size_t at = 0; at + sound::MorseListener::kPoints <= r.size(); at += sound::MorseListener::kPoints) {
-    const double printed = l.State().LastPrintTime;
+    const double printed = l.State().Characters.LastPrintTime;
     const std::string before = l.Panel().text.Text();
     l.FeedRecorded(&r[at]);
     // a start over counts as a character written, with none written
     if (l.NowMs() < 14000) {
-      if (l.State().LastPrintTime != printed && l.Panel().text.Text() == before && printed > 0) startedOver = true;
+      if (l.State().Characters.LastPrintTime != printed && l.Panel().text.Text() == before && printed > 0) startedOver = true;
       onCarrier = l.Panel().text.Text();
     }
   }

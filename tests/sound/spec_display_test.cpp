@@ -69,7 +69,7 @@ TEST_F(Analyser, FirstStartWithoutSettings) {
   EXPECT_EQ(w.Combo1.List(0), "Microsoft Sound Mapper");
   EXPECT_EQ(w.Combo1.List(1), "file:tone.wav");
   EXPECT_TRUE(files::Exists("dict.txt")) << "the shipped word list";
-  EXPECT_GT(sound::Morse().WordList.size(), 10000u);
+  EXPECT_GT(sound::Morse().Characters.WordList.size(), 10000u);
   w.Show();
   EXPECT_EQ(w.FftSize, 4096);
   EXPECT_EQ(w.SampleRate, 48000);

@@ -48,8 +48,10 @@ std::vector<float> Encoded(bool hand, const std::string& text, double wpm, int r
   if (hand) {
     out = stem.string() + ".wav";
     encode = "sh " + Quoted(fs::path(TORVIN_SOURCE_DIR) / "bench" / "cw_hand.sh") + " " + Quoted(txt) + " " + speed +
-             " " + tone + " " + std::to_string(rate) + " " + std::to_string(seed) + " " + Quoted(out) + " 3.6 4.6 " +
-             std::to_string(keying.spread) + " 2>/dev/null";
+             " " + tone + " " + std::to_string(rate) + " " + std::to_string(seed) + " " + Quoted(out) + " " +
+             std::to_string(keying.dashDots) + " " + std::to_string(keying.letterDots) + " " +
+             std::to_string(keying.spread) + " " + std::to_string(keying.wordDots) + " " +
+             std::to_string(keying.weight) + " 2>/dev/null";
   } else {
     // ebook2cw adds the chapter's number and the extension to the name it is given
     out = stem.string() + ".ogg";

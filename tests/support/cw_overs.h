@@ -15,6 +15,9 @@ bool OutsideEncodersThere();
 struct Sending {
   double toneHz = 700;
   double spread = 0.1;        // hand-sent: every length shaken by +-this share
+  // hand-sent: a dash, a letter and a word space in dots, and the fist's weight (over 1,
+  // every mark that share of a dot longer and every space as much shorter)
+  double dashDots = 3.6, letterDots = 4.6, wordDots = 8, weight = 1;
   double effectiveWpm = 0;    // machine-sent: the spaces stretched to this overall speed (Farnsworth); 0: none
 };
 
