@@ -21,7 +21,7 @@
 // reply's CER beside minimodem's.
 //
 //   rtty_window [--rates=8000,48000] [--snr=0] [--offsets=60,100,150] [--levels=10,0,-10]
-//               [--runs=2] [--only=neighbour|noise|bpsk|faint] [--direct] [--show]
+//               [--runs=2] [--only=neighbour|noise|bpsk|faint|contact] [--modes=rtty,bpsk] [--cases=TEXT] [--direct] [--show]
 // --direct: the modem's receiver on the recording at the modem's rate, without the window.
 // BPSK defaults: --snr=10 --offsets=40,50,60.
 #include <unistd.h>
@@ -46,6 +46,7 @@
 #include "sound/kvovarif.h"
 #include "tests/support/modem_channel.h"
 #include "tests/support/psk31_over.h"
+#include "tests/support/psk31_rx.h"
 #include "tests/support/rtty_scene.h"
 #include "tests/support/rtty_window.h"
 
@@ -62,6 +63,8 @@ struct Options {
   std::vector<double> levels{10, 0, -10};
   unsigned runs = 2;
   std::string only;
+  std::vector<std::string> modes{"rtty", "bpsk"};
+  std::string cases;  // contact: only the rows whose name holds this
   bool direct = false, show = false;
 };
 
@@ -461,6 +464,140 @@ void BpskTable(const Options& o, const std::string& dir) {
   }
 }
 
+// The ordinary contact, RTTY 45.45 or BPSK31 (--only=contact, --modes=rtty,bpsk): the station
+// the channel holds (at 1500 Hz) sends an over, pauses and replies, as a station does:
+//   reply J:      the reply J Hz from the first over (a station answering off frequency, or
+//                 retuned between overs);
+//   drift D:      the station drifts D Hz a second from its first over's start through its reply;
+//   start J:      a fresh channel at 1500 Hz, one over from a station J Hz off (clicked off tune);
+//   neighbour:    a neighbour at +10 dB sending only in the pause, the reply on 1500 Hz (the
+//                 neighbour must never take the channel).
+// CER % of the reply (where it reads best after the first over; "start": the over) through the
+// window, AFC on and off, beside a peer on the same audio: minimodem (RTTY) and the BPSK31
+// receiver of tests/support/psk31_rx.h, both tuned to 1500 Hz; and the characters printed
+// outside the overs a minute of pause (AFC on), and on the neighbour rows the CER of both overs.
+struct ContactCase {
+  std::string name;
+  double move = 0;        // the reply's carrier from the first over's (Hz)
+  double drift = 0;       // Hz a second, the whole contact
+  double pause = 20;      // seconds between the overs
+  double snr = 0;         // dB in 2500 Hz
+  bool fresh = false;     // one over, the channel tuned to 1500 Hz
+  double neighbour = 0;   // a neighbour this far off, sending only in the pause (+10 dB)
+};
+
+std::vector<ContactCase> ContactCases(sndmodem::Mode mode, double snr) {
+  const bool rtty = mode == sndmodem::Mode::Rtty;
+  std::vector<ContactCase> cases;
+  char name[64];
+  for (double j : {-50.0, -40.0, -30.0, -20.0, -10.0, 10.0, 20.0, 30.0, 40.0, 50.0}) {
+    std::snprintf(name, sizeof name, "reply %+.0f", j);
+    cases.push_back({name, j, 0, 20, snr});
+  }
+  for (double j : {-30.0, 30.0}) {
+    std::snprintf(name, sizeof name, "reply %+.0f, %+.0f dB", j, snr + 10);
+    cases.push_back({name, j, 0, 20, snr + 10});
+    std::snprintf(name, sizeof name, "reply %+.0f, 5 s pause", j);
+    cases.push_back({name, j, 0, 5, snr});
+  }
+  for (double d : rtty ? std::vector<double>{-1, -0.5, 0.5, 1} : std::vector<double>{-2, -1, 1, 2}) {
+    std::snprintf(name, sizeof name, "drift %+.1f Hz/s", d);
+    cases.push_back({name, 0, d, 20, snr});
+  }
+  for (double j : rtty ? std::vector<double>{-120, -100, -75, -50, -20, 20, 50, 75, 100, 120}
+                       : std::vector<double>{-60, -50, -40, -30, -20, 20, 30, 40, 50, 60}) {
+    std::snprintf(name, sizeof name, "start %+.0f", j);
+    ContactCase c{name, j, 0, 0, snr};
+    c.fresh = true;
+    cases.push_back(c);
+  }
+  for (double n : rtty ? std::vector<double>{-60, 60} : std::vector<double>{-40, 40}) {
+    std::snprintf(name, sizeof name, "neighbour %+.0f, +10 dB", n);
+    ContactCase c{name, 0, 0, 20, snr};
+    c.neighbour = n;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+void ContactTable(const Options& o, const std::string& dir, sndmodem::Mode mode) {
+  using sndmodem::Mode;
+  const bool rtty = mode == Mode::Rtty;
+  const size_t chars = rtty ? 60 : 40;
+  std::printf("\n%s, the ordinary contact: over / pause / reply (%zu characters each) of the station at 1500 Hz, %+g dB in\n"
+              "2500 Hz unless said; CER %% of the reply (start: of the over; neighbour: of both overs), %u runs a cell;\n"
+              "characters printed outside the overs a minute (AFC on)\n",
+              rtty ? "RTTY 45.45" : "BPSK31", chars, o.snr, o.runs);
+  std::printf("%7s %-24s %9s %9s %9s %9s\n", "rate", "case", "AFC on", "AFC off", rtty ? "minimodem" : "psk peer", "outside");
+  for (int rate : o.rates)
+    for (const ContactCase& c : ContactCases(mode, o.snr)) {
+      if (c.name.find(o.cases) == std::string::npos) continue;
+      double errors[3] = {}, sent = 0, outside = 0, minutes = 0;
+      bool ended = true;
+      for (unsigned run = 0; run < o.runs; ++run) {
+        const unsigned seed = 500 + 17 * run;
+        auto text = [&](size_t n, unsigned k) { return rtty ? modemtest::RandomText(Mode::Rtty, n, k) : PskText(n, k); };
+        auto seconds = [&](const std::string& t) { return rtty ? static_cast<double>(t.size()) * 0.165 + 0.5 : PskSeconds(t); };
+        const std::string first = text(chars, seed), reply = text(chars, seed + 1000);
+        Scene s;
+        s.rate = rate;
+        s.snrDb = c.snr;
+        s.seed = 3 + run;
+        s.marker = !o.direct;
+        std::vector<std::string> overs;
+        if (c.fresh) {
+          overs = {first};
+          s.overs = {Over{first, 1, 1500 + c.move, mode}};
+        } else {
+          overs = {first, reply};
+          const double replyAt = 1 + seconds(first) + c.pause;
+          s.overs = {Over{first, 1, 1500, mode, c.drift}, Over{reply, replyAt, 1500 + c.move + c.drift * (replyAt - 1), mode, c.drift}};
+          if (c.neighbour != 0) {
+            // from 3 s into the pause to some 5 s before the reply, 10 dB over the station
+            std::string b = text(400, seed + 2000);
+            while (!b.empty() && seconds(b) > c.pause - 8) b.pop_back();
+            s.overs.push_back(Over{b, 1 + seconds(first) + 3, 1500 + c.neighbour, mode, 0, 10});
+          }
+          minutes += (c.pause + 1) / 60;
+        }
+        const std::string wav = dir + "/contact.wav";
+        if (!modemtest::MakeScene(s, wav, dir + "/parts")) {
+          std::printf("cannot make the recording (minimodem, sox)\n");
+          return;
+        }
+        std::string peer;
+        if (rtty) {
+          peer = Plain(modemtest::MinimodemRx(wav));
+        } else {
+          const auto w = audio::ReadWave(wav);
+          if (w) peer = modemtest::Psk31Rx(w->samples, w->rate);
+        }
+        auto score = [&](const std::string& got) {
+          if (c.fresh || c.neighbour != 0) return static_cast<double>(modemtest::OversErrors(got, overs));
+          return static_cast<double>(ReplyErrors(got, first, reply));
+        };
+        sent += static_cast<double>(c.fresh || c.neighbour != 0 ? first.size() + (c.fresh ? 0 : reply.size()) : reply.size());
+        for (int afc = 0; afc < 2; ++afc) {
+          const Heard h = Hear(o, wav, afc == 0, mode, false);
+          ended &= h.ended;
+          errors[afc] += score(h.window);
+          if (afc == 0 && !c.fresh) outside += static_cast<double>(modemtest::OutsideOvers(h.window, overs));
+          if (o.show) std::printf("  sent:      %s / %s\n  AFC %s:    %s\n", first.c_str(), c.fresh ? "" : reply.c_str(), afc == 0 ? "on " : "off", h.window.c_str());
+        }
+        errors[2] += score(peer);
+        if (o.show) std::printf("  peer:      %s\n", peer.c_str());
+      }
+      std::printf("%7d %-24s %8.1f%% %8.1f%% %8.1f%%", rate, c.name.c_str(), 100 * errors[0] / sent, 100 * errors[1] / sent,
+                  100 * errors[2] / sent);
+      if (minutes > 0)
+        std::printf(" %9.1f", outside / minutes);
+      else
+        std::printf(" %9s", "");
+      std::printf("%s\n", ended ? "" : "  (a recording not read to its end)");
+      std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -483,6 +620,12 @@ int main(int argc, char** argv) {
     if (std::strncmp(a, "--levels=", 9) == 0) o.levels = Numbers(a + 9);
     if (std::strncmp(a, "--runs=", 7) == 0) o.runs = static_cast<unsigned>(std::max(1, std::atoi(a + 7)));
     if (std::strncmp(a, "--only=", 7) == 0) o.only = a + 7;
+    if (std::strncmp(a, "--cases=", 8) == 0) o.cases = a + 8;
+    if (std::strncmp(a, "--modes=", 8) == 0) {
+      o.modes.clear();
+      std::stringstream in(a + 8);
+      for (std::string m; std::getline(in, m, ',');) o.modes.push_back(m);
+    }
     if (std::strcmp(a, "--direct") == 0) o.direct = true;
     if (std::strcmp(a, "--show") == 0) o.show = true;
   }
@@ -506,6 +649,8 @@ int main(int argc, char** argv) {
   if (o.only.empty() || o.only == "noise") NoiseTable(o, dir);
   if (o.only.empty() || o.only == "bpsk") BpskTable(o, dir);
   if (o.only == "faint") FaintTable(o, dir);
+  if (o.only.empty() || o.only == "contact")
+    for (const std::string& m : o.modes) ContactTable(o, dir, m == "bpsk" ? sndmodem::Mode::Bpsk : sndmodem::Mode::Rtty);
   windows.Close();
   std::error_code ec;
   fs::remove_all(dir, ec);

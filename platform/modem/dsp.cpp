@@ -207,6 +207,7 @@ struct Receiver::Filter {
   std::vector<std::complex<float>> squared, spectrum;
   // PSK: the squared signal's last block on the search's frame, a ring (oldest at acquirePos_)
   std::vector<std::complex<float>> history;
+  std::vector<std::complex<float>> plain;  // ... and the signal itself, not squared
   std::vector<double> averaged;  // RTTY: the search's power spectrum, averaged over blocks
   std::vector<double> inSpan;    // PSK: the squared signal's power within the search's span
   fftplan fft = nullptr;
@@ -228,6 +229,7 @@ constexpr double kAlpha = 0.15, kBeta = kAlpha * kAlpha / 4, kGamma = kAlpha * k
 constexpr double kMaxDrift = 5;  // Hz a second the carrier loop follows
 constexpr double kLine = 25;     // a line the search moves to against the median within its span
 constexpr double kFar = 2;       // Hz: a search's line this far off moves the oscillator at once
+constexpr double kLone = 0.8;    // ... where the block tuned there is this steady a station's carrier
 constexpr double kHold = 0.3;    // phase-step steadiness above which the receiver holds a signal
 constexpr double kFade = 0.99;   // share of the learnt drift kept each symbol while none is held
 constexpr double kSteadyTurn = 0.5;  // steadiness of the phase steps' turn that tells a station's offset
@@ -239,7 +241,10 @@ constexpr double kDrop = 0.25;   // the symbols' power of late against their pow
 constexpr double kDropStill = 0.6;  // ... with their phase of late no stiller than this
 // both modes
 constexpr double kGone = 60;          // seconds without it after which a held station is gone
-constexpr double kPskReturn = 0.4;    // BPSK: how far off (of the speed) a held station may return
+constexpr double kPskReturn = 1.0;    // BPSK: how far off (of the speed) a held station may return
+constexpr double kStretch = 2;        // seconds without it that end a stretch it was heard through
+constexpr double kWalkAfter = 5;      // seconds of a stretch after which the anchor's walk is its drift
+constexpr double kMaxWalk = 5;        // Hz a second a held station is taken to drift at most
 // RTTY
 constexpr double kRttyView = 600;     // Hz each way the view reads the noise floor over
 constexpr double kMedianToMean = 1.0; // the averaged spectrum's median against its mean, on noise
@@ -289,12 +294,33 @@ double Receiver::Reach() const {
   return mode_ == Mode::Bpsk ? kPskReturn * baud_ : 0.0;
 }
 
+double Receiver::Centre() const {
+  if (!Holding() || mode_ != Mode::Bpsk) return anchor_;
+  const double away = walk_ * static_cast<double>(samples_ - heard_) / decRate_;
+  return anchor_ + std::clamp(away, -reach_, reach_);
+}
+
+void Receiver::Heard() {
+  // a stretch the station is heard through: how fast the anchor walked over it, once it is long
+  // enough to tell a drift from the tuning's own wander (a new stretch keeps the last one's
+  // until then: a station back from its pause drifts as it did)
+  if (heard_ < 0 || static_cast<double>(samples_ - heard_) > kStretch * decRate_) {
+    heardFrom_ = samples_;
+    anchorFrom_ = anchor_;
+  } else {
+    const double seconds = static_cast<double>(samples_ - heardFrom_) / decRate_;
+    if (seconds >= kWalkAfter) walk_ = std::clamp((anchor_ - anchorFrom_) / seconds, -kMaxWalk, kMaxWalk);
+  }
+  heard_ = samples_;
+}
+
 void Receiver::Retune(double hz, bool follow) {
-  // a search reaches this far from the anchor; a signal the receiver holds takes the anchor along
+  // a search reaches this far from where it looks from; a signal the receiver holds takes the
+  // anchor along
   double lo = 100, hi = 3900;
   if (!follow) {
-    lo = std::max(lo, anchor_ - Reach());
-    hi = std::min(hi, anchor_ + Reach());
+    lo = std::max(lo, Centre() - Reach());
+    hi = std::min(hi, Centre() + Reach());
   }
   const double moved = std::clamp(hz, lo, hi) - carrier_;
   carrier_ += moved;
@@ -343,6 +369,7 @@ void Receiver::Rebuild() {
   decRate_ = static_cast<double>(kRate) / decim_;
   f_->squared.assign(kAcquire, {});
   f_->history.assign(kAcquire, {});
+  f_->plain.assign(kAcquire, {});
   f_->spectrum.assign(kAcquire, {});
   f_->averaged.assign(kAcquire, 0.0);
   f_->fft = fft_create_plan(kAcquire, f_->squared.data(), f_->spectrum.data(), LIQUID_FFT_FORWARD, 0);
@@ -386,6 +413,7 @@ void Receiver::Reset() {
   pendingShift_ = 0;
   clearBlocks_ = 0;
   heard_ = -1;
+  walk_ = 0;
   ours_ = false;
   heldNu_ = 0;
   overrun_ = false;
@@ -543,6 +571,7 @@ void Receiver::PskAcquire(std::complex<float> z) {
   }
   auto& h = f_->history;
   h[acquirePos_] = z * z * std::polar(1.0f, static_cast<float>(2 * framePhase_));
+  f_->plain[acquirePos_] = z * std::polar(1.0f, static_cast<float>(framePhase_));
   framePhase_ = std::remainder(framePhase_ + 2 * kPi * (carrier_ - searchRef_) / decRate_, 2 * kPi);
   acquirePos_ = (acquirePos_ + 1) % kAcquire;
   if (++acquireFill_ < kAcquire) return;
@@ -555,14 +584,15 @@ void Receiver::PskAcquire(std::complex<float> z) {
   fft_execute(f_->fft);
   const double binHz = decRate_ / kAcquire;
   // the line sits at twice the offset; the reach is the anchor's, wherever the oscillator is
-  const long span = std::min(std::lround(2 * (reach_ + std::fabs(searchRef_ - anchor_)) / binHz), static_cast<long>(kAcquire / 2) - 2);
+  const double centre = Centre();
+  const long span = std::min(std::lround(2 * (reach_ + std::fabs(searchRef_ - centre)) / binHz), static_cast<long>(kAcquire / 2) - 2);
   double total = 0;
   for (const auto& v : f_->spectrum) total += std::norm(v);
   auto power = [&](long k) { return std::norm(f_->spectrum[static_cast<size_t>((k + static_cast<long>(kAcquire)) % static_cast<long>(kAcquire))]); };
   // the lines the search may move to: within its reach of the anchor (a held station's own
   // return only, while it pauses)
   const double reach = Reach();
-  auto within = [&](long k) { return std::fabs(searchRef_ + static_cast<double>(k) * binHz / 2 - anchor_) <= reach + binHz; };
+  auto within = [&](long k) { return std::fabs(searchRef_ + static_cast<double>(k) * binHz / 2 - centre) <= reach + binHz; };
   // a station's line has its keying's lines a symbol rate either side, weaker: a line with a
   // stronger one a symbol rate from it is one of those, of a station further off (a
   // neighbour 60 Hz off showed one 44 Hz off, and the loop held it there)
@@ -630,13 +660,48 @@ void Receiver::PskAcquire(std::complex<float> z) {
     for (long k = here - few; k <= here + few; ++k)
       if (std::abs(k - peak) > 2 && power(k) >= 12 * total / kAcquire)  // not the far line's own lobe
         held = std::max(held, static_cast<double>(power(k)));
-  const bool move = (std::fabs(offset) > kFar && power(peak) > 2 * held) ||
+  // ... and, while a station is held, only where the block tuned there is one station on its
+  // carrier: the reply's first reversals beside a neighbour 40 Hz off showed a line 15 Hz off
+  // the reply, twice its own, within the return, and the search moved onto it (a station on
+  // its line: 0.9 and over; that line: 0.65)
+  const bool lone = std::fabs(offset) <= kFar || !Holding() || OneStation(offset + carrier_ - searchRef_) >= kLone;
+  const bool move = (std::fabs(offset) > kFar && power(peak) > 2 * held && lone) ||
                     (std::fabs(offset) > 0.2 && std::fabs(offset) <= kFar && lock_ < 0.2 && !acquired_);
   acquired_ = move;
   if (!move) return;
   Retune(carrier_ + offset, false);
   if (std::fabs(offset) > kFar) still_ = 0;  // what it held was the stillness off the station
   searched_ = true;
+}
+
+double Receiver::OneStation(double hz) const {
+  // the signal kept, mixed down from `hz` off the search's frame, through the keying's matched
+  // filter (a Hann pulse two symbols long), squared
+  const auto& x = f_->plain;
+  const size_t n = x.size();
+  const double w = -2 * kPi * hz / decRate_;
+  std::vector<std::complex<float>> mixed(n);
+  for (size_t k = 0; k < n; ++k)
+    mixed[k] = x[(acquirePos_ + k) % n] * std::polar(1.0f, static_cast<float>(std::remainder(w * static_cast<double>(k), 2 * kPi)));
+  constexpr size_t taps = 2 * kSps;
+  std::vector<std::complex<double>> squared;
+  double whole = 0;
+  for (size_t k = taps; k < n; k += 2) {
+    std::complex<double> y{};
+    for (size_t j = 0; j < taps; ++j)
+      y += std::complex<double>(mixed[k - j]) * (0.5 - 0.5 * std::cos(2 * kPi * (static_cast<double>(j) + 0.5) / taps));
+    squared.push_back(y * y);
+    whole += std::norm(y);
+  }
+  // steady over the whole block, within the line's own spread (its bin, half a hertz)
+  double steady = 0;
+  for (double d = -0.5; d <= 0.5; d += 0.125) {
+    std::complex<double> sum{};
+    const double turn = -2 * kPi * 2 * d * 2 / decRate_;
+    for (size_t i = 0; i < squared.size(); ++i) sum += squared[i] * std::polar(1.0, turn * static_cast<double>(i));
+    steady = std::max(steady, std::abs(sum));
+  }
+  return whole > 0 ? steady / whole : 0;
 }
 
 bool Receiver::StepsTurn(double& turn) const {
@@ -677,7 +742,7 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   // together (on noise the loop locks now and then).
   const bool onChannel = still_ > kStill;
   const bool holds = locked_ && quality_ > kHold && onChannel;
-  if (holds) heard_ = samples_;
+  if (holds) Heard();
   // third order: phase, frequency and the frequency's drift (no lag behind a drifting signal)
   const double most = 2 * kPi * kMaxDrift / (baud_ * baud_);  // radians a symbol, a symbol
   theta_ = std::remainder(theta_ + nu_ + kAlpha * e, 2 * kPi);
@@ -694,7 +759,7 @@ void Receiver::PskSymbol(std::complex<float> y, std::string& out) {
   if (holds) heldNu_ = nu_;
   if (quality_ < kHold) {
     nu_ = heldNu_ + kFade * (nu_ - heldNu_);
-    if (afc_ && Holding()) Retune(anchor_ + kFade * (carrier_ - anchor_), false);
+    if (afc_ && Holding()) Retune(Centre() + kFade * (carrier_ - Centre()), false);
   }
   // the loop's frequency moves the oscillator; a signal it holds takes the anchor along.
   // Holding is the loop's lock and steady phase steps together: on noise the loop locks

@@ -119,8 +119,10 @@ std::vector<float> Render(Mode mode, double baud, double carrier, const std::str
 // channel was tuned: 50 Hz for BPSK31, 1.6 times the speed above, 100 Hz for RTTY); once
 // the receiver holds a signal it follows it wherever it drifts. A station it held keeps the
 // channel for a minute after it was last heard: through its pause the searches look only as
-// far as the station's own return may lie (BPSK: 0.4 of the speed; RTTY: the framing's own
-// frequency control tunes it), however strong a neighbour within the reach. (RTTY: a station
+// far as the station's own return may lie (BPSK: where it was last heard, moved on by the
+// drift it showed while heard, and a speed either way, short of a neighbour 40 Hz off; a line
+// there is moved to only where it is one station's carrier; RTTY: the framing's own frequency
+// control tunes it), however strong a neighbour beyond it. (RTTY: a station
 // held is one that decodes, or a pair on the channel's tuning standing clear of the noise now
 // and again; not a faint pair a search moved onto, clear of the noise now and then.)
 class Receiver {
@@ -151,12 +153,20 @@ class Receiver {
   // Moves the oscillator, keeps the loops; a search (follow false) stays within the reach of
   // the anchor, a signal the receiver holds (follow true) takes the anchor along.
   void Retune(double hz, bool follow);
-  // How far from the anchor a search looks: the reach, or while a station is held, only as
-  // far as its return.
+  // How far from Centre() a search looks: the reach, or while a station is held, only as far
+  // as its return.
   double Reach() const;
+  // Where a search looks from: the anchor, or while a BPSK station is held, where it should
+  // return (moved on by the drift it showed while it was heard).
+  double Centre() const;
   bool Holding() const;  // a station was held and heard within the last minute
+  void Heard();          // BPSK: the station held is heard now (on the anchor)
   void PskSample(std::complex<float> z, std::string& out);
   void PskAcquire(std::complex<float> z);
+  // BPSK: how much the search's last block, tuned `hz` off its frame, looks like one station on
+  // its carrier there: its symbols' doubled phase steady over the block (1; the sideband of a
+  // station's reversals beside a neighbour: some 0.6)
+  double OneStation(double hz) const;
   void PskSymbol(std::complex<float> y, std::string& out);
   // BPSK, the loop not locked and frequency control off (or a search just moved the
   // oscillator onto a line): the turn the phase steps show a symbol, averaged (radians, within
@@ -227,6 +237,10 @@ class Receiver {
   // (-1: none held)
   long long samples_ = 0;
   long long heard_ = -1;
+  // ... since when it has been heard without a gap, the anchor then, and how fast the anchor
+  // walked while it was heard (Hz a second: the station's drift)
+  long long heardFrom_ = 0;
+  double anchorFrom_ = 0, walk_ = 0;
 };
 
 }  // namespace sndmodem

@@ -20,6 +20,7 @@
 #include "tests/sound/kvovarif_fixture.h"
 #include "tests/support/modem_channel.h"
 #include "tests/support/psk31_over.h"
+#include "tests/support/psk31_rx.h"
 #include "tests/support/rtty_scene.h"
 #include "tests/support/rtty_window.h"
 
@@ -189,6 +190,155 @@ std::string PskText(size_t n, unsigned seed) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return t;
+}
+
+// The ordinary contact off frequency: the station the channel holds sends an over, pauses and
+// replies off the first over's frequency (a station answering a little off, or retuned between
+// overs), or drifts through the pause. With AFC on the channel held the station for a minute
+// and searched no further than its own frequency: the reply printed nothing. It reads as well
+// as minimodem reads it, and no worse than with AFC off; the channel ends on the reply.
+// Not yet: a wider RTTY return lets an equal neighbour 40-50 Hz off take the channel.
+TEST_F(RttyOnTheBand, DISABLED_AReplyOffTheLastStationReadsFromItsFirstCharacters) {
+  struct Case {
+    int rate;
+    double move;   // the reply's carrier from the first over's (Hz)
+    double pause;  // seconds
+    double drift;  // Hz a second, the whole contact
+    double snrDb;
+  };
+  const Case cases[] = {{8000, 30, 20, 0, 0}, {48000, -20, 20, 0, 0}, {8000, -38, 5, 0, 0}, {8000, 0, 20, 1, 0},
+                        {48000, 35, 12, 0, 10}};
+  unsigned seed = 80;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::string first = modemtest::RandomText(sndmodem::Mode::Rtty, 30, seed);
+    const std::string reply = modemtest::RandomText(sndmodem::Mode::Rtty, 30, seed + 100);
+    const double replyAt = 1 + 30 * kCharSeconds + 0.5 + c.pause;
+    const double replyHz = 1500 + c.move + c.drift * (replyAt - 1);
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{first, 1, 1500, sndmodem::Mode::Rtty, c.drift}, Over{reply, replyAt, replyHz, sndmodem::Mode::Rtty, c.drift}};
+    const std::string wav = Make(s);
+    const std::string theirs = Plain(modemtest::MinimodemRx(wav));
+    const size_t minimodem = modemtest::OversErrors(theirs, {first, reply});
+    size_t withoutAfc = 0;
+    for (bool afc : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, the reply " + std::to_string(static_cast<int>(c.move)) + " Hz off after " +
+                   std::to_string(static_cast<int>(c.pause)) + " s, drift " + std::to_string(c.drift) + " Hz/s, AFC " +
+                   (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      const size_t errors = modemtest::OversErrors(h.text, {first, reply});
+      if (!afc) {
+        withoutAfc = errors;
+        continue;
+      }
+      const std::string report = "sent:  " + first + " / " + reply + "\nheard: " + h.text + "\nminimodem: " + theirs;
+      EXPECT_LE(errors, 2u) << report;
+      EXPECT_LE(errors, std::min(minimodem, withoutAfc) + 1) << report;
+      EXPECT_NEAR(h.carrier, replyHz + c.drift * 30 * kCharSeconds, 5) << "the channel did not follow the station";
+    }
+  }
+}
+
+// A station 20 to 25 Hz off the channel with AFC off: its tones turn through each bit, and the
+// squelch, which asks a character's tones to hold their phase through each bit, took it for a
+// neighbour's edge: nothing printed where minimodem read every character. It reads as minimodem
+// reads it; a neighbour 60 Hz off (its tones turn as far through half a bit as one 34 Hz off)
+// still prints nothing.
+// Not yet: taking a shared turn off in the squelch let an equal neighbour 40 Hz off print.
+TEST_F(RttyOnTheBand, DISABLED_AStationALittleOffTheChannelReadsWithoutAfc) {
+  struct Case {
+    int rate;
+    double offset, snrDb;
+  };
+  const Case cases[] = {{8000, 20, 99}, {8000, -25, 99}, {48000, 22, 10}, {8000, -20, 10}};
+  unsigned seed = 90;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::string text = modemtest::RandomText(sndmodem::Mode::Rtty, 40, seed);
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = c.snrDb;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{text, 1, 1500 + c.offset}};
+    const std::string wav = Make(s);
+    const std::string theirs = Plain(modemtest::MinimodemRx(wav));
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, the station " + std::to_string(static_cast<int>(c.offset)) + " Hz off at " +
+                 std::to_string(static_cast<int>(c.snrDb)) + " dB");
+    const modemtest::WindowHeard h = modemtest::WindowHearsRtty(wav, false);
+    ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+    EXPECT_LE(modemtest::OversErrors(h.text, {text}), modemtest::OversErrors(theirs, {text}) + 2)
+        << "sent:  " << text << "\nheard: " << h.text << "\nminimodem: " << theirs;
+  }
+  // the neighbour: 60 Hz off, +10 dB over the noise of a 0 dB band, and nothing on the channel
+  const std::string other = modemtest::RandomText(sndmodem::Mode::Rtty, 60, 99);
+  for (double offset : {60.0, -60.0}) {
+    Scene s;
+    s.snrDb = 0;
+    s.seed = 7;
+    s.marker = true;
+    s.overs = {Over{other, 1, 1500 + offset, sndmodem::Mode::Rtty, 0, 10}};
+    const modemtest::WindowHeard h = modemtest::WindowHearsRtty(Make(s), false);
+    ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+    EXPECT_LE(h.text.size(), 2u) << "a neighbour " << offset << " Hz off printed: " << h.text;
+  }
+}
+
+// A neighbour 10 dB over the station, sending only in the station's pause, as near as a
+// neighbour comes (RTTY 60 Hz, BPSK31 40 Hz): a station held looks for its reply within its
+// return, short of the neighbour: the channel stays on the station, the pause prints no more
+// than with AFC off, and both overs read as with AFC off.
+TEST_F(RttyOnTheBand, AStrongNeighbourInThePauseNeverTakesTheChannel) {
+  struct Case {
+    sndmodem::Mode mode;
+    int rate;
+    double offset;
+  };
+  const Case cases[] = {{sndmodem::Mode::Rtty, 8000, 60},
+                        {sndmodem::Mode::Rtty, 48000, -60},
+                        {sndmodem::Mode::Bpsk, 8000, -40},
+                        {sndmodem::Mode::Bpsk, 48000, 40}};
+  unsigned seed = 110;
+  for (const Case& c : cases) {
+    ++seed;
+    const bool rtty = c.mode == sndmodem::Mode::Rtty;
+    auto text = [&](size_t n, unsigned k) { return rtty ? modemtest::RandomText(sndmodem::Mode::Rtty, n, k) : PskText(n, k); };
+    auto seconds = [&](const std::string& t) {
+      return rtty ? static_cast<double>(t.size()) * kCharSeconds + 0.5
+                  : static_cast<double>(modemtest::Psk31Keying(t, 8000).size()) / 8000;
+    };
+    const std::vector<std::string> overs{text(30, seed), text(30, seed + 100)};
+    std::string neighbour = text(200, seed + 200);
+    while (seconds(neighbour) > 10) neighbour.pop_back();
+    const double end = 1 + seconds(overs[0]);
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = rtty ? 0 : 10;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{overs[0], 1, 1500, c.mode}, Over{neighbour, end + 3, 1500 + c.offset, c.mode, 0, 10},
+               Over{overs[1], end + 18, 1500, c.mode}};
+    const std::string wav = Make(s);
+    size_t errors[2] = {}, outside[2] = {};
+    for (bool afc : {false, true}) {
+      SCOPED_TRACE(std::string(rtty ? "RTTY" : "BPSK31") + ", " + std::to_string(c.rate) + " Hz sound, the neighbour " +
+                   std::to_string(static_cast<int>(c.offset)) + " Hz off, AFC " + (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = rtty ? modemtest::WindowHearsRtty(wav, afc) : modemtest::WindowHearsBpsk(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      errors[afc] = modemtest::OversErrors(h.text, overs);
+      outside[afc] = modemtest::OutsideOvers(h.text, overs);
+      if (afc) {
+        EXPECT_NEAR(h.carrier, 1500, rtty ? 10 : 0.4 * 31.25) << "the channel left its station; heard: " << h.text;
+        EXPECT_LE(errors[1], errors[0] + 2) << "sent:  " << overs[0] << " / " << overs[1] << "\nheard: " << h.text;
+        EXPECT_LE(outside[1], outside[0] + 2) << "heard: " << h.text;
+      }
+    }
+  }
 }
 
 // BPSK31 the same way: the station the window is tuned to (1500 Hz) sends an over, pauses
@@ -723,6 +873,53 @@ TEST(BpskSquelch, AReplyBesideANeighbourReadsFromItsFirstCharacterWithFrequencyC
   EXPECT_EQ(errors, 0u) << "in " << cases << " contacts" << report;
 }
 
+// The same over generated contacts, frequency control on: the reply 5 to 28 Hz either side of the
+// first over, after 3 to 20 s, at 0 to 10 dB; half of them with the station drifting up to
+// 1 Hz a second from its first over on. Each reply reads from its first character.
+TEST(BpskSquelch, AReplyWithinTheStationsReturnReadsFromItsFirstCharacter) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kRate = sndmodem::kRate;
+  std::mt19937 rng(27);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::string report;
+  size_t errors = 0;
+  for (int i = 0; i < 12; ++i) {
+    const double move = (u(rng) < 0.5 ? -1 : 1) * (5 + 23 * u(rng)), pause = 3 + 17 * u(rng), snr = 10 * u(rng);
+    const double drift = i % 2 == 1 ? 2 * u(rng) - 1 : 0;
+    const unsigned seed = 1200 + static_cast<unsigned>(i);
+    const std::vector<std::string> overs{PskText(30, seed), PskText(30, seed + 500)};
+    std::vector<float> x(static_cast<size_t>((1 + u(rng)) * kRate));
+    double phase = 2 * kPi * u(rng);
+    // `text` keyed from now at `hz`, drifting
+    auto send = [&](const std::string& text, double hz) {
+      const std::vector<float> keying = modemtest::Psk31Keying(text, sndmodem::kRate);
+      for (float k : keying) {
+        phase = std::remainder(phase + 2 * kPi * (hz + drift * static_cast<double>(x.size()) / kRate) / kRate, 2 * kPi);
+        x.push_back(static_cast<float>(0.5 * k * std::cos(phase)));
+      }
+    };
+    send(overs[0], 1500);
+    x.resize(x.size() + static_cast<size_t>(pause * kRate));
+    send(overs[1], 1500 + move);
+    x.resize(x.size() + static_cast<size_t>(kRate));
+    AddBandNoise(x, 0.125, snr, rng);
+    sndmodem::Receiver rx;
+    TuneBpsk(rx, true);
+    std::string heard;
+    for (size_t k = 0; k < x.size(); k += 256) rx.Process(x.data() + k, std::min<size_t>(256, x.size() - k), heard);
+    // the reply, where it reads best after the first over
+    const size_t from = modemtest::Locate(heard, 0, overs[0]).second;
+    const auto [a, b] = modemtest::Locate(heard, from, overs[1]);
+    const size_t e = modemtest::EditDistance(overs[1], heard.substr(a, b - a));
+    errors += e;
+    if (e > 0)
+      report += "\nthe reply " + std::to_string(move) + " Hz off after " + std::to_string(pause) + " s, drift " +
+                std::to_string(drift) + " Hz/s, " + std::to_string(static_cast<int>(snr)) + " dB: sent '" + overs[0] + "' / '" +
+                overs[1] + "', heard '" + heard + "'";
+  }
+  EXPECT_LE(errors, 2u) << "in 12 contacts" << report;
+}
+
 // BPSK31 through a pause of noise: the carrier loop learnt the drift of its frequency from
 // the noise too (faded, but never held), walked a hertz or two off and pulled in again only
 // seconds into the reply: a third of an over lost at -10 dB. A station that sends three
@@ -758,6 +955,52 @@ TEST_F(RttyOnTheBand, BpskReplyAfterAPauseReadsFromItsFirstCharacter) {
       const modemtest::WindowHeard h = modemtest::WindowHearsBpsk(wav, afc);
       ASSERT_TRUE(h.ended) << "the recording was not read to its end";
       EXPECT_LE(modemtest::OversErrors(h.text, overs), 3u) << "the window heard: " << h.text;
+    }
+  }
+}
+
+// BPSK31 replying off the first over's frequency, or drifting through the pause: the channel
+// held the station and searched only 12.5 Hz from it, its squelch closed 15 Hz off, and the reply
+// printed nothing. It reads from its first character with AFC on, as the receiver of
+// tests/support/psk31_rx.h reads it; AFC off reads no more.
+TEST_F(RttyOnTheBand, BpskReplyOffTheLastStationReadsFromItsFirstCharacter) {
+  struct Case {
+    int rate;
+    double move, pause, drift;
+  };
+  const Case cases[] = {{8000, 20, 20, 0}, {48000, -30, 20, 0}, {8000, 25, 5, 0}, {8000, 0, 20, -1}};
+  unsigned seed = 40;
+  for (const Case& c : cases) {
+    ++seed;
+    const std::vector<std::string> overs{PskText(30, 400 + seed), PskText(30, 500 + seed)};
+    const double replyAt = 1 + static_cast<double>(modemtest::Psk31Keying(overs[0], 8000).size()) / 8000 + c.pause;
+    Scene s;
+    s.rate = c.rate;
+    s.snrDb = 0;
+    s.seed = seed;
+    s.marker = true;
+    s.overs = {Over{overs[0], 1, 1500, sndmodem::Mode::Bpsk, c.drift},
+               Over{overs[1], replyAt, 1500 + c.move + c.drift * (replyAt - 1), sndmodem::Mode::Bpsk, c.drift}};
+    const std::string wav = Make(s);
+    const auto w = audio::ReadWave(wav);
+    ASSERT_TRUE(w.has_value());
+    const std::string theirs = modemtest::Psk31Rx(w->samples, w->rate);
+    size_t withoutAfc = 0;
+    for (bool afc : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz sound, the reply " + std::to_string(static_cast<int>(c.move)) + " Hz off after " +
+                   std::to_string(static_cast<int>(c.pause)) + " s, drift " + std::to_string(c.drift) + " Hz/s, AFC " +
+                   (afc ? "on" : "off"));
+      const modemtest::WindowHeard h = modemtest::WindowHearsBpsk(wav, afc);
+      ASSERT_TRUE(h.ended) << "the recording was not read to its end";
+      const size_t errors = modemtest::OversErrors(h.text, overs);
+      if (!afc) {
+        withoutAfc = errors;
+        continue;
+      }
+      const std::string report = "sent:  " + overs[0] + " / " + overs[1] + "\nheard: " + h.text + "\nthe other receiver: " + theirs;
+      EXPECT_LE(errors, 3u) << report;
+      EXPECT_LE(errors, withoutAfc) << report;
+      EXPECT_LE(errors, modemtest::OversErrors(theirs, overs) + 3) << report;
     }
   }
 }

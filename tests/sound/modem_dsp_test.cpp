@@ -12,6 +12,7 @@
 #include "platform/modem/dsp.h"
 #include "platform/modem/resample.h"
 #include "tests/support/modem_channel.h"
+#include "tests/support/rtty_scene.h"
 
 namespace {
 
@@ -723,6 +724,58 @@ TEST(ModemDsp, RttyAfterBpskListensWhereTheChannelWasTuned) {
                           << heard << "'";
       }
   EXPECT_EQ(lost, 0u) << "of " << cases;
+}
+
+// RTTY with frequency control over generated contacts: the station on the channel sends an over,
+// pauses 3 to 25 s and replies 5 to 40 Hz either side of it, from -6 to +6 dB. A station held
+// kept the channel for a minute and the search looked no further than its own frequency: a reply
+// 20 Hz or more off printed nothing. The reply reads from its first character and the channel
+// ends on it. Beside them, neighbours 60 to 200 Hz off, up to 10 dB over the station, sending only
+// in its pause, never take the channel, and both overs read.
+// Not yet: a wider RTTY return lets an equal neighbour 40-50 Hz off take the channel.
+TEST(ModemDsp, DISABLED_RttyAReplyWithinItsReturnIsReadAndANeighbourBeyondItIsNot) {
+  constexpr double kOver = 20 * 7.5 / 45.45 + 0.5;  // seconds of 20 characters
+  std::mt19937 rng(61);
+  std::uniform_real_distribution<double> u(0, 1);
+  size_t lost = 0, taken = 0;
+  for (int i = 0; i < 24; ++i) {
+    const bool neighbour = i % 2 == 1;
+    const double side = u(rng) < 0.5 ? -1 : 1, level = -6 + 12 * u(rng), pause = 3 + 22 * u(rng);
+    const unsigned seed = 3000 + static_cast<unsigned>(i);
+    const std::string first = modemtest::RandomText(Mode::Rtty, 20, seed), reply = modemtest::RandomText(Mode::Rtty, 20, seed + 500);
+    std::vector<Station> band{{1500, 1, level, first}};
+    double replyHz = 1500;
+    if (neighbour) {
+      // from 1 to 3 s into the pause, for half of it at most
+      const double off = side * (60 + 140 * u(rng)), at = 1 + kOver + 1 + 2 * u(rng);
+      std::string other = modemtest::RandomText(Mode::Rtty, 200, seed + 1000);
+      other.resize(static_cast<size_t>(std::max(1.0, (pause / 2 - 1) / (7.5 / 45.45))));
+      band.push_back({1500 + off, at, level + 10 * u(rng), other});
+    } else {
+      replyHz = 1500 + side * (5 + 35 * u(rng));
+    }
+    band.push_back({replyHz, 1 + kOver + pause, level, reply});
+    SCOPED_TRACE(testing::Message() << "the station at " << level << " dB, the reply at " << replyHz << " Hz after " << pause << " s"
+                                    << (neighbour ? ", a neighbour at " + std::to_string(band[1].carrier) + " Hz, " +
+                                                        std::to_string(band[1].levelDb) + " dB"
+                                                  : ""));
+    const auto x = Band(band, 1 + 2 * kOver + pause + 4, seed);  // the transmitter's tail and a second
+    std::string heard;
+    const double furthest = RttyFurthestFrom1500(x, heard, static_cast<size_t>((1 + kOver) * sndmodem::kRate));
+    const size_t from = modemtest::Locate(heard, 0, first).second;
+    const auto [a, b] = modemtest::Locate(heard, from, reply);
+    const size_t errors = modemtest::EditDistance(reply, heard.substr(a, b - a));
+    if (neighbour) {
+      if (furthest > 10) ++taken;
+      EXPECT_LE(furthest, 10) << "the channel left its station; heard '" << heard << "'";
+      EXPECT_LE(modemtest::EditDistance(first, heard.substr(0, from)), 3u) << "heard '" << heard << "'";
+    } else if (errors > 3) {
+      ++lost;
+    }
+    EXPECT_LE(errors, 3u) << "sent '" << first << "' / '" << reply << "', heard '" << heard << "'";
+  }
+  EXPECT_EQ(lost, 0u) << "replies lost of 12";
+  EXPECT_EQ(taken, 0u) << "channels taken by a neighbour of 12";
 }
 
 // RTTY with frequency control, the channel tuned anywhere within the search's reach of a clean

@@ -2,10 +2,12 @@
 // RTTY and BPSK31 recordings made apart from this modem: minimodem (Debian package minimodem)
 // sends each RTTY over, psk31_over.h each BPSK31 over, sox (Debian package sox) places the
 // overs in time, makes the band's noise and mixes it all into one WAV file at the scene's rate. A scene is a stretch
-// of band: overs of one or more stations, each at its own tones and time, and white noise at
-// a ratio to one station's signal (in 2500 Hz) from start to end.
+// of band: overs of one or more stations, each at its own tones, time and level (drifting where
+// asked), and white noise at a ratio to one station's signal (in 2500 Hz) from start to end.
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include <fftw3.h>
+
 #include "platform/audio/audio.h"
+#include "platform/audio/wave.h"
 #include "platform/modem/dsp.h"
 #include "tests/support/modem_channel.h"
 #include "tests/support/psk31_over.h"
@@ -27,7 +32,32 @@ struct Over {
   double start = 0;       // seconds from the start of the scene
   double carrier = 1500;  // the middle of its tones (Hz), or BPSK's carrier
   sndmodem::Mode mode = sndmodem::Mode::Rtty;  // RTTY 45.45 by minimodem, or BPSK31 (psk31_over.h)
+  double drift = 0;  // Hz a second its frequency moves by from its start (a transmitter drifting)
+  double levelDb = 0;  // its level against the scene's stations
 };
+
+// The sound moved in frequency by drift Hz a second from its start: its analytic signal (the
+// spectrum's negative half taken out) turned by the phase the drift adds up to.
+inline std::vector<float> Drifted(const std::vector<float>& x, int rate, double drift) {
+  const size_t n = x.size();
+  if (n == 0 || drift == 0) return x;
+  std::vector<std::complex<double>> a(x.begin(), x.end());
+  auto transform = [&](int sign) {
+    fftw_plan p = fftw_plan_dft_1d(static_cast<int>(n), reinterpret_cast<fftw_complex*>(a.data()),
+                                   reinterpret_cast<fftw_complex*>(a.data()), sign, FFTW_ESTIMATE);
+    fftw_execute(p);
+    fftw_destroy_plan(p);
+  };
+  transform(FFTW_FORWARD);
+  for (size_t k = 1; k < n; ++k) a[k] *= k < (n + 1) / 2 ? 2.0 : k == n / 2 && n % 2 == 0 ? 1.0 : 0.0;
+  transform(FFTW_BACKWARD);
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / rate;
+    out[i] = static_cast<float>(std::real(a[i] / static_cast<double>(n) * std::polar(1.0, M_PI * drift * t * t)));
+  }
+  return out;
+}
 
 struct Scene {
   int rate = 8000;
@@ -62,8 +92,18 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     if (o.mode == sndmodem::Mode::Bpsk ? !Psk31Tx(o.text, sent, s.rate, o.carrier, work)
                                        : !MinimodemTx(o.text, sent, s.rate, o.carrier))
       return false;
-    const auto w = audio::ReadWave(sent);
+    auto w = audio::ReadWave(sent);
     if (!w || w->samples.empty()) return false;
+    if (o.drift != 0) {
+      w->samples = Drifted(w->samples, s.rate, o.drift);
+      std::vector<int16_t> pcm;
+      for (float v : w->samples) pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767)));
+      const std::string bytes = audio::MakeWave(pcm, s.rate);
+      FILE* f = std::fopen(sent.c_str(), "wb");
+      if (!f) return false;
+      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+      if (std::fclose(f) != 0 || !written) return false;
+    }
     double p = 0;
     for (float v : w->samples) p += static_cast<double>(v) * v;
     power = std::max(power, p / static_cast<double>(w->samples.size()));
@@ -71,7 +111,7 @@ inline bool MakeScene(const Scene& s, const std::string& wav, const std::string&
     char pad[64];
     std::snprintf(pad, sizeof pad, " pad %.4f", o.start);
     if (!run("sox -R '" + sent + "' '" + placed + "'" + pad)) return false;
-    inputs += " -v " + std::to_string(kSceneLevel) + " '" + placed + "'";
+    inputs += " -v " + std::to_string(kSceneLevel * std::pow(10.0, o.levelDb / 20)) + " '" + placed + "'";
   }
   const double seconds = s.seconds > 0 ? s.seconds : end + 1;
   if (length) *length = seconds;
